@@ -1,0 +1,126 @@
+#pragma once
+// TIEBitmap: one picture in memory.
+//
+// Pixel formats: 1-bit (ie1g, rows packed MSB first), 8-bit grey (ie8g),
+// 24-bit (ie24RGB, stored B,G,R) and 48-bit (ie48RGB, 16-bit words stored
+// B,G,R). An optional 8-bit alpha plane (255 = opaque) sits beside the pixels.
+// Rows are tightly packed (no padding). Pixel and alpha buffers are shared
+// copy-on-write: copying a bitmap is cheap, and the first write through a
+// non-const accessor gives the writer its own buffer.
+#include <QImage>
+#include <QRect>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+enum TIEPixelFormat { ienull = 0, ie1g, ie8g, ie24RGB, ie48RGB };
+
+#pragma pack(push, 1)
+struct TRGB {
+  uint8_t b, g, r;
+  bool operator==(const TRGB& o) const { return b == o.b && g == o.g && r == o.r; }
+  bool operator!=(const TRGB& o) const { return !(*this == o); }
+};
+struct TRGB48 {
+  uint16_t b, g, r;
+};
+#pragma pack(pop)
+static_assert(sizeof(TRGB) == 3, "TRGB must be packed");
+
+// 0x00BBGGRR colour (red in the low byte) <-> pixel.
+inline TRGB TColor2TRGB(uint32_t c) { return TRGB{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
+inline uint32_t TRGB2TColor(TRGB p) { return uint32_t(p.r) | (uint32_t(p.g) << 8) | (uint32_t(p.b) << 16); }
+inline TRGB CreateRGB(int r, int g, int b) { return TRGB{uint8_t(b), uint8_t(g), uint8_t(r)}; }
+
+class TIEBitmap {
+public:
+  TIEBitmap() = default;
+  TIEBitmap(int width, int height, TIEPixelFormat pf = ie24RGB);
+  // Copies share the buffers until one side writes.
+  TIEBitmap(const TIEBitmap&) = default;
+  TIEBitmap& operator=(const TIEBitmap&) = default;
+  TIEBitmap(TIEBitmap&&) noexcept = default;
+  TIEBitmap& operator=(TIEBitmap&&) noexcept = default;
+
+  // New zeroed pixels (black, or 0 bits); drops the alpha plane. Throws
+  // std::bad_alloc when the size cannot be held; a size <= 0 gives an empty bitmap.
+  void Allocate(int width, int height, TIEPixelFormat pf = ie24RGB);
+  void Clear();  // empty bitmap
+  void Assign(const TIEBitmap& src) { *this = src; }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  TIEPixelFormat PixelFormat() const { return format_; }
+  int BitCount() const;
+  int RowLen() const { return rowLen_; }
+  bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+  size_t ByteSize() const { return size_t(rowLen_) * size_t(height_); }
+  QRect Rect() const { return QRect(0, 0, width_, height_); }
+
+  static int RowLenFor(int width, TIEPixelFormat pf);
+  static int BitsPerPixel(TIEPixelFormat pf);
+
+  // Row access. The non-const form makes the buffer this bitmap's own first.
+  uint8_t* ScanLine(int y);
+  const uint8_t* ScanLine(int y) const;
+  const uint8_t* ConstScanLine(int y) const { return ScanLine(y); }
+  uint8_t* Bits();
+  const uint8_t* Bits() const;
+
+  // 24-bit pixel access (undefined for other formats; x, y must lie inside).
+  TRGB* PPixels_ie24RGB(int x, int y) { return reinterpret_cast<TRGB*>(ScanLine(y)) + x; }
+  const TRGB* PPixels_ie24RGB(int x, int y) const { return reinterpret_cast<const TRGB*>(ScanLine(y)) + x; }
+
+  // Any format, as 24-bit colour; outside the bitmap gives black.
+  TRGB Pixel(int x, int y) const;
+  void SetPixel(int x, int y, TRGB c);
+
+  // Alpha plane.
+  bool HasAlphaChannel() const { return static_cast<bool>(alpha_); }
+  void EnsureAlphaChannel(uint8_t fill = 255);  // makes one when missing
+  void RemoveAlphaChannel() { alpha_.reset(); }
+  uint8_t* AlphaScanLine(int y);               // makes an opaque plane when missing
+  const uint8_t* AlphaScanLine(int y) const;   // null when there is none
+  uint8_t Alpha(int x, int y) const;           // 255 without a plane
+  void SetAlpha(int x, int y, uint8_t a);
+  void FillAlpha(uint8_t a);
+  // True when there is no plane or every entry is 255.
+  bool IsAlphaOpaque() const;
+
+  void Fill(TRGB c);
+  void Fill(uint32_t color) { Fill(TColor2TRGB(color)); }
+  void FillRect(const QRect& r, TRGB c);
+
+  // Copies src's rectangle srcRect to (dx, dy) of this bitmap, clipped to both;
+  // converts the pixel format when they differ; alpha goes along when src has
+  // it (this bitmap gets a plane), else the target area becomes opaque where
+  // this bitmap has a plane.
+  void CopyRect(const TIEBitmap& src, const QRect& srcRect, int dx, int dy);
+  TIEBitmap Copy(const QRect& r) const;
+
+  // Converts to another pixel format (24 <-> 8 grey by Rec.601 luma, 1-bit by
+  // threshold 128, 48 <-> 24 by the high byte). Alpha is kept.
+  void ConvertTo(TIEPixelFormat pf);
+
+  // Exchange with Qt images: 24-bit with alpha becomes ARGB32 (not premultiplied).
+  QImage ToQImage() const;
+  static TIEBitmap FromQImage(const QImage& img);
+
+  bool SameContent(const TIEBitmap& o) const;  // pixels, format and alpha equal
+
+  // Buffer sharing, for tests and memory accounting.
+  const void* PixelBufferId() const { return pixels_.get(); }
+  const void* AlphaBufferId() const { return alpha_.get(); }
+  long PixelUseCount() const { return pixels_.use_count(); }
+
+private:
+  using Buffer = std::vector<uint8_t>;
+  void detachPixels();
+  void detachAlpha();
+
+  int width_ = 0, height_ = 0, rowLen_ = 0;
+  TIEPixelFormat format_ = ienull;
+  std::shared_ptr<Buffer> pixels_;
+  std::shared_ptr<Buffer> alpha_;
+};

@@ -1,0 +1,84 @@
+#include "vcl/Themes.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace vcl {
+
+namespace {
+// The styles the program offers. Colours are 0x00BBGGRR.
+const TStyleInfo kStyles[] = {
+    {"Windows", 0xF0F0F0, 0xFFFFFF, 0x000000, 0xF0F0F0, 0xD77800, false},
+    {"Glow", 0x2D2D2D, 0x1E1E1E, 0xF0F0F0, 0x3C3C3C, 0xE0A000, true},
+    {"Auric", 0x3A3A3A, 0x2A2A2A, 0xE8E8E8, 0x4A4A4A, 0x00B4F0, true},
+    {"Lavender Classico", 0xE8DCE0, 0xFAF5F7, 0x202020, 0xDCCCD2, 0xA0607A, false},
+    {"Amethyst Kamri", 0x6E4A5E, 0xF4EEF2, 0xFFFFFF, 0x7E5A6E, 0xC08AA8, true},
+    {"Aqua Light Slate", 0xE2DCD6, 0xFAF8F6, 0x202020, 0xD6CEC6, 0xB4A040, false},
+    {"Carbon", 0x202020, 0x181818, 0xE0E0E0, 0x303030, 0x2E8BFF, true},
+    {"Charcoal Dark Slate", 0x3C3836, 0x2C2A28, 0xE6E6E6, 0x4C4846, 0x9A7A5A, true},
+    {"Cobalt XEMedia", 0x4A3220, 0x2E2014, 0xF0F0F0, 0x5A4230, 0xE09A40, true},
+    {"Emerald Light Slate", 0xDCE2DA, 0xF8FAF7, 0x202020, 0xCCD6C8, 0x60A040, false},
+    {"Golden Graphite", 0x383634, 0x282624, 0xF0E6D2, 0x484644, 0x30B4E6, true},
+    {"Iceberg Classico", 0xF2EAE2, 0xFFFCFA, 0x202020, 0xE6DAD0, 0xC89050, false},
+    {"Light", 0xF7F7F7, 0xFFFFFF, 0x1A1A1A, 0xEBEBEB, 0xD07A1E, false},
+    {"Luna", 0xEBD8C8, 0xFFF8F2, 0x101010, 0xE0C8B4, 0xC06A20, false},
+    {"Ruby Graphite", 0x363636, 0x262626, 0xF0F0F0, 0x464646, 0x3030C8, true},
+    {"Sapphire Kamri", 0x6A4A2E, 0xF6F0EA, 0xFFFFFF, 0x7A5A3E, 0xD8A060, true},
+    {"Silver", 0xE0E0E0, 0xFAFAFA, 0x101010, 0xD0D0D0, 0xA07850, false},
+    {"Sky", 0xF6E8D8, 0xFFFAF4, 0x101010, 0xEED8C0, 0xE0A050, false},
+    {"Slate Classico", 0xC8C2BC, 0xF2F0EE, 0x101010, 0xBAB2AA, 0x806040, false},
+    {"Smokey Quartz Kamri", 0x5C5A58, 0xEEECEA, 0xFFFFFF, 0x6C6A68, 0x90A0B0, true},
+    {"Tablet Light", 0xFAFAFA, 0xFFFFFF, 0x202020, 0xF0F0F0, 0xE09A3C, false},
+    {"Turquoise Gray", 0x5A5A56, 0xF0F0EE, 0xFFFFFF, 0x6A6A66, 0xB0B040, true},
+};
+
+QString& activeName() {
+  static QString n = QStringLiteral("Windows");
+  return n;
+}
+}  // namespace
+
+QStringList TStyleManager::StyleNames() {
+  QStringList out;
+  for (const auto& s : kStyles) out << QString::fromLatin1(s.name);
+  return out;
+}
+
+const TStyleInfo* TStyleManager::Find(const QString& name) {
+  for (const auto& s : kStyles)
+    if (name.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0) return &s;
+  return nullptr;
+}
+
+bool TStyleManager::TrySetStyle(const QString& name) {
+  const TStyleInfo* s = Find(name);
+  if (!s) return false;
+  activeName() = QString::fromLatin1(s->name);
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return true;
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app->setStyle(fusion);
+  QPalette p;
+  if (QString::fromLatin1(s->name) != QLatin1String("Windows")) {
+    p.setColor(QPalette::Window, ToQColor(s->window));
+    p.setColor(QPalette::Base, ToQColor(s->base));
+    p.setColor(QPalette::AlternateBase, ToQColor(s->button));
+    p.setColor(QPalette::WindowText, ToQColor(s->text));
+    p.setColor(QPalette::Text, ToQColor(s->text));
+    p.setColor(QPalette::ButtonText, ToQColor(s->text));
+    p.setColor(QPalette::Button, ToQColor(s->button));
+    p.setColor(QPalette::Highlight, ToQColor(s->highlight));
+    p.setColor(QPalette::HighlightedText, s->dark ? Qt::black : Qt::white);
+    p.setColor(QPalette::ToolTipBase, ToQColor(s->base));
+    p.setColor(QPalette::ToolTipText, ToQColor(s->text));
+  } else {
+    p = app->style()->standardPalette();
+  }
+  app->setPalette(p);
+  return true;
+}
+
+QString TStyleManager::ActiveStyleName() { return activeName(); }
+
+}  // namespace vcl

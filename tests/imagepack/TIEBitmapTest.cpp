@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "imagepack/TIEBitmap.h"
+
+TEST(TIEBitmap, CopiesShareUntilWritten) {
+  TIEBitmap a(8, 4, ie24RGB);
+  a.Fill(CreateRGB(1, 2, 3));
+  TIEBitmap b = a;
+  EXPECT_EQ(a.PixelBufferId(), b.PixelBufferId());
+  b.SetPixel(0, 0, CreateRGB(9, 9, 9));
+  EXPECT_NE(a.PixelBufferId(), b.PixelBufferId());
+  EXPECT_EQ(a.Pixel(0, 0), CreateRGB(1, 2, 3));
+  EXPECT_EQ(b.Pixel(0, 0), CreateRGB(9, 9, 9));
+  EXPECT_EQ(a.PPixels_ie24RGB(0, 0)->b, 3);  // stored blue, green, red
+}
+
+TEST(TIEBitmap, CopyRectClipsAndCarriesAlpha) {
+  TIEBitmap src(4, 4);
+  src.Fill(CreateRGB(200, 0, 0));
+  src.EnsureAlphaChannel(128);
+  TIEBitmap dst(3, 3);
+  dst.Fill(CreateRGB(0, 0, 200));
+  dst.CopyRect(src, QRect(0, 0, 4, 4), 1, 1);  // only 2x2 fits
+  EXPECT_EQ(dst.Pixel(0, 0), CreateRGB(0, 0, 200));
+  EXPECT_EQ(dst.Pixel(2, 2), CreateRGB(200, 0, 0));
+  EXPECT_EQ(dst.Alpha(0, 0), 255);
+  EXPECT_EQ(dst.Alpha(1, 1), 128);
+  TIEBitmap part = src.Copy(QRect(-2, -2, 3, 3));
+  EXPECT_EQ(part.Width(), 1);
+  EXPECT_EQ(part.Alpha(0, 0), 128);
+}
+
+TEST(TIEBitmap, FormatConversionsAndQImage) {
+  TIEBitmap a(3, 2);
+  a.SetPixel(0, 0, CreateRGB(255, 255, 255));
+  a.SetPixel(1, 0, CreateRGB(255, 0, 0));
+  TIEBitmap g = a;
+  g.ConvertTo(ie8g);
+  EXPECT_EQ(g.ScanLine(0)[0], 255);
+  EXPECT_EQ(g.ScanLine(0)[1], 76);  // Rec.601 luma of pure red
+  TIEBitmap bw = a;
+  bw.ConvertTo(ie1g);
+  EXPECT_EQ(bw.RowLen(), 1);
+  EXPECT_EQ(bw.Pixel(0, 0), CreateRGB(255, 255, 255));
+  EXPECT_EQ(bw.Pixel(1, 0), CreateRGB(0, 0, 0));
+  a.EnsureAlphaChannel();
+  a.SetAlpha(2, 1, 7);
+  TIEBitmap back = TIEBitmap::FromQImage(a.ToQImage());
+  EXPECT_TRUE(back.SameContent(a));
+  EXPECT_TRUE(TIEBitmap(0, 5).IsEmpty());
+}

@@ -1,0 +1,100 @@
+#include "MervaloTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include "platform/Paths.h"
+
+namespace mvtest {
+
+DialogScript::DialogScript() {
+  vcl::SetDialogResponder([this](const vcl::TDialogRequest& rq) { return respond(rq); });
+}
+
+DialogScript::~DialogScript() { vcl::SetDialogResponder(nullptr); }
+
+void DialogScript::Answer(int modalResult, const QString& value) {
+  queue_.push_back([modalResult, value](const vcl::TDialogRequest&) {
+    vcl::TDialogAnswer a;
+    a.result = modalResult;
+    a.value = value;
+    if (!value.isEmpty()) a.files = QStringList{value};
+    return a;
+  });
+}
+
+void DialogScript::Handle(std::function<vcl::TDialogAnswer(const vcl::TDialogRequest&)> fn) {
+  queue_.push_back(std::move(fn));
+}
+
+void DialogScript::AnswerAllWith(int modalResult) {
+  hasDefault_ = true;
+  default_ = modalResult;
+}
+
+QStringList DialogScript::Texts() const {
+  QStringList out;
+  for (const auto& r : requests_) out << r.text;
+  return out;
+}
+
+vcl::TDialogAnswer DialogScript::respond(const vcl::TDialogRequest& rq) {
+  requests_.push_back(rq);
+  if (!queue_.empty()) {
+    auto fn = std::move(queue_.front());
+    queue_.pop_front();
+    return fn(rq);
+  }
+  if (!hasDefault_)
+    ADD_FAILURE() << "unexpected dialog (kind " << rq.kind << "): " << rq.caption.toStdString() << " / "
+                  << rq.text.toStdString();
+  vcl::TDialogAnswer a;
+  a.result = hasDefault_ ? default_ : vcl::mrCancel;
+  return a;
+}
+
+void MervaloTest::SetUp() {
+  root_ = std::make_unique<QTemporaryDir>();
+  ASSERT_TRUE(root_->isValid());
+  oldHome_ = qgetenv("MERVALO_HOME");
+  oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+  oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+  oldData_ = qgetenv("XDG_DATA_HOME");
+  const QString r = root_->path();
+  for (const char* d : {"home", "config", "runtime", "data", "scratch"}) QDir().mkpath(r + "/" + d);
+  qputenv("MERVALO_HOME", (r + "/home").toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (r + "/config").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", (r + "/runtime").toLocal8Bit());
+  qputenv("XDG_DATA_HOME", (r + "/data").toLocal8Bit());
+  platform::ResetPathCache();
+  dialogs_ = std::make_unique<DialogScript>();
+}
+
+void MervaloTest::TearDown() {
+  dialogs_.reset();
+  auto restore = [](const char* name, const QByteArray& v) {
+    if (v.isNull()) qunsetenv(name);
+    else qputenv(name, v);
+  };
+  restore("MERVALO_HOME", oldHome_);
+  restore("XDG_CONFIG_HOME", oldConfig_);
+  restore("XDG_RUNTIME_DIR", oldRuntime_);
+  restore("XDG_DATA_HOME", oldData_);
+  platform::ResetPathCache();
+  root_.reset();
+}
+
+QString MervaloTest::ProgramDir() const { return platform::ProgramFolder(); }
+
+QString MervaloTest::TempPath(const QString& name) const { return root_->path() + "/scratch/" + name; }
+
+void ProcessEvents(int ms) {
+  QElapsedTimer t;
+  t.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  } while (t.elapsed() < ms);
+}
+
+}  // namespace mvtest

@@ -1,0 +1,59 @@
+#pragma once
+// Test support: every test gets a fresh program folder, config folder and
+// runtime folder, and a dialog seam that fails the test on any unexpected
+// message box or dialog unless the test has scripted an answer.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "vcl/Dialogs.h"
+
+namespace mvtest {
+
+// Answers for the dialog seam, in order, and a record of every request.
+class DialogScript {
+public:
+  DialogScript();
+  ~DialogScript();
+  // Queues an answer for the next request.
+  void Answer(int modalResult, const QString& value = QString());
+  // Queues a handler for the next request (e.g. to fill in a modal dialog).
+  void Handle(std::function<vcl::TDialogAnswer(const vcl::TDialogRequest&)> fn);
+  // Every later request gets this answer when the queue is empty (default: fail the test).
+  void AnswerAllWith(int modalResult);
+  const std::vector<vcl::TDialogRequest>& Requests() const { return requests_; }
+  QStringList Texts() const;  // the texts of all requests so far
+  int Pending() const { return int(queue_.size()); }
+
+private:
+  vcl::TDialogAnswer respond(const vcl::TDialogRequest& rq);
+  std::deque<std::function<vcl::TDialogAnswer(const vcl::TDialogRequest&)>> queue_;
+  std::vector<vcl::TDialogRequest> requests_;
+  bool hasDefault_ = false;
+  int default_ = vcl::mrCancel;
+};
+
+// Base fixture: fresh MERVALO_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and a dialog script.
+class MervaloTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  QString ProgramDir() const;  // with trailing '/'
+  QString TempPath(const QString& name) const;  // a path in a scratch folder of this test
+  DialogScript& Dialogs() { return *dialogs_; }
+
+private:
+  std::unique_ptr<QTemporaryDir> root_;
+  std::unique_ptr<DialogScript> dialogs_;
+  QByteArray oldHome_, oldConfig_, oldRuntime_, oldData_;
+};
+
+// Processes pending events for ms milliseconds.
+void ProcessEvents(int ms = 0);
+
+}  // namespace mvtest
