@@ -53,13 +53,17 @@ void SetCaptionOf(QObject* o, const QString& c);
 QString HintOf(const QObject* o);
 void SetHintOf(QObject* o, const QString& h);
 
-#define MV_CONTROL_TEXT_VIA(getter, setter)                                    \
-  QString Caption() const override { return getter(); }                        \
-  void SetCaption(const QString& c) override { setter(c); }                    \
+// Hint as the tool tip, and the Tag accessors: the same for every widget control.
+#define MV_CONTROL_HINT_AND_TAG                                                \
   QString Hint() const override { return toolTip(); }                          \
   void SetHint(const QString& h) override { setToolTip(h); }                   \
   int Tag() const { return TagOf(this); }                                      \
   void SetTag(int t) { vcl::SetTag(this, t); }
+
+#define MV_CONTROL_TEXT_VIA(getter, setter)                                    \
+  QString Caption() const override { return getter(); }                        \
+  void SetCaption(const QString& c) override { setter(c); }                    \
+  MV_CONTROL_HINT_AND_TAG
 
 class TLabel : public QLabel, public TControlText {
   Q_OBJECT
@@ -100,10 +104,7 @@ public:
   explicit TAdvTrackBar(QWidget* parent = nullptr, int min = 0, int max = 100, int pos = 0);
   QString Caption() const override { return caption_; }
   void SetCaption(const QString& c) override { caption_ = c; }
-  QString Hint() const override { return toolTip(); }
-  void SetHint(const QString& h) override { setToolTip(h); }
-  int Tag() const { return TagOf(this); }
-  void SetTag(int t) { vcl::SetTag(this, t); }
+  MV_CONTROL_HINT_AND_TAG
   int Position() const { return value(); }
   void SetPosition(int p) { setValue(p); }
   int DefaultPosition() const { return default_; }
@@ -128,10 +129,7 @@ public:
   explicit TAdvSpinEdit(QWidget* parent = nullptr, int min = 0, int max = 100, int value = 0);
   QString Caption() const override { return prefix(); }
   void SetCaption(const QString& c) override { setPrefix(c); }
-  QString Hint() const override { return toolTip(); }
-  void SetHint(const QString& h) override { setToolTip(h); }
-  int Tag() const { return TagOf(this); }
-  void SetTag(int t) { vcl::SetTag(this, t); }
+  MV_CONTROL_HINT_AND_TAG
   int Value() const { return value(); }
   void SetValue(int v) { setValue(v); }
 };
@@ -143,10 +141,7 @@ public:
                              int decimals = 2);
   QString Caption() const override { return prefix(); }
   void SetCaption(const QString& c) override { setPrefix(c); }
-  QString Hint() const override { return toolTip(); }
-  void SetHint(const QString& h) override { setToolTip(h); }
-  int Tag() const { return TagOf(this); }
-  void SetTag(int t) { vcl::SetTag(this, t); }
+  MV_CONTROL_HINT_AND_TAG
 };
 
 class TCheckBox : public QCheckBox, public TControlText {
@@ -198,10 +193,7 @@ public:
   explicit TComboBox(QWidget* parent = nullptr);
   QString Caption() const override { return currentText(); }
   void SetCaption(const QString& c) override { setCurrentText(c); }
-  QString Hint() const override { return toolTip(); }
-  void SetHint(const QString& h) override { setToolTip(h); }
-  int Tag() const { return TagOf(this); }
-  void SetTag(int t) { vcl::SetTag(this, t); }
+  MV_CONTROL_HINT_AND_TAG
   QStringList Items() const;
   void SetItems(const QStringList& items);
   int ItemIndex() const { return currentIndex(); }
@@ -231,10 +223,7 @@ public:
   explicit TFontSelector(QWidget* parent = nullptr);
   QString Caption() const override { return currentFont().family(); }
   void SetCaption(const QString& c) override { setCurrentFont(QFont(c)); }
-  QString Hint() const override { return toolTip(); }
-  void SetHint(const QString& h) override { setToolTip(h); }
-  int Tag() const { return TagOf(this); }
-  void SetTag(int t) { vcl::SetTag(this, t); }
+  MV_CONTROL_HINT_AND_TAG
 };
 
 // Panel: a frame with an optional caption shown in its middle.
@@ -244,10 +233,7 @@ public:
   explicit TPanel(QWidget* parent = nullptr, const QString& caption = QString());
   QString Caption() const override { return caption_; }
   void SetCaption(const QString& c) override;
-  QString Hint() const override { return toolTip(); }
-  void SetHint(const QString& h) override { setToolTip(h); }
-  int Tag() const { return TagOf(this); }
-  void SetTag(int t) { vcl::SetTag(this, t); }
+  MV_CONTROL_HINT_AND_TAG
 
 protected:
   void paintEvent(QPaintEvent* e) override;
@@ -276,10 +262,7 @@ public:
   explicit TMemo(QWidget* parent = nullptr);
   QString Caption() const override { return toPlainText(); }
   void SetCaption(const QString& c) override { setPlainText(c); }
-  QString Hint() const override { return toolTip(); }
-  void SetHint(const QString& h) override { setToolTip(h); }
-  int Tag() const { return TagOf(this); }
-  void SetTag(int t) { vcl::SetTag(this, t); }
+  MV_CONTROL_HINT_AND_TAG
   QStringList Lines() const;
   void SetLines(const QStringList& lines);
   void Add(const QString& line);
@@ -299,10 +282,7 @@ public:
   explicit TTabSheet(QWidget* parent = nullptr, const QString& caption = QString());
   QString Caption() const override { return caption_; }
   void SetCaption(const QString& c) override;
-  QString Hint() const override { return toolTip(); }
-  void SetHint(const QString& h) override { setToolTip(h); }
-  int Tag() const { return TagOf(this); }
-  void SetTag(int t) { vcl::SetTag(this, t); }
+  MV_CONTROL_HINT_AND_TAG
 
 private:
   QString caption_;
@@ -314,10 +294,7 @@ public:
   explicit TPageControl(QWidget* parent = nullptr);
   QString Caption() const override { return QString(); }
   void SetCaption(const QString&) override {}
-  QString Hint() const override { return toolTip(); }
-  void SetHint(const QString& h) override { setToolTip(h); }
-  int Tag() const { return TagOf(this); }
-  void SetTag(int t) { vcl::SetTag(this, t); }
+  MV_CONTROL_HINT_AND_TAG
   TTabSheet* AddPage(const QString& caption);
   TTabSheet* Page(int i) const;
   int PageCount() const { return count(); }
