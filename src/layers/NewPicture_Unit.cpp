@@ -305,7 +305,9 @@ void TNew_Image_Form::buildControls() {
   connect(Width_AdvSpinEdit, &QSpinBox::valueChanged, this, &TNew_Image_Form::sizeTyped);
   connect(Height_AdvSpinEdit, &QSpinBox::valueChanged, this, &TNew_Image_Form::sizeTyped);
   connect(DPI_AdvSpinEdit, &QSpinBox::valueChanged, this, &TNew_Image_Form::dpiChanged);
-  connect(Style_ComboBox, &QComboBox::currentIndexChanged, this, &TNew_Image_Form::styleChosen);
+  // Every index change shows the style; only the user's choice becomes the main window's style.
+  connect(Style_ComboBox, &QComboBox::currentIndexChanged, this, &TNew_Image_Form::styleShown);
+  connect(Style_ComboBox, &QComboBox::activated, this, &TNew_Image_Form::styleChosen);
   connect(Backcolor_AdvColorSelector, &vcl::TColorSelector::ColorSelected, this,
           &TNew_Image_Form::backColorsChosen);
   connect(BackColor2_AdvColorSelector, &vcl::TColorSelector::ColorSelected, this,
@@ -314,7 +316,7 @@ void TNew_Image_Form::buildControls() {
           &TNew_Image_Form::gradientColorChosen);
   connect(OK_AdvGlowButton, &QToolButton::clicked, this, &TNew_Image_Form::okClicked);
   connect(Cancel_AdvGlowButton, &QToolButton::clicked, this, &QDialog::reject);
-  styleChosen(Style_ComboBox->ItemIndex());
+  styleShown(Style_ComboBox->ItemIndex());
 }
 
 // ---------------------------------------------------------------------------
@@ -400,6 +402,7 @@ bool TNew_Image_Form::RW_Ini(bool read) {
 void TNew_Image_Form::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   emit HelpTopicChanged(QString::fromLatin1(HelpTopic));
+  printerDpi_ = 0;
   if (DPI_AdvOfficeCheckBox->Checked()) takePrinterDpi();
 
   ImageEnView1->SetBitmap(MakeExamplePicture(150, 90));
@@ -500,9 +503,20 @@ void TNew_Image_Form::sizeListChanged(int index) {
   setSizeListIndex(index);
 }
 
+// Asking the print system can take a while (a remote print server): once per showing.
+int TNew_Image_Form::printerDpi() {
+  if (printerDpi_ <= 0) printerDpi_ = PrinterDpi ? PrinterDpi() : 0;
+  if (printerDpi_ <= 0) printerDpi_ = 200;
+  return printerDpi_;
+}
+
 void TNew_Image_Form::takePrinterDpi() {
-  const int dpi = PrinterDpi ? PrinterDpi() : 200;
+  const int dpi = printerDpi();
   Print->PpMMx = static_cast<float>(dpi / 25.4L);
+  // Half-known metrics would leave the print window dividing by a zero
+  // vertical resolution: fill in what is still unknown.
+  if (Print->PpMMy == 0) Print->PpMMy = Print->PpMMx;
+  if (Print->DPI == 0) Print->DPI = dpi;
   if (DPI_AdvOfficeCheckBox->Checked()) setDpi(static_cast<int>(vcl::Round(Print->PpMMx * 25.4L)));
 }
 
@@ -584,11 +598,14 @@ void TNew_Image_Form::followDpi() {
 // ---------------------------------------------------------------------------
 // Colours and style
 
-void TNew_Image_Form::styleChosen(int index) {
+void TNew_Image_Form::styleShown(int index) {
   if (index < 0) return;
   gradientcolor_AdvColorSelector1->setEnabled(index == layers::iebsGradient);
-  Main->new_image_BackStyle = index;
   refreshExample();
+}
+
+void TNew_Image_Form::styleChosen(int index) {
+  if (index >= 0) Main->new_image_BackStyle = index;
 }
 
 void TNew_Image_Form::backColorsChosen() {

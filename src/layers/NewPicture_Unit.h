@@ -158,6 +158,7 @@ private:
   void printerDpiClicked();
   void dpiChanged();
   void followDpi();
+  void styleShown(int index);
   void styleChosen(int index);
   void backColorsChosen();
   void gradientColorChosen();
@@ -172,9 +173,11 @@ private:
   void refreshExample();
   void refreshStyleIcons();
   void takePrinterDpi();
+  int printerDpi();
   void setExampleShape();
 
   int widthMM_ = 150, heightMM_ = 100;
+  int printerDpi_ = 0;     // the printer's resolution, asked once per showing
   bool updating_ = false;  // our own changes of the size and DPI fields
   TNewImageShared ownMain_;
   TPrinterMetrics ownPrint_;

@@ -178,6 +178,29 @@ TEST_F(NewPictureDialog, PrinterResolutionAndItsUncheckingByTheUser) {
   });
 }
 
+TEST_F(NewPictureDialog, PrinterResolutionAtShowingFillsInEveryMetricAndIsAskedOnce) {
+  {
+    vcl::TIniFile ini(IniPath());
+    ini.WriteBool("New", "DPI", true);
+  }
+  TNew_Image_Form f(&main, &print);
+  int asked = 0;
+  f.PrinterDpi = [&] { return ++asked, 300; };
+  Run(f, [&](TNew_Image_Form& d) {
+    EXPECT_EQ(d.DPI_AdvSpinEdit->Value(), 300);
+    EXPECT_FLOAT_EQ(print.PpMMx, 300 / 25.4f);
+    EXPECT_FLOAT_EQ(print.PpMMy, 300 / 25.4f);
+    EXPECT_EQ(print.DPI, 300);
+    ClickPaper(d, 0);
+    ClickPaper(d, 1);
+    EXPECT_EQ(PictureSize(d), PaperPixels(1, true, 300));
+    ClickOK(d);
+  });
+  EXPECT_EQ(asked, 1);
+  Run(f, [&](TNew_Image_Form& d) { ClickOK(d); });
+  EXPECT_EQ(asked, 2) << "asked again at the next showing";
+}
+
 TEST_F(NewPictureDialog, PresetsTurnPortraitAndClearThePaperFormat) {
   main.new_sizefilterindex = 7;
   TNew_Image_Form f(&main, &print);
@@ -298,7 +321,9 @@ TEST_F(NewPictureDialog, SettingsAreWrittenAtCloseAndReadAtCreation) {
     EXPECT_EQ(ini.ReadInteger("New", "Top", -1), 120);
   }
   TNewImageShared main2;
+  main2.new_image_BackStyle = 5;
   TNew_Image_Form g(&main2, &print);
+  EXPECT_EQ(main2.new_image_BackStyle, 5) << "the main window's style is only changed by the user";
   EXPECT_FALSE(g.HF_AdvOfficeCheckBox->Checked());
   EXPECT_TRUE(g.DPI_AdvOfficeCheckBox->Checked());
   EXPECT_EQ(g.Style_ComboBox->ItemIndex(), 3);
