@@ -145,6 +145,12 @@ void Englisch1Click(const TLanguageEnv& env);
 // the user cancelled (nothing changes then).
 bool eigene1Click(const TLanguageEnv& env);
 
+// Every window applies the language and colours when it is shown: installs
+// an application-wide hook that calls apply(window) whenever a window (no
+// menu, tool tip or pop-up) is shown. The main window passes its
+// Set_Akt_Sprache; a later call replaces the hook, an empty one removes it.
+void InstallLanguageOnShow(std::function<void(QWidget*)> apply);
+
 // User language files are UTF-8; bytes that are not valid UTF-8 are read as
 // Windows-1252, the code page translators' tools write.
 QString DecodeLanguageFile(const QByteArray& bytes);

@@ -315,6 +315,29 @@ TEST_F(Language, ADialogShownLaterTakesTheLanguageInForce) {
   EXPECT_EQ(t.mainLabel->text(), "geändert");
 }
 
+TEST_F(Language, EveryWindowTakesTheLanguageWhenItIsShown) {
+  TestWindows t;
+  app::Englisch1Click(t.env);
+  int applied = 0;
+  app::InstallLanguageOnShow([&](QWidget* w) {
+    ++applied;
+    app::SetAktSprache(w, t.env);
+  });
+  QDialog later;
+  auto* ok = Tagged(new TAdvGlowButton(&later, "Anwenden"), kApply);
+  auto* menu = new QMenu(&later);
+  later.show();
+  menu->popup(QPoint(0, 0));
+  mvtest::ProcessEvents();
+  EXPECT_EQ(ok->text(), Cap(kApply, false));
+  EXPECT_EQ(applied, 1);  // the pop-up menu is no window of its own
+  menu->hide();
+  later.hide();
+  app::InstallLanguageOnShow(nullptr);
+  later.show();
+  EXPECT_EQ(applied, 1);
+}
+
 TEST_F(Language, HideShortCutsShowsMenuCaptionsWithoutMarks) {
   TestWindows t;
   auto* dateTime = Tagged(new TMenuItem(t.main.get(), "Datum"), 431, "Date");
