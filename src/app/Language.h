@@ -35,12 +35,13 @@ class TIniFile;
 namespace app {
 
 // The colours every window paints its controls with (computed by the style
-// switch of the main window; the first four come from the settings' [Text]).
+// switch of the main window; the first four come from the settings' [Text],
+// whose defaults they start with).
 struct TStyleColors {
   vcl::TColor TextColor = 0xFFFFFF;
   vcl::TColor FieldColor = 0xC0C0C0;
-  vcl::TColor ButtonBorderColor = 0x808080;
-  vcl::TColor ButtonBorderDownColor = 0x404040;
+  vcl::TColor ButtonBorderColor = 0xFF0000;
+  vcl::TColor ButtonBorderDownColor = 0x0000FF;
   vcl::TColor WindowColor = 0x404040;
   vcl::TColor PageColor = 0x404040;
   vcl::TColor GradientBase = 0x404040;
