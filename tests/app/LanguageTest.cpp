@@ -272,6 +272,8 @@ TEST_F(Language, NamedWindowsKeepTheirValueCaptions) {
 
 TEST_F(Language, SwitchingLanguageRecaptionsEveryWindowMenuAndAction) {
   TestWindows t;
+  QList<bool> packLanguage;
+  t.env.SetPackLanguage = [&](bool german) { packLanguage << german; };
   app::Englisch1Click(t.env);
   EXPECT_EQ(LangOffset, 0);
   EXPECT_TRUE(t.englisch->isChecked());
@@ -300,6 +302,7 @@ TEST_F(Language, SwitchingLanguageRecaptionsEveryWindowMenuAndAction) {
   EXPECT_EQ(t.ok->toolTip(), "Änderungen übernehmen");
   EXPECT_EQ(t.cancel->toolTip(), "Ohne Übernahme der Änderungen beenden");
   EXPECT_EQ(t.dialogLabel->text(), "Deutsch");
+  EXPECT_EQ(packLanguage, (QList<bool>{false, true}));
 }
 
 TEST_F(Language, ADialogShownLaterTakesTheLanguageInForce) {
