@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "app/StringTable.h"
 #include "imagepack/TIEBitmap.h"
@@ -193,6 +194,130 @@ void SetBitmapGeometry(QImage& bmp, int width, int height, QImage::Format format
 // degrees counter-clockwise. outline: only the glyphs' outlines, stroked with
 // penWidth.
 void TextOutOutlined(QPainter& canvas, int x, int y, const QString& text, int penWidth, bool outline, int angle);
+
+// Busy cursor for the life of the object (only where a GUI application runs).
+class TBusyCursor {
+public:
+  TBusyCursor();
+  ~TBusyCursor();
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+  bool set_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Colour channels
+//
+// Channel letters (case matters): 'R' 'G' 'B'; 'C' 'M' 'Y' 'K'; 'L' 'a' 'b';
+// 'X' (alpha view, like 'R'); "A" / "RGB" all; 'm' 'f' 'F' all channels of a
+// work picture. Pictures are 24-bit TIEBitmaps (bytes B, G, R). Routines that
+// return bool refuse (false, nothing written) pictures that are not 24-bit or
+// whose sizes do not match what the routine needs.
+
+// The Lab tables: 256^3 entries of 3 bytes each (50,331,648 bytes).
+// RGB-to-Lab, index (R*65536 + G*256 + B)*3: b*+127, a*+127, L byte (L* x 2.55).
+// Lab-to-RGB, index (Lbyte*65536 + (a*+127)*256 + (b*+127))*3: blue, green, red.
+constexpr size_t kLabTableSize = size_t(256) * 256 * 256 * 3;
+// The table files in the program folder (their names run against their
+// contents): Lab2RGB.dat holds the RGB-to-Lab table, RGB2Lab.dat the other.
+inline const char* const kRGBToLabFile = "Lab2RGB.dat";
+inline const char* const kLabToRGBFile = "RGB2Lab.dat";
+
+// Loads both tables from folder (with a trailing '/'). Files that are missing
+// or not exactly kLabTableSize bytes long are computed afresh (on all cores,
+// with a progress window) and written atomically. False only when the tables
+// can't be held in memory; a failed write is logged and the tables still serve.
+bool LoadLabTables(const QString& folder);
+// Loads the tables from the program folder unless they are loaded already.
+bool EnsureLabTables();
+bool LabTablesLoaded();
+// Computes both tables in memory only; progress(done slices 0..256) is called
+// on the calling thread.
+bool ComputeLabTables(const std::function<void(int)>& progress = {});
+const uint8_t* RGBToLabTable();  // null until loaded
+const uint8_t* LabToRGBTable();
+
+// L byte, a*, b* of one colour by the sRGB formulas (D65, 0.95047/1/1.08883);
+// pixel holds red in bits 16-23, green 8-15, blue 0-7. Rounds halves to even.
+void ColorToLab(uint32_t pixel, uint8_t& L, int8_t& a, int8_t& b);
+// The colour of an 8-bit Lab value (Lbyte 0..255 = L* 0..100), clamped to 0..255.
+TRGB LabToColor(int Lbyte, int a, int b);
+
+// The CMYK work picture: 4 bytes a pixel, C, M, Y, K ink amounts (0 = none).
+class TCMYKPicture {
+public:
+  void Allocate(int width, int height);
+  void Clear() { *this = TCMYKPicture(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+  uint8_t* ScanLine(int y) { return data_.data() + size_t(y) * size_t(width_) * 4; }
+  const uint8_t* ScanLine(int y) const { return data_.data() + size_t(y) * size_t(width_) * 4; }
+
+private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> data_;
+};
+
+// The module's work pictures, kept from one call to the next.
+const TIEBitmap& LabWorkPicture();     // 24-bit layout holding b*+127, a*+127, L byte
+const TCMYKPicture& CMYKWorkPicture();
+const TIEBitmap& BackupPicture();
+
+// Lab work picture := Lab of source (rebuild: allocated anew, required when
+// the size changed); target := 'L' / 'a' / 'b' as grey, any other letter the
+// whole Lab picture shown as RGB (red L, green a*+127, blue b*+127).
+bool SplitLab(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool rebuild);
+// The named Lab channels of the work picture := source bytes ('L' red, 'a'
+// green, 'b' blue; 'm' 'f' 'F' all); target := the work picture as RGB.
+bool MergeLab(const TIEBitmap& source, TIEBitmap& target, const QString& letters);
+// CMYK by the plain formula: K = 255 - max(R,G,B); C = (max - R) * 255 / max,
+// likewise M and Y (0 for black); back: R = (255 - C) * (255 - K) / 255.
+// Without rebuild the existing work picture is used and source is not read.
+bool SplitCMYK(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool rebuild);
+bool MergeCMYK(const TIEBitmap& source, TIEBitmap& target, const QString& letters);
+// kind 0: all bytes; 1 red; 2 green; 3 blue; 4 green and blue. Same sizes.
+bool ChannelToGray(const TIEBitmap& source, TIEBitmap& target, int kind);
+// plane 0: C := red; 1: M := green; 2: Y := blue; 3: K := red. Same sizes.
+bool ChannelToPlane(const TIEBitmap& source, TCMYKPicture& target, int plane);
+bool KeepChannels(const TIEBitmap& source, TIEBitmap& target, const QString& letters, bool zeroOthers);
+void BackupRGB(const TIEBitmap& picture, bool allocate);
+// Every channel not named is copied back from the backup into target, within
+// sizePicture's width and height; "f" changes nothing.
+bool RestoreOtherChannels(const TIEBitmap& sizePicture, TIEBitmap& target, const QString& letters);
+// Input levels per channel; green and blue give mirrored slider positions.
+// All at 0..255: target is not touched. A range of zero width is a step:
+// values below it 0, from it on 255.
+bool LevelsRGB(const TIEBitmap& source, TIEBitmap& target, int redLow, int redHigh, int greenLeft,
+               int greenRight, int blueLeft, int blueRight);
+
+struct TRGBFilter {
+  std::array<uint8_t, 256> redvalues{}, greenvalues{}, bluevalues{};
+};
+// A power curve through (x, y) (both limited to 1..254) into the chosen tables.
+void BuildPowerCurve(int x, int y, bool red, bool green, bool blue, TRGBFilter& filter);
+
+// ---------------------------------------------------------------------------
+// Picture routines (24-bit pictures)
+
+void SaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount);
+bool SaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount);
+// Vibrance: HSV saturation s (0..1) becomes s^(1/k), k = 1 + strength/100
+// (strength > 0) or 1 + strength/175; hue and value are kept exactly.
+void ApplySaturationCurve(TIEBitmap& picture, int strength);
+float PowerF(float base, float exponent);
+void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount);
+// Motion blur along rows: forward averages x-n+1..x, backward x..x+n-1
+// (wrapping at the row's end); both halves n and runs forward then backward.
+void BoxBlurRows(TIEBitmap& picture, bool both, bool forward, int n);
+// Blends a band of the given width along the edges of the picture (x2 = 0)
+// or of the rectangle (x1,y1)-(x2,y2) toward colour.
+void FadeBitmapBorder(TIEBitmap& picture, TColor colour, int x1, int y1, int x2, int y2, int width);
+// The target's per-channel mean and spread become the source's; a flat
+// target channel is kept.
+bool TransferColorStats(TIEBitmap& target, const TIEBitmap& source);
 
 // ---------------------------------------------------------------------------
 // Threads
