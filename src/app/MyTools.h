@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "app/StringTable.h"
+#include "imagepack/IEParallel.h"
 #include "imagepack/TIEBitmap.h"
+#include "imagepack/TIELayer.h"
 #include "vcl/Graphics.h"
 
 class QPainter;
@@ -319,12 +321,49 @@ void FadeBitmapBorder(TIEBitmap& picture, TColor colour, int x1, int y1, int x2,
 // target channel is kept.
 bool TransferColorStats(TIEBitmap& target, const TIEBitmap& source);
 
+// Fitted rendering: target := width x height, the source covering it
+// (scaled keeping its aspect, centred, cut; nearest pixel) drawn with opacity
+// over the fill colour, blurred by blur, the overlay fitted inside and centred.
+void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, int width, int height,
+                  int blur, double opacity, TColor fill);
+
+// Blur of a 24-bit or grey picture: three box passes each way, close to a
+// Gaussian; the picture's edges extend outward.
+void BlurBitmap(TIEBitmap& picture, int radius);
+// Shadow inside the opaque shape of a 24-bit picture with alpha, cast by its
+// transparent surroundings moved by (dx, dy) and blurred by radius.
+void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius);
+// Shadow of the shape (alpha at or above alphaThreshold) moved by (dx, dy),
+// blurred, in colour at intensity percent, under the picture, within its size.
+void SoftShadow(TIEBitmap& bmp, int radius, int dx, int dy, TColor colour, int intensity, int alphaThreshold);
+
+// ---------------------------------------------------------------------------
+// Layer helpers (over a view's layer list)
+
+enum TFontStyleBits { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// Adds an image layer (it becomes current) holding "  " + text at position
+// 0..8 (column-major: 0 left-top, 1 left-middle, 2 left-bottom, 3 centre-top,
+// ... 8 right-bottom; 2..8 let the layer grow to hold the text), with an inner
+// shadow of the font colour, optional bevel, inner and soft shadow, the given
+// transparency, centred on the background when centre. Returns its index.
+int AddShadowTextLayer(TIELayerList& layers, const QString& text, const QString& fontName, int fontSize,
+                       TColor fontColor, int fontStyle, int layerTransparency, bool softShadow, int softRadius,
+                       int softX, int softY, TColor softColor, bool innerShadow, int innerRadius, TColor innerColor,
+                       bool bevel, int position, bool centre);
+// The current layer is an image layer.
+bool IsImageLayer(const TIELayerList& layers);
+// The current layer takes the position of the layer below it; the background: 0, 0.
+void AlignLayerToBelow(TIELayerList& layers);
+
 // ---------------------------------------------------------------------------
 // Threads
 
-// Runs fn(firstRow, endRow) over [0, rows) split into bands, one per core
-// (fewer for small jobs), and returns when all are done. fn must only write
-// its own rows, so the result equals a single-threaded run.
-void ForEachRowBand(int rows, const std::function<void(int, int)>& fn, int minRowsPerBand = 16);
+// Runs fn(firstRow, endRow) over [0, rows) split into bands on the image
+// pack's shared row-band helper (ie::ParallelRows) and returns when all are
+// done. fn must only write its own rows, so the result equals a
+// single-threaded run (ie::SetMaxThreads(1) gives one).
+inline void ForEachRowBand(int rows, const std::function<void(int, int)>& fn, int minRowsPerBand = 16) {
+  ie::ParallelRows(rows, fn, minRowsPerBand);
+}
 
 }  // namespace mytools
