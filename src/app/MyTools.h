@@ -127,6 +127,28 @@ QString FormPosFile();  // ProgramFolder() + "MervaloPro.ini"
 // file: "Form_Top" (default 80), "Form_Left" (100), "Form_height",
 // "Form_width" (default: the form's current size). Errors are swallowed.
 void RW_FormPos(QWidget* form, const QString& section, bool read);
+// The dialogs that keep only their geometry, by section of the geometry file.
+struct TFormPosSection {
+  const char* section;
+  const char* dialogClass;
+};
+inline constexpr TFormPosSection kFormPosSections[] = {
+    {"BewUnsharpForm", "TBewUnsharp_Form"},   {"BlackForm1", "TBlack_Form"},
+    {"CustomForm", "TCustom_Form"},           {"Desktop_AVI_Form", "TDesktop_AVI_Form"},
+    {"Kanalberechnung", "TKanalBerechnung_Form"}, {"KanalMixer", "TKanal_Mixer_Form"},
+    {"Kontur", "TKontur_Form"},               {"LayerMove", "TLayerMove_Form"},
+    {"LayerName", "TLayerName_Form"},         {"LocalKontrast", "TLocalKontrast_Form"},
+    {"MaskForm", "TMaskForm"},                {"MedianForm", "TMedian_Form"},
+    {"MittenForm", "TMitten_Form"},           {"MoBlurForm", "TMoBlur_Form"},
+    {"MosaicForm", "TMosaic_Form"},           {"PanoramaForm", "TPanorama_Form"},
+    {"PenBrushColorForm", "TPenBrushColor_Form"}, {"PencilForm", "TPencil_Form"},
+    {"PictureEffectsForm", "TPictureEffects_Form"}, {"RGBChangeForm", "TRGBChange_Form"},
+    {"Reflexion_Form", "TReflexion_Form"},    {"SWForm", "TSW_Form"},
+    {"ScannerForm", "TScanner_Form"},         {"SetupForm", "TSetup_Form"},
+    {"JPGQuali", "TShowJPG_Form"},            {"TextForm", "TText_Form"},
+    {"TintForm", "TTint_Form"},               {"TwStufenForm", "TTwStufen_Form"},
+    {"USM_TS_SoftForm", "TUSM_TS_Soft_Form"}, {"VignetteForm", "TVignette_Form"},
+};
 
 // ---------------------------------------------------------------------------
 // Dates and file times

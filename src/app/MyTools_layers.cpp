@@ -269,8 +269,22 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
     // Shrinking wants an area-aware filter, or the picture on top shimmers.
     TIEBitmap fitted = IEResample(*overlay, ow, oh, rfTriangle);
     fitted.ConvertTo(ie24RGB);
-    fitted.RemoveAlphaChannel();
-    target.CopyRect(fitted, fitted.Rect(), (width - ow) / 2, (height - oh) / 2);
+    const int ox = (width - ow) / 2, oy = (height - oh) / 2;
+    // Opacity 1: the overlay's own alpha decides (opaque without a plane).
+    for (int y = 0; y < oh; ++y) {
+      if (y + oy < 0 || y + oy >= height) continue;
+      const TRGB* s = fitted.PPixels_ie24RGB(0, y);
+      const uint8_t* a = fitted.AlphaScanLine(y);
+      TRGB* t = target.PPixels_ie24RGB(0, y + oy);
+      for (int x = 0; x < ow; ++x) {
+        if (x + ox < 0 || x + ox >= width) continue;
+        const int k = a ? a[x] : 255;
+        TRGB& d = t[x + ox];
+        d.r = uint8_t((s[x].r * k + d.r * (255 - k) + 127) / 255);
+        d.g = uint8_t((s[x].g * k + d.g * (255 - k) + 127) / 255);
+        d.b = uint8_t((s[x].b * k + d.b * (255 - k) + 127) / 255);
+      }
+    }
   }
 }
 

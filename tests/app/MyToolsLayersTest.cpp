@@ -158,4 +158,11 @@ TEST(MyToolsRenderFitted, CoversThenFitsTheOverlay) {
   const TRGB faded = t.Pixel(2, 2);  // red at half opacity over white, blurred
   EXPECT_NEAR(faded.r, 255, 2);
   EXPECT_NEAR(faded.g, 128, 3);
+
+  // A transparent overlay leaves the background as it is.
+  TIEBitmap clear = Solid(100, 50, 0, 255, 0), plain;
+  clear.EnsureAlphaChannel(0);
+  RenderFitted(plain, src, nullptr, 50, 50, 0, 1.0, vcl::clWhite);
+  RenderFitted(t, src, &clear, 50, 50, 0, 1.0, vcl::clWhite);
+  EXPECT_TRUE(t.SameContent(plain));
 }
