@@ -35,8 +35,8 @@ using vcl::TColor;
 // Processes, shell and system queries
 
 // Starts file (a program, or a document handed to the desktop's handler) with
-// parameters split into an argument list the way a shell would split them, but
-// never run through a shell. verb "open", "runas" or empty all start the
+// parameters split into an argument list at blanks, double quotes grouping
+// words as on a Windows command line; never run through a shell. verb "open", "runas" or empty all start the
 // program normally (no rights are ever asked for). showCmd is accepted for
 // callers' sake; windows appear as the program decides.
 // wait = false: 0 when started, -1 when it could not be started.
@@ -100,9 +100,8 @@ QString GetDesktopFolder(); // the user's desktop folder; empty when unknown
 bool CreateShellLink(const QString& targetPath, const QString& linkPath, const QString& description,
                      bool create);
 
-// No-op: a program cannot toggle the keyboard's Num Lock state on this
-// platform's desktops (Wayland forbids synthetic key events), so no key event
-// is ever sent.
+// No-op: Linux desktops give a program no portable way to toggle Num Lock
+// (Wayland refuses synthetic key events), so no key event is ever sent.
 void SetNumLock(bool on);
 // The wave-out volume has no portable counterpart here: both come back 0.
 void GetWaveVolume(uint16_t& left, uint16_t& right);
@@ -174,8 +173,10 @@ int64_t GetFileSizeByName(const QString& path);
 
 // 1-based position of the first character of text that occurs in chars; 0 when none.
 int FirstCharPos(const QString& text, const QString& chars);
-// Cuts the first token off text at the first delimiter (see the .cpp for the
-// rule when the delimiter is the last character).
+// Cuts the first token off text at the first delimiter: token := what comes
+// before it, text := what comes after it. Without a delimiter the token is all
+// of text; text is empty afterwards in both that case and when the delimiter
+// is text's last character.
 void CutToken(QString& text, const QString& delimiters, QString& token);
 QString RemoveChars(const QString& text, const QString& chars);
 
@@ -326,12 +327,17 @@ void BuildPowerCurve(int x, int y, bool red, bool green, bool blue, TRGBFilter& 
 // ---------------------------------------------------------------------------
 // Picture routines (24-bit pictures)
 
+// Each channel moved away from (amount > 0) or toward (amount < 0) the
+// pixel's integer mean m: c + amount * (c - m) / 255; -255 gives grey m.
 void SaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount);
+// SaturatePixel over every pixel of source, written to target.
 bool SaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount);
-// Vibrance: HSV saturation s (0..1) becomes s^(1/k), k = 1 + strength/100
-// (strength > 0) or 1 + strength/175; hue and value are kept exactly.
+// Vibrance, strength -100..100: HSV saturation s (0..1) becomes s^(1/k),
+// k = 1 + strength/100 (strength > 0) or 1 + strength/175; hue and value are
+// kept exactly, grey stays grey.
 void ApplySaturationCurve(TIEBitmap& picture, int strength);
 float PowerF(float base, float exponent);
+// Each input pushed away from 127 by |127 - x| * amount / 255 (127 stays).
 void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount);
 // Motion blur along rows: forward averages x-n+1..x, backward x..x+n-1
 // (wrapping at the row's end); both halves n and runs forward then backward.
