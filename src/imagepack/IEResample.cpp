@@ -108,54 +108,85 @@ inline uint8_t clampRound(int32_t acc) {
   return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-// One plane of interleaved channels (3 for B,G,R, 1 for grey or alpha).
+// Horizontal pass: rows [0, rows) of in (sw pixels) to out (dw pixels).
+// target_clones: the same code built for AVX2 as well, chosen at load time.
+__attribute__((target_clones("avx2", "default"))) void hpassRows(const uint8_t* in, size_t inStride, uint8_t* out,
+                                                                size_t outStride, int y0, int y1, int dw, int ch,
+                                                                const Taps& tx) {
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* s = in + size_t(y) * inStride;
+    uint8_t* m = out + size_t(y) * outStride;
+    for (int x = 0; x < dw; ++x) {
+      const int32_t* w = tx.weights.data() + tx.offset[size_t(x)];
+      const uint8_t* p = s + size_t(tx.first[size_t(x)]) * size_t(ch);
+      const int n = tx.count[size_t(x)];
+      if (ch == 3) {
+        int32_t a0 = 0, a1 = 0, a2 = 0;
+        for (int k = 0; k < n; ++k, p += 3) {
+          a0 += w[k] * p[0];
+          a1 += w[k] * p[1];
+          a2 += w[k] * p[2];
+        }
+        m[3 * x] = clampRound(a0);
+        m[3 * x + 1] = clampRound(a1);
+        m[3 * x + 2] = clampRound(a2);
+      } else {
+        int32_t a = 0;
+        for (int k = 0; k < n; ++k) a += w[k] * p[k];
+        m[x] = clampRound(a);
+      }
+    }
+  }
+}
+
+// Vertical pass: output rows [y0, y1) of rowBytes bytes each, from in.
+__attribute__((target_clones("avx2", "default"))) void vpassRows(const uint8_t* in, size_t inStride, uint8_t* out,
+                                                                size_t outStride, int y0, int y1, size_t rowBytes,
+                                                                const Taps& ty) {
+  std::vector<int32_t> acc(rowBytes);
+  for (int y = y0; y < y1; ++y) {
+    int32_t* a = acc.data();
+    const int32_t* w = ty.weights.data() + ty.offset[size_t(y)];
+    const int n = ty.count[size_t(y)];
+    {
+      const uint8_t* m = in + size_t(ty.first[size_t(y)]) * inStride;
+      const int32_t w0 = w[0];
+      for (size_t i = 0; i < rowBytes; ++i) a[i] = w0 * m[i];
+    }
+    for (int k = 1; k < n; ++k) {
+      const uint8_t* m = in + size_t(ty.first[size_t(y)] + k) * inStride;
+      const int32_t wk = w[k];
+      for (size_t i = 0; i < rowBytes; ++i) a[i] += wk * m[i];
+    }
+    uint8_t* d = out + size_t(y) * outStride;
+    for (size_t i = 0; i < rowBytes; ++i) {
+      int v = (a[i] + (kOne >> 1)) >> kShift;
+      d[i] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+  }
+}
+
+// One plane of interleaved channels (3 for B,G,R, 1 for grey or alpha). The
+// pass that shrinks most goes first, so the costlier horizontal pass sees as
+// few rows as possible; both orders give results within rounding of each
+// other, and the order depends only on the sizes, never on the threads.
 void resamplePlane(const uint8_t* src, int sw, int sh, size_t srcStride, uint8_t* dst, int dw, int dh,
                    size_t dstStride, int ch, const Taps& tx, const Taps& ty) {
-  // Horizontal pass only over the source rows the vertical pass reads.
-  std::vector<uint8_t> mid(size_t(dw) * size_t(ch) * size_t(sh));
-  const size_t midStride = size_t(dw) * size_t(ch);
-  ie::ParallelRows(sh, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const uint8_t* s = src + size_t(y) * srcStride;
-      uint8_t* m = mid.data() + size_t(y) * midStride;
-      for (int x = 0; x < dw; ++x) {
-        const int32_t* w = tx.weights.data() + tx.offset[size_t(x)];
-        const uint8_t* p = s + size_t(tx.first[size_t(x)]) * size_t(ch);
-        const int n = tx.count[size_t(x)];
-        if (ch == 3) {
-          int32_t a0 = 0, a1 = 0, a2 = 0;
-          for (int k = 0; k < n; ++k, p += 3) {
-            a0 += w[k] * p[0];
-            a1 += w[k] * p[1];
-            a2 += w[k] * p[2];
-          }
-          m[3 * x] = clampRound(a0);
-          m[3 * x + 1] = clampRound(a1);
-          m[3 * x + 2] = clampRound(a2);
-        } else {
-          int32_t a = 0;
-          for (int k = 0; k < n; ++k) a += w[k] * p[k];
-          m[x] = clampRound(a);
-        }
-      }
-    }
-  }, 8);
-  ie::ParallelRows(dh, [&](int y0, int y1) {
-    std::vector<int32_t> acc(midStride);
-    for (int y = y0; y < y1; ++y) {
-      std::fill(acc.begin(), acc.end(), 0);
-      const int32_t* w = ty.weights.data() + ty.offset[size_t(y)];
-      const int n = ty.count[size_t(y)];
-      for (int k = 0; k < n; ++k) {
-        const uint8_t* m = mid.data() + size_t(ty.first[size_t(y)] + k) * midStride;
-        const int32_t wk = w[k];
-        int32_t* a = acc.data();
-        for (size_t i = 0; i < midStride; ++i) a[i] += wk * m[i];
-      }
-      uint8_t* d = dst + size_t(y) * dstStride;
-      for (size_t i = 0; i < midStride; ++i) d[i] = clampRound(acc[i]);
-    }
-  }, 4);
+  // Work of each order; the horizontal pass counts three times (it does not vectorise).
+  const double tapsX = double(tx.weights.size()) / dw, tapsY = double(ty.weights.size()) / dh;
+  const double hFirst = 3.0 * sh * dw * tapsX + double(dh) * dw * tapsY;
+  const double vFirst = double(dh) * sw * tapsY + 3.0 * dh * dw * tapsX;
+  if (vFirst < hFirst) {
+    std::vector<uint8_t> mid(size_t(sw) * size_t(ch) * size_t(dh));
+    const size_t midStride = size_t(sw) * size_t(ch);
+    ie::ParallelRows(dh, [&](int y0, int y1) { vpassRows(src, srcStride, mid.data(), midStride, y0, y1, midStride, ty); }, 4);
+    ie::ParallelRows(dh, [&](int y0, int y1) { hpassRows(mid.data(), midStride, dst, dstStride, y0, y1, dw, ch, tx); }, 4);
+  } else {
+    std::vector<uint8_t> mid(size_t(dw) * size_t(ch) * size_t(sh));
+    const size_t midStride = size_t(dw) * size_t(ch);
+    ie::ParallelRows(sh, [&](int y0, int y1) { hpassRows(src, srcStride, mid.data(), midStride, y0, y1, dw, ch, tx); }, 8);
+    ie::ParallelRows(dh, [&](int y0, int y1) { vpassRows(mid.data(), midStride, dst, dstStride, y0, y1, midStride, ty); }, 4);
+  }
 }
 
 }  // namespace
