@@ -163,28 +163,33 @@ void compareWithTools() {
   const std::string d = QDir::toNativeSeparators(dir.path()).toStdString();
   writePpm(sharedPhoto(), dir.filePath("in.ppm"));
   std::printf("\nLanczos 3 halving of %dx%d, best of 3 (tool times minus a plain copy in the same format):\n", kW, kH);
-  std::printf("  ours                 %8.1f ms\n", g_ourResampleSeconds * 1e3);
-  if (have("vips") && std::system(("vips copy " + d + "/in.ppm " + d + "/in.v >/dev/null 2>&1").c_str()) == 0) {
-    const double full = timeCommand("vips resize " + d + "/in.v " + d + "/out.v 0.5 --kernel lanczos3");
-    const double copy = timeCommand("vips copy " + d + "/in.v " + d + "/copy.v");
-    if (full > 0 && copy >= 0) {
-      const double net = std::max(1e-4, full - copy);
-      std::printf("  vips resize          %8.1f ms (command %.1f ms, copy %.1f ms)  ours/vips = %.2f\n", net * 1e3,
-                  full * 1e3, copy * 1e3, g_ourResampleSeconds / net);
+  std::printf("  %-20s %8.1f ms\n", "ours", g_ourResampleSeconds * 1e3);
+  // Each tool: convert the input to its own fast format, time the halving
+  // and a plain copy, and count the difference.
+  struct Tool {
+    const char* label;
+    const char* program;
+    std::string prepare, run, copy;
+  } tools[] = {
+      {"vips resize", "vips", "vips copy " + d + "/in.ppm " + d + "/in.v",
+       "vips resize " + d + "/in.v " + d + "/out.v 0.5 --kernel lanczos3", "vips copy " + d + "/in.v " + d + "/copy.v"},
+      {"ImageMagick convert", "convert", "convert " + d + "/in.ppm " + d + "/in.mpc",
+       "convert " + d + "/in.mpc -filter Lanczos -resize 50% " + d + "/out.mpc",
+       "convert " + d + "/in.mpc " + d + "/copy.mpc"},
+  };
+  for (const Tool& t : tools) {
+    if (!have(t.program) || std::system((t.prepare + " >/dev/null 2>&1").c_str()) != 0) {
+      std::printf("  %-20s not installed, skipped\n", t.label);
+      continue;
     }
-  } else {
-    std::printf("  vips: not installed, skipped\n");
-  }
-  if (have("convert") && std::system(("convert " + d + "/in.ppm " + d + "/in.mpc >/dev/null 2>&1").c_str()) == 0) {
-    const double full = timeCommand("convert " + d + "/in.mpc -filter Lanczos -resize 50% " + d + "/out.mpc");
-    const double copy = timeCommand("convert " + d + "/in.mpc " + d + "/copy.mpc");
-    if (full > 0 && copy >= 0) {
-      const double net = std::max(1e-4, full - copy);
-      std::printf("  ImageMagick convert  %8.1f ms (command %.1f ms, copy %.1f ms)  ours/IM = %.2f\n", net * 1e3,
-                  full * 1e3, copy * 1e3, g_ourResampleSeconds / net);
+    const double full = timeCommand(t.run), copy = timeCommand(t.copy);
+    if (full <= 0 || copy < 0) {
+      std::printf("  %-20s failed\n", t.label);
+      continue;
     }
-  } else {
-    std::printf("  ImageMagick convert: not installed, skipped\n");
+    const double net = std::max(1e-4, full - copy);
+    std::printf("  %-20s %8.1f ms (command %.1f ms, copy %.1f ms)  ours/%s = %.2f\n", t.label, net * 1e3, full * 1e3,
+                copy * 1e3, t.program, g_ourResampleSeconds / net);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imagepack/IEParallel.h"
+#include "imagepack/TIERenderOperation.h"
 
 namespace {
 
@@ -208,4 +209,22 @@ TIEBitmap IEResample(const TIEBitmap& src0, int newWidth, int newHeight, TResamp
                   newHeight, size_t(newWidth), 1, tx, ty);
   }
   return out;
+}
+
+void TIEBitmap::StretchDraw(const TIEBitmap& src, const QRect& dest0, TResampleFilter filter, bool blendAlpha) {
+  const QRect dest = dest0.normalized();
+  if (src.IsEmpty() || dest.isEmpty() || IsEmpty() || !dest.intersects(Rect())) return;
+  TIEBitmap scaled = IEResample(src, dest.width(), dest.height(), filter);
+  if (!blendAlpha || !scaled.HasAlphaChannel() || format_ != ie24RGB) {
+    CopyRect(scaled, scaled.Rect(), dest.left(), dest.top());
+    return;
+  }
+  const QRect clip = dest.intersected(Rect());
+  const TIEBitmap& cs = scaled;
+  for (int y = clip.top(); y <= clip.bottom(); ++y) {
+    const int sy = y - dest.top(), sx = clip.left() - dest.left();
+    IEBlendRow(ielNormal, reinterpret_cast<const TRGB*>(cs.ScanLine(sy)) + sx, cs.AlphaScanLine(sy) + sx, 255, nullptr,
+               PPixels_ie24RGB(clip.left(), y), HasAlphaChannel() ? AlphaScanLine(y) + clip.left() : nullptr,
+               clip.width(), y);
+  }
 }

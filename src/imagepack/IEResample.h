@@ -9,6 +9,5 @@
 // 24-bit and 8-bit grey are resampled as they are, other formats through
 // 24-bit; the alpha plane goes through the same filter.
 #include "imagepack/TIEBitmap.h"
-#include "imagepack/TIELayer.h"
 
 TIEBitmap IEResample(const TIEBitmap& src, int newWidth, int newHeight, TResampleFilter filter);

@@ -6,6 +6,7 @@
 #include "imagepack/IEGeometry.h"
 #include "imagepack/IEResample.h"
 #include "imagepack/IEParallel.h"
+#include "vcl/Numbers.h"
 
 TIELayer::TIELayer(const TIEBitmap& bmp) : kind_(ielkImage) { SetBitmap(bmp, true); }
 
@@ -167,6 +168,7 @@ struct Drawn {
   QPoint maskPos;
   bool hasMask = false;
   bool opaqueCopy = false;  // plain replacement: normal, full opacity, no alpha, no mask
+  std::vector<uint8_t> lut;  // operation and opacity in one table (see IEBuildCoverageLut)
 };
 
 std::vector<Drawn> collect(const TIELayerList& list, int from, int to, bool onlyVisible, bool firstAsBase) {
@@ -191,6 +193,10 @@ std::vector<Drawn> collect(const TIELayerList& list, int from, int to, bool only
     const bool base = firstAsBase && out.empty();
     d.opaqueCopy = !d.hasMask && !d.bmp.HasAlphaChannel() &&
                    (base || (l.Operation == ielNormal && l.Transparency >= 255));
+    if (!d.opaqueCopy && !base && !d.hasMask && !d.bmp.HasAlphaChannel()) {
+      d.lut.resize(65536);
+      if (!IEBuildCoverageLut(l.Operation, l.Transparency, d.lut.data())) d.lut.clear();
+    }
     out.push_back(std::move(d));
   }
   return out;
@@ -223,6 +229,10 @@ void compose(const std::vector<Drawn>& layers, TIEBitmap& out, const QRect& area
         if (d.opaqueCopy) {
           std::memcpy(drow + ox, src, size_t(n) * sizeof(TRGB));
           if (arow) std::memset(arow + ox, 255, size_t(n));
+          continue;
+        }
+        if (!arow && !d.lut.empty()) {  // opaque backdrop, even coverage
+          IEBlendRowLut(d.lut.data(), src, drow + ox, n);
           continue;
         }
         const uint8_t* m = nullptr;
@@ -359,5 +369,37 @@ void TIELayerList::LayersFixBorders(int index) {
     l.SetBitmap(l.Bitmap().Copy(box), true);
     l.PosX += box.left();
     l.PosY += box.top();
+  }
+}
+
+void TIELayerList::LayersResample(int nw, int nh, TResampleFilter filter) {
+  const int ow = Width(), oh = Height();
+  if (nw <= 0 || nh <= 0 || ow <= 0 || oh <= 0) return;
+  const long double fx = (long double)nw / ow, fy = (long double)nh / oh;
+  for (auto& lp : layers_) {
+    TIELayer& l = *lp;
+    const int w = std::max(1, int(vcl::Round(l.Width * fx))), h = std::max(1, int(vcl::Round(l.Height * fy)));
+    if (l.IsImageLayer() && !l.Bitmap().IsEmpty()) l.SetBitmap(IEResample(l.Bitmap(), w, h, filter), false);
+    l.Width = w;
+    l.Height = h;
+    l.PosX = int(vcl::Round(l.PosX * fx));
+    l.PosY = int(vcl::Round(l.PosY * fy));
+  }
+  layers_[0]->Width = nw;  // the background is the picture size exactly
+  layers_[0]->Height = nh;
+  if (layers_[0]->IsImageLayer() && layers_[0]->Bitmap().Width() != nw)
+    layers_[0]->SetBitmap(IEResample(layers_[0]->Bitmap(), nw, nh, filter), true);
+}
+
+void TIELayerList::LayersImageResize(int nw, int nh, TIEHAlign h, TIEVAlign v, TRGB fill) {
+  if (nw <= 0 || nh <= 0) return;
+  const int ow = Width(), oh = Height();
+  const int dx = h == iehLeft ? 0 : (h == iehCenter ? (nw - ow) / 2 : nw - ow);
+  const int dy = v == ievTop ? 0 : (v == ievCenter ? (nh - oh) / 2 : nh - oh);
+  TIELayer& bg = *layers_[0];
+  if (bg.IsImageLayer()) bg.SetBitmap(IEResizeCanvas(bg.Bitmap(), nw, nh, h, v, fill), true);
+  for (size_t i = 1; i < layers_.size(); ++i) {
+    layers_[i]->PosX += dx;
+    layers_[i]->PosY += dy;
   }
 }

@@ -21,15 +21,13 @@
 #include <memory>
 #include <vector>
 
+#include "imagepack/IEGeometry.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIERenderOperation.h"
 
 class TIEMask;
 
 enum TIELayerKind { ielkImage = 0, ielkShape, ielkLine, ielkPolyline, ielkText, ielkAngle };
-
-// Resampling filters of processing and of layers drawn at another size.
-enum TResampleFilter { rfNone = 0, rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3 };
 
 // What the vector kinds draw. Points are in layer coordinates (0..Width,
 // 0..Height); colours are 0x00BBGGRR, clNone (0x1FFFFFFF) for "none".
@@ -163,6 +161,11 @@ public:
   // Draws a rotated or resized layer into its bitmap (rotation 0, size = bitmap).
   void LayersFixRotations(int index = -1);
   void LayersFixSizes(int index = -1);
+  // Picture size changes for every layer at once: resampling scales bitmaps,
+  // sizes and positions; the canvas change moves the layers with the
+  // background's alignment offset.
+  void LayersResample(int newWidth, int newHeight, TResampleFilter filter);
+  void LayersImageResize(int newWidth, int newHeight, TIEHAlign h, TIEVAlign v, TRGB fill);
 
   // Composite of the visible layers. out becomes the picture size (or area
   // size), 24-bit; it has an alpha plane when the background has one.

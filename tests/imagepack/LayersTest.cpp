@@ -220,3 +220,25 @@ TEST(TIELayerList, StretchedAndRotatedLayersFixIntoTheirBitmaps) {
   l.Render(after);
   EXPECT_TRUE(after.SameContent(before));
 }
+
+TEST(TIELayerList, PictureResampleAndCanvasChangeCarryEveryLayer) {
+  TIELayerList l;
+  l.Reset(8, 4, kWhite);
+  l.LayersAdd(solid(2, 2, kRed), 4, 2);
+  TIELayer text(ielkText);
+  text.PosX = 2;
+  text.Width = 4;
+  text.Height = 2;
+  l.LayersAdd(text);
+  l.LayersResample(4, 2, rfTriangle);
+  EXPECT_EQ(l.Width(), 4);
+  EXPECT_EQ(l[0].Bitmap().Height(), 2);
+  EXPECT_EQ(l[1].Rect(), QRect(2, 1, 1, 1));
+  EXPECT_EQ(l[1].Bitmap().Pixel(0, 0), kRed);
+  EXPECT_EQ(l[2].Rect(), QRect(1, 0, 2, 1));
+  l.LayersImageResize(6, 4, iehCenter, ievBottom, kBlue);
+  EXPECT_EQ(l.Width(), 6);
+  EXPECT_EQ(l[0].Bitmap().Pixel(0, 0), kBlue);
+  EXPECT_EQ(l[0].Bitmap().Pixel(1, 2), kWhite);
+  EXPECT_EQ(l[1].Rect(), QRect(3, 3, 1, 1));
+}
