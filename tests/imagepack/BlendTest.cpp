@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -55,6 +56,11 @@ TEST(BlendTable, SeparableOperationsOnKnownValues) {
   for (const auto& c : cases) {
     EXPECT_EQ(IEBlendPixel(c.op, grey(c.b), grey(c.s)), grey(c.expected))
         << IEBlendInfo(c.op).Name << " b=" << c.b << " s=" << c.s;
+    // At opacity 127 (50 %) the result lies 127/255 of the way from the backdrop.
+    TRGB src = grey(c.s), dst = grey(c.b);
+    IEBlendRow(c.op, &src, nullptr, 127, nullptr, &dst, nullptr, 1, 0);
+    const int half = c.b + int(std::lround((c.expected - c.b) * 127 / 255.0));
+    EXPECT_EQ(dst, grey(half)) << IEBlendInfo(c.op).Name << " at opacity 127";
   }
 }
 
