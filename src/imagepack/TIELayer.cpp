@@ -403,3 +403,28 @@ void TIELayerList::LayersImageResize(int nw, int nh, TIEHAlign h, TIEVAlign v, T
     layers_[i]->PosY += dy;
   }
 }
+
+int TIELayerList::LayersCreateFromSelection(const TIEMask& sel) {
+  const TIELayer& cur = CurrentLayer();
+  if (sel.IsEmpty() || !cur.IsImageLayer()) return -1;
+  QPoint off;
+  const TIEBitmap src = DrawnBitmap(cur, &off);
+  if (src.IsEmpty()) return -1;
+  const QPoint at = QPoint(cur.PosX, cur.PosY) + off;
+  const QRect box = sel.BoundingBox();
+  TIEBitmap out(box.width(), box.height(), ie24RGB);
+  out.FillAlpha(0);
+  out.CopyRect(src, box.translated(-at), 0, 0);
+  // Where the layer does not reach, nothing was selected of it.
+  const QRect inside = QRect(at, QSize(src.Width(), src.Height())).intersected(box).translated(-box.topLeft());
+  for (int y = 0; y < box.height(); ++y) {
+    uint8_t* a = out.AlphaScanLine(y);
+    const uint8_t* m = sel.ScanLine(box.top() + y) + box.left();
+    for (int x = 0; x < box.width(); ++x)
+      a[x] = inside.contains(x, y) ? uint8_t((a[x] * m[x] + 127) / 255) : 0;
+  }
+  TIELayer l(out);
+  l.PosX = box.left();
+  l.PosY = box.top();
+  return LayersAdd(l);
+}

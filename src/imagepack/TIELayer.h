@@ -25,7 +25,7 @@
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIERenderOperation.h"
 
-class TIEMask;
+#include "imagepack/TIEMask.h"
 
 enum TIELayerKind { ielkImage = 0, ielkShape, ielkLine, ielkPolyline, ielkText, ielkAngle };
 
@@ -161,6 +161,11 @@ public:
   // Draws a rotated or resized layer into its bitmap (rotation 0, size = bitmap).
   void LayersFixRotations(int index = -1);
   void LayersFixSizes(int index = -1);
+  // A new image layer above all others (and current) from the selected part
+  // of the current image layer: bounding-box size at its place, the coverage
+  // multiplied into the alpha (soft edges stay soft). -1 when the selection is
+  // empty or the current layer is not an image layer.
+  int LayersCreateFromSelection(const TIEMask& selection);
   // Picture size changes for every layer at once: resampling scales bitmaps,
   // sizes and positions; the canvas change moves the layers with the
   // background's alignment offset.

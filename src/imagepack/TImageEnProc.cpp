@@ -254,6 +254,22 @@ bool TImageEnProc::RemoveAlphaChannel(TRGB background) {
   });
 }
 
+bool TImageEnProc::Fill(TRGB color) {
+  return pointOp(QStringLiteral("Fill"), [color](TIEBitmap& b) {
+    b.Fill(color);
+    if (b.HasAlphaChannel()) b.FillAlpha(255);
+  });
+}
+
+bool TImageEnProc::ConvertTo(TIEPixelFormat pf) {
+  if (pf == ienull) return false;
+  return geometry(QStringLiteral("ConvertTo"), [pf](const TIEBitmap& b) {
+    TIEBitmap o = b;
+    o.ConvertTo(pf);
+    return o;
+  });
+}
+
 bool TImageEnProc::Negative() { return pointOp(QStringLiteral("Negative"), [](TIEBitmap& b) { IENegative(b); }); }
 
 bool TImageEnProc::ConvertToGray() {

@@ -96,6 +96,8 @@ public:
   bool CropSel();  // to the selection's bounding box
   bool CropTransparentBorder();
   bool RemoveAlphaChannel(TRGB background);
+  bool Fill(TRGB color);  // inside the selection; the filled part becomes opaque
+  bool ConvertTo(TIEPixelFormat pf);
   bool Negative();       // inside the selection
   bool ConvertToGray();  // inside the selection
   TIEHistogram GetHistogram() const;  // inside the selection

@@ -242,3 +242,25 @@ TEST(TIELayerList, PictureResampleAndCanvasChangeCarryEveryLayer) {
   EXPECT_EQ(l[0].Bitmap().Pixel(1, 2), kWhite);
   EXPECT_EQ(l[1].Rect(), QRect(3, 3, 1, 1));
 }
+
+TEST(TIELayerList, LayerFromSelectionTakesTheSelectedPixelsInPlace) {
+  TIELayerList l;
+  TIEBitmap bg(6, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) bg.SetPixel(x, y, CreateRGB(x * 10, y * 10, 0));
+  l.Reset(bg);
+  TIEMask sel(6, 6);
+  sel.SelectRect(QRect(2, 1, 3, 2));
+  sel.SetValue(4, 2, 100);
+  const int i = l.LayersCreateFromSelection(sel);
+  ASSERT_EQ(i, 1);
+  EXPECT_EQ(l.LayersCurrent(), 1);
+  EXPECT_EQ(l[1].Rect(), QRect(2, 1, 3, 2));
+  EXPECT_EQ(l[1].Bitmap().Pixel(0, 0), CreateRGB(20, 10, 0));
+  EXPECT_EQ(l[1].Bitmap().Alpha(0, 0), 255);
+  EXPECT_EQ(l[1].Bitmap().Alpha(2, 1), 100);
+  TIEBitmap out;
+  l.Render(out);
+  EXPECT_TRUE(out.SameContent(bg));  // a copy in place changes nothing on screen
+  EXPECT_EQ(l.LayersCreateFromSelection(TIEMask(6, 6)), -1);
+}

@@ -281,3 +281,23 @@ TEST(TImageEnProc, ProcessingFollowsTheCurrentLayerAndTheSelection) {
   EXPECT_NE(layers[0].Bitmap().Pixel(1, 2), CreateRGB(0, 0, 0));
   EXPECT_EQ(proc.UndoCaptions(0), "Scanlines");
 }
+
+TEST(TImageEnProc, FillPaintsTheSelectionOpaqueAndConvertChangesTheFormat) {
+  TIELayerList layers;
+  layers.Reset(4, 4);
+  layers.LayersAdd();  // transparent layer of the picture size
+  TIEMask sel(4, 4);
+  TImageEnProc proc(&layers, &sel);
+  sel.SelectRect(QRect(0, 0, 2, 1));
+  sel.SetValue(1, 0, 51);
+  ASSERT_TRUE(proc.Fill(CreateRGB(0, 0, 255)));
+  const TIEBitmap& b = layers.CurrentLayer().Bitmap();
+  EXPECT_EQ(b.Pixel(0, 0), CreateRGB(0, 0, 255));
+  EXPECT_EQ(b.Alpha(0, 0), 255);
+  EXPECT_EQ(b.Alpha(1, 0), 51);
+  EXPECT_EQ(b.Alpha(2, 0), 0);
+  EXPECT_EQ(proc.UndoCaptions(0), "Fill");
+  ASSERT_TRUE(proc.ConvertTo(ie8g));
+  EXPECT_EQ(layers.CurrentLayer().Bitmap().PixelFormat(), ie8g);
+  EXPECT_EQ(layers.CurrentLayer().Width, 4);
+}
