@@ -107,6 +107,7 @@ private:
   void restore(const TIEUndoStep& s);
   void push(std::deque<TIEUndoStep>& list, TIEUndoStep step);
   TIELayer* imageLayer() const;
+  bool guarded(const QString& caption, const std::function<void(TIELayer&)>& f);
   bool geometry(const QString& caption, const std::function<TIEBitmap(const TIEBitmap&)>& f);
   bool pointOp(const QString& caption, const std::function<void(TIEBitmap&)>& f);
   void layerSizeChanged(TIELayer& l);
