@@ -11,3 +11,6 @@
 #include "imagepack/TIEBitmap.h"
 
 TIEBitmap IEResample(const TIEBitmap& src, int newWidth, int newHeight, TResampleFilter filter);
+
+// Tests: use the plain C++ passes only (the vector passes must give the same bytes).
+void IEResampleScalarOnly(bool on);

@@ -196,6 +196,17 @@ TEST(Threads, BandedRoutinesGiveTheSameBytesAsOneThread) {
   }());
 }
 
+TEST(Resample, VectorPassesGiveTheSameBytesAsPlainCode) {
+  const TIEBitmap src = noise(257, 131, 11);
+  for (TResampleFilter f : {rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3})
+    for (QSize s : {QSize(128, 65), QSize(300, 40), QSize(3, 200), QSize(1, 1)}) {
+      IEResampleScalarOnly(true);
+      const TIEBitmap plain = IEResample(src, s.width(), s.height(), f);
+      IEResampleScalarOnly(false);
+      EXPECT_TRUE(IEResample(src, s.width(), s.height(), f).SameContent(plain)) << f << " " << s.width();
+    }
+}
+
 TEST(ColorOps, NegativeGreyAlphaAndHistogram) {
   TIEBitmap b(2, 1);
   b.SetPixel(0, 0, CreateRGB(255, 0, 0));
