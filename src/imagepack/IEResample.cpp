@@ -112,6 +112,19 @@ inline uint8_t clampRound(int32_t acc) {
   return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// One 24-bit output pixel of the horizontal pass.
+inline void tapPixel3(const int32_t* w, const uint8_t* p, int n, uint8_t* out) {
+  int32_t a0 = 0, a1 = 0, a2 = 0;
+  for (int k = 0; k < n; ++k, p += 3) {
+    a0 += w[k] * p[0];
+    a1 += w[k] * p[1];
+    a2 += w[k] * p[2];
+  }
+  out[0] = clampRound(a0);
+  out[1] = clampRound(a1);
+  out[2] = clampRound(a2);
+}
+
 // Horizontal pass: rows [0, rows) of in (sw pixels) to out (dw pixels).
 // target_clones: the same code built for AVX2 as well, chosen at load time;
 // O3 lets the compiler vectorise the tap loops (the default O2 cost model
@@ -127,15 +140,7 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void hpassRows
       const uint8_t* p = s + size_t(tx.first[size_t(x)]) * size_t(ch);
       const int n = tx.count[size_t(x)];
       if (ch == 3) {
-        int32_t a0 = 0, a1 = 0, a2 = 0;
-        for (int k = 0; k < n; ++k, p += 3) {
-          a0 += w[k] * p[0];
-          a1 += w[k] * p[1];
-          a2 += w[k] * p[2];
-        }
-        m[3 * x] = clampRound(a0);
-        m[3 * x + 1] = clampRound(a1);
-        m[3 * x + 2] = clampRound(a2);
+        tapPixel3(w, p, n, m + 3 * x);
       } else {
         int32_t a = 0;
         for (int k = 0; k < n; ++k) a += w[k] * p[k];
@@ -162,15 +167,7 @@ __attribute__((target("avx2"))) void hpassRows3Simd(const uint8_t* in, size_t in
       const int first = tx.first[size_t(x)], n = tx.count[size_t(x)];
       const uint8_t* p = s + size_t(first) * 3;
       if (first + n >= sw) {
-        int32_t a0 = 0, a1 = 0, a2 = 0;
-        for (int k = 0; k < n; ++k, p += 3) {
-          a0 += w[k] * p[0];
-          a1 += w[k] * p[1];
-          a2 += w[k] * p[2];
-        }
-        m[3 * x] = clampRound(a0);
-        m[3 * x + 1] = clampRound(a1);
-        m[3 * x + 2] = clampRound(a2);
+        tapPixel3(w, p, n, m + 3 * x);
         continue;
       }
       __m128i acc = _mm_setzero_si128();
