@@ -264,3 +264,15 @@ TEST(TIELayerList, LayerFromSelectionTakesTheSelectedPixelsInPlace) {
   EXPECT_TRUE(out.SameContent(bg));  // a copy in place changes nothing on screen
   EXPECT_EQ(l.LayersCreateFromSelection(TIEMask(6, 6)), -1);
 }
+
+TEST(TIELayerList, MergingAMaskedLayerAppliesAndRemovesItsMask) {
+  TIELayerList l;
+  l.Reset(2, 1, kWhite);
+  l.LayersAdd(solid(2, 1, kRed));
+  l.LayersAdd(maskRow({0, 255}));
+  ASSERT_TRUE(l.LayersMerge(0, 1));
+  ASSERT_EQ(l.LayersCount(), 1);
+  EXPECT_EQ(l[0].Bitmap().Pixel(0, 0), kWhite);
+  EXPECT_EQ(l[0].Bitmap().Pixel(1, 0), kRed);
+  EXPECT_FALSE(l.LayersMerge(0, 0));
+}
