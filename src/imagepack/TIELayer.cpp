@@ -141,20 +141,62 @@ int TIELayerList::LayersIndexOf(const QString& name) const {
   return -1;
 }
 
+struct TIELayer::DrawCache {
+  TIELayerKind kind;
+  TIEBitmap source;  // image layers: what was drawn
+  TIEVectorData vector;
+  int width, height;
+  double rotate;
+  TResampleFilter filter;
+  TIEBitmap result;
+  QPoint offset;
+
+  bool matches(const TIELayer& l, int w, int h) const {
+    if (kind != l.Kind() || width != w || height != h || rotate != l.Rotate || filter != l.ResampleFilter) return false;
+    if (l.IsImageLayer())
+      return source.PixelBufferId() == l.Bitmap().PixelBufferId() &&
+             source.AlphaBufferId() == l.Bitmap().AlphaBufferId() && source.PixelFormat() == l.Bitmap().PixelFormat();
+    return vector == l.Vector();
+  }
+};
+
 TIEBitmap TIELayerList::DrawnBitmap(const TIELayer& layer, QPoint* offset) {
   if (offset) *offset = QPoint(0, 0);
-  TIEBitmap b;
-  if (layer.IsImageLayer()) b = layer.Bitmap();
-  else if (VectorRenderer()) b = VectorRenderer()(layer);
+  const bool image = layer.IsImageLayer();
+  const TIEBitmap& own = layer.Bitmap();
+  if (image && own.IsEmpty()) return TIEBitmap();
+  if (!image && !VectorRenderer()) return TIEBitmap();
+  const int w = layer.Width > 0 ? layer.Width : own.Width(), h = layer.Height > 0 ? layer.Height : own.Height();
+  // The usual case costs nothing: the layer's own pixels, shared.
+  if (image && own.PixelFormat() == ie24RGB && w == own.Width() && h == own.Height() && layer.Rotate == 0.0)
+    return own;
+  if (const auto c = layer.drawCache_; c && c->matches(layer, w, h)) {
+    if (offset) *offset = c->offset;
+    return c->result;
+  }
+  TIEBitmap b = image ? own : VectorRenderer()(layer);
   if (b.IsEmpty()) return b;
   if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
-  const int w = layer.Width > 0 ? layer.Width : b.Width(), h = layer.Height > 0 ? layer.Height : b.Height();
-  if (w != b.Width() || h != b.Height()) b = IEResample(b, w, h, layer.ResampleFilter == rfNone ? rfFastLinear : layer.ResampleFilter);
+  if (w != b.Width() || h != b.Height())
+    b = IEResample(b, w, h, layer.ResampleFilter == rfNone ? rfFastLinear : layer.ResampleFilter);
+  QPoint off(0, 0);
   if (layer.Rotate != 0.0) {
     const int ow = b.Width(), oh = b.Height();
     b = IERotate(b, layer.Rotate, true, TRGB{0, 0, 0}, true);
-    if (offset) *offset = QPoint((ow - b.Width()) / 2, (oh - b.Height()) / 2);
+    off = QPoint((ow - b.Width()) / 2, (oh - b.Height()) / 2);
   }
+  auto cache = std::make_shared<TIELayer::DrawCache>();
+  cache->kind = layer.Kind();
+  if (image) cache->source = own;
+  else cache->vector = layer.Vector();
+  cache->width = w;
+  cache->height = h;
+  cache->rotate = layer.Rotate;
+  cache->filter = layer.ResampleFilter;
+  cache->result = b;
+  cache->offset = off;
+  layer.drawCache_ = std::move(cache);
+  if (offset) *offset = off;
   return b;
 }
 

@@ -98,6 +98,15 @@ public:
   bool SameContent(const TIELayer& o) const;
 
 private:
+  friend class TIELayerList;
+  // The last drawn form of a stretched, rotated or vector layer, so that
+  // moving such a layer redraws without resampling it again. Never changed
+  // once made (a new one replaces it), so layer copies may share it. It holds
+  // the bitmap it was made from: that keeps the buffer alive, so a changed
+  // layer always has another buffer and misses the cache.
+  struct DrawCache;
+  mutable std::shared_ptr<const DrawCache> drawCache_;
+
   TIELayerKind kind_ = ielkImage;
   TIEBitmap bitmap_;
   TIEVectorData vector_;
@@ -181,6 +190,7 @@ public:
 
   // The bitmap a layer is drawn with: stretched to Width x Height and rotated
   // when it is, else the layer's own bitmap (shared). Offset is added to PosX/Y.
+  // Not to be called for the same layer from two threads at once.
   static TIEBitmap DrawnBitmap(const TIELayer& layer, QPoint* offset = nullptr);
 
   // Draws a vector layer (shape, line, polyline, text, angle) at its Width x

@@ -276,3 +276,25 @@ TEST(TIELayerList, MergingAMaskedLayerAppliesAndRemovesItsMask) {
   EXPECT_EQ(l[0].Bitmap().Pixel(1, 0), kRed);
   EXPECT_FALSE(l.LayersMerge(0, 0));
 }
+
+TEST(TIELayerList, TurnedLayersAreDrawnOnceUntilTheyChange) {
+  TIELayer l(solid(20, 10, kRed));
+  l.Rotate = 30;
+  QPoint off1, off2;
+  const TIEBitmap a = TIELayerList::DrawnBitmap(l, &off1);
+  const TIEBitmap b = TIELayerList::DrawnBitmap(l, &off2);
+  EXPECT_EQ(a.PixelBufferId(), b.PixelBufferId());  // drawn once
+  EXPECT_EQ(off1, off2);
+  EXPECT_LT(off1.x(), 0);
+  TIELayer copy = l;  // an undo snapshot shares the drawing
+  EXPECT_EQ(TIELayerList::DrawnBitmap(copy).PixelBufferId(), a.PixelBufferId());
+  l.Bitmap().SetPixel(10, 5, kBlue);  // a change of the pixels is seen
+  const TIEBitmap c = TIELayerList::DrawnBitmap(l);
+  EXPECT_NE(c.PixelBufferId(), a.PixelBufferId());
+  EXPECT_FALSE(c.SameContent(a));
+  EXPECT_EQ(TIELayerList::DrawnBitmap(copy).PixelBufferId(), a.PixelBufferId());  // the copy keeps its own
+  l.Rotate = 31;
+  EXPECT_NE(TIELayerList::DrawnBitmap(l).PixelBufferId(), c.PixelBufferId());
+  l.Rotate = 0;
+  EXPECT_EQ(TIELayerList::DrawnBitmap(l).PixelBufferId(), l.Bitmap().PixelBufferId());  // plain: its own pixels
+}
