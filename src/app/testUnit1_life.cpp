@@ -429,11 +429,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   // Key preview and the input watch of the whole editor. One event travels
   // through several receivers while it propagates; it is looked at once.
   static const QEvent* lastSeen = nullptr;
+  static QPointer<QWidget> lastReceiver;
   const QEvent::Type t = e->type();
-  if ((t == QEvent::KeyPress || t == QEvent::MouseButtonPress) && e != lastSeen) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (w && w->window() == this) {
-      lastSeen = e;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if ((t == QEvent::KeyPress || t == QEvent::MouseButtonPress) && w && w->window() == this) {
+    // A propagating event reaches the parents of its first receiver next.
+    const bool propagated = e == lastSeen && lastReceiver && w->isAncestorOf(lastReceiver);
+    lastSeen = e;
+    lastReceiver = w;
+    if (!propagated) {
       if (t == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         LeftShiftDown = k->modifiers() & Qt::ShiftModifier;

@@ -409,12 +409,15 @@ QVariant ResolveIniDefault(const TIniKey& k, const QString& progdir) {
 
 QString NormaliseThumbnailDate(const QString& text, const QString& nowText, QChar dateSep,
                                const QString& timeOfDay) {
-  QString t = text;
-  // A text of another layout (its third character is no separator where the
-  // current one has one) is not trusted: today stands in for it.
-  if (t.size() < 3 || nowText.size() < 3 || t.at(2) != nowText.at(2)) t = nowText;
-  for (int i = 0; i < std::min<int>(8, t.size()); ++i)
-    if (t[i] == '-' || t[i] == '.' || t[i] == '/') t[i] = dateSep;
+  auto separators = [dateSep](QString t) {
+    for (int i = 0; i < std::min<int>(8, t.size()); ++i)
+      if (t[i] == '-' || t[i] == '.' || t[i] == '/') t[i] = dateSep;
+    return t;
+  };
+  QString t = separators(text);
+  const QString now = separators(nowText);
+  // A text of another layout (year first, say) is not trusted: today stands in for it.
+  if (t.size() < 3 || now.size() < 3 || t.at(2) != now.at(2)) t = now;
   t = t.left(11);
   if (t.size() < 11) t = t.leftJustified(10).left(10) + QLatin1Char(' ');
   return t + timeOfDay;

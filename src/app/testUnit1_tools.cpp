@@ -52,11 +52,15 @@ bool TForm1::SelPasteOK() {
 }
 
 void TForm1::copy_ok(bool ok) {
-  const bool hasSelection = false;  // the current view's selection, once documents exist
-  const bool on = ok && copyreg && hasSelection;
-  for (QAction* a : {static_cast<QAction*>(selektionalsEbene2)}) a->setEnabled(on || BildausZwischenablage1->isEnabled());
-  if (ok && copyreg) ActionSelActive = hasSelection;
-  if (!ok) copyreg = false;
+  // The current view's selection; documents bring it.
+  const bool hasSelection = false;
+  if (ok && copyreg) {
+    selektionalsEbene2->setEnabled(hasSelection);
+    ActionSelActive = hasSelection;
+  } else if (!ok) {
+    selektionalsEbene2->setEnabled(false);
+    copyreg = false;
+  }
 }
 
 void TForm1::SetBackWerkzeug() {
@@ -81,9 +85,9 @@ void TForm1::Set_MouseInteractVT(int mouseIntVt) {
 }
 
 void TForm1::BrushStep_AdvOfficeCheckBoxClick() {
-  // A ticked box steps the brush by a fifth of its radius.
-  if (BrushStep_AdvOfficeCheckBox->Checked()) STEP = std::max(1, ra_brush / 5);
-  Step_AdvGlowButton->setText(QString::number(STEP));
+  // A ticked box steps the active tool by a fifth of its radius; the stored step stays.
+  const int step = BrushStep_AdvOfficeCheckBox->Checked() ? std::max(1, ra_brush / 5) : STEP;
+  Step_AdvGlowButton->setText(QString::number(step));
 }
 
 void TForm1::Change_Color_ImageClick() {
