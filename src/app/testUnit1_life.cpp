@@ -17,13 +17,13 @@
 #include <QActionGroup>
 #include <QToolBar>
 
+#include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
 #include "app/testUnit1.h"
 #include "app/testUnit1_settings.h"
 #include "app/LongLivedWindows.h"
 #include "platform/ClipboardStore.h"
-#include "platform/HandOver.h"
 #include "platform/Paths.h"
 #include "platform/SystemStatus.h"
 #include "vcl/Dialogs.h"
@@ -222,12 +222,11 @@ void TForm1::FormCreate() {
   ButtonDisabled();
 
   // Undo depth: with little memory left every document keeps only three steps.
-  const uint64_t avail = platform::AvailableMemory();
-  const uint64_t mb = avail / (1024 * 1024);
-  memtotal = QString::number(mb);
-  memfree = QString::number(mb);
-  mempage = QString::number(0);
-  if (avail != 0 && mb < 500) UndoLimit = 3;
+  // memtotal is the available virtual memory: MemAvailable plus SwapFree.
+  mytools::GetMemoryStatusText(memfree, memtotal, mempage);
+  bool known = false;
+  const int available = memtotal.toInt(&known);
+  if (known && platform::AvailableMemory() != 0 && available < 500) UndoLimit = 3;
 }
 
 void TForm1::FormShow() {
@@ -265,14 +264,12 @@ void TForm1::FormActivate() {
 
     // The hand-over store: used once, then emptied. A picture named on the
     // command line takes the same road.
-    RunOK = platform::ReadHandOverBool(QStringLiteral("RunOK"), false);
-    ImgName = platform::ReadHandOver(QStringLiteral("ImgName"));
+    mytools::RW_Param(true, RunOK, ImgName);
     if (ImgName.isEmpty() && Args.size() >= 2 && Args.at(1).toUpper() != QLatin1String("/C")) ImgName = Args.at(1);
     if (!ImgName.isEmpty()) {
       LoadFileName = ImgName;
       ImgName.clear();
-      platform::WriteHandOverBool(QStringLiteral("RunOK"), RunOK);
-      platform::WriteHandOver(QStringLiteral("ImgName"), QString());
+      mytools::RW_Param(false, RunOK, ImgName);
       Tiff_AdvToolBar->hide();
       justload = true;
       hhTopic = QStringLiteral("öffnen.html");

@@ -10,10 +10,10 @@
 #include <QStandardPaths>
 
 #include "app/LongLivedWindows.h"
+#include "app/MyTools.h"
 #include "app/testUnit1.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
-#include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 
 Q_LOGGING_CATEGORY(lcTools, "mervalo.tools")
@@ -140,33 +140,15 @@ void TForm1::Hilfe_InternetClick() {
 }
 
 void TForm1::ProgrammLinkClick() {
-  // Desktop shortcuts to the launcher and the video program, as menu entries
-  // of the desktop. The launcher passes "RunOK"; without it the editor itself is started so.
+  // Desktop menu entries for the launcher and the video program; a program
+  // that is not installed gets none (its entry would lead nowhere).
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
   if (dir.isEmpty()) return;
-  const QString launcherFile = dir + QStringLiteral("/Mervalo.desktop");
-  const QString videoFile = dir + QStringLiteral("/Korvane.desktop");
-  auto writeEntry = [](const QString& file, const QString& name, const QString& exec) {
-    const QByteArray text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
-                                           "Categories=Graphics;\n")
-                                .arg(name, exec)
-                                .toUtf8();
-    QFile old(file);
-    if (old.open(QIODevice::ReadOnly) && old.readAll() == text) return;
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    vcl::WriteFileAtomic(file, text);
-  };
-  if (ProgrammLink->isChecked()) {
-    QString launcher = platform::FindProgram(QStringLiteral("Mervalo"));
-    const QString exec = launcher.isEmpty()
-                             ? QStringLiteral("\"%1\" RunOK").arg(QCoreApplication::applicationFilePath())
-                             : QStringLiteral("\"%1\"").arg(launcher);
-    writeEntry(launcherFile, QStringLiteral("Mervalo"), exec);
-    const QString video = platform::FindProgram(QStringLiteral("Korvane"));
-    if (VideoLink && !video.isEmpty()) writeEntry(videoFile, QStringLiteral("Korvane"), QStringLiteral("\"%1\"").arg(video));
-    else QFile::remove(videoFile);
-  } else {
-    QFile::remove(launcherFile);
-    QFile::remove(videoFile);
-  }
+  const QString launcher = platform::FindProgram(QStringLiteral("Mervalo"));
+  const QString video = platform::FindProgram(QStringLiteral("Korvane"));
+  const bool wanted = ProgrammLink->isChecked();
+  mytools::CreateShellLink(launcher, dir + QStringLiteral("/Mervalo.lnk"), QStringLiteral("Mervalo"),
+                           wanted && !launcher.isEmpty());
+  mytools::CreateShellLink(video, dir + QStringLiteral("/Korvane.lnk"), QStringLiteral("Korvane"),
+                           wanted && VideoLink && !video.isEmpty());
 }

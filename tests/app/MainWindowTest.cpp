@@ -324,6 +324,12 @@ TEST_F(MainWindow, SplashAdvancesAndClosesItself) {
 
 TEST_F(MainWindow, DesktopShortcutFollowsTheLinkSetting) {
   const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/Mervalo.desktop";
+  EXPECT_FALSE(NewForm() && QFileInfo::exists(entry));  // no launcher installed: no entry
+  QFile launcher(ProgramDir() + "Mervalo");
+  ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+  launcher.write("#!/bin/sh\n");
+  launcher.close();
+  launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
   auto f = NewForm();
   EXPECT_TRUE(QFileInfo::exists(entry));
   f->ProgrammLink->setChecked(false);
