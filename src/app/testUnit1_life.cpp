@@ -13,6 +13,10 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
 #include <QToolTip>
 #include <QActionGroup>
 #include <QToolBar>
@@ -26,6 +30,7 @@
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 #include "platform/SystemStatus.h"
+#include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 
 Q_LOGGING_CATEGORY(lcMain, "mervalo.main")
@@ -153,7 +158,8 @@ void TForm1::FormCreate() {
   Programm_Style2->setEnabled(StyleName == QLatin1String("Windows"));
   Programm_Style2->menuAction()->setEnabled(StyleName == QLatin1String("Windows"));
   // The version check needs a download server; none is configured by default,
-  // so it is passed over without a word.
+  // and then it is passed over without a word.
+  if (UpdateCheckbyStart && !DownloadServer.isEmpty() && platform::IsOnline()) FetchVersionFile();
 
   OS = platform::OsName() + (sizeof(void*) == 8 ? QStringLiteral(" 64bit") : QStringLiteral(" 32bit"));
   Bar_AdvOfficeCheckBox->SetChecked(IniCurrent("Histogram", "Line").toBool());
@@ -227,6 +233,29 @@ void TForm1::FormCreate() {
   bool known = false;
   const int available = memtotal.toInt(&known);
   if (known && platform::AvailableMemory() != 0 && available < 500) UndoLimit = 3;
+}
+
+bool TForm1::FetchVersionFile() {
+  if (DownloadServer.isEmpty()) return false;
+  const QUrl url(DownloadServer.endsWith('/') ? DownloadServer + QStringLiteral("mervalo.txt")
+                                              : DownloadServer + QStringLiteral("/mervalo.txt"));
+  if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) return false;
+  QNetworkAccessManager net;
+  QNetworkReply* reply = net.get(QNetworkRequest(url));
+  QEventLoop loop;
+  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  bool ok = false;
+  // The version file is a few lines of text; anything large is not it.
+  if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+    const QByteArray data = reply->read(64 * 1024);
+    ok = vcl::WriteFileAtomic(progdir + QStringLiteral("mervalo.txt"), data);
+  }
+  if (!ok) qCInfo(lcMain) << "version file not fetched from" << url.toString();
+  reply->abort();
+  reply->deleteLater();
+  return ok;
 }
 
 void TForm1::FormShow() {

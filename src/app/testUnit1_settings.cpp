@@ -64,6 +64,8 @@ std::vector<TIniKey> buildTable() {
       {"Ver", "OS64bit", T::B, false, WriteOnly, {}},
       // [Update]
       {"Update", "ByStart", T::B, true, 0, &F::UpdateCheckbyStart},
+      // Where downloads come from; empty: nothing is ever downloaded.
+      {"Update", "Server", T::S, "", 0, &F::DownloadServer},
       // [Capture]
       {"Capture", "VKIndex", T::I, 0, 0, &F::VKIndex},
       {"Capture", "full_Screen", T::B, true, 0, &F::f_s},

@@ -338,3 +338,17 @@ TEST_F(MainWindow, DesktopShortcutFollowsTheLinkSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindow, VersionFileNeedsADownloadServer) {
+  auto f = NewForm();
+  EXPECT_TRUE(f->DownloadServer.isEmpty());
+  EXPECT_FALSE(f->FetchVersionFile());
+  f->DownloadServer = "ftp://example.invalid/";
+  EXPECT_FALSE(f->FetchVersionFile());  // only web addresses are fetched
+  EXPECT_FALSE(QFileInfo::exists(ProgramDir() + "mervalo.txt"));
+  EXPECT_TRUE(Dialogs().Requests().empty());
+}
+
+}  // namespace
