@@ -276,6 +276,7 @@ public:
        layerbrushdraw = false, brushdraw = false, magicbrushdraw = false, spraydraw = false,
        graydraw = false, sharpdraw = false, softdraw = false, gradbrushdraw = false,
        protocolbrushdraw = false, dodgingdraw = false;
+  bool selection_move = false;
   bool layer_da = false, cr = false, myobj = false, copyreg = false, undoaktiv = false, newwork = false;
   int anglex = 0, angley = 0;
   double resizefactorx = 1.0, resizefactory = 1.0;

@@ -281,6 +281,14 @@ void TForm1::FormActivate() {
     if (Snap_Form) Snap_Form->snap_Timer1->SetInterval(SlideshowTime);
     Standard_AdvGlowButton->SetDown(true);
     BigIcons_AdvToolBarButtonClick();
+    if (Properties_Form) {
+      Properties_Form->Cursor_RadioGroup->SetItemIndex(std::clamp(Pinselspitze, 0, 2));
+      Properties_Form->CursorKoord_CheckBox->SetChecked(CursorKoordanzeigen2->isChecked());
+      Properties_Form->SaveChanges_CheckBox->SetChecked(SaveChanges);
+      Properties_Form->UpdateByStart_CheckBox->SetChecked(UpdateCheckbyStart);
+    }
+    if (SelectionDialog)
+      SelectionDialog->SelAnimated_AdvOfficeCheckBox->SetChecked(IniCurrent("Selektion", "Animate").toBool());
     if (imagedir.isEmpty()) imagedir = platform::DefaultPictureFolder();
     Transparent_AdvTrackBar->SetPosition(object_tr);
     if (save_dir.isEmpty()) save_dir = progdir;
@@ -336,6 +344,7 @@ bool TForm1::FormCloseQuery() {
 void TForm1::FormClose() {
   if (!FirstActivationDone) return;
   ShuttingDown = true;
+  for (QToolBar* t : {Datei_AdvToolBar, Snap_AdvToolBar, Filter_AdvToolBar, Zoom_AdvToolBar}) t->setEnabled(false);
   Ram_Timer->SetEnabled(false);
   try {
     if (platform::HasClipboardPicture() && !UpdatePending) {
@@ -446,7 +455,7 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
   lastKey = key;
   if (key == Qt::Key_Escape) Move_AdvGlowButtonClick(this);
   else if (key == Qt::Key_F1) Hilfe_InhaltClick();
-  Q_UNUSED(mods);
+  if (mods & Qt::ShiftModifier) selection_move = false;
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) { QMainWindow::keyPressEvent(e); }
@@ -473,6 +482,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
         if (m->button() == Qt::LeftButton) {
           LeftClickSeen = true;
           RightClickOnDocument = false;
+          // A running desktop recording draws the click at once.
+          if (Desktop_AVI_Form && Desktop_AVI_Form->Record_Timer->Enabled()) Desktop_AVI_Form->Record_Timer->Fire();
         } else if (m->button() == Qt::RightButton && HasDocument()) {
           // Documents tell whether the press hit their canvas without a selection.
           RightClickOnDocument = true;

@@ -352,3 +352,30 @@ TEST_F(MainWindow, VersionFileNeedsADownloadServer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindow, WindowPushedIntoTheCornerGoesBackToItsStoredPlace) {
+  WriteIni("[Main]\nForm_Top=60\nForm_Left=70\nForm_Height=740\nForm_Width=980\n[Ver]\nVersion=7.09.00\n");
+  auto f = NewForm();
+  f->show();
+  mvtest::ProcessEvents(20);
+  f->setGeometry(0, 0, 980, 740);
+  f->FormConstrainedResize();
+  f->IniStore.insert("main\\form_top", 60);
+  f->IniStore.insert("main\\form_left", 70);
+  f->NormalBounds = QRect(70, 60, 980, 740);
+  f->ResizeTimerTimer();
+  EXPECT_EQ(f->geometry().topLeft(), QPoint(70, 60));
+  EXPECT_FALSE(f->ResizeTimer->Enabled());
+}
+
+TEST_F(MainWindow, ShiftEndsASelectionMove) {
+  auto f = NewForm();
+  f->show();
+  f->selection_move = true;
+  Key(f->MdiArea, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_FALSE(f->selection_move);
+}
+
+}  // namespace
