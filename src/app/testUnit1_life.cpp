@@ -73,11 +73,11 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildToolBars();
   buildPanels();
   ResizeTimer = new vcl::TTimer(this, 200, false);
-  ResizeTimer->OnTimer = [this] { ResizeTimerTimer(); };
+  ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
   DblClick_Timer = new vcl::TTimer(this, 75, false);
-  DblClick_Timer->OnTimer = [this] { DblClick_TimerTimer(); };
+  DblClick_Timer->OnTimer = [this] { Guarded("DblClick_TimerTimer", [this] { DblClick_TimerTimer(); }); };
   Ram_Timer = new vcl::TTimer(this, 3000, false);
-  Ram_Timer->OnTimer = [this] { Ram_TimerTimer(); };
+  Ram_Timer->OnTimer = [this] { Guarded("Ram_TimerTimer", [this] { Ram_TimerTimer(); }); };
   TN_Plugin_Timer = new vcl::TTimer(this, 1000, false);
   vcl::SetTag(TN_Plugin_Timer, -1);
   TN_Plugin_Timer->OnTimer = [this] { Guarded("TN_Plugin_TimerTimer", [this] { TN_Plugin_TimerTimer(); }); };
@@ -120,7 +120,11 @@ void TForm1::FormCreate() {
 
   // The program folder's sub-folders; one that exists or cannot be made is passed over.
   QDir root(progdir);
-  for (const char* sub : kSubFolders) root.mkpath(QString::fromLatin1(sub));
+  for (const char* sub : kSubFolders) {
+    root.mkpath(QString::fromLatin1(sub));
+    // Curves, gradients, frames and masks that ship with the program join the user's own.
+    platform::InstallShippedFiles(QString::fromLatin1(sub));
+  }
 
   // Curve menu: one item per stored curve file.
   int imageIndex = 8;

@@ -617,6 +617,8 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
     setGeometry(NormalBounds);
   }
 
+  // Administrator rights are never needed here: the program counts as having them.
+  RunAdmin = true;
   if (!aboutpicture_name.isEmpty() && !QFileInfo::exists(aboutpicture_name)) aboutpicture_name.clear();
   VideoLink = false;
   BigIcons = BigIconSize == 1;

@@ -379,3 +379,28 @@ TEST_F(MainWindow, ShiftEndsASelectionMove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindow, FrameMenuCommands) {
+  auto f = NewForm();
+  Properties_Form = new TProperties_Form;
+  f->UndoLimit2->trigger();
+  EXPECT_EQ(f->hhTopic, "standardeinstellungen.htm");
+  EXPECT_EQ(Properties_Form->PageControl1->ActivePageIndex(), 0);
+  EXPECT_TRUE(Properties_Form->isVisible());
+  f->CursoralsKreuz2->trigger();
+  EXPECT_EQ(Properties_Form->PageControl1->ActivePageIndex(), 1);
+  f->CursorKoordanzeigen2->trigger();
+  EXPECT_EQ(f->hhTopic, "zeige-koordinaten.htm");
+  EXPECT_TRUE(f->CursorKoordanzeigen2->isChecked());
+  delete Properties_Form;
+  Properties_Form = nullptr;
+  f->show();
+  FirstActivationDone = true;
+  f->Exit2->trigger();
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(FirstLine(), "[Main]");
+}
+
+}  // namespace
