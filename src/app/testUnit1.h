@@ -396,6 +396,7 @@ private:
   void buildMenus();
   void buildToolBars();
   void buildPanels();
+  void connectToolbarMenu();
   void applyIniValue(const TIniKey& k, const QVariant& v);
   QVariant currentIniValue(const TIniKey& k) const;
   void applyReadSettings(vcl::TIniFile& ini);

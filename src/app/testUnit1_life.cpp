@@ -72,6 +72,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildMenus();
   buildToolBars();
   buildPanels();
+  connectToolbarMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
   DblClick_Timer = new vcl::TTimer(this, 75, false);

@@ -404,3 +404,25 @@ TEST_F(MainWindow, FrameMenuCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindow, ToolbarMenuItemsShowAndHideTheirBars) {
+  auto f = NewForm();
+  f->show();
+  f->Filter_AdvToolBar->show();
+  f->Filtertoolbar1->setChecked(true);
+  f->Filtertoolbar1->trigger();
+  EXPECT_FALSE(f->Filtertoolbar1->isChecked());
+  EXPECT_FALSE(f->Filter_AdvToolBar->isVisible());
+  f->Filtertoolbar1->trigger();
+  EXPECT_TRUE(f->Filter_AdvToolBar->isVisible());
+  f->Symbolleistenfixieren1->setChecked(false);
+  f->Symbolleistenfixieren1->trigger();
+  EXPECT_TRUE(f->Symbolleistenfixieren1->isChecked());
+  EXPECT_FALSE(f->Zoom_AdvToolBar->isMovable());
+  f->MervaloLight->trigger();  // no document: light mode stays off
+  EXPECT_FALSE(f->MervaloLight->isChecked());
+}
+
+}  // namespace
