@@ -203,6 +203,9 @@ void TForm1::FormCreate() {
   QPalette hp = HShape->palette();
   hp.setColor(QPalette::Window, vcl::ToQColor(vcl::TColor(back_color)));
   HShape->setPalette(hp);
+  QPalette vp = VShape->palette();
+  vp.setColor(QPalette::Window, vcl::ToQColor(vcl::TColor(pen_color)));
+  VShape->setPalette(vp);
   Deckung_AdvGlowButton->setText(QString::number(Deckung));
   Farbst_AdvGlowButton->setText(QString::number(Farbst));
   Uebergang_AdvGlowButton->setText(QString::number(ueberg_brush));

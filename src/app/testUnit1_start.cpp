@@ -190,6 +190,8 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
 
   // 15. The message loop; the main window's first activation completes the start.
   form->show();
+  // The splash stays in front of the frame until it closes itself.
+  if (AboutForm->isVisible()) AboutForm->raise();
   int code = 0;
   if (options.RunLoop) code = options.RunLoop(*form);
   else code = QApplication::exec();
