@@ -466,8 +466,6 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
   if (mods & Qt::ShiftModifier) selection_move = false;
 }
 
-void TForm1::keyPressEvent(QKeyEvent* e) { QMainWindow::keyPressEvent(e); }
-
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   // Key preview and the input watch of the whole editor. One event travels
   // through several receivers while it propagates; it is looked at once.

@@ -254,3 +254,16 @@ TEST_F(Settings, PrintKindAndPipetteSizeChooseTheirMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Settings, UndoDepthFollowsTheSettingUnlessMemoryIsShort) {
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Undo]\nLimit=7\n");
+  auto f = NewForm();
+  const bool shortOfMemory = f->memtotal.toInt() < 500;
+  EXPECT_EQ(UndoLimit, shortOfMemory ? 3 : 7);
+  EXPECT_FALSE(f->memtotal.isEmpty());
+  EXPECT_FALSE(f->memfree.isEmpty());
+}
+
+}  // namespace
