@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/Language.h"
+#include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/Timers.h"
@@ -57,14 +59,8 @@ extern bool ColorIcons, BigIcons, VeryBigIcons;
 extern int ToolBarLook, SavedToolBarLook;
 extern QString ToolBarLookName;
 
-// Colours every window applies to its controls; derived from the active style.
-struct TStyleColors {
-  vcl::TColor TextColor = 0xFFFFFF, FieldColor = 0xC0C0C0, WindowColor = 0xF0F0F0,
-              PageColor = 0xF0F0F0, GradientBase = 0xF0F0F0, GradientEnd = 0xF0F0F0,
-              ButtonTextColor = 0, BorderColor = 0x808080, ButtonNormalColor = 0xF0F0F0,
-              ButtonFocusedColor = 0xF0F0F0, ButtonHotColor = 0xF0F0F0;
-};
-extern TStyleColors StyleColors;
+// The colours every window applies to its controls (StyleColors) and the
+// language state live with the language system.
 
 // Locale format settings of the editor: '.' decimals, fixed day.month.year dates.
 struct TFormatSettings {
@@ -119,6 +115,11 @@ public:
   // ---- language and colours (wired to the language system) ----
   void Set_Akt_Sprache(QWidget* Frm);
   void akt_sprache();
+  void Deutsch1Click();
+  void Englisch1Click();
+  void eigene1Click();
+  // What the language routines need of this window; the state is copied back after each call.
+  app::TLanguageEnv LanguageEnv();
 
   // ---- documents (filled in by the document windows) ----
   void loadfile(bool newWindow);
@@ -285,6 +286,8 @@ public:
   QRect NormalBounds;  // the last normal-state bounds
   int LastPluginIndexAtStart = 0;
 
+  // The new-picture dialog's values that the main window keeps ([New]).
+  TNewImageShared NewImage;
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
 
@@ -401,6 +404,8 @@ private:
   void applyReadSettings(vcl::TIniFile& ini);
   void setDefaultToolbarLayout();
   void rememberNormalBounds();
+  void syncLanguageBack();
+  app::LanguageState langState_;
   bool closing_ = false;
   bool shownOnce_ = false;
 };

@@ -55,7 +55,6 @@ bool resize_selektion = false;
 bool ColorIcons = false, BigIcons = true, VeryBigIcons = false;
 int ToolBarLook = 8, SavedToolBarLook = 8;
 QString ToolBarLookName;
-TStyleColors StyleColors;
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -531,9 +530,51 @@ void TForm1::Ram_TimerTimer() {
   StatusBar1->SetPanelText(3, QStringLiteral("RAM: %1 MB").arg(mb));
 }
 
-void TForm1::Set_Akt_Sprache(QWidget* Frm) { Q_UNUSED(Frm); }
+app::TLanguageEnv TForm1::LanguageEnv() {
+  langState_.german = german;
+  langState_.english = english;
+  langState_.sprache = sprache;
+  app::TLanguageEnv env;
+  env.Form1 = this;
+  env.State = &langState_;
+  env.Deutsch2 = Deutsch2;
+  env.Englisch2 = Englisch2;
+  env.eigene2 = eigene2;
+  env.StyleName = StyleName;
+  env.ProgDir = progdir;
+  return env;
+}
 
-void TForm1::akt_sprache() { Set_Akt_Sprache(this); }
+void TForm1::syncLanguageBack() {
+  german = langState_.german;
+  english = langState_.english;
+  sprache = langState_.sprache;
+}
+
+void TForm1::Set_Akt_Sprache(QWidget* Frm) {
+  app::SetAktSprache(Frm, LanguageEnv());
+  syncLanguageBack();
+}
+
+void TForm1::akt_sprache() {
+  app::AktSprache(LanguageEnv());
+  syncLanguageBack();
+}
+
+void TForm1::Deutsch1Click() {
+  app::Deutsch1Click(LanguageEnv());
+  syncLanguageBack();
+}
+
+void TForm1::Englisch1Click() {
+  app::Englisch1Click(LanguageEnv());
+  syncLanguageBack();
+}
+
+void TForm1::eigene1Click() {
+  app::eigene1Click(LanguageEnv());
+  syncLanguageBack();
+}
 
 void TForm1::loadfile(bool newWindow) {
   Q_UNUSED(newWindow);
