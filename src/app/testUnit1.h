@@ -405,6 +405,7 @@ private:
   void setDefaultToolbarLayout();
   void rememberNormalBounds();
   void syncLanguageBack();
+  void withLanguage(const std::function<void(const app::TLanguageEnv&)>& call);
   app::LanguageState langState_;
   bool closing_ = false;
   bool shownOnce_ = false;

@@ -551,30 +551,18 @@ void TForm1::syncLanguageBack() {
   sprache = langState_.sprache;
 }
 
+void TForm1::withLanguage(const std::function<void(const app::TLanguageEnv&)>& call) {
+  call(LanguageEnv());
+  syncLanguageBack();
+}
+
 void TForm1::Set_Akt_Sprache(QWidget* Frm) {
-  app::SetAktSprache(Frm, LanguageEnv());
-  syncLanguageBack();
+  withLanguage([Frm](const app::TLanguageEnv& e) { app::SetAktSprache(Frm, e); });
 }
-
-void TForm1::akt_sprache() {
-  app::AktSprache(LanguageEnv());
-  syncLanguageBack();
-}
-
-void TForm1::Deutsch1Click() {
-  app::Deutsch1Click(LanguageEnv());
-  syncLanguageBack();
-}
-
-void TForm1::Englisch1Click() {
-  app::Englisch1Click(LanguageEnv());
-  syncLanguageBack();
-}
-
-void TForm1::eigene1Click() {
-  app::eigene1Click(LanguageEnv());
-  syncLanguageBack();
-}
+void TForm1::akt_sprache() { withLanguage(app::AktSprache); }
+void TForm1::Deutsch1Click() { withLanguage(app::Deutsch1Click); }
+void TForm1::Englisch1Click() { withLanguage(app::Englisch1Click); }
+void TForm1::eigene1Click() { withLanguage([](const app::TLanguageEnv& e) { app::eigene1Click(e); }); }
 
 void TForm1::loadfile(bool newWindow) {
   Q_UNUSED(newWindow);
