@@ -186,6 +186,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
     if (cls == QLatin1String("TSetup_Form")) {
       Setup_Form->SnapWanted = [form] { return form->snap; };
       Setup_Form->EnterCaptureMode = [form] { form->Guarded("Capture_ButtonClick", [form] { form->Capture_ButtonClick(); }); };
+      Setup_Form->CaptureNow = [form] { form->Guarded("Capture_Click", [form] { form->Capture_Click(); }); };
     }
     if (row.progress >= 0) AboutForm->ProgressBar1->SetPosition(row.progress);
     if (row.text) AboutForm->StaticText->setText(QString::fromLatin1(row.text));

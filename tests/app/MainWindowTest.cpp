@@ -291,6 +291,7 @@ TEST_F(MainWindow, CaptureSetupEntersCaptureModeOnItsThirdTick) {
   auto f = NewForm({"/C"});
   ASSERT_TRUE(f->snap);
   TSetup_Form setup;
+  setup.TrayAvailable = [] { return true; };
   setup.SnapWanted = [&] { return f->snap; };
   int entered = 0;
   setup.EnterCaptureMode = [&] { ++entered; f->Capture_ButtonClick(); };
@@ -304,6 +305,18 @@ TEST_F(MainWindow, CaptureSetupEntersCaptureModeOnItsThirdTick) {
   EXPECT_FALSE(setup.isVisible());
   EXPECT_TRUE(f->factive);
   EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(MainWindow, WithoutATrayCaptureModeLeavesTheEditorVisible) {
+  auto f = NewForm({"/C"});
+  TSetup_Form setup;
+  setup.TrayAvailable = [] { return false; };
+  setup.SnapWanted = [&] { return f->snap; };
+  setup.EnterCaptureMode = [&] { f->Capture_ButtonClick(); };
+  f->show();
+  for (int i = 0; i < 3; ++i) setup.Timer1->Fire();
+  EXPECT_FALSE(f->factive);
+  EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(MainWindow, SplashAdvancesAndClosesItself) {

@@ -307,6 +307,7 @@ TEST_F(ProgramClose, CaptureModeStartArmsTheCaptureSetUp) {
                      for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
                      EXPECT_TRUE(f.snap);
                      EXPECT_TRUE(Setup_Form->Timer1->Enabled());
+                     Setup_Form->TrayAvailable = [] { return true; };
                      for (int i = 0; i < 3; ++i) Setup_Form->Timer1->Fire();
                      EXPECT_TRUE(f.factive);
                      EXPECT_FALSE(f.isVisible());
