@@ -203,6 +203,8 @@ public:
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();
+  // The About window from the help menu; its resource warnings come once per run.
+  void About1Click();
   QImage CursorBitmap;
   QPoint CursorHotSpot;
 
@@ -373,7 +375,7 @@ public:
                  *N3x31 = nullptr, *N5x51 = nullptr, *Auric = nullptr, *Windows1 = nullptr,
                  *Custom_MenuItem = nullptr, *Style_MenuItem = nullptr, *Customize_Toolbarstyle = nullptr,
                  *Last_PluginMenu = nullptr, *HomepageBsp1 = nullptr, *selektionalsEbene2 = nullptr,
-                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *Deutsch2 = nullptr,
+                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *About1 = nullptr, *Deutsch2 = nullptr,
                  *Englisch2 = nullptr, *eigene2 = nullptr, *SprachDatei_Erzeugen = nullptr;
   QList<vcl::TMenuItem*> StyleItems;   // the 30 visual-style items, "Windows" first
   QList<vcl::TMenuItem*> Style2Items;  // the 16 tool-bar looks of the View menu
