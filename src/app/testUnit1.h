@@ -72,6 +72,11 @@ struct TFormatSettings {
 class TForm1;
 extern TForm1* Form1;
 
+namespace app {
+// A colour of lightness above 0.7 loses 0.1 of it (same hue and saturation); others stay.
+vcl::TColor DarkenStyleColor(vcl::TColor c);
+}
+
 // Where a settings key's value lives.
 struct TIniKey;
 

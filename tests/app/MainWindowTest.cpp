@@ -465,3 +465,18 @@ TEST_F(MainWindow, AboutWindowWarnsOfASmallScreenOncePerRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StyleColours, LightColoursAreDarkenedAStep) {
+  struct Case { QColor in; double lightness; };
+  for (const Case& c : {Case{QColor(255, 127, 127), 0.649}, Case{QColor(178, 178, 178), 0.698},
+                        Case{QColor(20, 40, 200), 0.431}}) {
+    const QColor out = vcl::ToQColor(app::DarkenStyleColor(vcl::FromQColor(c.in)));
+    EXPECT_NEAR(out.lightnessF(), c.lightness, 0.01) << c.in.name().toStdString();
+    if (c.in.lightnessF() > 0.7) EXPECT_NEAR(out.hslHueF(), c.in.hslHueF(), 0.01);
+    else EXPECT_EQ(out, c.in);
+  }
+}
+
+}  // namespace
