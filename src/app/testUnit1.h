@@ -291,7 +291,6 @@ public:
   int lastKey = 0;
   int WinState = 2;  // settings form of the window state: 2 normal, 1 minimised, 0 maximised
   QRect NormalBounds;  // the last normal-state bounds
-  int LastPluginIndexAtStart = 0;
 
   // The new-picture dialog's values that the main window keeps ([New]).
   TNewImageShared NewImage;
@@ -363,7 +362,7 @@ public:
   // Menus and items.
   QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
         *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
-        *Einstellungen = nullptr, *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
+        *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
         *Sprache2 = nullptr;
   QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
   vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
