@@ -1,0 +1,58 @@
+// The language system on the real main window and its long-lived windows.
+#include <QApplication>
+
+#include "MainWindowTestSupport.h"
+#include "app/Language.h"
+#include "app/testUnit1.h"
+#include "app/testUnit1_start.h"
+
+namespace {
+
+class LanguageOnMainWindow : public mvtest::ShellTest {};
+
+// Every Tag that binds a control of the windows that exist to a text has an
+// English and a German text.
+TEST_F(LanguageOnMainWindow, EveryTaggedControlOfEveryWindowHasBothTexts) {
+  Dialogs().AnswerAllWith(vcl::mrOk);
+  QList<app::TMissingText> missing;
+  int windows = 0;
+  app::MervaloMain({"RunOK"}, {[&](TForm1& f) {
+                     const QWidgetList all = app::ApplicationWindows(&f);
+                     windows = all.size();
+                     missing = app::MissingTexts(all);
+                     return 0;
+                   }});
+  EXPECT_GT(windows, 20);
+  for (const auto& m : missing)
+    ADD_FAILURE() << m.window.toStdString() << "." << m.component.toStdString() << " Tag " << m.tag
+                  << (m.english ? "" : " (no English)") << (m.german ? "" : " (no German)");
+}
+
+// The language chosen in the menu is still chosen after the next start.
+TEST_F(LanguageOnMainWindow, ChoiceSurvivesARestart) {
+  Dialogs().AnswerAllWith(vcl::mrOk);
+  QString captionEnglish;
+  app::MervaloMain({"RunOK"}, {[&](TForm1& f) {
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     f.Englisch1Click();
+                     EXPECT_EQ(LangOffset, 0);
+                     captionEnglish = f.Toolbars2->title();
+                     f.close();
+                     return 0;
+                   }});
+  LangOffset = 10000;
+  FirstActivationDone = false;
+  app::MervaloMain({"RunOK"}, {[&](TForm1& f) {
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     EXPECT_EQ(LangOffset, 0);
+                     EXPECT_FALSE(f.german);
+                     EXPECT_EQ(f.Toolbars2->title(), captionEnglish);
+                     f.Deutsch1Click();
+                     EXPECT_EQ(LangOffset, 10000);
+                     EXPECT_NE(f.Toolbars2->title(), captionEnglish);
+                     f.close();
+                     return 0;
+                   }});
+}
+
+}  // namespace
