@@ -30,6 +30,7 @@ struct Prepared {
   Columns cols;
   int y0 = 0, y1 = 0;             // screen rows covered
   bool linear = false;
+  bool exactCols = false;         // every column falls on a source column: no horizontal mixing
   int opacity = 255;
   const BlendRowFn* blend = nullptr;
   bool usesOwned = false;          // bmp points at `owned` (fixed up after moving)
@@ -66,6 +67,10 @@ bool prepareColumns(Prepared& p, const QRect& area) {
       p.cols.f[i] = 0;
     }
   }
+  p.exactCols = std::all_of(p.cols.f.begin(), p.cols.f.end(), [](uint16_t f) { return f == 0 || f == 256; });
+  if (p.exactCols)
+    for (int i = 0; i < n; ++i)
+      if (p.cols.f[i] == 256) p.cols.i0[i] = p.cols.i1[i];
   const int h = p.bmp->Height();
   double tLo = (0 - p.ay.c) / p.ay.k - 0.5, tHi = (h - p.ay.c) / p.ay.k - 0.5;
   p.y0 = std::max(area.top(), int(std::ceil(tLo)));
@@ -87,8 +92,9 @@ void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
     double t = ly - 0.5;
     int a = int(std::floor(t));
     fy = int(std::lround((t - a) * 256));
+    if (fy == 256) { ++a; fy = 0; }
     r0 = std::clamp(a, 0, h - 1);
-    r1 = std::clamp(a + 1, 0, h - 1);
+    r1 = fy == 0 ? r0 : std::clamp(a + 1, 0, h - 1);
   } else {
     r0 = r1 = std::clamp(int(std::floor(ly)), 0, h - 1);
     fy = 0;
@@ -102,8 +108,9 @@ void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
   const int* i0 = p.cols.i0.data();
   const int* i1 = p.cols.i1.data();
   const uint16_t* fx = p.cols.f.data();
+  const bool pointCols = !p.linear || p.exactCols;
   if (!p.linear || (fy == 0 && r0 == r1)) {
-    if (!p.linear) {
+    if (pointCols) {
       for (int i = 0; i < n; ++i) col[i] = A[i0[i]];
     } else {
       for (int i = 0; i < n; ++i) {
@@ -112,10 +119,20 @@ void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
         col[i] = TRGB{lerp8(a.b, b.b, f), lerp8(a.g, b.g, f), lerp8(a.r, b.r, f)};
       }
     }
-    for (int i = 0; i < n; ++i) {
-      int a = aA ? (p.linear ? lerp8(aA[i0[i]], aA[i1[i]], fx[i]) : aA[i0[i]]) : 255;
-      if (mA) a = a * (p.linear ? lerp8(mA[i0[i]], mA[i1[i]], fx[i]) : mA[i0[i]]) / 255;
-      alpha[i] = uint8_t(a);
+    if (!aA && !mA) {
+      std::fill(alpha, alpha + n, uint8_t(255));
+    } else if (pointCols) {
+      for (int i = 0; i < n; ++i) {
+        int a = aA ? aA[i0[i]] : 255;
+        if (mA) a = a * mA[i0[i]] / 255;
+        alpha[i] = uint8_t(a);
+      }
+    } else {
+      for (int i = 0; i < n; ++i) {
+        int a = aA ? lerp8(aA[i0[i]], aA[i1[i]], fx[i]) : 255;
+        if (mA) a = a * lerp8(mA[i0[i]], mA[i1[i]], fx[i]) / 255;
+        alpha[i] = uint8_t(a);
+      }
     }
     return;
   }
