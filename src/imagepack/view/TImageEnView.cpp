@@ -25,8 +25,8 @@ QColor toQ(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int(
 }  // namespace
 
 TImageEnView::TImageEnView(QWidget* parent) : QAbstractScrollArea(parent) {
-  own_ = std::make_unique<view::SingleBitmapStack>();
-  stack_ = own_.get();
+  ownList_[0].Locked = true;  // the background does not move with the mouse
+  stack_ = &ownStack_;
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
@@ -58,7 +58,7 @@ TIEBitmap& TImageEnView::IEBitmap() { return stack_->Bitmap(stack_->Current()); 
 const TIEBitmap& TImageEnView::IEBitmap() const { return stack_->Bitmap(stack_->Current()); }
 
 void TImageEnView::SetLayerStack(view::ViewLayerStack* stack) {
-  stack_ = stack ? stack : own_.get();
+  stack_ = stack ? stack : &ownStack_;
   hoverLayer_ = -1;
   drag_ = Drag::None;
   Update();
@@ -72,6 +72,34 @@ void TImageEnView::SetLayersCurrent(int index) {
   notifyLayer(index, ielSelected);
   if (OnLayerSelectionChange) OnLayerSelectionChange();
   repaintOverlays();
+}
+
+int TImageEnView::LayersAdd(const TIEBitmap& bmp, int posX, int posY) {
+  const int i = ownList_.LayersAdd(bmp, posX, posY);
+  notifyLayer(i, ielNewLayer);
+  Update();
+  return i;
+}
+
+bool TImageEnView::LayersRemove(int index) {
+  if (index < 0 || index >= ownList_.LayersCount() || ownList_.LayersCount() < 2) return false;
+  notifyLayer(index, ielBeforeRemove);
+  if (!ownList_.LayersRemove(index)) return false;
+  notifyLayer(index, ielRemoved);
+  Update();
+  return true;
+}
+
+void TImageEnView::LayersMergeAll() {
+  ownList_.LayersMergeAll();
+  notifyLayer(0, ielMerged);
+  Update();
+}
+
+void TImageEnView::LayersMove(int from, int to) {
+  ownList_.LayersMove(from, to);
+  notifyLayer(to, ielArranged);
+  Update();
 }
 
 void TImageEnView::Update() {
@@ -116,6 +144,10 @@ void TImageEnView::notifyLayer(int layer, TIELayerEvent e) {
 
 void TImageEnView::syncGeometry() {
   const TIEBitmap& base = stack_->Bitmap(0);
+  // The background is the picture: its placement follows its pixels.
+  const QRectF r0 = stack_->Rect(0);
+  if (r0.width() != base.Width() || r0.height() != base.Height())
+    stack_->SetRect(0, QRectF(r0.x(), r0.y(), base.Width(), base.Height()));
   geo_.SetBitmapSize(QSize(base.Width(), base.Height()));
   sel_.SetPictureSize(base.Width(), base.Height());
   geo_.SetClientSize(viewport()->size());
