@@ -105,7 +105,9 @@ public:
   bool ForceALTkey() const { return forceAlt_; }
   void SetForceALTkey(bool b) { forceAlt_ = b; }
   TIEGripStyle& LayersGripStyle() { return layerGrips_; }
+  const TIEGripStyle& LayersGripStyle() const { return layerGrips_; }
   TIEGripStyle& SelectionGripStyle() { return selGrips_; }
+  const TIEGripStyle& SelectionGripStyle() const { return selGrips_; }
   // The cursor shown while no drag or grip decides otherwise.
   void SetViewCursor(const QCursor& c);
 

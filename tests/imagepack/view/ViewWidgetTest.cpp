@@ -13,25 +13,12 @@ using namespace viewtest;
 
 namespace {
 
-TIEBitmap filled(int w, int h, TRGB c) {
-  TIEBitmap b(w, h, ie24RGB);
-  b.Fill(c);
-  return b;
-}
-
 class CanvasTest : public mvtest::MervaloTest {
 protected:
   void SetUp() override {
     MervaloTest::SetUp();
     view = std::make_unique<TImageEnView>();
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->resize(400, 300);
-    view->SetCenter(false);
-    view->IEBitmap() = filled(800, 600, TRGB{40, 80, 120});
-    view->Update();
-    view->show();
-    mvtest::ProcessEvents();
+    ShowCanvas(*view, {400, 300}, Filled(800, 600, TRGB{40, 80, 120}));
   }
   void TearDown() override {
     view.reset();
@@ -268,9 +255,9 @@ class LayerCanvasTest : public CanvasTest {
 protected:
   void SetUp() override {
     CanvasTest::SetUp();
-    list.Reset(filled(200, 150, TRGB{200, 200, 200}));
+    list.Reset(Filled(200, 150, TRGB{200, 200, 200}));
     list[0].Locked = true;
-    list.LayersAdd(filled(40, 20, TRGB{0, 0, 255}), 50, 60);
+    list.LayersAdd(Filled(40, 20, TRGB{0, 0, 255}), 50, 60);
     list.SetLayersCurrent(0);
     view->SetLayerStack(&stack);
     view->SetMouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
@@ -410,8 +397,8 @@ TEST_F(LayerCanvasTest, ScreenshotShowsTheCompositeOverTheChessboard) {
 }
 
 TEST_F(LayerCanvasTest, BlendOperationsMasksAndRotationShowAsTheModelDefinesThem) {
-  list.Reset(filled(20, 10, TRGB{100, 150, 200}));
-  list.LayersAdd(filled(10, 10, TRGB{50, 100, 250}), 0, 0);
+  list.Reset(Filled(20, 10, TRGB{100, 150, 200}));
+  list.LayersAdd(Filled(10, 10, TRGB{50, 100, 250}), 0, 0);
   list[1].Operation = ielMul;
   // A mask layer above layer 1 hides its right half.
   TIEBitmap mask(10, 10, ie8g);
@@ -430,7 +417,7 @@ TEST_F(LayerCanvasTest, BlendOperationsMasksAndRotationShowAsTheModelDefinesThem
   // A rotated layer is drawn turned: a 90 degree turn of a wide layer makes it tall.
   list.LayersRemove(2);
   list[1].Operation = ielNormal;
-  list[1].Bitmap() = filled(10, 2, TRGB{0, 0, 255});
+  list[1].Bitmap() = Filled(10, 2, TRGB{0, 0, 255});
   list[1].Width = 10;
   list[1].Height = 2;
   list[1].PosX = 5;
