@@ -511,6 +511,10 @@ void TImageEnView::renderComposite() {
   const QRect pic(geo_.OffsetX() - geo_.ViewX(), geo_.OffsetY() - geo_.ViewY(), geo_.ExtentX(), geo_.ExtentY());
   {
     QPainter p(&composite_);
+    // An opaque background layer hides everything beneath it: paint only around it.
+    const bool opaqueBase = stack_->Count() > 0 && stack_->Visible(0) && !stack_->IsMask(0) && stack_->Opacity(0) >= 255 &&
+                            !stack_->DrawBitmap(0).HasAlphaChannel() && stack_->DrawRect(0) == QRectF(0, 0, geo_.BitmapSize().width(), geo_.BitmapSize().height());
+    if (opaqueBase) p.setClipRegion(QRegion(composite_.rect()).subtracted(QRegion(geo_.PictureScreenRect())));
     view::PaintBackground(p, composite_.rect(), pic, bg_);
   }
   std::vector<view::RenderLayer> layers;
