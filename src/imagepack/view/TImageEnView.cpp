@@ -4,6 +4,7 @@
 #include "imagepack/view/ViewRenderer.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -847,6 +848,19 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
   if (overlayMouseMove(e)) return;
   if (drag_ != Drag::None && (s - pressScr_).manhattanLength() >= 1) moved_ = true;
   lastScr_ = s;
+  if ((selOptions_ & iesoCanScroll) && (drag_ == Drag::SelRect || drag_ == Drag::SelEllipse || drag_ == Drag::SelLasso ||
+                                        drag_ == Drag::SelMove || drag_ == Drag::SelGrip)) {
+    // Dragging past the edge scrolls the picture along, by the overshoot.
+    const QRect c = viewport()->rect();
+    const int dx = s.x() < c.left() ? int(s.x()) - c.left() : (s.x() > c.right() ? int(s.x()) - c.right() : 0);
+    const int dy = s.y() < c.top() ? int(s.y()) - c.top() : (s.y() > c.bottom() ? int(s.y()) - c.bottom() : 0);
+    if (dx || dy) {
+      const QPointF before(geo_.ViewX(), geo_.ViewY());
+      SetViewXY(geo_.ViewX() + dx, geo_.ViewY() + dy);
+      // The press point stays on the same picture pixel; only its screen place moved.
+      pressScr_ -= QPointF(geo_.ViewX(), geo_.ViewY()) - before;
+    }
+  }
   const QPointF b = toBmp(s);
   const QPointF d = b - pressBmp_;
   switch (drag_) {
@@ -1028,6 +1042,16 @@ void TImageEnView::wheelEvent(QWheelEvent* e) {
     SetViewXY(geo_.ViewX(), geo_.ViewY() - steps * verticalScrollBar()->singleStep() * 3);
   }
   e->accept();
+}
+
+void TImageEnView::keyPressEvent(QKeyEvent* e) {
+  if (OnKeyDown) OnKeyDown(e->key(), e->modifiers());
+  QAbstractScrollArea::keyPressEvent(e);
+}
+
+void TImageEnView::keyReleaseEvent(QKeyEvent* e) {
+  if (OnKeyUp) OnKeyUp(e->key(), e->modifiers());
+  QAbstractScrollArea::keyReleaseEvent(e);
 }
 
 void TImageEnView::leaveEvent(QEvent* e) {

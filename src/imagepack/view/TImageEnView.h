@@ -168,6 +168,8 @@ public:
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
   std::function<void()> OnMouseLeave;
+  std::function<void(int key, Qt::KeyboardModifiers)> OnKeyDown;
+  std::function<void(int key, Qt::KeyboardModifiers)> OnKeyUp;
   std::function<void()> OnSelectionChanging;  // while a selection is being drawn or moved
   std::function<void()> OnSelectionChange;    // once a selection is complete (or removed)
   std::function<void(int layer, TIELayerEvent e)> OnLayerNotify;    // selected, moved, sized, rotated, mouse over
@@ -193,6 +195,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
   void leaveEvent(QEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void keyReleaseEvent(QKeyEvent*) override;
 
   // Overlays drawn above the composite (selection, grips, boxes); a subclass adds its own.
   virtual void paintOverlays(QPainter& p);

@@ -428,3 +428,72 @@ TEST_F(LayerCanvasTest, BlendOperationsMasksAndRotationShowAsTheModelDefinesThem
   EXPECT_EQ(QColor(shot.pixel(10, 1)), QColor(255, 0, 0));
   EXPECT_EQ(QColor(shot.pixel(6, 5)), QColor(200, 150, 100));
 }
+
+TEST_F(CanvasTest, EveryBackgroundStylePaintsAroundThePicture) {
+  TIEBitmap pic = Filled(100, 50, TRGB{0, 0, 255});
+  pic.EnsureAlphaChannel(255);
+  pic.SetAlpha(0, 0, 0);  // at client (150, 125): shows what lies beneath
+  view->IEBitmap() = pic;
+  view->SetCenter(true);
+  view->SetZoom(100);
+  view->SetBackground(0x00FF00);
+  view->SetBackgroundGradientEndColor(0xFF0000);
+  view->Update();
+  QImage solid;
+  for (int s = iebsSolid; s < iebsStyleCount; ++s) {
+    view->SetBackgroundStyle(TIEBackgroundStyle(s));
+    QImage frame;
+    view->PaintTo(frame);
+    EXPECT_EQ(QColor(frame.pixel(200, 150)), QColor(255, 0, 0)) << "picture stays on top, style " << s;
+    if (s == iebsSolid) {
+      solid = frame;
+      EXPECT_EQ(QColor(frame.pixel(5, 5)), QColor(0, 255, 0));
+      EXPECT_EQ(QColor(frame.pixel(150, 125)), QColor(0, 255, 0));
+    } else if (s == iebsPhotoLike) {
+      EXPECT_EQ(QColor(frame.pixel(5, 5)), QColor(0, 255, 0)) << "plain around the picture";
+      EXPECT_EQ(QColor(frame.pixel(150, 125)), QColor(255, 255, 255)) << "chessboard inside";
+    } else {
+      EXPECT_NE(frame, solid) << "style " << s << " looks like the solid one";
+    }
+  }
+}
+
+TEST_F(CanvasTest, KeysProgressAndAutoScrollReachTheOwner) {
+  std::vector<int> keys, progress;
+  int finished = 0;
+  view->OnKeyDown = [&](int k, Qt::KeyboardModifiers) { keys.push_back(k); };
+  view->OnKeyUp = [&](int k, Qt::KeyboardModifiers) { keys.push_back(-k); };
+  view->setFocus();
+  QTest::keyClick(view.get(), Qt::Key_Delete);
+  EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Delete, -Qt::Key_Delete}));
+  view->OnProgress = [&](int p) { progress.push_back(p); };
+  view->OnFinishWork = [&] { ++finished; };
+  view->SelectMagicWand(10, 10);
+  EXPECT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(finished, 1);
+  // A selection dragged past the right edge scrolls the picture and keeps growing.
+  view->SetMouseInteract(miSelect);
+  view->SetSelectionOptions(iesoCanScroll);
+  Press(vp(), {300, 100});
+  MoveHeld(vp(), {350, 120});
+  MoveHeld(vp(), {450, 140});
+  Release(vp(), {450, 140});
+  EXPECT_GT(view->ViewX(), 0);
+  EXPECT_EQ(view->SelX1(), 300);
+  EXPECT_GT(view->SelX2(), 400);
+}
+
+TEST_F(CanvasTest, LayerCommandsNotifyTheirKinds) {
+  std::vector<TIELayerEvent> ev;
+  view->OnLayerNotifyEx = [&](int, TIELayerEvent e) { ev.push_back(e); };
+  const int l = view->LayersAdd(Filled(10, 10, TRGB{1, 2, 3}), 5, 5);
+  EXPECT_EQ(l, 1);
+  view->LayersAdd(Filled(10, 10, TRGB{1, 2, 3}), 50, 5);
+  view->LayersMove(2, 1);
+  view->LayersRemove(1);
+  view->LayersMergeAll();
+  EXPECT_EQ(ev, (std::vector<TIELayerEvent>{ielNewLayer, ielNewLayer, ielArranged, ielBeforeRemove, ielRemoved, ielMerged}));
+  EXPECT_EQ(view->LayersCount(), 1);
+  EXPECT_FALSE(view->LayersRemove(0)) << "the last layer stays";
+}
