@@ -1,5 +1,6 @@
 #include "imagepack/view/TImageEnView.h"
 
+#include "imagepack/IEParallel.h"
 #include "imagepack/view/Resample.h"
 #include "imagepack/view/ViewRenderer.h"
 
@@ -283,9 +284,11 @@ void TImageEnView::SetViewCursor(const QCursor& c) {
 }
 
 void TImageEnView::SetSelectionOptions(TIESelectionOptions o) {
+  const bool marks = (o ^ selOptions_) & (iesoMarkOuter | iesoFilled);
   selOptions_ = o;
   RestartAnts();
-  repaintOverlays();
+  if (marks) invalidateComposite();
+  else repaintOverlays();
 }
 
 bool TImageEnView::selectionMode() const {
@@ -295,12 +298,14 @@ bool TImageEnView::selectionMode() const {
 // ---- Selection ------------------------------------------------------------------------------
 
 void TImageEnView::selectionChanging() {
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
   if (OnSelectionChanging) OnSelectionChanging();
 }
 
 void TImageEnView::selectionChanged() {
   RestartAnts();
-  repaintOverlays();
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
+  else repaintOverlays();
   if (OnSelectionChange) OnSelectionChange();
 }
 
@@ -479,7 +484,8 @@ void TImageEnView::SetSelectedAreaAlpha(uint8_t a) {
 void TImageEnView::setVisibleSelection(bool v) {
   visibleSelection_ = v;
   RestartAnts();
-  repaintOverlays();
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
+  else repaintOverlays();
 }
 
 void TImageEnView::RestartAnts() {
@@ -541,9 +547,31 @@ void TImageEnView::renderComposite() {
   view::RenderOptions opt;
   opt.Filter = EffectiveFilter();
   view::RenderComposite(composite_, composite_.rect(), geo_, layers, opt);
+  markSelection();
   compositeQuality_ = !view::IsFastFilter(opt.Filter);
   compositeValid_ = true;
   ++compositeCount_;
+}
+
+void TImageEnView::markSelection() {
+  // "Mark outer" darkens what is not selected, "filled" shows the selection inverted.
+  const bool outer = selOptions_ & iesoMarkOuter, filled = selOptions_ & iesoFilled;
+  if ((!outer && !filled) || !sel_.Selected() || !visibleSelection_) return;
+  const QRect area = geo_.PictureScreenRect();
+  std::vector<int> cols(size_t(std::max(0, area.width())));
+  for (int i = 0; i < area.width(); ++i) cols[size_t(i)] = int(std::floor(geo_.XScr2Bmp(area.left() + i + 0.5)));
+  ie::ParallelRows(area.height(), [&](int r0, int r1) {
+    for (int r = r0; r < r1; ++r) {
+      const int sy = area.top() + r;
+      const int by = int(std::floor(geo_.YScr2Bmp(sy + 0.5)));
+      uint32_t* o = reinterpret_cast<uint32_t*>(composite_.scanLine(sy)) + area.left();
+      for (int i = 0; i < area.width(); ++i) {
+        const bool in = sel_.IsPointInside(cols[size_t(i)], by);
+        if (filled && in) o[i] = 0xFF000000u | (~o[i] & 0xFFFFFFu);
+        else if (outer && !in) o[i] = 0xFF000000u | ((o[i] >> 1) & 0x7F7F7Fu);
+      }
+    }
+  });
 }
 
 void TImageEnView::PaintTo(QImage& frame) {

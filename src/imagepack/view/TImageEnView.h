@@ -218,6 +218,7 @@ private:
   void viewChanged(bool zoomed);
   void startDelayedFilter();
   void renderComposite();
+  void markSelection();
   TIESelOp modeFor(Qt::KeyboardModifiers m) const;
   QPointF toBmp(QPointF screen) const { return geo_.Scr2Bmp(screen); }
   QRect dragRectBmp() const;

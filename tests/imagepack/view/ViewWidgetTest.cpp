@@ -249,6 +249,17 @@ TEST_F(CanvasTest, HiddenSelectionDrawsNoOutline) {
   EXPECT_NE(plain, withSel);
   EXPECT_EQ(plain, hidden);
   EXPECT_TRUE(view->Selected());
+  // The display options mark the outside darker or show the selection inverted.
+  view->ShowSelection();
+  view->SetSelectionOptions(iesoMarkOuter);
+  QImage marked;
+  view->PaintTo(marked);
+  EXPECT_EQ(QColor(marked.pixel(50, 50)), QColor(120, 80, 40));
+  EXPECT_EQ(QColor(marked.pixel(200, 200)), QColor(60, 40, 20));
+  view->SetSelectionOptions(iesoFilled);
+  view->PaintTo(marked);
+  EXPECT_EQ(QColor(marked.pixel(50, 50)), QColor(255 - 120, 255 - 80, 255 - 40));
+  EXPECT_EQ(QColor(marked.pixel(200, 200)), QColor(120, 80, 40));
 }
 
 class LayerCanvasTest : public CanvasTest {
