@@ -1,5 +1,6 @@
 #include "imagepack/view/TImageEnVect.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -341,6 +342,8 @@ bool TImageEnVect::overlayMouseRelease(QMouseEvent*) {
       t.Height = t.Kind == iekMEMO ? 150 : t.FontHeight * 3 / 2 + 4;
     }
     if (OnNewObject) OnNewObject(dragObj_);
+    if (EditOnNewText && IsObject(dragObj_) && (ObjKind(dragObj_) == iekTEXT || ObjKind(dragObj_) == iekMEMO))
+      EditObjectText(dragObj_);
   }
   repaintOverlays();
   return true;
@@ -351,5 +354,51 @@ bool TImageEnVect::overlayDoubleClick(QMouseEvent* e) {
   const int h = FindObjectAt(int(e->position().x()), int(e->position().y()));
   if (h < 0) return false;
   if (OnObjectDblClick) OnObjectDblClick(h);
+  if (IsObject(h) && (ObjKind(h) == iekTEXT || ObjKind(h) == iekMEMO)) EditObjectText(h);
   return true;
+}
+
+void TImageEnVect::EditObjectText(int h) {
+  EndTextEdit(true);
+  if (!IsObject(h)) return;
+  const TIEVObject& o = Object(h);
+  editObj_ = h;
+  editor_ = new QPlainTextEdit(viewport());
+  editor_->setPlainText(o.Text);
+  QFont f(o.FontName);
+  f.setPixelSize(std::max(1, int(std::lround(o.FontHeight * Geometry().scale()))));
+  editor_->setFont(f);
+  editor_->setGeometry(Geometry().Bmp2Scr(o.Rect()).toAlignedRect().adjusted(0, 0, 1, 1));
+  editor_->setLineWrapMode(o.Kind == iekMEMO ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  editor_->installEventFilter(this);
+  editor_->show();
+  editor_->setFocus();
+}
+
+void TImageEnVect::EndTextEdit(bool keep) {
+  if (!editor_) return;
+  QPlainTextEdit* ed = editor_;
+  editor_ = nullptr;  // first: losing focus while closing must not end it twice
+  const int h = editObj_;
+  editObj_ = -1;
+  if (keep && IsObject(h) && Object(h).Text != ed->toPlainText()) {
+    Object(h).Text = ed->toPlainText();
+    if (OnObjectTextChange) OnObjectTextChange(h);
+  }
+  ed->removeEventFilter(this);
+  ed->hide();
+  ed->deleteLater();
+  repaintOverlays();
+}
+
+bool TImageEnVect::eventFilter(QObject* watched, QEvent* e) {
+  if (editor_ && watched == editor_) {
+    if (e->type() == QEvent::FocusOut) {
+      EndTextEdit(true);
+    } else if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+      EndTextEdit(false);
+      return true;
+    }
+  }
+  return TImageEnView::eventFilter(watched, e);
 }

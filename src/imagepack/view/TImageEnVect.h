@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRectF>
+#include <QPlainTextEdit>
 #include <QString>
 #include <vector>
 
@@ -80,6 +81,15 @@ public:
   void UnSelAllObjects();
   void MoveSelObjects(double dx, double dy);  // picture pixels
 
+  // Typing into text and memo objects: an editor over the object, opened by
+  // a double click in object selection (or at once for a new text object with
+  // EditOnNewText); Esc leaves it without taking the text.
+  void EditObjectText(int hobj);
+  void EndTextEdit(bool keepText = true);
+  bool IsEditingText() const { return editor_ != nullptr; }
+  QPlainTextEdit* TextEditor() const { return editor_; }
+  bool EditOnNewText = false;
+
   TIEMouseInteractVt MouseInteractVt() const { return mouseVt_; }
   void SetMouseInteractVt(TIEMouseInteractVt m);  // an empty set deselects every object
 
@@ -90,6 +100,7 @@ public:
   std::function<void(int hobj)> OnObjectDblClick;
   std::function<void(int hobj, int grip)> OnObjectMoveResize;  // grip -1 = moved as a whole
   std::function<void(int hobj)> OnBeforeDrawObject;
+  std::function<void(int hobj)> OnObjectTextChange;  // the editor gave the object new text
 
 protected:
   void paintOverlays(QPainter& p) override;
@@ -97,6 +108,7 @@ protected:
   bool overlayMouseMove(QMouseEvent*) override;
   bool overlayMouseRelease(QMouseEvent*) override;
   bool overlayDoubleClick(QMouseEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   struct Entry {
@@ -118,4 +130,6 @@ private:
   QPointF pressBmp_, lastBmp_;
   QRectF startRect_;
   bool vmoved_ = false;
+  QPlainTextEdit* editor_ = nullptr;
+  int editObj_ = -1;
 };

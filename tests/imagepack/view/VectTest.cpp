@@ -114,3 +114,29 @@ TEST_F(VectTest, MergingDrawsTheObjectsIntoThePictureAndRemovesThem) {
     for (int x = 100; x < 250; ++x) dark += v->IEBitmap().Pixel(x, y).g < 128;
   EXPECT_GT(dark, 100) << "the text went into the picture";
 }
+
+TEST_F(VectTest, DoubleClickOnAMemoOpensAnEditorThatWritesTheText) {
+  const int memo = v->AddNewObject(iekMEMO, QRectF(20, 20, 200, 100));
+  int changes = 0;
+  v->OnObjectTextChange = [&](int h) { ++changes; EXPECT_EQ(h, memo); };
+  v->SetMouseInteractVt(miObjectSelect);
+  QTest::mouseDClick(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+  ASSERT_TRUE(v->IsEditingText());
+  QTest::keyClicks(v->TextEditor(), "Hallo");
+  v->EndTextEdit();
+  EXPECT_EQ(v->Object(memo).Text, "Hallo");
+  EXPECT_EQ(changes, 1);
+  // Esc leaves the text as it was.
+  v->EditObjectText(memo);
+  QTest::keyClicks(v->TextEditor(), " Welt");
+  QTest::keyClick(v->TextEditor(), Qt::Key_Escape);
+  EXPECT_FALSE(v->IsEditingText());
+  EXPECT_EQ(v->Object(memo).Text, "Hallo");
+  // A new text object can go straight into editing.
+  v->EditOnNewText = true;
+  v->SetMouseInteractVt(miPutText);
+  Press(vp(), {150, 150});
+  Release(vp(), {150, 150});
+  EXPECT_TRUE(v->IsEditingText());
+  EXPECT_EQ(v->ObjectsCount(), 2);
+}

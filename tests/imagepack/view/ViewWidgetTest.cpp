@@ -508,3 +508,20 @@ TEST_F(CanvasTest, LayerCommandsNotifyTheirKinds) {
   EXPECT_EQ(view->LayersCount(), 1);
   EXPECT_FALSE(view->LayersRemove(0)) << "the last layer stays";
 }
+
+TEST_F(CanvasTest, SelectedAreaAlphaWritesOnlyTheSelectedPixelsOfTheCurrentLayer) {
+  view->Select(10, 10, 20, 20);
+  view->SetSelectedAreaAlpha(0);
+  const TIEBitmap& b = view->IEBitmap();
+  EXPECT_EQ(b.Alpha(10, 10), 0);
+  EXPECT_EQ(b.Alpha(19, 19), 0);
+  EXPECT_EQ(b.Alpha(20, 20), 255);
+  EXPECT_EQ(b.Alpha(9, 15), 255);
+  // On a layer placed elsewhere the selection keeps its picture position.
+  const int l = view->LayersAdd(Filled(50, 50, TRGB{1, 1, 1}), 5, 5);
+  view->SetLayersCurrent(l);
+  view->SetSelectedAreaAlpha(100);
+  EXPECT_EQ(view->LayerList()[l].Bitmap().Alpha(5, 5), 100);
+  EXPECT_EQ(view->LayerList()[l].Bitmap().Alpha(4, 4), 255);
+  EXPECT_EQ(view->LayerList()[0].Bitmap().Alpha(10, 10), 0) << "the background keeps what it had";
+}
