@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 
 namespace {
 
@@ -374,20 +373,29 @@ void TImageEnView::SelectMagicWand(int x, int y, TIESelOp mode) {
     if (H >= 10 && yy % (H / 10) == 0) DoProgress(yy * 100 / H);
   }
   std::vector<uint8_t> region(size_t(W) * H, 0);
+  // Scan-line fill: spans instead of single pixels keep the work list short
+  // even for an area of millions of pixels.
   auto fill = [&](std::vector<uint8_t>& out, int sx, int sy, auto pass) {
-    std::deque<std::pair<int, int>> q;
-    auto push = [&](int px, int py) {
-      if (px < 0 || py < 0 || px >= W || py >= H) return;
-      size_t i = size_t(py) * W + px;
-      if (out[i] || !pass(i)) return;
-      out[i] = 1;
-      q.emplace_back(px, py);
-    };
-    push(sx, sy);
-    while (!q.empty()) {
-      auto [px, py] = q.front();
-      q.pop_front();
-      push(px + 1, py); push(px - 1, py); push(px, py + 1); push(px, py - 1);
+    auto ok = [&](int px, int py) { size_t i = size_t(py) * W + px; return !out[i] && pass(i); };
+    if (sx < 0 || sy < 0 || sx >= W || sy >= H || !ok(sx, sy)) return;
+    std::vector<std::pair<int, int>> stack{{sx, sy}};
+    while (!stack.empty()) {
+      auto [px, py] = stack.back();
+      stack.pop_back();
+      if (!ok(px, py)) continue;
+      int x0 = px, x1 = px;
+      while (x0 > 0 && ok(x0 - 1, py)) --x0;
+      while (x1 < W - 1 && ok(x1 + 1, py)) ++x1;
+      std::fill(out.begin() + (size_t(py) * W + x0), out.begin() + (size_t(py) * W + x1 + 1), uint8_t(1));
+      for (int ny : {py - 1, py + 1}) {
+        if (ny < 0 || ny >= H) continue;
+        bool inSpan = false;
+        for (int x = x0; x <= x1; ++x) {
+          const bool o = ok(x, ny);
+          if (o && !inSpan) stack.emplace_back(x, ny);
+          inSpan = o;
+        }
+      }
     }
   };
   if (wandMode_ == iewGlobal) {
