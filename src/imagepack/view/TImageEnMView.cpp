@@ -1,6 +1,8 @@
 #include "imagepack/view/TImageEnMView.h"
 
+#include <QFutureWatcher>
 #include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,6 +81,7 @@ void TImageEnMView::MoveImage(int from, int to) {
 void TImageEnMView::Clear() {
   items_.clear();
   cache_.clear();
+  ++generation_;
   multi_.clear();
   selected_ = -1;
   syncScroll();
@@ -143,18 +146,22 @@ void TImageEnMView::SetCacheSize(int n) {
 
 bool TImageEnMView::IsCached(int index) const { return cached(item(index).id) != nullptr; }
 
+QImage TImageEnMView::decodeFile(const QString& file, int page, int w, int h) {
+  QImageReader r(file);
+  r.setAutoTransform(true);
+  if (page > 0) r.jumpToImage(page);
+  const QSize s = r.size();
+  // Let the decoder scale down where it can (JPEG decodes at a fraction of the size).
+  if (s.isValid() && (s.width() > w || s.height() > h)) r.setScaledSize(s.scaled(w, h, Qt::KeepAspectRatio));
+  return fitInto(r.read(), w, h);
+}
+
 TIEBitmap TImageEnMView::makeThumb(const Item& it, int index) {
   QImage img;
   if (!it.picture.IsEmpty()) {
     img = it.picture.ToQImage();
   } else if (!it.file.isEmpty()) {
-    QImageReader r(it.file);
-    r.setAutoTransform(true);
-    if (it.page > 0) r.jumpToImage(it.page);
-    const QSize s = r.size();
-    // Let the decoder scale down where it can (JPEG decodes at a fraction of the size).
-    if (s.isValid() && (s.width() > thumbW_ || s.height() > thumbH_)) r.setScaledSize(s.scaled(thumbW_, thumbH_, Qt::KeepAspectRatio));
-    img = r.read();
+    img = decodeFile(it.file, it.page, thumbW_, thumbH_);
   } else if (OnImageRequest) {
     img = OnImageRequest(index).ToQImage();
   }
@@ -178,6 +185,27 @@ void TImageEnMView::loadVisible() {
   bool any = false;
   for (int i = 0; i < ImageCount(); ++i) {
     if (!CellRect(i).intersects(viewport()->rect()) || IsCached(i)) continue;
+    const Item& it = items_[size_t(i)];
+    if (!it.file.isEmpty() && it.picture.IsEmpty()) {
+      // Files decode on the thread pool; the owner's source and given pictures are read here.
+      if (std::find(pending_.begin(), pending_.end(), it.id) != pending_.end()) continue;
+      pending_.push_back(it.id);
+      auto* watcher = new QFutureWatcher<QImage>(this);
+      const quint64 id = it.id;
+      const int gen = generation_;
+      connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, id, gen] {
+        pending_.erase(std::remove(pending_.begin(), pending_.end(), id), pending_.end());
+        const bool stillThere = std::any_of(items_.begin(), items_.end(), [id](const Item& x) { return x.id == id; });
+        if (gen == generation_ && stillThere) {
+          ++loads_;
+          putCache(id, TIEBitmap::FromQImage(watcher->result()));
+          viewport()->update();
+        }
+        watcher->deleteLater();
+      });
+      watcher->setFuture(QtConcurrent::run(&TImageEnMView::decodeFile, it.file, it.page, thumbW_, thumbH_));
+      continue;
+    }
     Thumbnail(i);
     any = true;
   }
@@ -190,6 +218,7 @@ void TImageEnMView::SetThumbSize(int w, int h) {
   thumbW_ = std::max(8, w);
   thumbH_ = std::max(8, h);
   cache_.clear();
+  ++generation_;
   syncScroll();
 }
 

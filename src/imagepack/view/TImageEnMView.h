@@ -48,6 +48,7 @@ public:
   int CacheSize() const { return cacheSize_; }
   void SetCacheSize(int n);  // number of thumbnails kept (at least 1)
   int LoadCount() const { return loads_; }  // pictures loaded so far (lazy loading shows in tests)
+  int PendingLoads() const { return int(pending_.size()); }  // file thumbnails being decoded in the background
 
   // Layout.
   int ThumbWidth() const { return thumbW_; }
@@ -96,6 +97,7 @@ private:
   void syncScroll();
   void loadVisible();
   TIEBitmap makeThumb(const Item& it, int index);
+  static QImage decodeFile(const QString& file, int page, int w, int h);
   const TIEBitmap* cached(quint64 id) const;
   void putCache(quint64 id, const TIEBitmap& t);
   void dropCache(quint64 id);
@@ -112,4 +114,6 @@ private:
   int selected_ = -1;
   std::vector<int> multi_;
   QTimer loadTimer_;
+  std::vector<quint64> pending_;  // ids whose file is being decoded
+  int generation_ = 0;            // thumbnail size changes make older decodes stale
 };

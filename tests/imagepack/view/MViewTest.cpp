@@ -105,4 +105,10 @@ TEST_F(MViewTest, FilesAndTheirPagesBecomeEntries) {
   EXPECT_EQ(t.Height(), 20);
   EXPECT_EQ(t.Pixel(30, 10), (TRGB{0, 0, 255}));
   EXPECT_EQ(m->AppendPagesOf(TempPath("missing.tif")), 0);
+  // Shown files decode in the background and then appear.
+  const int more = m->AppendPagesOf(path);
+  ASSERT_EQ(more, pages);
+  m->viewport()->repaint();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m->IsCached(pages) && m->PendingLoads() == 0; }, 5000));
+  EXPECT_EQ(m->Thumbnail(pages).Pixel(30, 10), (TRGB{0, 0, 255}));
 }
