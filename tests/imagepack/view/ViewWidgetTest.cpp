@@ -525,3 +525,30 @@ TEST_F(CanvasTest, SelectedAreaAlphaWritesOnlyTheSelectedPixelsOfTheCurrentLayer
   EXPECT_EQ(view->LayerList()[l].Bitmap().Alpha(4, 4), 255);
   EXPECT_EQ(view->LayerList()[0].Bitmap().Alpha(10, 10), 0) << "the background keeps what it had";
 }
+
+TEST_F(CanvasTest, ExtremeZoomsEmptyPicturesAndOtherFormatsRenderSafely) {
+  QImage frame;
+  for (double z : {0.01, 0.5, 3.0, 6400.0, 1e9, -5.0}) {
+    view->SetZoom(z);
+    view->SetViewXY(1 << 30, 1 << 30);
+    EXPECT_NO_THROW(view->PaintTo(frame)) << z;
+    EXPECT_GE(view->Zoom(), view::ViewGeometry::MinZoom);
+    EXPECT_LE(view->Zoom(), view::ViewGeometry::MaxZoom);
+  }
+  TIEBitmap grey(30, 20, ie8g);
+  for (int y = 0; y < 20; ++y) std::fill(grey.ScanLine(y), grey.ScanLine(y) + 30, uint8_t(77));
+  view->IEBitmap() = grey;
+  view->Update();
+  view->SetZoom(100);
+  view->SetViewXY(0, 0);
+  view->PaintTo(frame);
+  EXPECT_EQ(QColor(frame.pixel(5, 5)), QColor(77, 77, 77));
+  view->IEBitmap() = TIEBitmap();
+  view->Update();
+  view->SetMouseInteract(miSelect);
+  EXPECT_NO_THROW(view->PaintTo(frame));
+  Drag(vp(), {10, 10}, {50, 50});
+  EXPECT_FALSE(view->Selected());
+  view->SelectMagicWand(3, 3);
+  EXPECT_FALSE(view->Selected());
+}
