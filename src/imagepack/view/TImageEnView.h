@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QPolygonF>
 #include <QTimer>
+#include <QTransform>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -110,6 +112,8 @@ public:
   const TIEGripStyle& SelectionGripStyle() const { return selGrips_; }
   // The cursor shown while no drag or grip decides otherwise.
   void SetViewCursor(const QCursor& c);
+  // The cursor the view shows over client point p (grips, layers, mode).
+  Qt::CursorShape Cursor(QPoint p);
 
   // ---- Selection ------------------------------------------------------------------
   TIESelectionOptions SelectionOptions() const { return selOptions_; }
@@ -226,6 +230,8 @@ private:
   int layerGripAt(QPointF screen, int layer) const;  // 0..7 = grips, 8 = rotate zone, -1 none
   int selGripAt(QPointF screen) const;
   QRectF layerScreenRect(int layer) const;
+  QTransform layerTurn(int layer) const;  // unturned layer rectangle -> picture
+  std::array<QPointF, 8> layerGripPoints(int layer) const;  // screen, turned with the layer
   void updateCursorAt(QPointF screen);
   void paintGrip(QPainter& p, QPointF c, const TIEGripStyle& s) const;
   void setVisibleSelection(bool v);

@@ -552,3 +552,18 @@ TEST_F(CanvasTest, ExtremeZoomsEmptyPicturesAndOtherFormatsRenderSafely) {
   view->SelectMagicWand(3, 3);
   EXPECT_FALSE(view->Selected());
 }
+
+TEST_F(LayerCanvasTest, TurnedLayersAreHitAndResizedAlongTheirOwnSides) {
+  list[1].Rotate = 90;  // 40 x 20 at (50, 60), centre (70, 70): now stands 20 wide and 40 high
+  view->SetLayersCurrent(1);
+  view->Update();
+  // Above the unturned rectangle but inside the turned one.
+  EXPECT_EQ(view->Cursor(QPoint(63, 58)), Qt::SizeAllCursor);
+  // The right-hand grip has turned to the top; pulling it up makes the layer longer
+  // while the grip opposite stays where it was.
+  Drag(vp(), {70, 50}, {70, 40});
+  EXPECT_EQ(rect(1), QRect(45, 55, 50, 20));
+  // Moving it by a point of the turned area.
+  Drag(vp(), {75, 50}, {85, 60});
+  EXPECT_EQ(rect(1), QRect(55, 65, 50, 20));
+}
