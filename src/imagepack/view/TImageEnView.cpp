@@ -329,6 +329,13 @@ void TImageEnView::SelectEllipse(int cx, int cy, int w, int h, TIESelOp mode) {
   selectionChanged();
 }
 
+void TImageEnView::SelectRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, TIESelOp mode) {
+  const QRect r(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+  sel_.Mask().SelectRoundRect(r, rx, ry, mode);
+  selShapeRect_ = QRect();
+  selectionChanged();
+}
+
 void TImageEnView::AddSelPoint(int x, int y) {
   if (!polygonOpen_) {
     polygonOpen_ = true;
@@ -450,6 +457,13 @@ void TImageEnView::SelectMagicWand(int x, int y, TIESelOp mode) {
 
 void TImageEnView::SelectCustom(TIESelOp mode) {
   sel_.Custom(customMask_, mode);
+  selShapeRect_ = QRect();
+  selectionChanged();
+}
+
+void TImageEnView::SelectCustom(const TIEMask& mask, TIESelOp mode) {
+  if (mask.Width() != sel_.Width() || mask.Height() != sel_.Height()) return;  // another picture's selection
+  sel_.Mask().Combine(mask, mode);
   selShapeRect_ = QRect();
   selectionChanged();
 }

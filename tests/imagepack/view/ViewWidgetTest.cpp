@@ -108,6 +108,25 @@ TEST_F(CanvasTest, EllipseLassoPolygonAndWandSelect) {
   }
 }
 
+TEST_F(CanvasTest, ProgrammedSelectionsCombineLikeDrawnOnes) {
+  view->SelectRoundRect(10, 10, 110, 60, 20, 20);
+  EXPECT_EQ(view->Selection().Bounds(), QRect(10, 10, 100, 50));
+  EXPECT_FALSE(view->Selection().IsPointInside(10, 10)) << "the corner is rounded off";
+  TIEMask m(800, 600);
+  m.SelectRect(QRect(200, 200, 10, 10));
+  view->SelectCustom(m, iespAdd);
+  EXPECT_EQ(view->Selection().Bounds(), QRect(QPoint(10, 10), QPoint(209, 209)));
+  view->SelectCustom(TIEMask(20, 20), iespReplace);  // wrong size: ignored
+  EXPECT_TRUE(view->Selected());
+  view->SelectionMask() = Filled(800, 600, TRGB{0, 0, 0});
+  view->SelectionMask().FillRect(QRect(5, 5, 3, 3), TRGB{255, 255, 255});
+  view->SelectCustom(iespReplace);
+  EXPECT_EQ(view->Selection().Bounds(), QRect(5, 5, 3, 3));
+  view->InvertSelection();
+  EXPECT_FALSE(view->Selection().IsPointInside(6, 6));
+  EXPECT_TRUE(view->Selection().IsPointInside(600, 500));
+}
+
 TEST_F(CanvasTest, DraggingInsideTheSelectionMovesItAndGripsResizeIt) {
   view->SetMouseInteract(miSelect);
   view->SetSelectionOptions(iesoMoveable | iesoSizeable);
