@@ -586,3 +586,23 @@ TEST_F(LayerCanvasTest, TurnedLayersAreHitAndResizedAlongTheirOwnSides) {
   Drag(vp(), {75, 50}, {85, 60});
   EXPECT_EQ(rect(1), QRect(55, 65, 50, 20));
 }
+
+TEST_F(CanvasTest, ScaledScreensGetOneCompositePixelPerDevicePixel) {
+  view->IEBitmap().SetPixel(10, 10, TRGB{0, 0, 255});
+  view->Update();
+  view->SetZoomFilter(view::rfNone);
+  view->SetRenderScale(2);
+  QImage frame;
+  view->PaintTo(frame);
+  EXPECT_EQ(frame.size(), view->viewport()->size() * 2);
+  EXPECT_DOUBLE_EQ(frame.devicePixelRatio(), 2.0);
+  for (QPoint d : {QPoint(20, 20), QPoint(21, 21)}) EXPECT_EQ(QColor(frame.pixel(d)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(frame.pixel(22, 22)), QColor(120, 80, 40));
+  EXPECT_EQ(QColor(frame.pixel(19, 19)), QColor(120, 80, 40));
+  // Overlays are placed in client coordinates: a selection from (5, 5) has its border at device pixel 10.
+  view->SetSelectionOptions(0);
+  view->Select(5, 5, 50, 50);
+  view->PaintTo(frame);
+  EXPECT_NE(QColor(frame.pixel(10, 30)), QColor(120, 80, 40));
+  EXPECT_EQ(QColor(frame.pixel(30, 30)), QColor(120, 80, 40));
+}
