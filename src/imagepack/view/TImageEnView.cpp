@@ -1155,6 +1155,26 @@ void TImageEnView::wheelEvent(QWheelEvent* e) {
 
 void TImageEnView::keyPressEvent(QKeyEvent* e) {
   if (OnKeyDown) OnKeyDown(e->key(), e->modifiers());
+  if (polygonOpen_) {
+    // A polygon in progress: Enter closes it, Backspace takes back a point, Esc gives it up.
+    switch (e->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (polygon_.size() >= 3) finishPolygon();
+        return;
+      case Qt::Key_Backspace:
+        if (!polygon_.isEmpty()) polygon_.removeLast();
+        if (polygon_.isEmpty()) polygonOpen_ = false;
+        repaintOverlays();
+        return;
+      case Qt::Key_Escape:
+        polygon_.clear();
+        polygonOpen_ = false;
+        repaintOverlays();
+        return;
+      default: break;
+    }
+  }
   QAbstractScrollArea::keyPressEvent(e);
 }
 

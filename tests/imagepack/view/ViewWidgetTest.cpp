@@ -89,6 +89,19 @@ TEST_F(CanvasTest, EllipseLassoPolygonAndWandSelect) {
   EXPECT_TRUE(view->Selection().IsPointInside(80, 20));
   EXPECT_FALSE(view->Selection().IsPointInside(20, 80));  // below the diagonal of the triangle
   EXPECT_FALSE(view->Selection().IsPointInside(150, 130)) << "the ellipse was replaced";
+  for (QPoint p : {QPoint(200, 10), QPoint(300, 10), QPoint(300, 100), QPoint(250, 250)}) {
+    Press(vp(), p);
+    Release(vp(), p);
+  }
+  QTest::keyClick(view.get(), Qt::Key_Backspace);  // drops (250, 250)
+  QTest::keyClick(view.get(), Qt::Key_Return);
+  EXPECT_TRUE(view->Selection().IsPointInside(290, 20));
+  EXPECT_FALSE(view->Selection().IsPointInside(260, 200));
+  Press(vp(), {400, 400});
+  Release(vp(), {400, 400});
+  QTest::keyClick(view.get(), Qt::Key_Escape);
+  QTest::keyClick(view.get(), Qt::Key_Return);
+  EXPECT_TRUE(view->Selection().IsPointInside(290, 20)) << "the given-up polygon changed nothing";
 
   // Wand: a 30 x 30 square of another colour with a hole, and a second square.
   TIEBitmap& b = view->IEBitmap();
