@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <gmock/gmock.h>
 #include <iostream>
+#include <random>
 
 using namespace viewtest;
 
@@ -618,4 +619,39 @@ TEST_F(CanvasTest, ScaledScreensGetOneCompositePixelPerDevicePixel) {
   view->PaintTo(frame);
   EXPECT_NE(QColor(frame.pixel(10, 30)), QColor(120, 80, 40));
   EXPECT_EQ(QColor(frame.pixel(30, 30)), QColor(120, 80, 40));
+}
+
+// Random mouse input in every mode keeps the canvas consistent (fixed seed: repeatable).
+TEST_F(LayerCanvasTest, RandomMouseInputKeepsSelectionAndLayersConsistent) {
+  list.LayersAdd(Filled(30, 30, TRGB{9, 9, 9}), 120, 20);
+  list[2].Rotate = 30;
+  const TIEMouseInteract modes[] = {miSelect, miSelectCircle, miSelectPolygon, miSelectLasso, miSelectMagicWand,
+                                    miZoom, miScroll, 0};
+  std::mt19937 rng(12345);
+  auto rnd = [&](int n) { return int(rng() % unsigned(n)); };
+  const Qt::KeyboardModifiers mods[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier};
+  for (int step = 0; step < 400; ++step) {
+    if (step % 40 == 0) {
+      view->SetMouseInteract(modes[rnd(8)]);
+      view->SetMouseInteractLayers(rnd(2) ? 7 : 0);
+      view->SetZoom(std::array<double, 4>{25, 100, 150, 400}[size_t(rnd(4))]);
+    }
+    const QPoint a(rnd(420) - 10, rnd(320) - 10), b(rnd(420) - 10, rnd(320) - 10);
+    const Qt::KeyboardModifiers m = mods[rnd(4)];
+    switch (rnd(4)) {
+      case 0: Drag(vp(), a, b, m); break;
+      case 1: Press(vp(), a, m); Release(vp(), a, m); break;
+      case 2: QTest::mouseDClick(vp(), Qt::LeftButton, m, a); break;
+      case 3: Press(vp(), a, m, Qt::RightButton); Release(vp(), a, m, Qt::RightButton); break;
+    }
+    if (view->Selected()) ASSERT_TRUE(QRect(0, 0, 200, 150).contains(view->Selection().Bounds())) << step;
+    for (int i = 0; i < list.LayersCount(); ++i) {
+      ASSERT_GE(list[i].Width, 1) << step;
+      ASSERT_GE(list[i].Height, 1) << step;
+    }
+    ASSERT_GE(view->Zoom(), view::ViewGeometry::MinZoom);
+  }
+  QImage frame;
+  view->PaintTo(frame);
+  EXPECT_FALSE(frame.isNull());
 }
