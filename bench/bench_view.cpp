@@ -48,7 +48,7 @@ TImageEnView& canvas() {
     w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w->resize(1600, 1000);
     w->SetLayerStack(&picture());
-    w->SetZoomFilter(view::rfFastLinear);
+    w->SetZoomFilter(rfFastLinear);
     w->SetBackgroundStyle(iebsChessboard);
     w->show();
     QApplication::processEvents();
@@ -81,7 +81,7 @@ BENCHMARK(BM_ViewRepaintFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The delayed quality pass at fit zoom, for comparison.
 void BM_ViewRepaintFitLanczos(benchmark::State& st) {
   TImageEnView& v = canvas();
-  v.SetZoomFilter(view::rfLanczos3);
+  v.SetZoomFilter(rfLanczos3);
   v.Fit();
   QImage frame;
   for (auto _ : st) {
@@ -89,7 +89,7 @@ void BM_ViewRepaintFitLanczos(benchmark::State& st) {
     v.PaintTo(frame);
     benchmark::DoNotOptimize(frame.constBits());
   }
-  v.SetZoomFilter(view::rfFastLinear);
+  v.SetZoomFilter(rfFastLinear);
 }
 BENCHMARK(BM_ViewRepaintFitLanczos)->Unit(benchmark::kMillisecond)->UseRealTime();
 

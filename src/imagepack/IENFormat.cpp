@@ -285,7 +285,7 @@ bool decodeLayer(Reader r, TIELayer& l, QString& why) {
   }
   l.Transparency = std::clamp(l.Transparency, 0, 255);
   l.Operation = IEToRenderOperation(int(l.Operation));
-  if (int(l.ResampleFilter) < rfNone || int(l.ResampleFilter) > rfLanczos3) l.ResampleFilter = rfNone;
+  if (int(l.ResampleFilter) < rfNone || int(l.ResampleFilter) >= rfFilterCount) l.ResampleFilter = rfNone;
   if (!sizeOk(l.Width, l.Height)) {
     why = QStringLiteral("layer size out of range");
     return false;

@@ -256,7 +256,8 @@ void resamplePlane(const uint8_t* src, int sw, int sh, size_t srcStride, uint8_t
 
 void IEResampleScalarOnly(bool on) { g_scalarOnly = on; }
 
-TIEBitmap IEResample(const TIEBitmap& src0, int newWidth, int newHeight, TResampleFilter filter) {
+TIEBitmap IEResample(const TIEBitmap& src0, int newWidth, int newHeight, TResampleFilter filter0) {
+  const TResampleFilter filter = IEBaseFilter(filter0);
   TIEBitmap out;
   if (src0.IsEmpty() || newWidth <= 0 || newHeight <= 0) return out;
   TIEBitmap src = src0;

@@ -17,7 +17,43 @@
 enum TIEPixelFormat { ienull = 0, ie1g, ie8g, ie24RGB, ie48RGB };
 
 // Resampling filters of processing and of layers drawn at another size.
-enum TResampleFilter { rfNone = 0, rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3 };
+// Resampling filters, in the order the zoom-filter setting stores them (the
+// setting is an index into this list, so the order is fixed). The picture
+// routines implement rfNone, rfFastLinear, rfBilinear, rfBicubic, rfTriangle
+// and rfLanczos3 and take the nearest of these for the others
+// (IEBaseFilter); the view's region resampler implements every entry.
+enum TResampleFilter {
+  rfNone = 0,
+  rfTriangle,
+  rfHermite,
+  rfBell,
+  rfBSpline,
+  rfLanczos3,
+  rfMitchell,
+  rfNearest,
+  rfLinear,
+  rfFastLinear,
+  rfBilinear,
+  rfBicubic,
+  rfProjectBW,
+  rfProjectWB,
+  rfWICNearest,
+  rfWICLinear,
+  rfWICCubic,
+  rfWICFant,
+  rfFilterCount
+};
+
+// The filter of the picture routines' own set that stands for f.
+constexpr TResampleFilter IEBaseFilter(TResampleFilter f) {
+  switch (f) {
+    case rfNone: case rfTriangle: case rfLanczos3: case rfFastLinear: case rfBilinear: case rfBicubic: return f;
+    case rfNearest: case rfWICNearest: return rfNone;
+    case rfLinear: case rfWICLinear: return rfBilinear;
+    case rfProjectBW: case rfProjectWB: return rfTriangle;
+    default: return rfBicubic;  // Hermite, Bell, B-spline, Mitchell, WIC cubic and Fant: smooth cubic kernels
+  }
+}
 
 #pragma pack(push, 1)
 struct TRGB {

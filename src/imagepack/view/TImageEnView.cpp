@@ -238,8 +238,8 @@ void TImageEnView::SetViewXY(int x, int y) {
 int TImageEnView::IdealComponentWidth() const { return geo_.ExtentX() + 2 * frameWidth(); }
 int TImageEnView::IdealComponentHeight() const { return geo_.ExtentY() + 2 * frameWidth(); }
 
-void TImageEnView::SetZoomFilter(view::TResampleFilter f) {
-  zoomFilter_ = std::clamp(f, view::rfNone, view::TResampleFilter(view::rfFilterCount - 1));
+void TImageEnView::SetZoomFilter(TResampleFilter f) {
+  zoomFilter_ = std::clamp(f, rfNone, TResampleFilter(rfFilterCount - 1));
   qualityDue_ = true;
   invalidateComposite();
 }
@@ -250,8 +250,8 @@ void TImageEnView::SetDelayZoomFilter(bool b) {
   invalidateComposite();
 }
 
-view::TResampleFilter TImageEnView::EffectiveFilter() const {
-  if (delayZoomFilter_ && !qualityDue_ && !view::IsFastFilter(zoomFilter_)) return view::rfFastLinear;
+TResampleFilter TImageEnView::EffectiveFilter() const {
+  if (delayZoomFilter_ && !qualityDue_ && !view::IsFastFilter(zoomFilter_)) return rfFastLinear;
   return zoomFilter_;
 }
 

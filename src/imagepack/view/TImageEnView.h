@@ -78,15 +78,15 @@ public:
   double YBmp2Scr(double y) const { return geo_.YBmp2Scr(y); }
   const view::ViewGeometry& Geometry() const { return geo_; }
 
-  view::TResampleFilter ZoomFilter() const { return zoomFilter_; }
-  void SetZoomFilter(view::TResampleFilter f);
+  TResampleFilter ZoomFilter() const { return zoomFilter_; }
+  void SetZoomFilter(TResampleFilter f);
   // With delayed filtering a quality filter is applied only once zooming and
   // scrolling have rested for DelayZoomTime ms; meanwhile the fast filter shows.
   bool DelayZoomFilter() const { return delayZoomFilter_; }
   void SetDelayZoomFilter(bool b);
   int DelayZoomTime() const { return delayTimer_.interval(); }
   void SetDelayZoomTime(int ms) { delayTimer_.setInterval(ms); }
-  view::TResampleFilter EffectiveFilter() const;  // the filter the next repaint uses
+  TResampleFilter EffectiveFilter() const;  // the filter the next repaint uses
 
   // ---- Background -------------------------------------------------------------
   TIEBackgroundStyle BackgroundStyle() const { return bg_.Style; }
@@ -267,7 +267,7 @@ private:
   int lockCount_ = 0;
   bool changedWhileLocked_ = false;
 
-  view::TResampleFilter zoomFilter_ = view::rfFastLinear;
+  TResampleFilter zoomFilter_ = rfFastLinear;
   bool delayZoomFilter_ = false;
   QTimer delayTimer_;
   bool qualityDue_ = true;

@@ -48,30 +48,6 @@ using TIESelectionOptions = uint32_t;
 // the connected area alone, global takes every matching pixel of the picture.
 enum TIEMagicWandMode { iewInclusive = 0, iewExclusive = 1, iewGlobal = 2 };
 
-namespace view {
-// Zoom filters in their stored order (the zoom-filter setting is an index).
-enum TResampleFilter {
-  rfNone = 0,
-  rfTriangle,
-  rfHermite,
-  rfBell,
-  rfBSpline,
-  rfLanczos3,
-  rfMitchell,
-  rfNearest,
-  rfLinear,
-  rfFastLinear,
-  rfBilinear,
-  rfBicubic,
-  rfProjectBW,
-  rfProjectWB,
-  rfWICNearest,
-  rfWICLinear,
-  rfWICCubic,
-  rfWICFant,
-  rfFilterCount
-};
-}  // namespace view
 
 // Look of the area around the picture (the new-picture dialog offers the same list).
 enum TIEBackgroundStyle {

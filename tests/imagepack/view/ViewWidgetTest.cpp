@@ -259,17 +259,17 @@ TEST_F(CanvasTest, LockPaintDefersRenderingUntilTheLastUnlock) {
 }
 
 TEST_F(CanvasTest, QualityFilterFollowsTheFastOneAfterTheDelay) {
-  view->SetZoomFilter(view::rfLanczos3);
+  view->SetZoomFilter(rfLanczos3);
   view->SetDelayZoomFilter(true);
   view->SetDelayZoomTime(50);
-  EXPECT_EQ(view->EffectiveFilter(), view::rfLanczos3);
+  EXPECT_EQ(view->EffectiveFilter(), rfLanczos3);
   view->SetZoom(33);
-  EXPECT_EQ(view->EffectiveFilter(), view::rfFastLinear);
+  EXPECT_EQ(view->EffectiveFilter(), rfFastLinear);
   QTest::qWait(150);
-  EXPECT_EQ(view->EffectiveFilter(), view::rfLanczos3);
+  EXPECT_EQ(view->EffectiveFilter(), rfLanczos3);
   view->SetDelayZoomFilter(false);
   view->SetZoom(50);
-  EXPECT_EQ(view->EffectiveFilter(), view::rfLanczos3);
+  EXPECT_EQ(view->EffectiveFilter(), rfLanczos3);
 }
 
 TEST_F(CanvasTest, HiddenSelectionDrawsNoOutline) {
@@ -604,7 +604,7 @@ TEST_F(LayerCanvasTest, TurnedLayersAreHitAndResizedAlongTheirOwnSides) {
 TEST_F(CanvasTest, ScaledScreensGetOneCompositePixelPerDevicePixel) {
   view->IEBitmap().SetPixel(10, 10, TRGB{0, 0, 255});
   view->Update();
-  view->SetZoomFilter(view::rfNone);
+  view->SetZoomFilter(rfNone);
   view->SetRenderScale(2);
   QImage frame;
   view->PaintTo(frame);
