@@ -18,6 +18,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/Timers.h"
+#include "imagepack/TIEBitmap.h"
 
 class QMdiArea;
 class QToolBar;
@@ -76,6 +77,18 @@ struct TFormatSettings {
 class TForm1;
 extern TForm1* Form1;
 
+// ==== the current document and its companions (testUnit1_documents.cpp) ====
+// Guarded pointers: a closed document clears itself from every one of them.
+class TMDIChild;
+extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
+extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
+extern QPointer<TMDIChild> PrevActiveChild;   // the document active before the current one
+extern QPointer<TMDIChild> CloneSourceChild;  // holds the clone-stamp source point
+extern QPointer<TMDIChild> MultiPageChild;    // its pages fill the page strip
+extern bool PasteLayerPending;                // a pasted layer waits for its merge
+extern int FadeReminderTicks;                 // status ticks while fading is possible
+// ==== end ====
+
 // Where a settings key's value lives.
 struct TIniKey;
 
@@ -123,10 +136,62 @@ public:
   // ---- documents (filled in by the document windows) ----
   void loadfile(bool newWindow);
   QStringList LoadedFiles;  // every path handed to loadfile, in order
+
+  // ==== current document and control states (testUnit1_documents.cpp) ====
+  // Refreshes ActiveChild from the frame; unless check_only, also every control
+  // that depends on the document. False when no document is open.
+  bool Active_Child(bool check_only);
+  bool HasDocument() const;
+  void ActiveChild_change(QObject* Sender);  // on every change of the active window
   void ButtonEnabled();
   void ButtonDisabled();
-  void Active_Child(bool checkOnly);
-  bool HasDocument() const { return false; }
+  void ActionList1Update();  // idle update of the selection commands
+  void info(TMDIChild* child, TIEPixelFormat bc);
+  void Set_Progressbar1(int Value);
+  void NewChildMenuItem(const QString& Name);
+  void ChildMenuItemClick(QObject* Sender);
+  void Cascade1Click();
+  void TilevClick();
+  void TilehClick();
+  void MinimizeClick();
+  // Puts a made document into the frame: window-menu item, controls enabled,
+  // shown and active. The document creation hands every new window to it.
+  void AdoptMDIChild(TMDIChild* child);
+  QList<TMDIChild*> MDIChildren() const;  // in the frame's order
+  // A control of the main window by object name (menu, item, button, tool bar,
+  // panel); null when the window has none of that name.
+  QObject* DocControl(const QString& name) const;
+  void SetDocControlEnabled(const QString& name, bool enabled);
+  bool DocControlEnabled(const QString& name) const;
+  QMenu* Window_Menu = nullptr;
+  vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
+  int selcursor = 0, lastcursor = 0;
+  bool exif_image = false, pipcolor = false, selection_move = false;
+  // Hooks that later parts of the program fill in; until then their bodies
+  // (testUnit1_documents_hooks.cpp) do nothing or answer "not done".
+  bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
+  void MergeTemplayer(bool merge);      // commits a pending action layer of ActiveChild
+  void RemoveTemplayer();               // drops the action layer of ActiveChild
+  void SetTemplayer(bool newLayer, bool empty);
+  void UpdateUndoRedoMenu();
+  void UpdateChildUndoRedo();
+  void ShowTiff_AdvToolBar(bool show);
+  void RefreshControls();
+  void Refresh_Channel(int what);
+  void Layer_ParamChange1Click();
+  bool DocumentHasExif(TMDIChild* doc);
+  int PageCountOf(const QString& fileName);
+  bool TriangleSelection = false;  // the triangle selection tool is on
+
+private:
+  void ensureWindowMenu();
+  void documentActivated(TMDIChild* now);
+  void tileDocuments(Qt::Orientation along);
+  QPointer<TMDIChild> lastActivated_;
+  QString lastColorName_;
+
+public:
+  // ==== end of current document and control states ====
 
   // ---- tool bars (testUnit1_toolbars.cpp) ----
   void Load_AdvToolBars();

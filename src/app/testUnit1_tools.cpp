@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include "app/Childwin.h"
 #include "app/LongLivedWindows.h"
 #include "app/testUnit1.h"
 #include "platform/Paths.h"
@@ -45,14 +46,18 @@ void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
 }
 
 bool TForm1::SelPasteOK() {
-  // Only a document with a pasted selection still waiting asks; there is none without documents.
-  if (!HasDocument()) return true;
-  return vcl::MessageDlg(QStringLiteral("Selektion ist noch nicht eingefügt! Jetzt verwerfen ?"),
-                         vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes;
+  // Only a document with a pasted selection still waiting asks.
+  if (!Active_Child(true) || !ActiveChild->SelPaste) return true;
+  if (vcl::MessageDlg(QStringLiteral("Selektion ist noch nicht eingefügt! Jetzt verwerfen ?"),
+                      vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes)
+    return false;
+  ActiveChild->DropPendingPaste();
+  ActiveChild->SelPaste = false;
+  return true;
 }
 
 void TForm1::copy_ok(bool ok) {
-  const bool hasSelection = false;  // the current view's selection, once documents exist
+  const bool hasSelection = Active_Child(true) && ActiveChild->ImageEnVect->Selected();
   const bool on = ok && copyreg && hasSelection;
   for (QAction* a : {static_cast<QAction*>(selektionalsEbene2)}) a->setEnabled(on || BildausZwischenablage1->isEnabled());
   if (ok && copyreg) ActionSelActive = hasSelection;

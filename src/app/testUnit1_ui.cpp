@@ -483,7 +483,7 @@ void TForm1::buildPanels() {
   chkShowPreview = named(new vcl::TCheckBox(this), "chkShowPreview");
   chkShowPreview->hide();
 
-  StatusBar1 = new vcl::TStatusBar(this, 4);
+  StatusBar1 = new vcl::TStatusBar(this, 5);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->SetPanelWidth(0, 220);
   StatusBar1->SetPanelWidth(1, 260);
