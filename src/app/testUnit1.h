@@ -295,6 +295,9 @@ public:
   int BigIconSize = 1;
   bool NewIni = true, ProgStyle = true, NoVideo = true, VideoLink = false, Link = true;
   bool UpdateCheckbyStart = true;
+  QString DownloadServer;  // base address of downloads; empty: none
+  // Fetches the version file into the program folder; false without a server or on failure.
+  bool FetchVersionFile();
   int VKIndex = 0;
   bool f_s = true, a_c = false, a_p = false, a_s = false;
   QString auto_save_ext, auto_save_dir;
@@ -414,7 +417,8 @@ public:
   // Menus and items.
   QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
         *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
-        *Einstellungen = nullptr, *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr;
+        *Einstellungen = nullptr, *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
+        *Sprache2 = nullptr;
   QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
   vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
                  *CursorKoordanzeigen2 = nullptr, *LinkimStartmenue2 = nullptr, *ProgrammLink = nullptr,
@@ -430,7 +434,8 @@ public:
                  *N3x31 = nullptr, *N5x51 = nullptr, *Auric = nullptr, *Windows1 = nullptr,
                  *Custom_MenuItem = nullptr, *Style_MenuItem = nullptr, *Customize_Toolbarstyle = nullptr,
                  *Last_PluginMenu = nullptr, *HomepageBsp1 = nullptr, *selektionalsEbene2 = nullptr,
-                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr;
+                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *Deutsch2 = nullptr,
+                 *Englisch2 = nullptr, *eigene2 = nullptr, *SprachDatei_Erzeugen = nullptr;
   QList<vcl::TMenuItem*> StyleItems;   // the 30 visual-style items, "Windows" first
   QList<vcl::TMenuItem*> Style2Items;  // the 16 tool-bar looks of the View menu
 
