@@ -58,14 +58,9 @@ extern bool ColorIcons, BigIcons, VeryBigIcons;
 extern int ToolBarLook, SavedToolBarLook;
 extern QString ToolBarLookName;
 
-// Colours every window applies to its controls; derived from the active style.
-struct TStyleColors {
-  vcl::TColor TextColor = 0xFFFFFF, FieldColor = 0xC0C0C0, WindowColor = 0xF0F0F0,
-              PageColor = 0xF0F0F0, GradientBase = 0xF0F0F0, GradientEnd = 0xF0F0F0,
-              ButtonTextColor = 0, BorderColor = 0x808080, ButtonNormalColor = 0xF0F0F0,
-              ButtonFocusedColor = 0xF0F0F0, ButtonHotColor = 0xF0F0F0;
-};
-extern TStyleColors StyleColors;
+// Colours every window applies to its controls: the language system's (derived from the active style).
+#include "app/Language.h"
+using app::TStyleColors;
 
 // Locale format settings of the editor: '.' decimals, fixed day.month.year dates.
 struct TFormatSettings {

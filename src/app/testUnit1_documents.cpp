@@ -240,7 +240,9 @@ void TForm1::ButtonEnabled() {
 void TForm1::ButtonDisabled() {
   ensureWindowMenu();
   applyRule(this, docstate::dcHideOnClose, [](QObject* o) { setVisibleOf(o, false); });
-  SetBackWerkzeug();
+  // Tools are only ever pressed with a document open; at start the release
+  // would also drop toggles that hold settings (the page strip's on/off).
+  if (DocControlsEnabled) SetBackWerkzeug();
   applyRule(this, docstate::dcDisable, [](QObject* o) { setEnabledOf(o, false); });
   if (DocControlsEnabled) {
     DocControlsEnabled = false;

@@ -55,7 +55,6 @@ bool resize_selektion = false;
 bool ColorIcons = false, BigIcons = true, VeryBigIcons = false;
 int ToolBarLook = 8, SavedToolBarLook = 8;
 QString ToolBarLookName;
-TStyleColors StyleColors;
 TForm1* Form1 = nullptr;
 
 namespace {
