@@ -14,6 +14,8 @@
 #include "app/testUnit1_documents.h"
 #include "browser/thumbnail.h"
 #include "platform/ClipboardStore.h"
+#include "tools/Selektion_Unit.h"
+#include "views/ZoomProp_Unit.h"
 
 QPointer<TMDIChild> ActiveChild;
 QPointer<TMDIChild> LastActiveChild;
@@ -156,6 +158,15 @@ bool TForm1::Active_Child(bool check_only) {
                        c->CurrentLayerIndex() != 0 && !c->CurrentLayerIsMask());
   HistDraw();
   Set_Progressbar1(0);
+  if (v->ObjectsCount() > 0 && c->SelPaste) {
+    // A pasted selection waits as an object: only it may be picked by mouse.
+    auto* pick = qobject_cast<QAction*>(DocControl(QStringLiteral("Objekteselektieren1")));
+    v->SetMouseInteractVt(pick && pick->isChecked() ? miObjectSelect : 0);
+    TIESelectionOptions o = 0;
+    if (SelectionDialog && SelectionDialog->SelAnimated_AdvOfficeCheckBox->Checked()) o |= iesoAnimated;
+    v->SetSelectionOptions(o);
+    v->SetMouseInteract(0);
+  }
   return true;
 }
 
@@ -195,6 +206,12 @@ void TForm1::ActiveChild_change(QObject* Sender) {
 
   TImageEnVect* v = c->ImageEnVect;
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
+  if (ZoomProp_Form) {
+    // The zoom window shows the filters of the document in front.
+    if (ZoomProp_Form->ZoomFilter_AdvComboBox) ZoomProp_Form->ZoomFilter_AdvComboBox->SetItemIndex(int(v->ZoomFilter()));
+    if (ZoomProp_Form->ZoomDelay_AdvOfficeCheckBox)
+      ZoomProp_Form->ZoomDelay_AdvOfficeCheckBox->SetChecked(v->DelayZoomFilter());
+  }
   if (v->Selected()) copy_ok(true);
   UpdateChildUndoRedo();
   SetDocControlEnabled(QStringLiteral("Alpha_AdvOfficeCheckBox"), true);
