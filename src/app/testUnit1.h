@@ -5,6 +5,7 @@
 // files by concern (testUnit1_*.cpp); this header is the one place that
 // declares it.
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -192,6 +193,7 @@ private:
   void tileDocuments(Qt::Orientation along);
   QPointer<TMDIChild> lastActivated_;
   QString lastColorName_;
+  QElapsedTimer idleClock_;
 
 public:
   // ==== end of current document and control states ====

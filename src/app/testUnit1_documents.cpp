@@ -1,6 +1,7 @@
 // The main window's bookkeeping of the current document: which document
 // is current, the switch between documents, the controls that need a
 // document, the status-bar texts and tick, and the window menu.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
@@ -350,6 +351,15 @@ void TForm1::ensureWindowMenu() {
   Tileh = add("Tileh", QStringLiteral("Kacheln horizontal"), &TForm1::TilehClick);
   Minimize1 = add("Minimize1", QStringLiteral("Minimize"), &TForm1::MinimizeClick);
   Window_Menu->addSeparator();
+  // The idle update: whenever the event loop runs dry, at most ten times a second.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+    idleClock_.start();
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (Form1 != this || idleClock_.elapsed() < 100) return;
+      idleClock_.restart();
+      Guarded("ActionList1Update", [this] { ActionList1Update(); });
+    });
+  }
   if (MdiArea)
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
       // The frame also reports while it is being torn down, after this
