@@ -476,3 +476,19 @@ TEST_F(DocumentWindow, DisablingTwiceSavesTheToolbarLayoutOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, CanvasProgressReachesTheBarInStepsOfTen) {
+  TMDIChild* c = NewDoc("/p/a.png");
+  c->ImageEnVect->DoProgress(30);
+  EXPECT_EQ(form->ProgressBar1->Position(), 30);
+  c->ImageEnVect->DoProgress(35);
+  EXPECT_EQ(form->ProgressBar1->Position(), 30);
+  c->ImageEnVect->DoFinishWork();
+  EXPECT_EQ(form->ProgressBar1->Position(), 0);
+  form->Set_Progressbar1(250);
+  EXPECT_EQ(form->ProgressBar1->Position(), 100);
+}
+
+}  // namespace
