@@ -367,6 +367,12 @@ TEST_F(DocumentWindow, PendingPasteIsDroppedInTheDocumentThatHoldsIt) {
   EXPECT_EQ(b->LayerCount(), 1);  // left behind with the paste: tidied up
   EXPECT_EQ(a->LayerCount(), 2);  // the document switched to keeps its layers
   EXPECT_TRUE(a->ImageEnVect->Selected());
+  // A pasted selection waiting in the document switched to is given up there.
+  b->SelPaste = true;
+  form->MdiArea->setActiveSubWindow(b);
+  EXPECT_FALSE(b->SelPaste);
+  EXPECT_EQ(a->LayerCount(), 2);
+  EXPECT_TRUE(a->ImageEnVect->Selected());
 }
 
 TEST_F(DocumentWindow, EveryUndoStepMarksTheDocumentChanged) {
