@@ -214,6 +214,7 @@ void TForm1::ActiveChild_change(QObject* Sender) {
 
   TImageEnVect* v = c->ImageEnVect;
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
+  bindToolEngine(c);
   if (ZoomProp_Form) {
     // The zoom window shows the filters of the document in front.
     if (ZoomProp_Form->ZoomFilter_AdvComboBox) ZoomProp_Form->ZoomFilter_AdvComboBox->SetItemIndex(int(v->ZoomFilter()));
@@ -246,6 +247,28 @@ void TForm1::ActiveChild_change(QObject* Sender) {
         count->setText(QString::number(PageCountOf(c->Caption())));
   }
   if (c->LayerCount() > 1) c->Changed = true;
+}
+
+void TForm1::bindToolEngine(TMDIChild* c) {
+  // The mouse belongs to the tool engine of the main window; the document's
+  // own answer to a move (the layer text in the status bar) runs first.
+  TImageEnVect* v = c->ImageEnVect;
+  QPointer<TMDIChild> doc = c;
+  v->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+    Guarded("ImageEnVect1MouseDown", [&] { ImageEnVect1MouseDown(b, m, x, y); });
+  };
+  v->OnMouseMove = [this, doc](Qt::KeyboardModifiers m, int x, int y) {
+    Guarded("ImageEnVect1MouseMove", [&] {
+      if (doc) doc->ImageEnVectMouseMove(m, x, y);
+      ImageEnVect1MouseMove(m, x, y);
+    });
+  };
+  v->OnMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+    Guarded("ImageEnVect1MouseUp", [&] { ImageEnVect1MouseUp(b, m, x, y); });
+  };
+  v->OnDblClick = [this] { Guarded("ImageEnVect1DblClick", [this] { ImageEnVect1DblClick(); }); };
+  v->OnZoomIn = [this](double& z) { Guarded("ImageEnVect1ZoomIn", [&] { ImageEnVect1ZoomIn(z); }); };
+  v->OnZoomOut = [this](double& z) { Guarded("ImageEnVect1ZoomOut", [&] { ImageEnVect1ZoomOut(z); }); };
 }
 
 // ---- enabling and disabling -----------------------------------------------------
