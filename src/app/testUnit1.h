@@ -198,6 +198,14 @@ public:
   void ImageEnVect1DblClick();
   void ImageEnVect1ZoomIn(double& zoom);
   void ImageEnVect1ZoomOut(double& zoom);
+  // The document's 3D text label and clone mark are dragged by the main window.
+  void SmoothLabel3DDblClick();
+  void SmoothLabel3DMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void SmoothLabel3DMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void SmoothLabel3DMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   bool TriangleSelection = false;  // the triangle selection tool is on
 
 private:

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QToolBar>
 
 #include "app/Childwin.h"
@@ -66,6 +67,46 @@ bool clipboardHasPicture() { return platform::HasClipboardPicture(); }
 int browserLineCount() {
   if (!Thumbnail_form || !Thumbnail_form->Memo2) return 0;
   return int(Thumbnail_form->Memo2->Lines().size());
+}
+
+// Routes the mouse of a document's label to the main window's handlers.
+class LabelMouse : public QObject {
+public:
+  LabelMouse(QObject* parent, bool smooth) : QObject(parent), smooth_(smooth) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    TForm1* f = Form1;
+    if (!f) return false;
+    const auto t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease &&
+        t != QEvent::MouseButtonDblClick)
+      return QObject::eventFilter(watched, e);
+    auto* m = static_cast<QMouseEvent*>(e);
+    const int x = int(m->position().x()), y = int(m->position().y());
+    f->Guarded(smooth_ ? "SmoothLabel3DMouse" : "CloneLabelMouse", [&] {
+      if (t == QEvent::MouseButtonDblClick) {
+        if (smooth_) f->SmoothLabel3DDblClick();
+      } else if (t == QEvent::MouseButtonPress) {
+        smooth_ ? f->SmoothLabel3DMouseDown(m->button(), m->modifiers(), x, y)
+                : f->CloneLabelMouseDown(m->button(), m->modifiers(), x, y);
+      } else if (t == QEvent::MouseMove) {
+        smooth_ ? f->SmoothLabel3DMouseMove(m->modifiers(), x, y) : f->CloneLabelMouseMove(m->modifiers(), x, y);
+      } else {
+        smooth_ ? f->SmoothLabel3DMouseUp(m->button(), m->modifiers(), x, y)
+                : f->CloneLabelMouseUp(m->button(), m->modifiers(), x, y);
+      }
+    });
+    return true;
+  }
+
+private:
+  bool smooth_;
+};
+
+void routeLabelMouse(QWidget* label, bool smooth) {
+  if (!label || label->findChild<LabelMouse*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  label->installEventFilter(new LabelMouse(label, smooth));
 }
 
 }  // namespace
@@ -269,6 +310,8 @@ void TForm1::bindToolEngine(TMDIChild* c) {
   v->OnDblClick = [this] { Guarded("ImageEnVect1DblClick", [this] { ImageEnVect1DblClick(); }); };
   v->OnZoomIn = [this](double& z) { Guarded("ImageEnVect1ZoomIn", [&] { ImageEnVect1ZoomIn(z); }); };
   v->OnZoomOut = [this](double& z) { Guarded("ImageEnVect1ZoomOut", [&] { ImageEnVect1ZoomOut(z); }); };
+  routeLabelMouse(c->SmoothLabel3D, true);
+  routeLabelMouse(c->CloneLabel, false);
 }
 
 // ---- enabling and disabling -----------------------------------------------------

@@ -49,3 +49,10 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers s
 void TForm1::ImageEnVect1DblClick() {}
 void TForm1::ImageEnVect1ZoomIn(double& zoom) { Q_UNUSED(zoom); }
 void TForm1::ImageEnVect1ZoomOut(double& zoom) { Q_UNUSED(zoom); }
+void TForm1::SmoothLabel3DDblClick() {}
+void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TForm1::SmoothLabel3DMouseMove(Qt::KeyboardModifiers, int, int) {}
+void TForm1::SmoothLabel3DMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TForm1::CloneLabelMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TForm1::CloneLabelMouseMove(Qt::KeyboardModifiers, int, int) {}
+void TForm1::CloneLabelMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
