@@ -173,14 +173,15 @@ bool TForm1::Active_Child(bool check_only) {
     if (!exif_image && (ctl.rules & docstate::dcExifDisable)) SetDocControlEnabled(n, false);
   }
 
-  if (c->UndoCount() == 0) {
-    c->Changed = false;
-    SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), false);
-    SetDocControlEnabled(QStringLiteral("Undo2"), false);
-  } else {
-    SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), true);
-    SetDocControlEnabled(QStringLiteral("Undo2"), true);
-  }
+  const bool canUndo = c->UndoCount() > 0;
+  if (!canUndo) c->Changed = false;
+  SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), canUndo);
+  SetDocControlEnabled(QStringLiteral("Undo2"), canUndo);
+  // The undo command names the step it would take back.
+  const QString undoText =
+      canUndo ? QStringLiteral("verwerfen ") + c->Proc().UndoCaptions(0) : QStringLiteral("Action verwerfen/undo");
+  if (Undo_AdvGlowButton) Undo_AdvGlowButton->SetHint(undoText);
+  if (auto* undo2 = qobject_cast<QAction*>(DocControl(QStringLiteral("Undo2")))) undo2->setText(undoText);
   UpdateUndoRedoMenu();
 
   if (pipcolor) c->ColorText->show();

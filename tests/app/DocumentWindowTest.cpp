@@ -514,3 +514,19 @@ TEST_F(DocumentWindow, MouseOverTheCanvasReachesTheDocumentAndTheToolEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, UndoButtonNamesTheStepItWouldTakeBack) {
+  TMDIChild* c = NewDoc("/p/a.png");
+  form->Active_Child(false);
+  EXPECT_FALSE(form->Undo_AdvGlowButton->isEnabled());
+  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "Action verwerfen/undo");
+  c->Proc().SaveUndoCaptioned("Sepia");
+  form->Active_Child(false);
+  EXPECT_TRUE(form->Undo_AdvGlowButton->isEnabled());
+  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "verwerfen Sepia");
+  EXPECT_TRUE(c->Changed);
+}
+
+}  // namespace
