@@ -5,6 +5,7 @@
 // files by concern (testUnit1_*.cpp); this header is the one place that
 // declares it.
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -20,6 +21,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/Timers.h"
+#include "imagepack/TIEBitmap.h"
 
 class QMdiArea;
 class QToolBar;
@@ -71,6 +73,18 @@ struct TFormatSettings {
 
 class TForm1;
 extern TForm1* Form1;
+
+// ==== the current document and its companions (testUnit1_documents.cpp) ====
+// Guarded pointers: a closed document clears itself from every one of them.
+class TMDIChild;
+extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
+extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
+extern QPointer<TMDIChild> PrevActiveChild;   // the document active before the current one
+extern QPointer<TMDIChild> CloneSourceChild;  // holds the clone-stamp source point
+extern QPointer<TMDIChild> MultiPageChild;    // its pages fill the page strip
+extern bool PasteLayerPending;                // a pasted layer waits for its merge
+extern int FadeReminderTicks;                 // status ticks while fading is possible
+// ==== end ====
 
 namespace app {
 // A colour of lightness above 0.7 loses 0.1 of it (same hue and saturation); others stay.
@@ -129,10 +143,82 @@ public:
   // ---- documents (filled in by the document windows) ----
   void loadfile(bool newWindow);
   QStringList LoadedFiles;  // every path handed to loadfile, in order
+
+  // ==== current document and control states (testUnit1_documents.cpp) ====
+  // Refreshes ActiveChild from the frame; unless check_only, also every control
+  // that depends on the document. False when no document is open.
+  bool Active_Child(bool check_only);
+  bool HasDocument() const;
+  void ActiveChild_change(QObject* Sender);  // on every change of the active window
   void ButtonEnabled();
   void ButtonDisabled();
-  void Active_Child(bool checkOnly);
-  bool HasDocument() const { return false; }
+  void ActionList1Update();  // idle update of the selection commands
+  void info(TMDIChild* child, TIEPixelFormat bc);
+  void Set_Progressbar1(int Value);
+  void NewChildMenuItem(const QString& Name);
+  void ChildMenuItemClick(QObject* Sender);
+  void Cascade1Click();
+  void TilevClick();
+  void TilehClick();
+  void MinimizeClick();
+  // Puts a made document into the frame: window-menu item, controls enabled,
+  // shown and active. The document creation hands every new window to it.
+  void AdoptMDIChild(TMDIChild* child);
+  QList<TMDIChild*> MDIChildren() const;  // in the frame's order
+  // A document window is going: no event may reach it any more.
+  void ForgetDocument(TMDIChild* doc);
+  // A control of the main window by object name (menu, item, button, tool bar,
+  // panel); null when the window has none of that name.
+  QObject* DocControl(const QString& name) const;
+  void SetDocControlEnabled(const QString& name, bool enabled);
+  bool DocControlEnabled(const QString& name) const;
+  QMenu* Window_Menu = nullptr;
+  vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
+  int selcursor = 0, lastcursor = 0;
+  bool exif_image = false, pipcolor = false;
+  // Hooks that later parts of the program fill in; until then their bodies
+  // (testUnit1_documents_hooks.cpp) do nothing or answer "not done".
+  virtual bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
+  void MergeTemplayer(bool merge);      // commits a pending action layer of ActiveChild
+  void RemoveTemplayer();               // drops the action layer of ActiveChild
+  void SetTemplayer(bool newLayer, bool empty);
+  void UpdateUndoRedoMenu();
+  void UpdateChildUndoRedo();
+  void ShowTiff_AdvToolBar(bool show);
+  void RefreshControls();
+  void Refresh_Channel(int what);
+  void Layer_ParamChange1Click();
+  bool DocumentHasExif(TMDIChild* doc);
+  int PageCountOf(const QString& fileName);
+  // The tool engine's canvas handlers, bound to the current document's canvas
+  // on every switch (client coordinates).
+  void ImageEnVect1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void ImageEnVect1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void ImageEnVect1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void ImageEnVect1DblClick();
+  void ImageEnVect1ZoomIn(double& zoom);
+  void ImageEnVect1ZoomOut(double& zoom);
+  // The document's 3D text label and clone mark are dragged by the main window.
+  void SmoothLabel3DDblClick();
+  void SmoothLabel3DMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void SmoothLabel3DMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void SmoothLabel3DMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  bool TriangleSelection = false;  // the triangle selection tool is on
+
+private:
+  void ensureWindowMenu();
+  void documentActivated(TMDIChild* now);
+  void tileDocuments(Qt::Orientation along);
+  void bindToolEngine(TMDIChild* c);
+  QPointer<TMDIChild> lastActivated_;
+  QString lastColorName_;
+  QElapsedTimer idleClock_;
+
+public:
+  // ==== end of current document and control states ====
 
   // ---- tool bars (testUnit1_toolbars.cpp) ----
   void Load_AdvToolBars();

@@ -525,11 +525,6 @@ void TForm1::ApplyClick() {
   if (MdiArea) MdiArea->update();
 }
 
-void TForm1::Ram_TimerTimer() {
-  const uint64_t mb = platform::AvailableMemory() / (1024 * 1024);
-  StatusBar1->SetPanelText(3, QStringLiteral("RAM: %1 MB").arg(mb));
-}
-
 app::TLanguageEnv TForm1::LanguageEnv() {
   langState_.german = german;
   langState_.english = english;
@@ -569,15 +564,3 @@ void TForm1::loadfile(bool newWindow) {
   LoadedFiles << LoadFileName;
 }
 
-void TForm1::ButtonEnabled() {
-  DocControlsEnabled = true;
-  if (!ToolbarLayoutLoaded && FirstActivationDone) Load_AdvToolBars();
-}
-
-void TForm1::ButtonDisabled() {
-  DocControlsEnabled = false;
-  PS_Plugin_Menu->menuAction()->setEnabled(false);
-  PS_Plugin_Menu->setEnabled(false);
-}
-
-void TForm1::Active_Child(bool checkOnly) { Q_UNUSED(checkOnly); }

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "app/Childwin.h"
 #include "app/LongLivedWindows.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
@@ -49,15 +50,18 @@ void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
 }
 
 bool TForm1::SelPasteOK() {
-  // Only a document with a pasted selection still waiting asks; there is none without documents.
-  if (!HasDocument()) return true;
-  return vcl::MessageDlg(QStringLiteral("Selektion ist noch nicht eingefügt! Jetzt verwerfen ?"),
-                         vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes;
+  // Only a document with a pasted selection still waiting asks.
+  if (!Active_Child(true) || !ActiveChild->SelPaste) return true;
+  if (vcl::MessageDlg(QStringLiteral("Selektion ist noch nicht eingefügt! Jetzt verwerfen ?"),
+                      vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes)
+    return false;
+  ActiveChild->DropPendingPaste();
+  ActiveChild->SelPaste = false;
+  return true;
 }
 
 void TForm1::copy_ok(bool ok) {
-  // The current view's selection; documents bring it.
-  const bool hasSelection = false;
+  const bool hasSelection = Active_Child(true) && ActiveChild->ImageEnVect->Selected();
   if (ok && copyreg) {
     selektionalsEbene2->setEnabled(hasSelection);
     ActionSelActive = hasSelection;

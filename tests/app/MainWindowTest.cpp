@@ -193,6 +193,7 @@ TEST_F(MainWindow, ToolbarLayoutDefaultSaveAndVersionChange) {
   EXPECT_FALSE(QFileInfo::exists(file));
   FirstActivationDone = true;
   f->Zoom_AdvToolBar->hide();
+  f->Werkzeug_AdvToolBar->show();  // without a document it is hidden; an open document shows it
   f->Save_AdvToolBars();
   ASSERT_TRUE(QFileInfo::exists(file));
   vcl::TIniFile ini(file);
