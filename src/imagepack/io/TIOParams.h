@@ -71,7 +71,9 @@ private:
 };
 
 // One maker-note entry as the camera wrote it, decoded by exiv2 where it
-// knows the maker (e.g. Canon camera settings: tag 1, one value per index).
+// knows the maker. exiv2 splits array tags into one entry per index: the
+// Canon camera settings (maker-note tag 1) appear as group "CanonCs" with
+// Tag = the index (16 = ISO speed) and its single value.
 struct TIEMakerNoteTag {
   QString Group;   // exiv2 group, e.g. "Canon"
   QString Name;    // e.g. "CameraSettings"
