@@ -280,6 +280,7 @@ TEST_F(IOMetadata, MakerNoteIsReadAndSurvivesASave) {
     for (int i = 0; i < 40; ++i) values += (i ? " " : "") + std::to_string(i == 0 ? 80 : i == 16 ? 17 : i);
     cs.read(values);
     ed.add(Exiv2::ExifKey("Exif.Canon.CameraSettings"), &cs);
+    ed["Exif.Photo.Flash"] = uint16_t(0);  // a real 0: the flash did not fire
     img->writeMetadata();
   }
   auto isoOf = [](const TIOParams& p) -> int64_t {
@@ -300,6 +301,9 @@ TEST_F(IOMetadata, MakerNoteIsReadAndSurvivesASave) {
   ASSERT_TRUE(again.ParamsFromFile(TempPath("again.jpg")));
   EXPECT_EQ(again.Params().EXIF_Copyright, "changed");
   EXPECT_EQ(isoOf(again.Params()), 17);
+  auto img = Exiv2::ImageFactory::open(QFile::encodeName(TempPath("again.jpg")).toStdString());
+  img->readMetadata();
+  EXPECT_NE(img->exifData().findKey(Exiv2::ExifKey("Exif.Photo.Flash")), img->exifData().end()) << "a stored 0 is a value";
 }
 
 }  // namespace
