@@ -40,6 +40,7 @@ const Sample kSamples[] = {
     {"ico", "ico", ie24RGB, true, ioTIFF_LZW},
     {"pcx", "pcx", ie24RGB, false, ioTIFF_LZW},
     {"pcxGrey", "pcx", ie8g, false, ioTIFF_LZW},
+    {"dcx", "dcx", ie24RGB, false, ioTIFF_LZW},
     {"tga", "tga", ie24RGB, true, ioTIFF_LZW},
     {"wbmp", "wbmp", ie1g, false, ioTIFF_LZW},
     {"psd", "psd", ie24RGB, true, ioTIFF_LZW},
@@ -61,7 +62,9 @@ protected:
         EXPECT_FALSE(b.IsEmpty()) << what;
         EXPECT_LE((long long)b.Width() * b.Height(), TImageEnIO::MaxPixels) << what;
       }
-      if (!ok) EXPECT_FALSE(io.LastError().isEmpty()) << what;
+      if (!ok) {
+        EXPECT_FALSE(io.LastError().isEmpty()) << what;
+      }
     }
   }
 };
@@ -190,7 +193,9 @@ TEST_F(IOReaderHostile, HugeClaimedSizesAreRefusedBeforeAllocation) {
     TImageEnIO io;
     EXPECT_FALSE(io.LoadFromFile(path));
     EXPECT_FALSE(io.LastError().isEmpty());
-    if (c.ourCheck) EXPECT_TRUE(io.LastError().contains("too large")) << io.LastError().toStdString();
+    if (c.ourCheck) {
+      EXPECT_TRUE(io.LastError().contains("too large")) << io.LastError().toStdString();
+    }
     EXPECT_TRUE(io.IEBitmap()->IsEmpty());
   }
 }
