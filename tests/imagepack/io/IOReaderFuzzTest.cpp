@@ -273,3 +273,30 @@ TEST_F(IOReaderHostile, CameraRawGarbageIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every PSD colour mode against every depth, with enough raw data for the
+// largest reading: none may read past its planes.
+TEST_F(IOReaderHostile, PsdModesAndDepthsAreCheckedTogether) {
+  for (int mode : {0, 1, 2, 3, 4, 7, 8, 9})
+    for (int depth : {1, 8, 16, 32}) {
+      QByteArray b("8BPS");
+      auto be16 = [&b](int v) { b.append(char((v >> 8) & 255)); b.append(char(v & 255)); };
+      auto be32 = [&](uint32_t v) { be16(int(v >> 16)); be16(int(v & 0xFFFF)); };
+      be16(1); b.append(6, '\0'); be16(4); be32(5); be32(7); be16(depth); be16(mode);
+      be32(mode == 2 ? 768 : 0);
+      if (mode == 2) b.append(768, '\x40');
+      be32(0); be32(0); be16(0);
+      b.append(5 * 7 * 4 * 4, '\x7F');
+      ASSERT_TRUE(WriteAll(TempPath("m.psd"), b));
+      TImageEnIO io;
+      if (io.LoadFromFile(TempPath("m.psd"))) {
+        EXPECT_EQ(io.IEBitmap()->Width(), 7);
+      } else {
+        EXPECT_FALSE(io.LastError().isEmpty());
+      }
+    }
+}
+
+}  // namespace
