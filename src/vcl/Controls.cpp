@@ -286,4 +286,36 @@ TMenuItem::TMenuItem(QObject* parent, const QString& caption, int tag) : QAction
   vcl::SetTag(this, tag);
 }
 
+TSpeedButton::TSpeedButton(QWidget* parent, const QString& caption) : QToolButton(parent) {
+  setText(caption);
+  setAutoRaise(true);
+}
+
+void TAdvEdit::SetCaption(const QString& c) {
+  labelCaption_ = c;
+  if (label_) label_->setText(c);
+}
+
+void TAdvEdit::SetEditLabel(QLabel* label) {
+  label_ = label;
+  if (label_) {
+    label_->setBuddy(this);
+    if (labelCaption_.isEmpty()) labelCaption_ = label_->text();
+    else label_->setText(labelCaption_);
+  }
+}
+
+TAdvShape::TAdvShape(QWidget* parent, TColor color) : QFrame(parent), color_(color) {
+  setFrameShape(QFrame::Box);
+  setAutoFillBackground(true);
+  SetColor(color);
+}
+
+void TAdvShape::SetColor(TColor c) {
+  color_ = c;
+  QPalette p = palette();
+  p.setColor(QPalette::Window, ToQColor(c));
+  setPalette(p);
+}
+
 }  // namespace vcl

@@ -333,4 +333,85 @@ public:
   int ImageIndex = -1;
 };
 
+// Kinds that the language walk binds or colours differently from the control
+// they derive from (which texts they take, whether an empty text clears them).
+// Each is that control under the name the windows were designed with.
+class TAdvOfficeCheckBox : public TCheckBox {
+  Q_OBJECT
+public:
+  using TCheckBox::TCheckBox;
+};
+
+class TAdvGroupBox : public TGroupBox {
+  Q_OBJECT
+public:
+  using TGroupBox::TGroupBox;
+};
+
+// Radio group whose choices are re-captioned with the hint slot of its text.
+class TAdvOfficeRadioGroup : public TRadioGroup {
+  Q_OBJECT
+public:
+  using TRadioGroup::TRadioGroup;
+};
+
+class TAdvGlowMenuButton : public TAdvGlowButton {
+  Q_OBJECT
+public:
+  using TAdvGlowButton::TAdvGlowButton;
+};
+
+class TAdvToolPanel : public TPanel {
+  Q_OBJECT
+public:
+  using TPanel::TPanel;
+};
+
+class TStaticText : public TLabel {
+  Q_OBJECT
+public:
+  using TLabel::TLabel;
+};
+
+// Flat button with caption and hint.
+class TSpeedButton : public QToolButton, public TControlText {
+  Q_OBJECT
+public:
+  explicit TSpeedButton(QWidget* parent = nullptr, const QString& caption = QString());
+  MV_CONTROL_TEXT_VIA(text, setText)
+};
+
+// Edit field with an attached label: its caption slot is the label's text.
+class TAdvEdit : public TEdit {
+  Q_OBJECT
+public:
+  using TEdit::TEdit;
+  QString Caption() const override { return labelCaption_; }
+  void SetCaption(const QString& c) override;
+  QLabel* EditLabel() const { return label_; }
+  void SetEditLabel(QLabel* label);
+
+private:
+  QString labelCaption_;
+  QLabel* label_ = nullptr;
+};
+
+// Colour swatch: shows a colour, carries a hint, has no caption.
+class TAdvShape : public QFrame, public TControlText {
+  Q_OBJECT
+public:
+  explicit TAdvShape(QWidget* parent = nullptr, TColor color = clWhite);
+  QString Caption() const override { return QString(); }
+  void SetCaption(const QString&) override {}
+  QString Hint() const override { return toolTip(); }
+  void SetHint(const QString& h) override { setToolTip(h); }
+  int Tag() const { return TagOf(this); }
+  void SetTag(int t) { vcl::SetTag(this, t); }
+  TColor Color() const { return color_; }
+  void SetColor(TColor c);
+
+private:
+  TColor color_;
+};
+
 }  // namespace vcl
