@@ -6,7 +6,8 @@
 #include <QImage>
 
 #include "imagepack/view/TImageEnView.h"
-#include "imagepack/view/ViewLayers.h"
+#include "imagepack/TIELayer.h"
+#include "imagepack/view/LayerListStack.h"
 
 namespace {
 
@@ -26,29 +27,17 @@ TIEBitmap gradient(int w, int h, bool alpha) {
   return b;
 }
 
-class BenchStack : public view::ViewLayerStack {
-public:
-  struct L { TIEBitmap bmp; QRectF rect; int opacity; };
-  std::vector<L> layers;
-  int Count() const override { return int(layers.size()); }
-  int Current() const override { return 0; }
-  void SetCurrent(int) override {}
-  TIEBitmap& Bitmap(int i) override { return layers[size_t(i)].bmp; }
-  const TIEBitmap& Bitmap(int i) const override { return layers[size_t(i)].bmp; }
-  QRectF Rect(int i) const override { return layers[size_t(i)].rect; }
-  void SetRect(int i, const QRectF& r) override { layers[size_t(i)].rect = r; }
-  int Opacity(int i) const override { return layers[size_t(i)].opacity; }
-};
-
-BenchStack& picture() {
-  static BenchStack s = [] {
-    BenchStack st;
-    st.layers.push_back({gradient(6000, 4000, false), QRectF(0, 0, 6000, 4000), 255});
-    st.layers.push_back({gradient(4000, 3000, true), QRectF(500, 400, 4000, 3000), 255});
-    st.layers.push_back({gradient(3000, 2000, false), QRectF(2500, 1500, 3000, 2000), 180});
-    return st;
+view::LayerListStack& picture() {
+  static TIELayerList list = [] {
+    TIELayerList l;
+    l.Reset(gradient(6000, 4000, false));
+    l.LayersAdd(gradient(4000, 3000, true), 500, 400);
+    l.LayersAdd(gradient(3000, 2000, false), 2500, 1500);
+    l[2].Transparency = 180;
+    return l;
   }();
-  return s;
+  static view::LayerListStack stack(list);
+  return stack;
 }
 
 TImageEnView& canvas() {

@@ -1,6 +1,6 @@
 #include "imagepack/view/Resample.h"
 
-#include "imagepack/view/RowBands.h"
+#include "imagepack/IEParallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +180,7 @@ TIEBitmap ResampleRegion(const TIEBitmap& srcIn, const QRectF& srcRect, int dstW
   // Horizontal pass: premultiplied B, G, R, A as floats.
   std::vector<float> mid(size_t(rowsNeeded) * dstW * 4);
   const bool hasAlpha = src.HasAlphaChannel();
-  ForEachRowBand(rowsNeeded, [&](int r0, int r1) {
+  ie::ParallelRows(rowsNeeded, [&](int r0, int r1) {
     for (int r = r0; r < r1; ++r) {
       const int sy = sy0 + r;
       const TRGB* row = reinterpret_cast<const TRGB*>(src.ScanLine(sy));
@@ -221,7 +221,7 @@ TIEBitmap ResampleRegion(const TIEBitmap& srcIn, const QRectF& srcRect, int dstW
   });
 
   // Vertical pass and un-premultiply.
-  ForEachRowBand(dstH, [&](int y0, int y1) {
+  ie::ParallelRows(dstH, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const Contrib& c = cy[y];
       TRGB* orow = out.PPixels_ie24RGB(0, y);

@@ -297,9 +297,8 @@ void TImageEnView::AddSelPoint(int x, int y) {
 }
 
 void TImageEnView::EndSelect(TIESelOp mode) {
-  // Points are pixel positions; the polygon runs through pixel centres.
-  QPolygonF poly;
-  for (const QPointF& p : polygon_) poly << p + QPointF(0.5, 0.5);
+  QPolygon poly;
+  for (const QPointF& p : polygon_) poly << p.toPoint();
   polygonOpen_ = false;
   polygon_.clear();
   sel_.Polygon(poly, mode);
@@ -485,16 +484,20 @@ void TImageEnView::renderComposite() {
   std::vector<view::RenderLayer> layers;
   layers.reserve(stack_->Count());
   for (int i = 0; i < stack_->Count(); ++i) {
+    if (stack_->IsMask(i)) continue;
     view::RenderLayer L;
-    L.Bitmap = &stack_->Bitmap(i);
-    const QRectF r = stack_->Rect(i);
+    L.Bitmap = &stack_->DrawBitmap(i);
+    const QRectF r = stack_->DrawRect(i);
     L.PosX = r.x();
     L.PosY = r.y();
     L.Width = r.width();
     L.Height = r.height();
     L.Opacity = stack_->Opacity(i);
     L.Visible = stack_->Visible(i);
-    L.Mask = stack_->Mask(i);
+    if (i + 1 < stack_->Count() && stack_->IsMask(i + 1)) {
+      L.Mask = &stack_->DrawBitmap(i + 1);
+      L.MaskRect = stack_->DrawRect(i + 1);
+    }
     L.Blend = stack_->Blend(i);
     layers.push_back(std::move(L));
   }
@@ -923,8 +926,8 @@ void TImageEnView::mouseReleaseEvent(QMouseEvent* e) {
       }
       break;
     case Drag::SelLasso: {
-      QPolygonF poly;
-      for (const QPointF& p : polygon_) poly << p + QPointF(0.5, 0.5);
+      QPolygon poly;
+      for (const QPointF& p : polygon_) poly << p.toPoint();
       polygon_.clear();
       if (poly.size() >= 3) {
         sel_.Polygon(poly, dragMode_);

@@ -23,6 +23,10 @@ public:
   // Placement in picture coordinates: PosX, PosY, Width, Height.
   virtual QRectF Rect(int index) const = 0;
   virtual void SetRect(int index, const QRectF& r) = 0;
+  // What the screen shows of a layer and where: differs from Bitmap/Rect for
+  // rotated layers and vector kinds, which are drawn into pixels first.
+  virtual const TIEBitmap& DrawBitmap(int index) const { return Bitmap(index); }
+  virtual QRectF DrawRect(int index) const { return Rect(index); }
   virtual double Rotate(int) const { return 0; }
   virtual void SetRotate(int, double) {}
 
@@ -31,7 +35,7 @@ public:
   virtual bool VisibleBox(int) const { return false; }
   virtual bool Selectable(int) const { return true; }
   virtual int Opacity(int) const { return 255; }
-  virtual const TIEBitmap* Mask(int) const { return nullptr; }  // layer mask, if any
+  virtual bool IsMask(int) const { return false; }  // a mask limits the layer below and is not drawn itself
   virtual BlendRowFn Blend(int) const { return {}; }
   virtual QString Name(int) const { return {}; }
 };

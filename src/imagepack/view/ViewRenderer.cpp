@@ -1,7 +1,7 @@
 #include "imagepack/view/ViewRenderer.h"
 
 #include "imagepack/view/Resample.h"
-#include "imagepack/view/RowBands.h"
+#include "imagepack/IEParallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,10 @@ struct Columns {
 
 struct Prepared {
   const TIEBitmap* bmp = nullptr;
-  const TIEBitmap* mask = nullptr;
+  const TIEBitmap* mask = nullptr;  // 8-bit, sampled nearest with its own placement
+  Axis may;
+  std::vector<int> maskCols;      // mask column per covered screen column, -1 outside
+  TIEBitmap ownedMask;
   TIEBitmap owned;                // converted or resampled pixels
   Axis ax, ay;
   Columns cols;
@@ -103,8 +106,6 @@ void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
   const TRGB* B = p.bmp->PPixels_ie24RGB(0, r1);
   const uint8_t* aA = p.bmp->AlphaScanLine(r0);
   const uint8_t* aB = p.bmp->AlphaScanLine(r1);
-  const uint8_t* mA = p.mask ? p.mask->ScanLine(r0) : nullptr;
-  const uint8_t* mB = p.mask ? p.mask->ScanLine(r1) : nullptr;
   const int* i0 = p.cols.i0.data();
   const int* i1 = p.cols.i1.data();
   const uint16_t* fx = p.cols.f.data();
@@ -119,21 +120,9 @@ void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
         col[i] = TRGB{lerp8(a.b, b.b, f), lerp8(a.g, b.g, f), lerp8(a.r, b.r, f)};
       }
     }
-    if (!aA && !mA) {
-      std::fill(alpha, alpha + n, uint8_t(255));
-    } else if (pointCols) {
-      for (int i = 0; i < n; ++i) {
-        int a = aA ? aA[i0[i]] : 255;
-        if (mA) a = a * mA[i0[i]] / 255;
-        alpha[i] = uint8_t(a);
-      }
-    } else {
-      for (int i = 0; i < n; ++i) {
-        int a = aA ? lerp8(aA[i0[i]], aA[i1[i]], fx[i]) : 255;
-        if (mA) a = a * lerp8(mA[i0[i]], mA[i1[i]], fx[i]) / 255;
-        alpha[i] = uint8_t(a);
-      }
-    }
+    if (!aA) std::fill(alpha, alpha + n, uint8_t(255));
+    else if (pointCols) for (int i = 0; i < n; ++i) alpha[i] = aA[i0[i]];
+    else for (int i = 0; i < n; ++i) alpha[i] = lerp8(aA[i0[i]], aA[i1[i]], fx[i]);
     return;
   }
   for (int i = 0; i < n; ++i) {
@@ -143,12 +132,9 @@ void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
     TRGB bot{lerp8(b0.b, b1.b, f), lerp8(b0.g, b1.g, f), lerp8(b0.r, b1.r, f)};
     col[i] = TRGB{lerp8(top.b, bot.b, fy), lerp8(top.g, bot.g, fy), lerp8(top.r, bot.r, fy)};
   }
-  for (int i = 0; i < n; ++i) {
-    int a = 255;
-    if (aA) a = lerp8(lerp8(aA[i0[i]], aA[i1[i]], fx[i]), lerp8(aB[i0[i]], aB[i1[i]], fx[i]), fy);
-    if (mA) a = a * lerp8(lerp8(mA[i0[i]], mA[i1[i]], fx[i]), lerp8(mB[i0[i]], mB[i1[i]], fx[i]), fy) / 255;
-    alpha[i] = uint8_t(a);
-  }
+  if (!aA) std::fill(alpha, alpha + n, uint8_t(255));
+  else
+    for (int i = 0; i < n; ++i) alpha[i] = lerp8(lerp8(aA[i0[i]], aA[i1[i]], fx[i]), lerp8(aB[i0[i]], aB[i1[i]], fx[i]), fy);
 }
 
 inline uint8_t mix(int d, int s, int a) { return uint8_t((d * (255 - a) + s * a + 127) / 255); }
@@ -182,8 +168,6 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& g, con
       p.usesOwned = true;
     }
     p.bmp = src;
-    p.mask = (L.Mask && L.Mask->PixelFormat() == ie8g && L.Mask->Width() == L.Bitmap->Width() &&
-              L.Mask->Height() == L.Bitmap->Height()) ? L.Mask : nullptr;
     p.linear = linear;
     if (!fast) {
       // Resample the part of the layer this repaint shows, then place it 1:1.
@@ -193,33 +177,41 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& g, con
       const QRect dst(probe.cols.x0, probe.y0, probe.cols.x1 - probe.cols.x0, probe.y1 - probe.y0);
       const QRectF srcRect(p.ax.at(dst.left()) - 0.5 * p.ax.k, p.ay.at(dst.top()) - 0.5 * p.ay.k,
                            dst.width() * p.ax.k, dst.height() * p.ay.k);
-      TIEBitmap withMask;
       const TIEBitmap* rs = src;
-      if (p.mask) {  // the mask is part of the alpha that gets resampled
-        withMask = *src;
-        for (int y = 0; y < withMask.Height(); ++y) {
-          uint8_t* a = withMask.AlphaScanLine(y);
-          const uint8_t* m = p.mask->ScanLine(y);
-          for (int x = 0; x < withMask.Width(); ++x) a[x] = uint8_t(a[x] * m[x] / 255);
-        }
-        rs = &withMask;
-      }
       p.owned = ResampleRegion(*rs, srcRect, dst.width(), dst.height(), opt.Filter);
       p.bmp = &p.owned;
       p.usesOwned = true;
-      p.mask = nullptr;
       p.ax = Axis{1, -double(dst.left())};
       p.ay = Axis{1, -double(dst.top())};
       p.linear = false;
     }
     if (!prepareColumns(p, area)) continue;
+    if (L.Mask && !L.Mask->IsEmpty()) {
+      const QRectF mr = L.MaskRect.isEmpty() ? QRectF(L.PosX, L.PosY, L.Width, L.Height) : L.MaskRect;
+      const TIEBitmap* m = L.Mask;
+      if (m->PixelFormat() != ie8g) {
+        p.ownedMask = *m;
+        p.ownedMask.ConvertTo(ie8g);
+      }
+      const double mkx = m->Width() / mr.width(), mky = m->Height() / mr.height();
+      const Axis max{mkx / z, ((-g.OffsetX() + g.ViewX()) / z - mr.x()) * mkx};
+      p.may = Axis{mky / z, ((-g.OffsetY() + g.ViewY()) / z - mr.y()) * mky};
+      p.maskCols.resize(size_t(p.cols.x1 - p.cols.x0));
+      for (int i = 0; i < p.cols.x1 - p.cols.x0; ++i) {
+        const double mx = std::floor(max.at(p.cols.x0 + i));
+        p.maskCols[size_t(i)] = (mx >= 0 && mx < m->Width()) ? int(mx) : -1;
+      }
+      p.mask = m;
+    }
+    const bool ownMask = p.mask && p.mask->PixelFormat() != ie8g;
     prep.push_back(std::move(p));
+    if (ownMask) prep.back().mask = &prep.back().ownedMask;
     if (prep.back().usesOwned) prep.back().bmp = &prep.back().owned;
   }
 
   const int w = area.width();
 
-  ForEachRowBand(area.height(), [&](int b0, int b1) {
+  ie::ParallelRows(area.height(), [&](int b0, int b1) {
     std::vector<TRGB> acc(w), col(w), blended(w);
     std::vector<uint8_t> alpha(w);
     for (int r = b0; r < b1; ++r) {
@@ -232,6 +224,15 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& g, con
         const int n = p.cols.x1 - p.cols.x0;
         const int off = p.cols.x0 - area.left();
         sampleRow(p, sy, col.data(), alpha.data());
+        if (p.mask) {
+          // Outside its mask a masked layer does not show.
+          const double my = std::floor(p.may.at(sy));
+          const uint8_t* mrow = (my >= 0 && my < p.mask->Height()) ? p.mask->ScanLine(int(my)) : nullptr;
+          for (int i = 0; i < n; ++i) {
+            const int mc = p.maskCols[size_t(i)];
+            alpha[i] = uint8_t(mrow && mc >= 0 ? alpha[i] * mrow[mc] / 255 : 0);
+          }
+        }
         TRGB* dst = acc.data() + off;
         const TRGB* src = col.data();
         if (p.blend) {

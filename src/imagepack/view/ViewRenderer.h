@@ -29,7 +29,8 @@ struct RenderLayer {
   double Width = 0, Height = 0;        // shown size in picture pixels (stretches the bitmap)
   int Opacity = 255;                   // 0..255
   bool Visible = true;
-  const TIEBitmap* Mask = nullptr;     // optional 8-bit mask of the bitmap's size, multiplies alpha
+  const TIEBitmap* Mask = nullptr;     // optional grey mask that multiplies the coverage...
+  QRectF MaskRect;                     // ...placed here in picture coordinates (empty: over the layer)
   BlendRowFn Blend;                    // null: normal
 };
 

@@ -1,13 +1,12 @@
 #pragma once
-// The selection of a canvas: an 8-bit mask over the picture (0 = not
-// selected, 255 = selected, values between = partly) with its bounds and an
-// outline for the marching ants. Shapes are combined with the mask by the
-// selection mode (replace, add, subtract, intersect).
+// The selection of a canvas: the picture model's selection mask plus what
+// the screen needs of it, the outline for the marching ants (built once per
+// change) and the last drawn shape for the grips.
 #include "imagepack/TIEBitmap.h"
-#include "imagepack/view/ViewTypes.h"
+#include "imagepack/TIEMask.h"
 
 #include <QPainterPath>
-#include <QPolygonF>
+#include <QPolygon>
 #include <QRect>
 
 namespace view {
@@ -15,38 +14,37 @@ namespace view {
 class ViewSelection {
 public:
   void SetPictureSize(int w, int h);  // clears the selection when the size changes
-  int Width() const { return w_; }
-  int Height() const { return h_; }
+  int Width() const { return mask_.Width(); }
+  int Height() const { return mask_.Height(); }
 
-  bool Selected() const { return !bounds_.isEmpty(); }
-  QRect Bounds() const { return bounds_; }  // bounding box of every non-zero mask entry
+  bool Selected() const { return !mask_.IsEmpty(); }
+  QRect Bounds() const { return mask_.BoundingBox(); }
   void Clear();
 
   void Rect(const QRect& r, TIESelOp mode);
   void Ellipse(const QRect& r, TIESelOp mode);
-  void Polygon(const QPolygonF& pts, TIESelOp mode);
-  // A mask of the picture's size (8-bit; other formats are converted).
+  void Polygon(const QPolygon& pts, TIESelOp mode);
+  // A coverage bitmap of the picture's size (any format: its luma counts).
   void Custom(const TIEBitmap& mask, TIESelOp mode);
-  void Move(int dx, int dy);  // shifts the whole selection; what leaves the picture is lost
+  void Move(int dx, int dy);  // what leaves the picture is lost
   void Invert();
 
-  uint8_t Value(int x, int y) const;
+  uint8_t Value(int x, int y) const { return mask_.Value(x, y); }
   bool IsPointInside(int x, int y) const { return Value(x, y) >= 128; }
-  const TIEBitmap& Mask() const { return mask_; }  // empty when nothing was ever selected
+  const TIEMask& Mask() const { return mask_; }
+  TIEMask& Mask() { outlineValid_ = false; return mask_; }  // writers get a fresh outline
 
-  // Border between selected (>= 128) and not selected pixels, in picture
-  // coordinates (pixel corners). Built on first use after a change.
+  // Border between selected (>= 128) and unselected pixels, in picture
+  // coordinates (pixel corners).
   const QPainterPath& Outline() const;
 
 private:
-  void combine(const TIEBitmap& shape, const QRect& shapeBounds, TIESelOp mode);
-  void recomputeBounds();
-  void ensureMask();
-  int w_ = 0, h_ = 0;
-  TIEBitmap mask_;
-  QRect bounds_;
+  TIEMask mask_;
   mutable QPainterPath outline_;
   mutable bool outlineValid_ = false;
 };
+
+// The outline of a coverage plane: horizontal and vertical runs along pixel edges.
+QPainterPath MaskOutline(const TIEMask& mask);
 
 }  // namespace view

@@ -41,8 +41,8 @@ enum TIESelectionOption : uint32_t {
 };
 using TIESelectionOptions = uint32_t;
 
-// How a new selection shape combines with the one there is.
-enum TIESelOp { iespReplace = 0, iespAdd, iespSubtract, iespIntersect };
+// How a new selection shape combines with the one there is: TIESelOp of the selection mask.
+#include "imagepack/TIEMask.h"
 
 // Magic wand: inclusive fills the holes of the connected area, exclusive is
 // the connected area alone, global takes every matching pixel of the picture.

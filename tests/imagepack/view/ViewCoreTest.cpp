@@ -163,7 +163,7 @@ TEST(RendererTest, QualityFilterPathMatchesFastPathOnFlatPictures) {
   }
 }
 
-TEST(SelectionTest, ShapesCombineByModeAndKeepTheirBounds) {
+TEST(ViewSelectionTest, ShapesCombineByModeAndKeepTheirBounds) {
   view::ViewSelection s;
   s.SetPictureSize(100, 80);
   s.Rect(QRect(10, 10, 20, 20), iespReplace);
@@ -186,7 +186,7 @@ TEST(SelectionTest, ShapesCombineByModeAndKeepTheirBounds) {
   EXPECT_EQ(s.Bounds(), QRect(0, 0, 100, 80));
 }
 
-TEST(SelectionTest, OutlineRunsAlongThePixelBorder) {
+TEST(ViewSelectionTest, OutlineRunsAlongThePixelBorder) {
   view::ViewSelection s;
   s.SetPictureSize(50, 50);
   s.Rect(QRect(10, 5, 20, 8), iespReplace);

@@ -1,13 +1,11 @@
 #pragma once
 // Helpers of the canvas widget tests: real mouse events on a shown view.
 #include "imagepack/view/TImageEnView.h"
-#include "imagepack/view/ViewLayers.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
-#include <vector>
 
 namespace viewtest {
 
@@ -33,35 +31,5 @@ inline void Wheel(QWidget* w, QPoint p, int steps, Qt::KeyboardModifiers m) {
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
 }
-
-// A small layer stack for the tests that need more than one layer.
-class TestStack : public view::ViewLayerStack {
-public:
-  struct L {
-    TIEBitmap bmp;
-    QRectF rect;
-    int opacity = 255;
-    bool locked = false;
-    double rotate = 0;
-  };
-  std::vector<L> layers;
-  int current = 0;
-  bool boxes = false;  // layer frames shown
-  int Count() const override { return int(layers.size()); }
-  int Current() const override { return current; }
-  void SetCurrent(int i) override { current = i; }
-  TIEBitmap& Bitmap(int i) override { return layers[size_t(i)].bmp; }
-  const TIEBitmap& Bitmap(int i) const override { return layers[size_t(i)].bmp; }
-  QRectF Rect(int i) const override { return layers[size_t(i)].rect; }
-  void SetRect(int i, const QRectF& r) override { layers[size_t(i)].rect = r; }
-  double Rotate(int i) const override { return layers[size_t(i)].rotate; }
-  void SetRotate(int i, double a) override { layers[size_t(i)].rotate = a; }
-  bool VisibleBox(int) const override { return boxes; }
-  bool Locked(int i) const override { return i == 0 || layers[size_t(i)].locked; }
-  int Opacity(int i) const override { return layers[size_t(i)].opacity; }
-  void Add(const TIEBitmap& b, QPointF pos) {
-    layers.push_back(L{b, QRectF(pos, QSizeF(b.Width(), b.Height()))});
-  }
-};
 
 }  // namespace viewtest

@@ -1,6 +1,8 @@
 // The document canvas driven by real mouse events on the offscreen platform.
 #include "MervaloTest.h"
 #include "ViewTestSupport.h"
+#include "imagepack/TIERenderOperation.h"
+#include "imagepack/view/LayerListStack.h"
 #include "imagepack/view/TImageEnView.h"
 
 #include <QScrollBar>
@@ -266,9 +268,10 @@ class LayerCanvasTest : public CanvasTest {
 protected:
   void SetUp() override {
     CanvasTest::SetUp();
-    stack.Add(filled(200, 150, TRGB{200, 200, 200}), {0, 0});
-    stack.Add(filled(40, 20, TRGB{0, 0, 255}), {50, 60});
-    stack.current = 0;
+    list.Reset(filled(200, 150, TRGB{200, 200, 200}));
+    list[0].Locked = true;
+    list.LayersAdd(filled(40, 20, TRGB{0, 0, 255}), 50, 60);
+    list.SetLayersCurrent(0);
     view->SetLayerStack(&stack);
     view->SetMouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
     view->OnLayerNotify = [this](int l, TIELayerEvent e) { basic.push_back({l, e}); };
@@ -281,7 +284,9 @@ protected:
   int count(const std::vector<std::pair<int, TIELayerEvent>>& v, TIELayerEvent e) const {
     return int(std::count_if(v.begin(), v.end(), [e](auto& p) { return p.second == e; }));
   }
-  TestStack stack;
+  QRect rect(int i) const { return list[i].Rect(); }
+  TIELayerList list;
+  view::LayerListStack stack{list};
   std::vector<std::pair<int, TIELayerEvent>> basic, ex;
 };
 
@@ -292,7 +297,9 @@ TEST_F(LayerCanvasTest, DraggingALayerMovesItsPositionAndNotifies) {
   view->OnSaveUndo = [&](const QString&) { ++undo; };
   view->OnLayerSelectionChange = [&] { ++selChanges; };
   Drag(vp(), {60, 70}, {90, 50});
-  EXPECT_EQ(stack.Rect(1), QRectF(80, 40, 40, 20));
+  EXPECT_EQ(rect(1), QRect(80, 40, 40, 20));
+  EXPECT_EQ(list[1].PosX, 80);
+  EXPECT_EQ(list[1].PosY, 40);
   EXPECT_EQ(view->LayersCurrent(), 1);
   EXPECT_EQ(selChanges, 1);
   EXPECT_EQ(undo, 1);
@@ -310,22 +317,23 @@ TEST_F(LayerCanvasTest, DraggingALayerMovesItsPositionAndNotifies) {
   view->SetZoom(200);
   view->SetViewXY(0, 0);
   Drag(vp(), {170, 90}, {190, 110});
-  EXPECT_EQ(stack.Rect(1), QRectF(90, 50, 40, 20));
+  EXPECT_EQ(rect(1), QRect(90, 50, 40, 20));
 }
 
 TEST_F(LayerCanvasTest, CornerGripResizesAndAltKeepsTheAspectRatio) {
   view->SetLayersCurrent(1);
   basic.clear();
   Drag(vp(), {90, 80}, {110, 120});  // bottom-right grip, free
-  EXPECT_EQ(stack.Rect(1), QRectF(50, 60, 60, 60));
+  EXPECT_EQ(rect(1), QRect(50, 60, 60, 60));
   EXPECT_EQ(count(ex, ielBeginResizing), 1);
   EXPECT_EQ(count(basic, ielResized), 1);
-  stack.SetRect(1, QRectF(50, 60, 40, 20));
+  list[1].Width = 40;
+  list[1].Height = 20;
   Drag(vp(), {90, 80}, {130, 85}, Qt::AltModifier);
-  EXPECT_EQ(stack.Rect(1), QRectF(50, 60, 80, 40));
+  EXPECT_EQ(rect(1), QRect(50, 60, 80, 40));
   // Rotating outside a corner.
   Drag(vp(), {50 + 80 + 8, 60 + 40 + 8}, {90, 140});
-  EXPECT_NE(stack.Rotate(1), 0.0);
+  EXPECT_NE(list[1].Rotate, 0.0);
   EXPECT_EQ(count(basic, ielRotated), 1);
   EXPECT_EQ(count(ex, ielBeginRotating), 1);
 }
@@ -342,7 +350,7 @@ TEST_F(LayerCanvasTest, HoverAndDoubleClickReachTheExtendedNotification) {
 
 TEST_F(LayerCanvasTest, OwnerDrawnLayerBoxesGetTheLayerRectangle) {
   std::vector<std::pair<int, QRect>> boxes;
-  stack.boxes = true;
+  list[1].VisibleBox = true;
   view->OnDrawLayerBox = [&](QPainter& p, int l, const QRect& r) {
     boxes.push_back({l, r});
     p.setPen(QPen(QColor(0, 255, 0), 1));
@@ -363,10 +371,9 @@ TEST_F(LayerCanvasTest, ScreenshotShowsTheCompositeOverTheChessboard) {
   base.SetAlpha(0, 5, 0);               // one transparent pixel shows the chessboard
   TIEBitmap top(2, 2, ie24RGB);
   top.Fill(TRGB{0, 255, 0});            // green, half transparent
-  stack.layers.clear();
-  stack.Add(base, {0, 0});
-  stack.Add(top, {3, 2});
-  stack.layers[1].opacity = 128;
+  list.Reset(base);
+  list.LayersAdd(top, 3, 2);
+  list[1].Transparency = 128;
   view->SetMouseInteractLayers(0);
   view->resize(16, 12);
   view->SetZoom(100);
@@ -391,4 +398,46 @@ TEST_F(LayerCanvasTest, ScreenshotShowsTheCompositeOverTheChessboard) {
   ASSERT_EQ(shot.size(), expected.size());
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 16; ++x) ASSERT_EQ(QColor(shot.pixel(x, y)), QColor(expected.pixel(x, y))) << x << "," << y;
+  // The screen agrees with the picture model's own composite wherever the picture is opaque.
+  TIEBitmap model;
+  list.Render(model);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      if (model.Alpha(x, y) != 255) continue;
+      const TRGB m = model.Pixel(x, y);
+      EXPECT_EQ(QColor(shot.pixel(x, y)), QColor(m.r, m.g, m.b)) << x << "," << y;
+    }
+}
+
+TEST_F(LayerCanvasTest, BlendOperationsMasksAndRotationShowAsTheModelDefinesThem) {
+  list.Reset(filled(20, 10, TRGB{100, 150, 200}));
+  list.LayersAdd(filled(10, 10, TRGB{50, 100, 250}), 0, 0);
+  list[1].Operation = ielMul;
+  // A mask layer above layer 1 hides its right half.
+  TIEBitmap mask(10, 10, ie8g);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) mask.ScanLine(y)[x] = x < 5 ? 255 : 0;
+  list.LayersAdd(mask, 0, 0);
+  list[2].IsMask = true;
+  view->SetMouseInteractLayers(0);
+  view->SetZoom(100);
+  view->Update();
+  QImage shot = view->grab().toImage();
+  const TRGB mul = IEBlendPixel(ielMul, TRGB{100, 150, 200}, TRGB{50, 100, 250});
+  EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(mul.r, mul.g, mul.b));
+  EXPECT_EQ(QColor(shot.pixel(7, 2)), QColor(200, 150, 100)) << "masked out";
+  EXPECT_EQ(QColor(shot.pixel(15, 2)), QColor(200, 150, 100));
+  // A rotated layer is drawn turned: a 90 degree turn of a wide layer makes it tall.
+  list.LayersRemove(2);
+  list[1].Operation = ielNormal;
+  list[1].Bitmap() = filled(10, 2, TRGB{0, 0, 255});
+  list[1].Width = 10;
+  list[1].Height = 2;
+  list[1].PosX = 5;
+  list[1].PosY = 4;
+  list[1].Rotate = 90;
+  view->Update();
+  shot = view->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(10, 1)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(shot.pixel(6, 5)), QColor(200, 150, 100));
 }
