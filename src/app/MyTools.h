@@ -16,9 +16,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "app/StringTable.h"
+#include "imagepack/IEParallel.h"
 #include "imagepack/TIEBitmap.h"
+#include "imagepack/TIELayer.h"
 #include "vcl/Graphics.h"
 
 class QPainter;
@@ -32,8 +35,8 @@ using vcl::TColor;
 // Processes, shell and system queries
 
 // Starts file (a program, or a document handed to the desktop's handler) with
-// parameters split into an argument list the way a shell would split them, but
-// never run through a shell. verb "open", "runas" or empty all start the
+// parameters split into an argument list at blanks, double quotes grouping
+// words as on a Windows command line; never run through a shell. verb "open", "runas" or empty all start the
 // program normally (no rights are ever asked for). showCmd is accepted for
 // callers' sake; windows appear as the program decides.
 // wait = false: 0 when started, -1 when it could not be started.
@@ -97,9 +100,8 @@ QString GetDesktopFolder(); // the user's desktop folder; empty when unknown
 bool CreateShellLink(const QString& targetPath, const QString& linkPath, const QString& description,
                      bool create);
 
-// No-op: a program cannot toggle the keyboard's Num Lock state on this
-// platform's desktops (Wayland forbids synthetic key events), so no key event
-// is ever sent.
+// No-op: Linux desktops give a program no portable way to toggle Num Lock
+// (Wayland refuses synthetic key events), so no key event is ever sent.
 void SetNumLock(bool on);
 // The wave-out volume has no portable counterpart here: both come back 0.
 void GetWaveVolume(uint16_t& left, uint16_t& right);
@@ -124,6 +126,28 @@ QString FormPosFile();  // ProgramFolder() + "MervaloPro.ini"
 // file: "Form_Top" (default 80), "Form_Left" (100), "Form_height",
 // "Form_width" (default: the form's current size). Errors are swallowed.
 void RW_FormPos(QWidget* form, const QString& section, bool read);
+// The dialogs that keep only their geometry, by section of the geometry file.
+struct TFormPosSection {
+  const char* section;
+  const char* dialogClass;
+};
+inline constexpr TFormPosSection kFormPosSections[] = {
+    {"BewUnsharpForm", "TBewUnsharp_Form"},   {"BlackForm1", "TBlack_Form"},
+    {"CustomForm", "TCustom_Form"},           {"Desktop_AVI_Form", "TDesktop_AVI_Form"},
+    {"Kanalberechnung", "TKanalBerechnung_Form"}, {"KanalMixer", "TKanal_Mixer_Form"},
+    {"Kontur", "TKontur_Form"},               {"LayerMove", "TLayerMove_Form"},
+    {"LayerName", "TLayerName_Form"},         {"LocalKontrast", "TLocalKontrast_Form"},
+    {"MaskForm", "TMaskForm"},                {"MedianForm", "TMedian_Form"},
+    {"MittenForm", "TMitten_Form"},           {"MoBlurForm", "TMoBlur_Form"},
+    {"MosaicForm", "TMosaic_Form"},           {"PanoramaForm", "TPanorama_Form"},
+    {"PenBrushColorForm", "TPenBrushColor_Form"}, {"PencilForm", "TPencil_Form"},
+    {"PictureEffectsForm", "TPictureEffects_Form"}, {"RGBChangeForm", "TRGBChange_Form"},
+    {"Reflexion_Form", "TReflexion_Form"},    {"SWForm", "TSW_Form"},
+    {"ScannerForm", "TScanner_Form"},         {"SetupForm", "TSetup_Form"},
+    {"JPGQuali", "TShowJPG_Form"},            {"TextForm", "TText_Form"},
+    {"TintForm", "TTint_Form"},               {"TwStufenForm", "TTwStufen_Form"},
+    {"USM_TS_SoftForm", "TUSM_TS_Soft_Form"}, {"VignetteForm", "TVignette_Form"},
+};
 
 // ---------------------------------------------------------------------------
 // Dates and file times
@@ -149,8 +173,10 @@ int64_t GetFileSizeByName(const QString& path);
 
 // 1-based position of the first character of text that occurs in chars; 0 when none.
 int FirstCharPos(const QString& text, const QString& chars);
-// Cuts the first token off text at the first delimiter (see the .cpp for the
-// rule when the delimiter is the last character).
+// Cuts the first token off text at the first delimiter: token := what comes
+// before it, text := what comes after it. Without a delimiter the token is all
+// of text; text is empty afterwards in both that case and when the delimiter
+// is text's last character.
 void CutToken(QString& text, const QString& delimiters, QString& token);
 QString RemoveChars(const QString& text, const QString& chars);
 
@@ -194,12 +220,178 @@ void SetBitmapGeometry(QImage& bmp, int width, int height, QImage::Format format
 // penWidth.
 void TextOutOutlined(QPainter& canvas, int x, int y, const QString& text, int penWidth, bool outline, int angle);
 
+// Busy cursor for the life of the object (only where a GUI application runs).
+class TBusyCursor {
+public:
+  TBusyCursor();
+  ~TBusyCursor();
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+  bool set_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Colour channels
+//
+// Channel letters (case matters): 'R' 'G' 'B'; 'C' 'M' 'Y' 'K'; 'L' 'a' 'b';
+// 'X' (alpha view, like 'R'); "A" / "RGB" all; 'm' 'f' 'F' all channels of a
+// work picture. Pictures are 24-bit TIEBitmaps (bytes B, G, R). Routines that
+// return bool refuse (false, nothing written) pictures that are not 24-bit or
+// whose sizes do not match what the routine needs.
+
+// The Lab tables: 256^3 entries of 3 bytes each (50,331,648 bytes).
+// RGB-to-Lab, index (R*65536 + G*256 + B)*3: b*+127, a*+127, L byte (L* x 2.55).
+// Lab-to-RGB, index (Lbyte*65536 + (a*+127)*256 + (b*+127))*3: blue, green, red.
+constexpr size_t kLabTableSize = size_t(256) * 256 * 256 * 3;
+// The table files in the program folder (their names run against their
+// contents): Lab2RGB.dat holds the RGB-to-Lab table, RGB2Lab.dat the other.
+inline const char* const kRGBToLabFile = "Lab2RGB.dat";
+inline const char* const kLabToRGBFile = "RGB2Lab.dat";
+
+// Loads both tables from folder (with a trailing '/'). Files that are missing
+// or not exactly kLabTableSize bytes long are computed afresh (on all cores,
+// with a progress window) and written atomically. False only when the tables
+// can't be held in memory; a failed write is logged and the tables still serve.
+bool LoadLabTables(const QString& folder);
+// Loads the tables from the program folder unless they are loaded already.
+bool EnsureLabTables();
+bool LabTablesLoaded();
+// Computes both tables in memory only; progress(done slices 0..256) is called
+// on the calling thread.
+bool ComputeLabTables(const std::function<void(int)>& progress = {});
+const uint8_t* RGBToLabTable();  // null until loaded
+const uint8_t* LabToRGBTable();
+
+// L byte, a*, b* of one colour by the sRGB formulas (D65, 0.95047/1/1.08883);
+// pixel holds red in bits 16-23, green 8-15, blue 0-7. Rounds halves to even.
+void ColorToLab(uint32_t pixel, uint8_t& L, int8_t& a, int8_t& b);
+// The colour of an 8-bit Lab value (Lbyte 0..255 = L* 0..100), clamped to 0..255.
+TRGB LabToColor(int Lbyte, int a, int b);
+
+// The CMYK work picture: 4 bytes a pixel, C, M, Y, K ink amounts (0 = none).
+class TCMYKPicture {
+public:
+  void Allocate(int width, int height);
+  void Clear() { *this = TCMYKPicture(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+  uint8_t* ScanLine(int y) { return data_.data() + size_t(y) * size_t(width_) * 4; }
+  const uint8_t* ScanLine(int y) const { return data_.data() + size_t(y) * size_t(width_) * 4; }
+
+private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> data_;
+};
+
+// The module's work pictures, kept from one call to the next.
+const TIEBitmap& LabWorkPicture();     // 24-bit layout holding b*+127, a*+127, L byte
+const TCMYKPicture& CMYKWorkPicture();
+const TIEBitmap& BackupPicture();
+
+// Lab work picture := Lab of source (rebuild: allocated anew, required when
+// the size changed); target := 'L' / 'a' / 'b' as grey, any other letter the
+// whole Lab picture shown as RGB (red L, green a*+127, blue b*+127).
+bool SplitLab(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool rebuild);
+// The named Lab channels of the work picture := source bytes ('L' red, 'a'
+// green, 'b' blue; 'm' 'f' 'F' all); target := the work picture as RGB.
+bool MergeLab(const TIEBitmap& source, TIEBitmap& target, const QString& letters);
+// CMYK by the plain formula: K = 255 - max(R,G,B); C = (max - R) * 255 / max,
+// likewise M and Y (0 for black); back: R = (255 - C) * (255 - K) / 255.
+// Without rebuild the existing work picture is used and source is not read.
+bool SplitCMYK(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool rebuild);
+bool MergeCMYK(const TIEBitmap& source, TIEBitmap& target, const QString& letters);
+// kind 0: all bytes; 1 red; 2 green; 3 blue; 4 green and blue. Same sizes.
+bool ChannelToGray(const TIEBitmap& source, TIEBitmap& target, int kind);
+// plane 0: C := red; 1: M := green; 2: Y := blue; 3: K := red. Same sizes.
+bool ChannelToPlane(const TIEBitmap& source, TCMYKPicture& target, int plane);
+bool KeepChannels(const TIEBitmap& source, TIEBitmap& target, const QString& letters, bool zeroOthers);
+void BackupRGB(const TIEBitmap& picture, bool allocate);
+// Every channel not named is copied back from the backup into target, within
+// sizePicture's width and height; "f" changes nothing.
+bool RestoreOtherChannels(const TIEBitmap& sizePicture, TIEBitmap& target, const QString& letters);
+// Input levels per channel; green and blue give mirrored slider positions.
+// All at 0..255: target is not touched. A range of zero width is a step:
+// values below it 0, from it on 255.
+bool LevelsRGB(const TIEBitmap& source, TIEBitmap& target, int redLow, int redHigh, int greenLeft,
+               int greenRight, int blueLeft, int blueRight);
+
+struct TRGBFilter {
+  std::array<uint8_t, 256> redvalues{}, greenvalues{}, bluevalues{};
+};
+// A power curve through (x, y) (both limited to 1..254) into the chosen tables.
+void BuildPowerCurve(int x, int y, bool red, bool green, bool blue, TRGBFilter& filter);
+
+// ---------------------------------------------------------------------------
+// Picture routines (24-bit pictures)
+
+// Each channel moved away from (amount > 0) or toward (amount < 0) the
+// pixel's integer mean m: c + amount * (c - m) / 255; -255 gives grey m.
+void SaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount);
+// SaturatePixel over every pixel of source, written to target.
+bool SaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount);
+// Vibrance, strength -100..100: HSV saturation s (0..1) becomes s^(1/k),
+// k = 1 + strength/100 (strength > 0) or 1 + strength/175; hue and value are
+// kept exactly, grey stays grey.
+void ApplySaturationCurve(TIEBitmap& picture, int strength);
+float PowerF(float base, float exponent);
+// Each input pushed away from 127 by |127 - x| * amount / 255 (127 stays).
+void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount);
+// Motion blur along rows: forward averages x-n+1..x, backward x..x+n-1
+// (wrapping at the row's end); both halves n and runs forward then backward.
+void BoxBlurRows(TIEBitmap& picture, bool both, bool forward, int n);
+// Blends a band of the given width along the edges of the picture (x2 = 0)
+// or of the rectangle (x1,y1)-(x2,y2) toward colour.
+void FadeBitmapBorder(TIEBitmap& picture, TColor colour, int x1, int y1, int x2, int y2, int width);
+// The target's per-channel mean and spread become the source's; a flat
+// target channel is kept.
+bool TransferColorStats(TIEBitmap& target, const TIEBitmap& source);
+
+// Fitted rendering: target := width x height, the source covering it
+// (scaled keeping its aspect, centred, cut; nearest pixel) drawn with opacity
+// over the fill colour, blurred by blur, the overlay fitted inside and centred.
+void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, int width, int height,
+                  int blur, double opacity, TColor fill);
+
+// Blur of a 24-bit or grey picture: three box passes each way, close to a
+// Gaussian; the picture's edges extend outward.
+void BlurBitmap(TIEBitmap& picture, int radius);
+// Shadow inside the opaque shape of a 24-bit picture with alpha, cast by its
+// transparent surroundings moved by (dx, dy) and blurred by radius.
+void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius);
+// Shadow of the shape (alpha at or above alphaThreshold) moved by (dx, dy),
+// blurred, in colour at intensity percent, under the picture, within its size.
+void SoftShadow(TIEBitmap& bmp, int radius, int dx, int dy, TColor colour, int intensity, int alphaThreshold);
+
+// ---------------------------------------------------------------------------
+// Layer helpers (over a view's layer list)
+
+enum TFontStyleBits { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// Adds an image layer (it becomes current) holding "  " + text at position
+// 0..8 (column-major: 0 left-top, 1 left-middle, 2 left-bottom, 3 centre-top,
+// ... 8 right-bottom; 2..8 let the layer grow to hold the text), with an inner
+// shadow of the font colour, optional bevel, inner and soft shadow, the given
+// transparency, centred on the background when centre. Returns its index.
+int AddShadowTextLayer(TIELayerList& layers, const QString& text, const QString& fontName, int fontSize,
+                       TColor fontColor, int fontStyle, int layerTransparency, bool softShadow, int softRadius,
+                       int softX, int softY, TColor softColor, bool innerShadow, int innerRadius, TColor innerColor,
+                       bool bevel, int position, bool centre);
+// The current layer is an image layer.
+bool IsImageLayer(const TIELayerList& layers);
+// The current layer takes the position of the layer below it; the background: 0, 0.
+void AlignLayerToBelow(TIELayerList& layers);
+
 // ---------------------------------------------------------------------------
 // Threads
 
-// Runs fn(firstRow, endRow) over [0, rows) split into bands, one per core
-// (fewer for small jobs), and returns when all are done. fn must only write
-// its own rows, so the result equals a single-threaded run.
-void ForEachRowBand(int rows, const std::function<void(int, int)>& fn, int minRowsPerBand = 16);
+// Runs fn(firstRow, endRow) over [0, rows) split into bands on the image
+// pack's shared row-band helper (ie::ParallelRows) and returns when all are
+// done. fn must only write its own rows, so the result equals a
+// single-threaded run (ie::SetMaxThreads(1) gives one).
+inline void ForEachRowBand(int rows, const std::function<void(int, int)>& fn, int minRowsPerBand = 16) {
+  ie::ParallelRows(rows, fn, minRowsPerBand);
+}
 
 }  // namespace mytools
