@@ -269,16 +269,24 @@ void IEProcessSelection(TIEBitmap& bmp, const TIEMask* sel,
   TIEBitmap work = bmp.Copy(area);
   const TIEBitmap before = work;
   step(work, area);
-  if (work.Width() != area.width() || work.Height() != area.height()) return;
+  IEWriteBackThroughMask(bmp, before, work, area, *sel);
+}
+
+void IEWriteBackThroughMask(TIEBitmap& bmp, const TIEBitmap& before, const TIEBitmap& work0, const QRect& area,
+                            const TIEMask& sel) {
+  if (work0.Width() != area.width() || work0.Height() != area.height()) return;
+  TIEBitmap work = work0;
   if (work.PixelFormat() != bmp.PixelFormat()) work.ConvertTo(bmp.PixelFormat());
   const bool alpha = bmp.HasAlphaChannel() || work.HasAlphaChannel();
   for (int y = 0; y < area.height(); ++y) {
-    const uint8_t* m = sel->ScanLine(area.top() + y) + area.left();
+    const uint8_t* m = sel.ScanLine(area.top() + y);
+    if (!m) continue;
+    m += area.left();
     for (int x = 0; x < area.width(); ++x) {
       const int k = m[x];
       if (k == 0) continue;
       const int bx = area.left() + x, by = area.top() + y;
-      TRGB o = before.Pixel(x, y), n = work.Pixel(x, y);
+      const TRGB o = before.Pixel(x, y), n = work.Pixel(x, y);
       if (k == 255) {
         if (bmp.PixelFormat() == ie24RGB) *bmp.PPixels_ie24RGB(bx, by) = n;
         else bmp.SetPixel(bx, by, n);
@@ -287,9 +295,19 @@ void IEProcessSelection(TIEBitmap& bmp, const TIEMask* sel,
         bmp.SetPixel(bx, by, TRGB{mix(o.b, n.b), mix(o.g, n.g), mix(o.r, n.r)});
       }
       if (alpha) {
-        int oa = before.Alpha(x, y), na = work.Alpha(x, y);
+        const int oa = before.Alpha(x, y), na = work.Alpha(x, y);
         bmp.SetAlpha(bx, by, uint8_t((oa * (255 - k) + na * k + 127) / 255));
       }
     }
   }
+}
+
+TIEMask IELayerSelection(const TIEMask& sel, int posX, int posY, int w, int h) {
+  if (posX == 0 && posY == 0 && w == sel.Width() && h == sel.Height()) return sel;
+  TIEMask out(w, h);
+  if (sel.IsEmpty()) return out;
+  const QRect box = sel.BoundingBox().translated(-posX, -posY).intersected(QRect(0, 0, w, h));
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) out.SetValue(x, y, sel.Value(x + posX, y + posY));
+  return out;
 }

@@ -80,3 +80,10 @@ private:
 // its place in bmp. step may not change the work bitmap's size.
 void IEProcessSelection(TIEBitmap& bmp, const TIEMask* selection,
                         const std::function<void(TIEBitmap& work, const QRect& area)>& step);
+// The second half of it: writes work (a changed copy of bmp's area, before
+// the change given as before) back into bmp, weighted by the coverage.
+void IEWriteBackThroughMask(TIEBitmap& bmp, const TIEBitmap& before, const TIEBitmap& work, const QRect& area,
+                            const TIEMask& selection);
+// The selection as seen from a layer at (posX, posY) of size w x h: the
+// selection itself when the layer covers the picture exactly, else a shifted copy.
+TIEMask IELayerSelection(const TIEMask& selection, int posX, int posY, int w, int h);
