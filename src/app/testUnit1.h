@@ -20,6 +20,7 @@
 #include "vcl/Timers.h"
 #include "imagepack/TIEBitmap.h"
 
+class QDialog;
 class QMdiArea;
 class QToolBar;
 class QActionGroup;
@@ -346,6 +347,16 @@ public:
 
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
+
+  // ==== dialog dispatcher (testUnit1_dispatcher.cpp) ====
+  // Opens the dialog of key FormStr (see DialogRegistry.h) on the current
+  // document and keeps or rolls back its change; mergelayer first commits a
+  // pending action layer. Returns when the dialog has closed ("Blackform"
+  // stays open).
+  void Show_Form(QObject* Sender, const QString& FormStr, bool mergelayer);
+  QPointer<QDialog> LastDispatchedDialog;  // the dialog the last branch created (until released)
+  QPointer<QDialog> Black_Form;            // the modeless black/white-point dialog while it is open
+  // ==== end of dialog dispatcher ====
 
   // ---- controls (testUnit1_ui.cpp) ----
   QMdiArea* MdiArea = nullptr;
