@@ -189,6 +189,46 @@ private:
 public:
   // ==== end of current document and control states ====
 
+  // ==== action layer, undo and redo (testUnit1_actionlayer.cpp, testUnit1_undo.cpp) ====
+  // Sender: the control that started the command; the main window itself (or
+  // null) when the program does. The bool-only hooks above forward here with
+  // the main window as Sender.
+  void SetTemplayer(QObject* Sender, bool newtmplayer, bool leer);
+  void ReSetTemplayer(QObject* Sender, bool newtmplayer, bool leer);
+  void MergeTemplayer(QObject* Sender, bool removetmplayer);
+  void RemoveTemplayer(QObject* Sender);
+  void Undo4RGBChannel(QObject* Sender, const QString& Name, bool delundo);
+  void AktionabschwaechenClick(QObject* Sender);
+  void Action_EndClick(QObject* Sender);
+  void UndoClick(QObject* Sender);
+  void Redo_ToolButtonClick(QObject* Sender);
+  // While a picture command of doc processes pending messages, another
+  // command on doc is refused (modeless windows stay usable in between).
+  bool DocumentBusy(const TMDIChild* doc) const;
+  void ProcessMessagesFor(TMDIChild* doc);
+  // The current document when a picture command may start on it, else null.
+  TMDIChild* CommandDocument();
+  // The Undo, Redo and action menu items and buttons; made once, disabled.
+  void EnsureActionControls();
+  vcl::TMenuItem *Undo2 = nullptr, *Redo2 = nullptr, *Aktionabschwaechen = nullptr, *Action_End = nullptr,
+                 *Auswahlausblenden = nullptr;
+  vcl::TAdvGlowButton* Action_Abschwaechen = nullptr;
+  bool LupeActive = false;              // the magnifier's layer "Lupe" is shown
+  bool QuickCorrectionPending = false;  // a quick correction waits for its confirmation
+  QRect ActionSelRect;                  // the selection's bounds when the action layer was made from it
+  bool LastNewTmpLayer = true, LastLeer = false;  // arguments of the last SetTemplayer
+  QString LastMergeError;               // why the last merge failed (empty: it did not)
+
+private:
+  void restoreSavedSelection(TMDIChild* doc, bool show);
+  QPointer<TMDIChild> busyDoc_;
+  QPointer<TMDIChild> mergeDoc_;  // the document current when the running merge began
+  uint32_t savedMouseInteract_ = 0, savedSelectionOptions_ = 0;
+  TIEBitmap savedSelection_;  // coverage of the selection put aside (8-bit grey), empty: none
+
+public:
+  // ==== end of action layer, undo and redo ====
+
   // ---- tool bars (testUnit1_toolbars.cpp) ----
   void Load_AdvToolBars();
   void Save_AdvToolBars();
