@@ -5,6 +5,7 @@
 // files by concern (testUnit1_*.cpp); this header is the one place that
 // declares it.
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/Language.h"
+#include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/Timers.h"
@@ -59,9 +62,8 @@ extern bool ColorIcons, BigIcons, VeryBigIcons;
 extern int ToolBarLook, SavedToolBarLook;
 extern QString ToolBarLookName;
 
-// Colours every window applies to its controls: the language system's (derived from the active style).
-#include "app/Language.h"
-using app::TStyleColors;
+// The colours every window applies to its controls (StyleColors) and the
+// language state live with the language system.
 
 // Locale format settings of the editor: '.' decimals, fixed day.month.year dates.
 struct TFormatSettings {
@@ -128,6 +130,11 @@ public:
   // ---- language and colours (wired to the language system) ----
   void Set_Akt_Sprache(QWidget* Frm);
   void akt_sprache();
+  void Deutsch1Click();
+  void Englisch1Click();
+  void eigene1Click();
+  // What the language routines need of this window; the state is copied back after each call.
+  app::TLanguageEnv LanguageEnv();
 
   // ---- documents (filled in by the document windows) ----
   void loadfile(bool newWindow);
@@ -154,6 +161,8 @@ public:
   // shown and active. The document creation hands every new window to it.
   void AdoptMDIChild(TMDIChild* child);
   QList<TMDIChild*> MDIChildren() const;  // in the frame's order
+  // A document window is going: no event may reach it any more.
+  void ForgetDocument(TMDIChild* doc);
   // A control of the main window by object name (menu, item, button, tool bar,
   // panel); null when the window has none of that name.
   QObject* DocControl(const QString& name) const;
@@ -162,10 +171,10 @@ public:
   QMenu* Window_Menu = nullptr;
   vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
   int selcursor = 0, lastcursor = 0;
-  bool exif_image = false, pipcolor = false, selection_move = false;
+  bool exif_image = false, pipcolor = false;
   // Hooks that later parts of the program fill in; until then their bodies
   // (testUnit1_documents_hooks.cpp) do nothing or answer "not done".
-  bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
+  virtual bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
   void MergeTemplayer(bool merge);      // commits a pending action layer of ActiveChild
   void RemoveTemplayer();               // drops the action layer of ActiveChild
   void SetTemplayer(bool newLayer, bool empty);
@@ -185,6 +194,7 @@ private:
   void tileDocuments(Qt::Orientation along);
   QPointer<TMDIChild> lastActivated_;
   QString lastColorName_;
+  QElapsedTimer idleClock_;
 
 public:
   // ==== end of current document and control states ====
@@ -377,6 +387,7 @@ public:
        layerbrushdraw = false, brushdraw = false, magicbrushdraw = false, spraydraw = false,
        graydraw = false, sharpdraw = false, softdraw = false, gradbrushdraw = false,
        protocolbrushdraw = false, dodgingdraw = false;
+  bool selection_move = false;
   bool layer_da = false, cr = false, myobj = false, copyreg = false, undoaktiv = false, newwork = false;
   int anglex = 0, angley = 0;
   double resizefactorx = 1.0, resizefactory = 1.0;
@@ -385,6 +396,8 @@ public:
   QRect NormalBounds;  // the last normal-state bounds
   int LastPluginIndexAtStart = 0;
 
+  // The new-picture dialog's values that the main window keeps ([New]).
+  TNewImageShared NewImage;
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
 
@@ -499,18 +512,21 @@ protected:
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   void buildMenus();
   void buildToolBars();
   void buildPanels();
+  void connectToolbarMenu();
   void applyIniValue(const TIniKey& k, const QVariant& v);
   QVariant currentIniValue(const TIniKey& k) const;
   void applyReadSettings(vcl::TIniFile& ini);
   void setDefaultToolbarLayout();
   void rememberNormalBounds();
+  void syncLanguageBack();
+  void withLanguage(const std::function<void(const app::TLanguageEnv&)>& call);
+  app::LanguageState langState_;
   bool closing_ = false;
   bool shownOnce_ = false;
 };

@@ -131,6 +131,9 @@ void TForm1::buildMenus() {
   Englisch2 = item(this, Sprache2, "Englisch2", QStringLiteral("Englisch"), 21, true);
   eigene2 = item(this, Sprache2, "eigene2", QStringLiteral("Auswahl"), 166);
   SprachDatei_Erzeugen = item(this, Sprache2, "SprachDatei_Erzeugen", QStringLiteral("Sprachdatei erzeugen"), 194);
+  connect(Deutsch2, &QAction::triggered, this, [this] { Guarded("Deutsch1Click", [this] { Deutsch1Click(); }); });
+  connect(Englisch2, &QAction::triggered, this, [this] { Guarded("Englisch1Click", [this] { Englisch1Click(); }); });
+  connect(eigene2, &QAction::triggered, this, [this] { Guarded("eigene1Click", [this] { eigene1Click(); }); });
 
   // View menu.
   Ansicht = submenu(this, bar, nullptr, "Ansicht1", QStringLiteral("&Ansicht"));
@@ -276,7 +279,7 @@ void TForm1::buildToolBars() {
   Zoom_AdvToolBar = toolbar(this, Qt::TopToolBarArea, "Zoom_AdvToolBar", QStringLiteral("Zoom"));
   Autofit_AdvGlowButton = glow(Zoom_AdvToolBar, "Autofit_AdvGlowButton", QStringLiteral("Fit"), QStringLiteral("Einpassen"));
   Autofit_AdvGlowButton->setCheckable(true);
-  Zoom_AdvTrackBar = named(new vcl::TAdvTrackBar(Zoom_AdvToolBar, 1, 400, 100), "Zoom_AdvTrackBar");
+  Zoom_AdvTrackBar = named(new vcl::TAdvTrackBar(Zoom_AdvToolBar, -99, 100, 0), "Zoom_AdvTrackBar");
   Zoom_AdvTrackBar->setOrientation(Qt::Horizontal);
   Zoom_AdvTrackBar->setMaximumWidth(140);
   Zoom_AdvToolBar->addWidget(Zoom_AdvTrackBar);

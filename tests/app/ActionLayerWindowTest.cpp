@@ -240,3 +240,45 @@ TEST_F(ActionLayerWindow, CommandsAreRefusedWhileTheSameDocumentProcessesMessage
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionLayerWindow, RunnerHooksRunAtTheirPoints) {
+  TMDIChild* c = NewDoc();
+  int highPass = 0, alphaView = 0;
+  QString reselected;
+  RunnerHooks().RenderHighPass = [&] { ++highPass; };
+  RunnerHooks().RepaintAlphaView = [&] { ++alphaView; };
+  RunnerHooks().ReselectChannel = [&](QChar ch) { reselected += ch; };
+  ASSERT_TRUE(RunPixelOperation("HochpassSharpen", false, true));
+  EXPECT_EQ(highPass, 1) << "rendered even without the pixel loop";
+  ASSERT_TRUE(RunPixelOperation("Sepia", false, true));
+  EXPECT_EQ(highPass, 1);
+  EXPECT_EQ(alphaView, 2);
+  EXPECT_TRUE(reselected.isEmpty());
+  EditChannel = QLatin1Char('R');
+  ASSERT_TRUE(RunPixelOperation("Sepia", false, true));
+  EXPECT_EQ(reselected, "R");
+  EXPECT_EQ(c->Proc().UndoCount(), 2) << "no step of its own while a channel is edited";
+  RunnerHooks() = TRunnerHooks();
+}
+
+TEST_F(ActionLayerWindow, ChannelWriteBackOfASelectionLayerLandsAtItsPicturePlace) {
+  TMDIChild* c = NewDoc(12, 10, CreateRGB(1, 2, 3));
+  TIEBitmap rgb = c->Layers()[0].Bitmap();
+  RunnerViews().ChannelRGB = &rgb;
+  EditChannel = QLatin1Char('R');
+  c->ImageEnVect->Select(4, 3, 8, 7);
+  form->SetTemplayer(form.get(), true, false);
+  ASSERT_EQ(c->LayerCount(), 2);
+  ASSERT_EQ(c->Layers()[1].PosX, 4);
+  c->Layers()[1].Bitmap().Fill(CreateRGB(250, 0, 0));
+  form->MergeTemplayer(form.get(), true);
+  EXPECT_TRUE(form->LastMergeError.isEmpty()) << form->LastMergeError.toStdString();
+  EXPECT_EQ(rgb.Pixel(4, 3), CreateRGB(250, 2, 3));
+  EXPECT_EQ(rgb.Pixel(7, 6), CreateRGB(250, 2, 3));
+  EXPECT_EQ(rgb.Pixel(3, 3), CreateRGB(1, 2, 3));
+  EXPECT_EQ(rgb.Pixel(0, 0), CreateRGB(1, 2, 3));
+}
+
+}  // namespace

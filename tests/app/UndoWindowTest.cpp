@@ -132,3 +132,26 @@ TEST_F(UndoWindow, ADocumentSwitchShowsTheShortForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UndoWindow, APendingQuickCorrectionIsResetInsteadOfUndone) {
+  TMDIChild* c = NewDoc();
+  c->Proc().SaveUndoCaptioned("Sepia");
+  form->QuickCorrectionPending = true;
+  form->UndoClick(form->Undo2);
+  EXPECT_EQ(c->Proc().UndoCount(), 1);
+}
+
+TEST_F(UndoWindow, TheMagnifierLayerGoesFromTheTop) {
+  TMDIChild* c = NewDoc();
+  c->Layers().LayersAdd(ielkImage);
+  c->Layers().CurrentLayer().Name = "Lupe";
+  c->Proc().SaveUndoCaptioned("Lupe");
+  form->LupeActive = true;
+  form->UndoClick(form->Undo2);
+  EXPECT_FALSE(form->LupeActive);
+  EXPECT_EQ(c->Proc().RedoStep(0).Layers.LayersCount(), 1);
+}
+
+}  // namespace

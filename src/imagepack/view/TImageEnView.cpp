@@ -1,9 +1,11 @@
 #include "imagepack/view/TImageEnView.h"
 
+#include "imagepack/IEParallel.h"
 #include "imagepack/view/Resample.h"
 #include "imagepack/view/ViewRenderer.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -11,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 
 namespace {
 
@@ -25,8 +26,8 @@ QColor toQ(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int(
 }  // namespace
 
 TImageEnView::TImageEnView(QWidget* parent) : QAbstractScrollArea(parent) {
-  own_ = std::make_unique<view::SingleBitmapStack>();
-  stack_ = own_.get();
+  ownList_[0].Locked = true;  // the background does not move with the mouse
+  stack_ = &ownStack_;
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
@@ -58,7 +59,7 @@ TIEBitmap& TImageEnView::IEBitmap() { return stack_->Bitmap(stack_->Current()); 
 const TIEBitmap& TImageEnView::IEBitmap() const { return stack_->Bitmap(stack_->Current()); }
 
 void TImageEnView::SetLayerStack(view::ViewLayerStack* stack) {
-  stack_ = stack ? stack : own_.get();
+  stack_ = stack ? stack : &ownStack_;
   hoverLayer_ = -1;
   drag_ = Drag::None;
   Update();
@@ -72,6 +73,34 @@ void TImageEnView::SetLayersCurrent(int index) {
   notifyLayer(index, ielSelected);
   if (OnLayerSelectionChange) OnLayerSelectionChange();
   repaintOverlays();
+}
+
+int TImageEnView::LayersAdd(const TIEBitmap& bmp, int posX, int posY) {
+  const int i = ownList_.LayersAdd(bmp, posX, posY);
+  notifyLayer(i, ielNewLayer);
+  Update();
+  return i;
+}
+
+bool TImageEnView::LayersRemove(int index) {
+  if (index < 0 || index >= ownList_.LayersCount() || ownList_.LayersCount() < 2) return false;
+  notifyLayer(index, ielBeforeRemove);
+  if (!ownList_.LayersRemove(index)) return false;
+  notifyLayer(index, ielRemoved);
+  Update();
+  return true;
+}
+
+void TImageEnView::LayersMergeAll() {
+  ownList_.LayersMergeAll();
+  notifyLayer(0, ielMerged);
+  Update();
+}
+
+void TImageEnView::LayersMove(int from, int to) {
+  ownList_.LayersMove(from, to);
+  notifyLayer(to, ielArranged);
+  Update();
 }
 
 void TImageEnView::Update() {
@@ -116,6 +145,10 @@ void TImageEnView::notifyLayer(int layer, TIELayerEvent e) {
 
 void TImageEnView::syncGeometry() {
   const TIEBitmap& base = stack_->Bitmap(0);
+  // The background is the picture: its placement follows its pixels.
+  const QRectF r0 = stack_->Rect(0);
+  if (r0.width() != base.Width() || r0.height() != base.Height())
+    stack_->SetRect(0, QRectF(r0.x(), r0.y(), base.Width(), base.Height()));
   geo_.SetBitmapSize(QSize(base.Width(), base.Height()));
   sel_.SetPictureSize(base.Width(), base.Height());
   geo_.SetClientSize(viewport()->size());
@@ -244,15 +277,22 @@ void TImageEnView::SetMouseInteractLayers(TIEMouseInteractLayers m) {
   repaintOverlays();
 }
 
+Qt::CursorShape TImageEnView::Cursor(QPoint p) {
+  updateCursorAt(p);
+  return viewport()->cursor().shape();
+}
+
 void TImageEnView::SetViewCursor(const QCursor& c) {
   viewCursor_ = c;
   viewport()->setCursor(c);
 }
 
 void TImageEnView::SetSelectionOptions(TIESelectionOptions o) {
+  const bool marks = (o ^ selOptions_) & (iesoMarkOuter | iesoFilled);
   selOptions_ = o;
   RestartAnts();
-  repaintOverlays();
+  if (marks) invalidateComposite();
+  else repaintOverlays();
 }
 
 bool TImageEnView::selectionMode() const {
@@ -262,12 +302,14 @@ bool TImageEnView::selectionMode() const {
 // ---- Selection ------------------------------------------------------------------------------
 
 void TImageEnView::selectionChanging() {
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
   if (OnSelectionChanging) OnSelectionChanging();
 }
 
 void TImageEnView::selectionChanged() {
   RestartAnts();
-  repaintOverlays();
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
+  else repaintOverlays();
   if (OnSelectionChange) OnSelectionChange();
 }
 
@@ -284,6 +326,13 @@ void TImageEnView::SelectEllipse(int cx, int cy, int w, int h, TIESelOp mode) {
   sel_.Ellipse(r, mode);
   selShapeRect_ = mode == iespReplace ? r : QRect();
   selShapeEllipse_ = true;
+  selectionChanged();
+}
+
+void TImageEnView::SelectRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, TIESelOp mode) {
+  const QRect r(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+  sel_.Mask().SelectRoundRect(r, rx, ry, mode);
+  selShapeRect_ = QRect();
   selectionChanged();
 }
 
@@ -336,20 +385,29 @@ void TImageEnView::SelectMagicWand(int x, int y, TIESelOp mode) {
     if (H >= 10 && yy % (H / 10) == 0) DoProgress(yy * 100 / H);
   }
   std::vector<uint8_t> region(size_t(W) * H, 0);
+  // Scan-line fill: spans instead of single pixels keep the work list short
+  // even for an area of millions of pixels.
   auto fill = [&](std::vector<uint8_t>& out, int sx, int sy, auto pass) {
-    std::deque<std::pair<int, int>> q;
-    auto push = [&](int px, int py) {
-      if (px < 0 || py < 0 || px >= W || py >= H) return;
-      size_t i = size_t(py) * W + px;
-      if (out[i] || !pass(i)) return;
-      out[i] = 1;
-      q.emplace_back(px, py);
-    };
-    push(sx, sy);
-    while (!q.empty()) {
-      auto [px, py] = q.front();
-      q.pop_front();
-      push(px + 1, py); push(px - 1, py); push(px, py + 1); push(px, py - 1);
+    auto ok = [&](int px, int py) { size_t i = size_t(py) * W + px; return !out[i] && pass(i); };
+    if (sx < 0 || sy < 0 || sx >= W || sy >= H || !ok(sx, sy)) return;
+    std::vector<std::pair<int, int>> stack{{sx, sy}};
+    while (!stack.empty()) {
+      auto [px, py] = stack.back();
+      stack.pop_back();
+      if (!ok(px, py)) continue;
+      int x0 = px, x1 = px;
+      while (x0 > 0 && ok(x0 - 1, py)) --x0;
+      while (x1 < W - 1 && ok(x1 + 1, py)) ++x1;
+      std::fill(out.begin() + (size_t(py) * W + x0), out.begin() + (size_t(py) * W + x1 + 1), uint8_t(1));
+      for (int ny : {py - 1, py + 1}) {
+        if (ny < 0 || ny >= H) continue;
+        bool inSpan = false;
+        for (int x = x0; x <= x1; ++x) {
+          const bool o = ok(x, ny);
+          if (o && !inSpan) stack.emplace_back(x, ny);
+          inSpan = o;
+        }
+      }
     }
   };
   if (wandMode_ == iewGlobal) {
@@ -403,6 +461,13 @@ void TImageEnView::SelectCustom(TIESelOp mode) {
   selectionChanged();
 }
 
+void TImageEnView::SelectCustom(const TIEMask& mask, TIESelOp mode) {
+  if (mask.Width() != sel_.Width() || mask.Height() != sel_.Height()) return;  // another picture's selection
+  sel_.Mask().Combine(mask, mode);
+  selShapeRect_ = QRect();
+  selectionChanged();
+}
+
 void TImageEnView::Deselect() {
   polygonOpen_ = false;
   polygon_.clear();
@@ -446,7 +511,8 @@ void TImageEnView::SetSelectedAreaAlpha(uint8_t a) {
 void TImageEnView::setVisibleSelection(bool v) {
   visibleSelection_ = v;
   RestartAnts();
-  repaintOverlays();
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
+  else repaintOverlays();
 }
 
 void TImageEnView::RestartAnts() {
@@ -479,6 +545,10 @@ void TImageEnView::renderComposite() {
   const QRect pic(geo_.OffsetX() - geo_.ViewX(), geo_.OffsetY() - geo_.ViewY(), geo_.ExtentX(), geo_.ExtentY());
   {
     QPainter p(&composite_);
+    // An opaque background layer hides everything beneath it: paint only around it.
+    const bool opaqueBase = stack_->Count() > 0 && stack_->Visible(0) && !stack_->IsMask(0) && stack_->Opacity(0) >= 255 &&
+                            !stack_->DrawBitmap(0).HasAlphaChannel() && stack_->DrawRect(0) == QRectF(0, 0, geo_.BitmapSize().width(), geo_.BitmapSize().height());
+    if (opaqueBase) p.setClipRegion(QRegion(composite_.rect()).subtracted(QRegion(geo_.PictureScreenRect())));
     view::PaintBackground(p, composite_.rect(), pic, bg_);
   }
   std::vector<view::RenderLayer> layers;
@@ -504,9 +574,31 @@ void TImageEnView::renderComposite() {
   view::RenderOptions opt;
   opt.Filter = EffectiveFilter();
   view::RenderComposite(composite_, composite_.rect(), geo_, layers, opt);
+  markSelection();
   compositeQuality_ = !view::IsFastFilter(opt.Filter);
   compositeValid_ = true;
   ++compositeCount_;
+}
+
+void TImageEnView::markSelection() {
+  // "Mark outer" darkens what is not selected, "filled" shows the selection inverted.
+  const bool outer = selOptions_ & iesoMarkOuter, filled = selOptions_ & iesoFilled;
+  if ((!outer && !filled) || !sel_.Selected() || !visibleSelection_) return;
+  const QRect area = geo_.PictureScreenRect();
+  std::vector<int> cols(size_t(std::max(0, area.width())));
+  for (int i = 0; i < area.width(); ++i) cols[size_t(i)] = int(std::floor(geo_.XScr2Bmp(area.left() + i + 0.5)));
+  ie::ParallelRows(area.height(), [&](int r0, int r1) {
+    for (int r = r0; r < r1; ++r) {
+      const int sy = area.top() + r;
+      const int by = int(std::floor(geo_.YScr2Bmp(sy + 0.5)));
+      uint32_t* o = reinterpret_cast<uint32_t*>(composite_.scanLine(sy)) + area.left();
+      for (int i = 0; i < area.width(); ++i) {
+        const bool in = sel_.IsPointInside(cols[size_t(i)], by);
+        if (filled && in) o[i] = 0xFF000000u | (~o[i] & 0xFFFFFFu);
+        else if (outer && !in) o[i] = 0xFF000000u | ((o[i] >> 1) & 0x7F7F7Fu);
+      }
+    }
+  });
 }
 
 void TImageEnView::PaintTo(QImage& frame) {
@@ -529,6 +621,18 @@ void TImageEnView::paintEvent(QPaintEvent* e) {
 }
 
 QRectF TImageEnView::layerScreenRect(int layer) const { return geo_.Bmp2Scr(stack_->Rect(layer)); }
+
+// A rotated layer turns about its centre, counter-clockwise on the screen.
+static QTransform turnAbout(const QRectF& r, double degrees) {
+  QTransform t;
+  if (degrees == 0) return t;
+  t.translate(r.center().x(), r.center().y());
+  t.rotate(-degrees);
+  t.translate(-r.center().x(), -r.center().y());
+  return t;
+}
+
+QTransform TImageEnView::layerTurn(int layer) const { return turnAbout(stack_->Rect(layer), stack_->Rotate(layer)); }
 
 void TImageEnView::paintGrip(QPainter& p, QPointF c, const TIEGripStyle& s) const {
   const double h = s.Size;
@@ -554,29 +658,39 @@ static std::array<QPointF, 8> gripPoints(const QRectF& r) {
           QPointF(r.right(), r.bottom()), QPointF(c.x(), r.bottom()), QPointF(r.left(), r.bottom()), QPointF(r.left(), c.y())};
 }
 
+std::array<QPointF, 8> TImageEnView::layerGripPoints(int layer) const {
+  auto pts = gripPoints(stack_->Rect(layer));
+  const QTransform t = layerTurn(layer);
+  for (QPointF& p : pts) p = geo_.Bmp2Scr(t.map(p));
+  return pts;
+}
+
 void TImageEnView::paintOverlays(QPainter& p) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   // Layer boxes.
   for (int i = 1; i < stack_->Count(); ++i) {
     if (!stack_->Visible(i) || !stack_->VisibleBox(i)) continue;
-    const QRect box = layerScreenRect(i).toAlignedRect();
+    const auto g = layerGripPoints(i);
+    const QPolygonF outline{g[0], g[2], g[4], g[6]};
+    const QRect box = stack_->Rotate(i) == 0 ? layerScreenRect(i).toAlignedRect() : outline.boundingRect().toAlignedRect();
     if (OnDrawLayerBox) {
       p.save();
       OnDrawLayerBox(p, i, box);
       p.restore();
     } else {
       p.setBrush(Qt::NoBrush);
-      p.setPen(QPen(Qt::white, 1));
-      p.drawRect(box.adjusted(-1, -1, 0, 0));
-      p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-      p.drawRect(box.adjusted(-1, -1, 0, 0));
+      for (int pass = 0; pass < 2; ++pass) {
+        p.setPen(pass == 0 ? QPen(Qt::white, 1) : QPen(Qt::black, 1, Qt::DashLine));
+        if (stack_->Rotate(i) == 0) p.drawRect(box.adjusted(-1, -1, 0, 0));
+        else p.drawPolygon(outline);
+      }
     }
   }
   // Grips of the current layer.
   const int cur = stack_->Current();
   if (cur > 0 && (mouseInteractLayers_ & (mlResizeLayers | mlRotateLayers)) && !stack_->Locked(cur)) {
-    const auto pts = gripPoints(layerScreenRect(cur));
+    const auto pts = layerGripPoints(cur);
     for (int g = 0; g < 8; ++g)
       if ((mouseInteractLayers_ & mlResizeLayers) || g % 2 == 0) paintGrip(p, pts[g], layerGrips_);
   }
@@ -632,21 +746,22 @@ QRect TImageEnView::dragRectBmp() const {
 int TImageEnView::layerAt(QPointF bmp) const {
   for (int i = stack_->Count() - 1; i >= 1; --i) {
     if (!stack_->Visible(i) || !stack_->Selectable(i)) continue;
-    if (stack_->Rect(i).contains(bmp)) return i;
+    if (stack_->Rect(i).contains(layerTurn(i).inverted().map(bmp))) return i;
   }
   return stack_->Count() > 0 && stack_->Rect(0).contains(bmp) ? 0 : -1;
 }
 
 int TImageEnView::layerGripAt(QPointF s, int layer) const {
   if (layer <= 0 || layer >= stack_->Count() || stack_->Locked(layer)) return -1;
-  const auto pts = gripPoints(layerScreenRect(layer));
+  const auto pts = layerGripPoints(layer);
   const double h = layerGrips_.Size + 2;
+  const bool inside = stack_->Rect(layer).contains(layerTurn(layer).inverted().map(toBmp(s)));
   if (mouseInteractLayers_ & mlResizeLayers)
     for (int g = 0; g < 8; ++g)
       if (std::fabs(s.x() - pts[g].x()) <= h && std::fabs(s.y() - pts[g].y()) <= h) return g;
   if (mouseInteractLayers_ & mlRotateLayers)
     for (int g = 0; g < 8; g += 2)
-      if (std::hypot(s.x() - pts[g].x(), s.y() - pts[g].y()) <= h + kRotateZone && !layerScreenRect(layer).contains(s))
+      if (std::hypot(s.x() - pts[g].x(), s.y() - pts[g].y()) <= h + kRotateZone && !inside)
         return 8;
   return -1;
 }
@@ -718,6 +833,7 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
       dragGrip_ = g;
       dragLayer_ = cur;
       dragStartRect_ = stack_->Rect(cur);
+      dragStartRotate_ = stack_->Rotate(cur);
       if (autoUndo_) SaveUndo(QStringLiteral("Layer resize"));
       notifyLayer(cur, ielBeginResizing);
       return;
@@ -811,6 +927,19 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
   if (overlayMouseMove(e)) return;
   if (drag_ != Drag::None && (s - pressScr_).manhattanLength() >= 1) moved_ = true;
   lastScr_ = s;
+  if ((selOptions_ & iesoCanScroll) && (drag_ == Drag::SelRect || drag_ == Drag::SelEllipse || drag_ == Drag::SelLasso ||
+                                        drag_ == Drag::SelMove || drag_ == Drag::SelGrip)) {
+    // Dragging past the edge scrolls the picture along, by the overshoot.
+    const QRect c = viewport()->rect();
+    const int dx = s.x() < c.left() ? int(s.x()) - c.left() : (s.x() > c.right() ? int(s.x()) - c.right() : 0);
+    const int dy = s.y() < c.top() ? int(s.y()) - c.top() : (s.y() > c.bottom() ? int(s.y()) - c.bottom() : 0);
+    if (dx || dy) {
+      const QPointF before(geo_.ViewX(), geo_.ViewY());
+      SetViewXY(geo_.ViewX() + dx, geo_.ViewY() + dy);
+      // The press point stays on the same picture pixel; only its screen place moved.
+      pressScr_ -= QPointF(geo_.ViewX(), geo_.ViewY()) - before;
+    }
+  }
   const QPointF b = toBmp(s);
   const QPointF d = b - pressBmp_;
   switch (drag_) {
@@ -873,7 +1002,11 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
     }
     case Drag::LayerResize: {
       const int g = dragGrip_;
-      QRectF r = dragGrip(dragStartRect_, g, QPointF(std::round(d.x()), std::round(d.y()))).normalized();
+      // A turned layer is resized along its own sides: turn the drag back first.
+      QTransform back;
+      back.rotate(dragStartRotate_);
+      const QPointF dl = back.map(d);
+      QRectF r = dragGrip(dragStartRect_, g, QPointF(std::round(dl.x()), std::round(dl.y()))).normalized();
       const bool keepAspect = (forceAlt_ || (e->modifiers() & Qt::AltModifier)) && g % 2 == 0 &&
                               dragStartRect_.width() > 0 && dragStartRect_.height() > 0;
       if (keepAspect) {
@@ -888,6 +1021,13 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
       }
       if (r.width() < 1) r.setWidth(1);
       if (r.height() < 1) r.setHeight(1);
+      if (dragStartRotate_ != 0) {
+        // The centre moves with the size; keep the opposite grip where it was on the screen.
+        const int a = (g + 4) % 8;
+        const QPointF was = turnAbout(dragStartRect_, dragStartRotate_).map(gripPoints(dragStartRect_)[a]);
+        const QPointF now = turnAbout(r, dragStartRotate_).map(gripPoints(r)[a]);
+        r.translate(std::round(was.x() - now.x()), std::round(was.y() - now.y()));
+      }
       if (r != stack_->Rect(dragLayer_)) {
         stack_->SetRect(dragLayer_, r);
         notifyLayer(dragLayer_, ielResizing);
@@ -992,6 +1132,16 @@ void TImageEnView::wheelEvent(QWheelEvent* e) {
     SetViewXY(geo_.ViewX(), geo_.ViewY() - steps * verticalScrollBar()->singleStep() * 3);
   }
   e->accept();
+}
+
+void TImageEnView::keyPressEvent(QKeyEvent* e) {
+  if (OnKeyDown) OnKeyDown(e->key(), e->modifiers());
+  QAbstractScrollArea::keyPressEvent(e);
+}
+
+void TImageEnView::keyReleaseEvent(QKeyEvent* e) {
+  if (OnKeyUp) OnKeyUp(e->key(), e->modifiers());
+  QAbstractScrollArea::keyReleaseEvent(e);
 }
 
 void TImageEnView::leaveEvent(QEvent* e) {
