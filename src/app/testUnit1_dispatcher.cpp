@@ -166,6 +166,103 @@ static void runCompanion(TForm1* f, QObject* Sender, TBranchState& st) {
   rollBack(f, Sender, st);
 }
 
+// ---- the dialog's run and its result ----
+
+static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDialogFactory& factory,
+                      TBranchState& st, bool repeat) {
+  if (k.help) f->hhTopic = QString::fromLatin1(k.help);
+  QDialog* dlg = factory(f);
+  if (!dlg) {
+    rollBack(f, Sender, st);
+    return;
+  }
+  auto* eff = qobject_cast<EffectDialog*>(dlg);
+  f->LastDispatchedDialog = dlg;
+  // Released at the end of the branch, also when the branch fails; the
+  // modeless dialog is let go of (it releases itself).
+  struct TRelease {
+    QPointer<QDialog> dlg;
+    ~TRelease() {
+      if (!dlg) return;
+      dlg->hide();
+      dlg->deleteLater();
+    }
+  } release{dlg};
+  if (k.language != TLanguage::None) f->akt_sprache();
+  if (k.language == TLanguage::Dialog) f->Set_Akt_Sprache(dlg);
+
+  // Preparations of single rows before the run.
+  if (k.flags & kfAbout) {
+    f->warnung = false;
+    if (auto* t = dlg->findChild<vcl::TTimer*>(QStringLiteral("Timer2"))) t->SetEnabled(false);
+    if (auto* p = dlg->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))) {
+      p->setValue(0);
+      p->hide();
+    }
+  }
+  if ((k.flags & kfFirstActivation) && eff) eff->SetFirstActivation(true);
+  if (k.flags & kfIptc) dlg->setProperty("tn", false);
+  if ((k.flags & kfDocPicture) && eff && st.doc)
+    eff->ReceiveDocumentPicture(QString::fromLatin1(k.view), st.doc->Layers().CurrentLayer().Bitmap());
+
+  if (k.pattern == TPattern::Modeless) {
+    // The dialog finishes on its own; the undo step and the action layer stay for it.
+    f->Black_Form = dlg;
+    release.dlg = nullptr;
+    dlg->setModal(false);
+    dlg->show();
+    return;
+  }
+
+  TBranchContext ctx;
+  ctx.key = &k;
+  ctx.Sender = Sender;
+  ctx.dialog = dlg;
+  ctx.doc = st.doc;
+  ctx.repeat = repeat;
+  const TBranchHooks* hooks = HooksOf(QString::fromLatin1(k.key));
+
+  int result;
+  if (repeat) {
+    // Recomputes the result with the stored settings without showing the dialog.
+    DialogRepeatApply = true;
+    if (eff) eff->FormActivate();
+    result = vcl::mrOk;
+  } else if (hooks && hooks->Run) {
+    result = hooks->Run(ctx);
+  } else {
+    result = vcl::ShowModal(dlg);
+  }
+  if (eff) eff->FormClose();
+  const bool ok = result == vcl::mrOk;
+  DialogRepeatApply = ok;
+  ctx.doc = st.doc;  // the document may have gone while the dialog was open
+
+  if (ok && st.doc) {
+    if (k.flags & kfHideAfterOk) dlg->hide();
+    if (k.flags & kfProcessEvents) QCoreApplication::processEvents();
+    DialogRepeatApply = false;
+    if (k.undo == TUndo::AfterOk || k.undo == TUndo::AfterOkRule)
+      st.recorded = recordUndo(st.doc, st.caption, k.undo == TUndo::AfterOkRule);
+    if (k.action == TAction::AfterOk) {
+      const bool had = st.doc->templayer;
+      f->SetTemplayer(Sender, true, false);
+      st.actionMade = st.doc->templayer && !had;
+    }
+    if (k.pattern == TPattern::CopyBack) copyBack(st.doc, eff, k);
+    if (k.flags & kfSepiaOp) GlowTextOperation = dlg->property("op").toInt();
+    if (hooks && hooks->AfterOk) hooks->AfterOk(ctx);
+    if (k.flags & kfRepaint) st.doc->PictureChanged();
+  } else if (ok) {
+    DialogRepeatApply = false;
+    if (hooks && hooks->AfterOk) hooks->AfterOk(ctx);
+  } else {
+    DialogRepeatApply = false;
+    if (ChangesPicture(k)) rollBack(f, Sender, st);
+  }
+  if (k.flags & kfProgressReset) f->Set_Progressbar1(0);
+}
+
 // ---- one key's branch ----------------------------------------------------------------------
 
 static void runBranch(TForm1* f, QObject* Sender, const TDialogKey& k) {
@@ -208,91 +305,23 @@ static void runBranch(TForm1* f, QObject* Sender, const TDialogKey& k) {
   }
 
   if (k.pattern == TPattern::Companion) {
-    runCompanion(f, Sender, st);
+    try {
+      runCompanion(f, Sender, st);
+    } catch (...) {
+      rollBack(f, Sender, st);
+      throw;
+    }
     return;
   }
 
-  if (k.help) f->hhTopic = QString::fromLatin1(k.help);
-  QDialog* dlg = (*factory)(f);
-  if (!dlg) {
+  // From here on something of ours may stand in the document: whatever goes
+  // wrong, Cancel's rule holds and the picture is put back.
+  try {
+    runDialog(f, Sender, k, *factory, st, repeat);
+  } catch (...) {
     rollBack(f, Sender, st);
-    return;
+    throw;
   }
-  auto* eff = qobject_cast<EffectDialog*>(dlg);
-  f->LastDispatchedDialog = dlg;
-  if (k.language != TLanguage::None) f->akt_sprache();
-  if (k.language == TLanguage::Dialog) f->Set_Akt_Sprache(dlg);
-
-  // Preparations of single rows before the run.
-  if (k.flags & kfAbout) {
-    f->warnung = false;
-    if (auto* t = dlg->findChild<vcl::TTimer*>(QStringLiteral("Timer2"))) t->SetEnabled(false);
-    if (auto* p = dlg->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))) {
-      p->setValue(0);
-      p->hide();
-    }
-  }
-  if ((k.flags & kfFirstActivation) && eff) eff->SetFirstActivation(true);
-  if (k.flags & kfIptc) dlg->setProperty("tn", false);
-  if ((k.flags & kfDocPicture) && eff && st.doc)
-    eff->ReceiveDocumentPicture(QString::fromLatin1(k.view), st.doc->Layers().CurrentLayer().Bitmap());
-
-  if (k.pattern == TPattern::Modeless) {
-    // The dialog finishes on its own; the undo step and the action layer stay for it.
-    f->Black_Form = dlg;
-    dlg->setModal(false);
-    dlg->show();
-    return;
-  }
-
-  TBranchContext ctx;
-  ctx.key = &k;
-  ctx.Sender = Sender;
-  ctx.dialog = dlg;
-  ctx.doc = st.doc;
-  ctx.repeat = repeat;
-  const TBranchHooks* hooks = HooksOf(QString::fromLatin1(k.key));
-
-  int result;
-  if (repeat) {
-    // Recomputes the result with the stored settings without showing the dialog.
-    DialogRepeatApply = true;
-    if (eff) eff->FormActivate();
-    result = vcl::mrOk;
-  } else if (hooks && hooks->Run) {
-    result = hooks->Run(ctx);
-  } else {
-    result = vcl::ShowModal(dlg);
-  }
-  if (eff) eff->FormClose();
-  const bool ok = result == vcl::mrOk;
-  DialogRepeatApply = ok;
-
-  if (ok && st.doc) {
-    if (k.flags & kfHideAfterOk) dlg->hide();
-    if (k.flags & kfProcessEvents) QCoreApplication::processEvents();
-    DialogRepeatApply = false;
-    if (k.undo == TUndo::AfterOk || k.undo == TUndo::AfterOkRule)
-      st.recorded = recordUndo(st.doc, st.caption, k.undo == TUndo::AfterOkRule);
-    if (k.action == TAction::AfterOk) {
-      const bool had = st.doc->templayer;
-      f->SetTemplayer(Sender, true, false);
-      st.actionMade = st.doc->templayer && !had;
-    }
-    if (k.pattern == TPattern::CopyBack) copyBack(st.doc, eff, k);
-    if (k.flags & kfSepiaOp) GlowTextOperation = dlg->property("op").toInt();
-    if (hooks && hooks->AfterOk) hooks->AfterOk(ctx);
-    if (k.flags & kfRepaint) st.doc->PictureChanged();
-  } else if (ok) {
-    DialogRepeatApply = false;
-    if (hooks && hooks->AfterOk) hooks->AfterOk(ctx);
-  } else {
-    DialogRepeatApply = false;
-    if (ChangesPicture(k)) rollBack(f, Sender, st);
-  }
-  if (k.flags & kfProgressReset) f->Set_Progressbar1(0);
-  dlg->hide();
-  dlg->deleteLater();
 }
 
 // ---- the dispatcher ------------------------------------------------------------------------

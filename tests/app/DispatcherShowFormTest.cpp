@@ -3,6 +3,8 @@
 // refusals, the repeat without dialog, the fade dialog, the modeless dialog
 // and the radial-blur companion.
 #include <QFile>
+#include <QProgressBar>
+#include <stdexcept>
 #include <QMdiArea>
 #include <QToolBar>
 #include <map>
@@ -42,8 +44,13 @@ public:
     askedView = view;
     return result.IsEmpty() ? nullptr : &result;
   }
+  void ReceiveDocumentPicture(const QString& view, const TIEBitmap& picture) override {
+    receivedView = view;
+    received = picture;
+  }
   vcl::TAdvTrackBar* Strength;
-  TIEBitmap result;
+  TIEBitmap result, received;
+  QString receivedView;
   mutable QString askedView;
   int activations = 0;
   bool sawRepeatFlag = false;
@@ -537,5 +544,182 @@ TEST_F(DispatcherShowForm, RadialBlurThroughTheCompanion) {
   EXPECT_EQ(doc->Proc().UndoCaptions(0), "RadialBlur");
   ASSERT_EQ(doc->LayerCount(), 2);
   EXPECT_TRUE(AllPixels(1, (TRGB{0, 0, 255})));
+  EXPECT_TRUE(AllPixels(0, kStart));
+}
+
+TEST_F(DispatcherShowForm, RowPreparationsBeforeTheRun) {
+  Fresh();
+  // The about window: warning off, its timer stopped, its progress bar hidden at 0.
+  const TDialogFactory about = *FactoryOf("Aboutform");
+  Register("Aboutform", [about](QWidget* owner) {
+    QDialog* d = about(owner);
+    auto* t = new vcl::TTimer(d, 100, true);
+    t->setObjectName("Timer2");
+    auto* p = new QProgressBar(d);
+    p->setObjectName("ProgressBar1");
+    p->setValue(50);
+    return d;
+  });
+  form->warnung = true;
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    EXPECT_FALSE(form->warnung);
+    EXPECT_FALSE(rq.dialog->findChild<vcl::TTimer*>("Timer2")->Enabled());
+    auto* p = rq.dialog->findChild<QProgressBar*>("ProgressBar1");
+    EXPECT_EQ(p->value(), 0);
+    EXPECT_TRUE(p->isHidden());
+    return vcl::TDialogAnswer{vcl::mrOk};
+  });
+  form->Show_Form(form.get(), "Aboutform", true);
+
+  // The IPTC window works on the current document; the customiser sets itself up again.
+  Dialogs().Handle([](const vcl::TDialogRequest& rq) {
+    EXPECT_EQ(rq.dialog->property("tn"), QVariant(false));
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
+  form->Show_Form(form.get(), "IPTC_Form", true);
+  Dialogs().Handle([](const vcl::TDialogRequest& rq) {
+    auto* d = dynamic_cast<TTestDialog*>(rq.dialog);
+    EXPECT_TRUE(d->FirstActivation());
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
+  form->Show_Form(form.get(), "Customizer_Form", true);
+
+  // White balance and Lab correction get the document's picture in their view.
+  for (const char* key : {"WB_Form", "LabKorrektur"}) {
+    SCOPED_TRACE(key);
+    Dialogs().Handle([](const vcl::TDialogRequest& rq) {
+      auto* d = dynamic_cast<TTestDialog*>(rq.dialog);
+      EXPECT_EQ(d->receivedView, "Labkor_ImageEnView");
+      EXPECT_EQ(d->received.Width(), 8);
+      EXPECT_EQ(d->received.Pixel(2, 2), kStart);
+      return vcl::TDialogAnswer{vcl::mrCancel};
+    });
+    form->Show_Form(form.get(), key, true);
+  }
+
+  // Help topics.
+  form->hhTopic = "x.htm";
+  Dialogs().Answer(vcl::mrCancel);
+  form->Show_Form(form.get(), "Pictureeffects_Form", true);
+  EXPECT_EQ(form->hhTopic, "effekte.htm");
+  Dialogs().Answer(vcl::mrCancel);
+  form->Show_Form(form.get(), "Copyright_Form", true);
+  EXPECT_EQ(form->hhTopic, "");
+}
+
+TEST_F(DispatcherShowForm, ClosingStepsLockOrFreeTheCurrentLayer) {
+  int mouseUps = 0;
+  QObject* mouseUpSender = nullptr;
+  DispatcherHooks().LyrsMoveMouseUp = [&](QObject* s) {
+    ++mouseUps;
+    mouseUpSender = s;
+  };
+  struct Case {
+    const char* name;
+    bool textLayer;
+  } cases[] = {{"FxGlowText", true}, {"FXTextLayer", true}, {"FXText", true}, {"AntialiasText_Form", true},
+               {"fxtext", false}, {"Ebene 1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    TIEBitmap top(8, 6);
+    TIELayer l(top);
+    l.Name = c.name;
+    l.Locked = !c.textLayer;
+    l.VisibleBox = !c.textLayer;
+    doc->Layers().SetLayersCurrent(doc->Layers().LayersAdd(l));
+    mouseUps = 0;
+    form->Show_Form(form.get(), "Unbekannt", false);
+    const TIELayer& cur = doc->Layers().CurrentLayer();
+    EXPECT_EQ(cur.Locked, !c.textLayer);
+    EXPECT_EQ(cur.VisibleBox, c.textLayer);
+    EXPECT_EQ(form->LyrsMove_AdvGlowButton->Down(), c.textLayer);
+    EXPECT_EQ(mouseUps, 1);
+    EXPECT_EQ(mouseUpSender, form.get());
+  }
+  // The selection outline shows again unless the user hid it.
+  Fresh();
+  doc->ImageEnVect->Select(1, 1, 4, 4);
+  doc->ImageEnVect->HideSelection();
+  form->Auswahlausblenden->setChecked(true);
+  form->Show_Form(form.get(), "Unbekannt", false);
+  EXPECT_FALSE(doc->ImageEnVect->VisibleSelection());
+  form->Auswahlausblenden->setChecked(false);
+  form->Show_Form(form.get(), "Unbekannt", false);
+  EXPECT_TRUE(doc->ImageEnVect->VisibleSelection());
+  EXPECT_EQ(form->Auswahlausblenden->text(), "Auswahl Anzeige ausblenden");
+
+  // A floating pasted selection is selected, unlocked and movable again.
+  Fresh();
+  TIEBitmap pasted(4, 4);
+  doc->Layers().SetLayersCurrent(doc->Layers().LayersAdd(TIELayer(pasted)));
+  doc->SelPaste = true;
+  form->Objekteselektieren1->setCheckable(true);
+  form->Objekteselektieren1->setChecked(true);
+  mouseUps = 0;
+  QObject sender;
+  form->Show_Form(&sender, "Unbekannt", false);
+  const TIELayer& cur = doc->Layers().CurrentLayer();
+  EXPECT_FALSE(cur.Locked);
+  EXPECT_TRUE(cur.VisibleBox);
+  EXPECT_TRUE(cur.Selected);
+  EXPECT_TRUE(doc->ImageEnVect->ForceALTkey());
+  EXPECT_TRUE(form->LyrsMove_AdvGlowButton->Down());
+  EXPECT_FALSE(form->Objekteselektieren1->isChecked());
+  EXPECT_EQ(mouseUps, 2);
+  EXPECT_EQ(mouseUpSender, &sender);
+  doc->SelPaste = false;
+  DispatcherHooks().LyrsMoveMouseUp = nullptr;
+}
+
+TEST_F(DispatcherShowForm, FloatingPasteGetsNoUndoStepOrActionLayerFromBlurAndShadow) {
+  for (const char* key : {"Blurform", "SoftShadowFrame"}) {
+    SCOPED_TRACE(key);
+    Fresh();
+    doc->SelPaste = true;
+    const int undoBefore = doc->UndoCount();
+    int undoDuring = -1, layersDuring = -1;
+    Dialogs().Handle([&](const vcl::TDialogRequest&) {
+      undoDuring = doc->UndoCount();
+      layersDuring = doc->LayerCount();
+      return vcl::TDialogAnswer{vcl::mrCancel};
+    });
+    form->Show_Form(form.get(), key, false);
+    EXPECT_EQ(undoDuring, undoBefore);
+    EXPECT_EQ(layersDuring, 1);
+    doc->SelPaste = false;
+  }
+}
+
+TEST_F(DispatcherShowForm, FailingBranchesPutThePictureBackAndEndTheSteps) {
+  for (const char* key : {"Sepia", "Avicreator_Form"}) {
+    SCOPED_TRACE(key);
+    Fresh();
+    const int undoBefore = doc->UndoCount();
+    Register(key, [](QWidget*) -> QDialog* { throw std::runtime_error("kaputt"); });
+    const bool swallowed = std::string(key) == "Avicreator_Form";
+    if (!swallowed) Dialogs().Answer(vcl::mrOk);
+    const size_t requestsBefore = Dialogs().Requests().size();
+    form->Show_Form(form.get(), key, true);
+    EXPECT_EQ(Dialogs().Requests().size() - requestsBefore, swallowed ? 0u : 1u);
+    if (!swallowed) EXPECT_EQ(Dialogs().Requests().back().text, "kaputt");
+    EXPECT_EQ(doc->UndoCount(), undoBefore);
+    EXPECT_EQ(doc->LayerCount(), 1);
+    EXPECT_TRUE(form->Datei_AdvToolBar->isEnabled());
+  }
+  // An apply that fails after OK leaves no half change either.
+  Fresh();
+  const int undoBefore = doc->UndoCount();
+  Register("Kontrast", [](QWidget* o) { return new TTestDialog(o, "Kontrast"); },
+           TBranchHooks{{}, [](TBranchContext&) { throw std::runtime_error("Fehler beim Anwenden"); }});
+  Dialogs().Handle([](const vcl::TDialogRequest& rq) {
+    dynamic_cast<TTestDialog*>(rq.dialog)->Paint();
+    return vcl::TDialogAnswer{vcl::mrOk};
+  });
+  Dialogs().Answer(vcl::mrOk);  // the error message
+  form->Show_Form(form.get(), "Kontrast", true);
+  EXPECT_EQ(Dialogs().Requests().back().text, "Fehler beim Anwenden");
+  EXPECT_EQ(doc->UndoCount(), undoBefore);
+  EXPECT_EQ(doc->LayerCount(), 1);
   EXPECT_TRUE(AllPixels(0, kStart));
 }
