@@ -125,6 +125,8 @@ static void copyBack(TMDIChild* doc, EffectDialog* eff, const TDialogKey& k) {
 // ---- opening step 3: the fade dialog ------------------------------------------------------
 
 static void runFadeDialog(TForm1* f, QObject* Sender) {
+  // Fading needs a document with an action layer to fade.
+  if (!f->Active_Child(true)) return;
   const TDialogFactory* factory = FactoryOf(QStringLiteral("MergeActionLayer"));
   if (!factory) return;
   QDialog* dlg = (*factory)(f);
@@ -146,19 +148,23 @@ static void runFadeDialog(TForm1* f, QObject* Sender) {
 // ---- the radial blur through its companion program ------------------------------------------
 
 static void runCompanion(TForm1* f, QObject* Sender, TBranchState& st) {
-  TMDIChild* doc = st.doc;
-  const TIEBitmap& bmp = doc->Layers().CurrentLayer().Bitmap();
+  const TIEBitmap& bmp = st.doc->Layers().CurrentLayer().Bitmap();
+  const int w = bmp.Width(), h = bmp.Height();
+  const TIEPixelFormat pf = bmp.PixelFormat();
+  // The wait keeps the interface alive: the document may close meanwhile.
   const whirl::TWhirlOutcome out = whirl::RunWhirl(bmp.ToQImage(), StyleName);
-  if (out.result == whirl::TWhirlResult::Applied && st.doc) {
+  if (!st.doc) return;
+  if (out.result == whirl::TWhirlResult::Applied) {
     TIEBitmap result = TIEBitmap::FromQImage(out.picture);
-    if (result.Width() == bmp.Width() && result.Height() == bmp.Height()) {
-      if (result.PixelFormat() != bmp.PixelFormat()) result.ConvertTo(bmp.PixelFormat());
-      st.doc->Layers().CurrentLayer().SetBitmap(result, false);
+    TIELayer& layer = st.doc->Layers().CurrentLayer();
+    if (result.Width() == w && result.Height() == h && layer.Bitmap().Width() == w && layer.Bitmap().Height() == h) {
+      if (result.PixelFormat() != pf) result.ConvertTo(pf);
+      layer.SetBitmap(result, false);
       st.doc->PictureChanged();
       return;
     }
-    vcl::MessageDlg(LangOffset ? QStringLiteral("MV_Whirl hat ein Bild anderer Größe zurückgegeben.")
-                               : QStringLiteral("MV_Whirl returned a picture of another size."),
+    vcl::MessageDlg(LangOffset == app::kGermanOffset ? QStringLiteral("MV_Whirl hat ein Bild anderer Größe zurückgegeben.")
+                                                     : QStringLiteral("MV_Whirl returned a picture of another size."),
                     vcl::TMsgDlgType::mtError, vcl::mbOK);
   } else if (out.result == whirl::TWhirlResult::Failed) {
     vcl::MessageDlg(out.message, vcl::TMsgDlgType::mtError, vcl::mbOK);

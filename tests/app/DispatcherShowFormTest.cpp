@@ -327,7 +327,7 @@ TEST_F(DispatcherShowForm, UnregisteredDialogsRunOnlyTheCommonSteps) {
 }
 
 TEST_F(DispatcherShowForm, PictureDialogsNeedADocument) {
-  for (const char* key : {"Sepia", "Blurform", "FxForm", "Contur_Form"}) {
+  for (const char* key : {"Sepia", "Blurform", "FxForm", "Contur_Form", "MergeActionLayer"}) {
     form->Show_Form(form.get(), key, true);
     EXPECT_EQ(created[key], 0) << key;
   }
