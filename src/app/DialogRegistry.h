@@ -5,6 +5,14 @@
 // the branch pattern that decides what OK and Cancel do. The dialogs belong
 // to their subsystems and register their factories here when they arrive; a
 // key whose dialog is not registered runs only the opening and closing steps.
+//
+// A subsystem registers its dialog once, when the program starts:
+//   dispatch::Register("Sepia", [](QWidget* owner) { return new TSepia_Form(owner); });
+// and, where the key's OK path is its own (TPattern::Owned), the apply:
+//   dispatch::Register("Blurform", factory, {{}, [](dispatch::TBranchContext& c) { ... }});
+// A dialog derived from EffectDialog also gets the repeat without dialog
+// (FormActivate with DialogRepeatApply), copy back (ResultPicture) and the
+// document picture for its view (ReceiveDocumentPicture).
 #include <QString>
 #include <functional>
 #include <vector>
