@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <sys/stat.h>
 
 #include "app/Language.h"
 #include "app/MyTools.h"
@@ -19,13 +20,20 @@ QString folderOf() {
   return dir;
 }
 
-// What the store holds now; the companion must leave something else there
-// for its exit code 0 to count as a result (our own picture coming back would
-// be reported as an unchanged success otherwise).
+// What the store holds now; the companion must have written the store anew
+// for its exit code 0 to count as a result (our own picture left there would
+// be reported as a success otherwise). A rewrite shows as a new file (the
+// store is written by rename), a new time or new content, so a result that
+// happens to equal the picture sent still counts.
 QByteArray storeFingerprint() {
-  QFile f(platform::ClipboardStoreFile());
+  const QByteArray path = QFile::encodeName(platform::ClipboardStoreFile());
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0) return {};
+  QFile f(QString::fromLocal8Bit(path));
   if (!f.open(QIODevice::ReadOnly)) return {};
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+  QByteArray id = QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) +
+                  ':' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ':';
+  return id + QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 QString text(const char* german, const char* english) {

@@ -132,6 +132,16 @@ TEST_F(DispatcherRegistry, WhirlHandsThePictureOverAndTakesTheResult) {
   EXPECT_EQ(platform::GetClipboardPicture().pixel(0, 0), qRgb(1, 2, 3));
 }
 
+TEST_F(DispatcherRegistry, WhirlResultEqualToThePictureSentStillCounts) {
+  auto starter = [](const QString&, const QStringList&, const QString&) {
+    platform::PutClipboardPicture(platform::GetClipboardPicture());  // written anew, same picture
+    return 0;
+  };
+  const whirl::TWhirlOutcome out = whirl::RunWhirl(picture(qRgb(10, 20, 30)), "Glow", starter);
+  EXPECT_EQ(out.result, whirl::TWhirlResult::Applied);
+  EXPECT_EQ(out.picture.pixel(1, 1), qRgb(10, 20, 30));
+}
+
 TEST_F(DispatcherRegistry, WhirlCancelAndFailuresAreToldApart) {
   struct Case {
     int code;
