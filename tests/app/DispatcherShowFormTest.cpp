@@ -723,3 +723,34 @@ TEST_F(DispatcherShowForm, FailingBranchesPutThePictureBackAndEndTheSteps) {
   EXPECT_EQ(doc->LayerCount(), 1);
   EXPECT_TRUE(AllPixels(0, kStart));
 }
+
+TEST_F(DispatcherShowForm, DialogsOwnStepAndSettingsAroundTheRun) {
+  // A live-preview dialog keeps its own undo step while it is open; the
+  // dispatcher's Cancel must find its own step again once the dialog closed.
+  for (const int answer : {vcl::mrOk, vcl::mrCancel}) {
+    SCOPED_TRACE(answer);
+    Fresh();
+    const int undoBefore = doc->UndoCount();
+    Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+      auto* d = dynamic_cast<TTestDialog*>(rq.dialog);
+      d->LivePreview = true;
+      d->EffectDialog::FormActivate();  // the first activation, as showing it runs
+      EXPECT_EQ(doc->UndoCount(), undoBefore + 2);
+      d->Strength->SetPosition(99);
+      d->Paint();
+      return vcl::TDialogAnswer{answer};
+    });
+    form->Show_Form(form.get(), "Vignette", true);
+    EXPECT_EQ(doc->UndoCount(), undoBefore + (answer == vcl::mrOk ? 1 : 0));
+    if (answer == vcl::mrOk) {
+      EXPECT_EQ(doc->Proc().UndoCaptions(0), "Vignette");
+      EXPECT_TRUE(AllPixels(1, (TRGB{0, 0, 99})));
+    } else {
+      EXPECT_EQ(doc->LayerCount(), 1);
+      EXPECT_TRUE(AllPixels(0, kStart));
+    }
+    // The dialog's settings were written although the seam, not the dialog, ended the run.
+    vcl::TIniFile ini(ProgramDir() + "Mervalo.ini");
+    EXPECT_EQ(ini.ReadInteger("TestDialog_Vignette", "Strength_AdvTrackBar", 0), 99);
+  }
+}
