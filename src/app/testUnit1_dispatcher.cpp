@@ -56,10 +56,22 @@ struct TBranchState {
 
 // ---- the steps a branch is made of -----------------------------------------------------
 
-// The top tool-bar dock: every tool bar docked at the top of the frame.
+// The top tool-bar dock: every tool bar docked at the top of the frame. Only
+// the bars this call disabled are enabled again: a bar that was disabled for
+// its own reason (no multi-page document, start not finished) stays so.
+static const char* const kDockDisabled = "mvDisabledByDispatcher";
+
 static void setTopDockEnabled(TForm1* f, bool enabled) {
-  for (QToolBar* tb : f->findChildren<QToolBar*>())
-    if (f->toolBarArea(tb) == Qt::TopToolBarArea) tb->setEnabled(enabled);
+  for (QToolBar* tb : f->findChildren<QToolBar*>()) {
+    if (enabled) {
+      if (!tb->property(kDockDisabled).toBool()) continue;
+      tb->setProperty(kDockDisabled, QVariant());
+      tb->setEnabled(true);
+    } else if (f->toolBarArea(tb) == Qt::TopToolBarArea && tb->isEnabled()) {
+      tb->setProperty(kDockDisabled, true);
+      tb->setEnabled(false);
+    }
+  }
 }
 
 // Records the undo step through the operation runner and reports whether

@@ -316,6 +316,16 @@ TEST_F(DispatcherShowForm, KeysOutsideTheTableRunOnlyTheCommonSteps) {
   }
 }
 
+TEST_F(DispatcherShowForm, TopBarsDisabledForTheirOwnReasonStayDisabled) {
+  Fresh();
+  form->Snap_AdvToolBar->setEnabled(false);
+  ASSERT_EQ(form->toolBarArea(form->Snap_AdvToolBar), Qt::TopToolBarArea);
+  Dialogs().Answer(vcl::mrCancel);
+  form->Show_Form(form.get(), "Sepia", true);
+  EXPECT_FALSE(form->Snap_AdvToolBar->isEnabled());
+  EXPECT_TRUE(form->Datei_AdvToolBar->isEnabled());
+}
+
 TEST_F(DispatcherShowForm, UnregisteredDialogsRunOnlyTheCommonSteps) {
   Fresh();
   Unregister("Sepia");
