@@ -282,3 +282,23 @@ TEST_F(ActionLayerWindow, ChannelWriteBackOfASelectionLayerLandsAtItsPicturePlac
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionLayerWindow, ReusingTheActionLayerCommitsItIntoTheBaseAndKeepsWorkingOnIt) {
+  TMDIChild* c = NewDoc();
+  form->SetTemplayer(form.get(), true, false);
+  c->Layers()[1].Bitmap().Fill(kDone);
+  form->SetTemplayer(form.get(), false, false);
+  ASSERT_EQ(c->LayerCount(), 2) << "no second action layer";
+  EXPECT_TRUE(c->templayer);
+  EXPECT_EQ(c->templayernr, 1);
+  EXPECT_EQ(c->befortemplayernr, 0);
+  EXPECT_EQ(Px(c, 0, 2, 2), kDone) << "the first action is in the base";
+  EXPECT_EQ(c->Layers().LayersCurrent(), 1);
+  form->MergeTemplayer(form.get(), true);
+  EXPECT_EQ(c->LayerCount(), 1);
+  EXPECT_EQ(Px(c, 0, 2, 2), kDone);
+}
+
+}  // namespace
