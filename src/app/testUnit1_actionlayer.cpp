@@ -185,7 +185,7 @@ bool writeBackChannel(TMDIChild* c, QString* error) {
   bool ok = true;
   switch (ch) {
     case 'B': case 'G': case 'R': case 'X':
-      ok = RunPixelOperation(QStringLiteral("Re_Channels"), true, false);
+      ok = (ch == 'X' ? RunnerViews().ChannelAlpha : rgb) && RunPixelOperation(QStringLiteral("Re_Channels"), true, false);
       break;
     case 'C': case 'M': case 'Y': case 'K':
       ok = rgb && mytools::MergeCMYK(action, *rgb, QString(QChar(ch)));
@@ -456,7 +456,10 @@ void TForm1::MergeTemplayer(QObject* Sender, bool removetmplayer) {
   const bool byProgram = !Sender || Sender == this || Sender == Undo_AdvGlowButton || Sender == Move_AdvGlowButton;
   if (!byProgram && !(Slider_AdvTrackBar && Slider_AdvTrackBar->isVisible()) && !ActionSelActive)
     Move_AdvGlowButtonClick(Move_AdvGlowButton);
-  if (!c) return;
+  if (!c) {
+    finish();
+    return;
+  }
   if (ActionSelActive) {
     // The selection follows the action layer when the user moved it.
     if (ActionSelRect.isValid()) v->MoveSelection(actionPos.x() - ActionSelRect.left(), actionPos.y() - ActionSelRect.top());
