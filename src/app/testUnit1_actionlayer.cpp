@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 
 #include <algorithm>
 
@@ -175,7 +176,11 @@ void showSelectionUnlessHidden(TForm1* f, TImageEnVect* v) {
   if (f->Auswahlausblenden) f->Auswahlausblenden->setText(QStringLiteral("Auswahl Anzeige ausblenden"));
 }
 
-QString tmpSelFile() { return platform::ProgramFolder() + QStringLiteral("temp/tmpsel"); }
+QString tmpSelFile() {
+  const QString dir = platform::ProgramFolder() + QStringLiteral("temp");
+  QDir().mkpath(dir);
+  return dir + QStringLiteral("/tmpsel");
+}
 
 // The channel of an action layer goes back into the palette's colour picture.
 bool writeBackChannel(TMDIChild* c, QString* error) {
