@@ -86,6 +86,11 @@ extern bool PasteLayerPending;                // a pasted layer waits for its me
 extern int FadeReminderTicks;                 // status ticks while fading is possible
 // ==== end ====
 
+namespace app {
+// A colour of lightness above 0.7 loses 0.1 of it (same hue and saturation); others stay.
+vcl::TColor DarkenStyleColor(vcl::TColor c);
+}
+
 // Where a settings key's value lives.
 struct TIniKey;
 
@@ -185,12 +190,29 @@ public:
   void Layer_ParamChange1Click();
   bool DocumentHasExif(TMDIChild* doc);
   int PageCountOf(const QString& fileName);
+  // The tool engine's canvas handlers, bound to the current document's canvas
+  // on every switch (client coordinates).
+  void ImageEnVect1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void ImageEnVect1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void ImageEnVect1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void ImageEnVect1DblClick();
+  void ImageEnVect1ZoomIn(double& zoom);
+  void ImageEnVect1ZoomOut(double& zoom);
+  // The document's 3D text label and clone mark are dragged by the main window.
+  void SmoothLabel3DDblClick();
+  void SmoothLabel3DMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void SmoothLabel3DMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void SmoothLabel3DMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   bool TriangleSelection = false;  // the triangle selection tool is on
 
 private:
   void ensureWindowMenu();
   void documentActivated(TMDIChild* now);
   void tileDocuments(Qt::Orientation along);
+  void bindToolEngine(TMDIChild* c);
   QPointer<TMDIChild> lastActivated_;
   QString lastColorName_;
   QElapsedTimer idleClock_;
@@ -312,6 +334,8 @@ public:
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();
+  // The About window from the help menu; its resource warnings come once per run.
+  void About1Click();
   QImage CursorBitmap;
   QPoint CursorHotSpot;
 
@@ -393,7 +417,6 @@ public:
   int lastKey = 0;
   int WinState = 2;  // settings form of the window state: 2 normal, 1 minimised, 0 maximised
   QRect NormalBounds;  // the last normal-state bounds
-  int LastPluginIndexAtStart = 0;
 
   // The new-picture dialog's values that the main window keeps ([New]).
   TNewImageShared NewImage;
@@ -465,7 +488,7 @@ public:
   // Menus and items.
   QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
         *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
-        *Einstellungen = nullptr, *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
+        *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
         *Sprache2 = nullptr;
   QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
   vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
@@ -482,7 +505,7 @@ public:
                  *N3x31 = nullptr, *N5x51 = nullptr, *Auric = nullptr, *Windows1 = nullptr,
                  *Custom_MenuItem = nullptr, *Style_MenuItem = nullptr, *Customize_Toolbarstyle = nullptr,
                  *Last_PluginMenu = nullptr, *HomepageBsp1 = nullptr, *selektionalsEbene2 = nullptr,
-                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *Deutsch2 = nullptr,
+                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *About1 = nullptr, *Deutsch2 = nullptr,
                  *Englisch2 = nullptr, *eigene2 = nullptr, *SprachDatei_Erzeugen = nullptr;
   QList<vcl::TMenuItem*> StyleItems;   // the 30 visual-style items, "Windows" first
   QList<vcl::TMenuItem*> Style2Items;  // the 16 tool-bar looks of the View menu
