@@ -282,3 +282,47 @@ TEST_F(ActionLayerWindow, ChannelWriteBackOfASelectionLayerLandsAtItsPicturePlac
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionLayerWindow, ReusingTheActionLayerCommitsItIntoTheBaseAndKeepsWorkingOnIt) {
+  TMDIChild* c = NewDoc();
+  form->SetTemplayer(form.get(), true, false);
+  c->Layers()[1].Bitmap().Fill(kDone);
+  form->SetTemplayer(form.get(), false, false);
+  ASSERT_EQ(c->LayerCount(), 2) << "no second action layer";
+  EXPECT_TRUE(c->templayer);
+  EXPECT_EQ(c->templayernr, 1);
+  EXPECT_EQ(c->befortemplayernr, 0);
+  EXPECT_EQ(Px(c, 0, 2, 2), kDone) << "the first action is in the base";
+  EXPECT_EQ(c->Layers().LayersCurrent(), 1);
+  form->MergeTemplayer(form.get(), true);
+  EXPECT_EQ(c->LayerCount(), 1);
+  EXPECT_EQ(Px(c, 0, 2, 2), kDone);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActionLayerWindow, RebuildAfterUndoMakesATempLayerFromTheSelectionAndKeepsItOnDisk) {
+  TMDIChild* c = NewDoc();
+  c->ImageEnVect->Select(5, 4, 15, 12);
+  const TIEMask before = c->ImageEnVect->Selection().Mask();
+  EditChannel = QLatin1Char('R');  // the rebuilt layer is always "TempLayer"
+  form->ReSetTemplayer(form.get(), true, true);
+  ASSERT_EQ(c->LayerCount(), 2);
+  const TIELayer& a = c->Layers()[1];
+  EXPECT_EQ(a.Name, "TempLayer");
+  EXPECT_EQ(QPoint(a.PosX, a.PosY), QPoint(5, 4));
+  EXPECT_EQ(a.Bitmap().Alpha(3, 3), 0) << "made empty, selection or not";
+  EXPECT_TRUE(c->templayer);
+  EXPECT_TRUE(c->ImageEnVect->Selection().Mask() == before);
+  const QImage saved(ProgramDir() + "temp/tmpsel");
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), QSize(40, 30));
+  EXPECT_EQ(qGray(saved.pixel(6, 5)), 255);
+  EXPECT_EQ(qGray(saved.pixel(1, 1)), 0);
+}
+
+}  // namespace
