@@ -58,20 +58,21 @@ struct TBranchState {
 
 // The top tool-bar dock: every tool bar docked at the top of the frame. Only
 // the bars this call disabled are enabled again: a bar that was disabled for
-// its own reason (no multi-page document, start not finished) stays so.
-static const char* const kDockDisabled = "mvDisabledByDispatcher";
-
-static void setTopDockEnabled(TForm1* f, bool enabled) {
-  for (QToolBar* tb : f->findChildren<QToolBar*>()) {
-    if (enabled) {
-      if (!tb->property(kDockDisabled).toBool()) continue;
-      tb->setProperty(kDockDisabled, QVariant());
-      tb->setEnabled(true);
-    } else if (f->toolBarArea(tb) == Qt::TopToolBarArea && tb->isEnabled()) {
-      tb->setProperty(kDockDisabled, true);
+// its own reason (no multi-page document, start not finished, an outer
+// dispatch still open) stays so.
+static QList<QPointer<QToolBar>> disableTopDock(TForm1* f) {
+  QList<QPointer<QToolBar>> disabled;
+  for (QToolBar* tb : f->findChildren<QToolBar*>())
+    if (f->toolBarArea(tb) == Qt::TopToolBarArea && tb->isEnabled()) {
       tb->setEnabled(false);
+      disabled << tb;
     }
-  }
+  return disabled;
+}
+
+static void enableTopDock(const QList<QPointer<QToolBar>>& disabled) {
+  for (const QPointer<QToolBar>& tb : disabled)
+    if (tb) tb->setEnabled(true);
 }
 
 // Records the undo step through the operation runner and reports whether
@@ -346,7 +347,8 @@ static void runBranch(TForm1* f, QObject* Sender, const TDialogKey& k) {
 
 void TForm1::Show_Form(QObject* Sender, const QString& FormStr, bool mergelayer) {
   // Opening steps.
-  setTopDockEnabled(this, false);
+  const bool outerMaskEdit = MaskEditActive;
+  const QList<QPointer<QToolBar>> dock = disableTopDock(this);
   GrayLayerActive = false;
   Active_Child(true);
   QPointer<TMDIChild> maskDoc;
@@ -382,7 +384,7 @@ void TForm1::Show_Form(QObject* Sender, const QString& FormStr, bool mergelayer)
   }
 
   // Closing steps.
-  setTopDockEnabled(this, true);
+  enableTopDock(dock);
   if (Active_Child(false)) {
     TMDIChild* doc = ActiveChild;
     TImageEnVect* v = doc->ImageEnVect;
@@ -400,13 +402,14 @@ void TForm1::Show_Form(QObject* Sender, const QString& FormStr, bool mergelayer)
   }
   // The layer that was a mask becomes one again: the one we converted, even
   // if the dialog made another layer or document current meanwhile.
-  if (MaskEditActive && maskDoc && maskIndex >= 0 && maskIndex < maskDoc->LayerCount()) {
+  if (maskDoc && maskIndex >= 0 && maskIndex < maskDoc->LayerCount()) {
     TIELayer& m = maskDoc->Layers()[maskIndex];
     if (maskFormat != ie24RGB && m.Bitmap().PixelFormat() != maskFormat) m.Bitmap().ConvertTo(maskFormat);
     m.IsMask = true;
     maskDoc->PictureChanged();
   }
-  MaskEditActive = false;
+  // A dispatch from inside an open dialog leaves the outer call's mask edit on.
+  MaskEditActive = outerMaskEdit;
   Set_Progressbar1(0);
   if (Active_Child(true) && ActiveChild->SelPaste) {
     TMDIChild* doc = ActiveChild;

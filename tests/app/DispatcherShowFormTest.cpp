@@ -379,6 +379,31 @@ TEST_F(DispatcherShowForm, MaskLayerRefusesMaskTestKeysAndIsAMaskAgainAfterwards
   }
 }
 
+TEST_F(DispatcherShowForm, ADispatchFromAnOpenDialogKeepsTheOuterMaskEdit) {
+  Fresh();
+  TIEBitmap mask(8, 6, ie8g);
+  mask.Fill(TRGB{128, 128, 128});
+  TIELayer m(mask);
+  m.IsMask = true;
+  doc->Layers().SetLayersCurrent(doc->Layers().LayersAdd(m));
+  bool maskEditAfterInner = false, barsDisabledAfterInner = false;
+  Dialogs().Handle([&](const vcl::TDialogRequest&) {
+    Dialogs().Answer(vcl::mrOk);
+    form->Show_Form(form.get(), "Histogramm_Form", true);  // the dialog opens another window
+    maskEditAfterInner = MaskEditActive;
+    barsDisabledAfterInner = !form->Datei_AdvToolBar->isEnabled();
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
+  form->Show_Form(form.get(), "Kontrast", true);
+  EXPECT_EQ(created["Histogramm_Form"], 1);
+  EXPECT_TRUE(maskEditAfterInner);
+  EXPECT_TRUE(barsDisabledAfterInner);
+  EXPECT_FALSE(MaskEditActive);
+  EXPECT_TRUE(form->Datei_AdvToolBar->isEnabled());
+  EXPECT_TRUE(doc->Layers()[1].IsMask);
+  EXPECT_EQ(doc->Layers()[1].Bitmap().PixelFormat(), ie8g);
+}
+
 TEST_F(DispatcherShowForm, BlurRefusesWhileOneChannelIsEdited) {
   for (const char ch : {'R', 'G', 'B', 'C', 'M', 'Y', 'K', 'L', 'a', 'b'}) {
     SCOPED_TRACE(ch);
