@@ -96,6 +96,14 @@ protected:
     doc->SetCaption("/p/bild.jpg");
     return doc;
   }
+  // A grey mask layer above the picture, current.
+  void AddMaskLayer() {
+    TIEBitmap mask(8, 6, ie8g);
+    mask.Fill(TRGB{128, 128, 128});
+    TIELayer m(mask);
+    m.IsMask = true;
+    doc->Layers().SetLayersCurrent(doc->Layers().LayersAdd(m));
+  }
   bool AllPixels(int layer, TRGB c) const {
     const TIEBitmap& b = doc->Layers()[layer].Bitmap();
     for (int y = 0; y < b.Height(); ++y)
@@ -352,11 +360,7 @@ TEST_F(DispatcherShowForm, MaskLayerRefusesMaskTestKeysAndIsAMaskAgainAfterwards
     if (!k.dialogClass || k.pattern == TPattern::Modeless || k.pattern == TPattern::FadeDialog) continue;
     SCOPED_TRACE(k.key);
     Fresh();
-    TIEBitmap mask(8, 6, ie8g);
-    mask.Fill(TRGB{128, 128, 128});
-    TIELayer m(mask);
-    m.IsMask = true;
-    doc->Layers().SetLayersCurrent(doc->Layers().LayersAdd(m));
+    AddMaskLayer();
     const int undoBefore = doc->UndoCount();
     created.clear();
     bool sawRgb = false;
@@ -381,11 +385,7 @@ TEST_F(DispatcherShowForm, MaskLayerRefusesMaskTestKeysAndIsAMaskAgainAfterwards
 
 TEST_F(DispatcherShowForm, ADispatchFromAnOpenDialogKeepsTheOuterMaskEdit) {
   Fresh();
-  TIEBitmap mask(8, 6, ie8g);
-  mask.Fill(TRGB{128, 128, 128});
-  TIELayer m(mask);
-  m.IsMask = true;
-  doc->Layers().SetLayersCurrent(doc->Layers().LayersAdd(m));
+  AddMaskLayer();
   bool maskEditAfterInner = false, barsDisabledAfterInner = false;
   Dialogs().Handle([&](const vcl::TDialogRequest&) {
     Dialogs().Answer(vcl::mrOk);
