@@ -4,7 +4,6 @@
 // table (DialogRegistry) says what the branch does.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMdiArea>
 #include <QProgressBar>
 #include <QToolBar>
 #include <exception>
@@ -264,9 +263,8 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
     if (k.undo == TUndo::AfterOk || k.undo == TUndo::AfterOkRule)
       st.recorded = recordUndo(st.doc, st.caption, k.undo == TUndo::AfterOkRule);
     if (k.action == TAction::AfterOk) {
-      const bool had = st.doc->templayer;
       f->SetTemplayer(Sender, true, false);
-      st.actionMade = st.doc->templayer && !had;
+      st.actionMade = st.doc && st.doc->templayer;
     }
     if (k.pattern == TPattern::CopyBack) copyBack(st.doc, eff, k);
     if (k.flags & kfSepiaOp) GlowTextOperation = dlg->property("op").toInt();
@@ -311,16 +309,20 @@ static void runBranch(TForm1* f, QObject* Sender, const TDialogKey& k) {
 
   if ((k.flags & kfColorSelRect) && view && view->Selected())
     ColorSelRect = {view->SelX1(), view->SelY1(), view->SelX2(), view->SelY2()};
-  if (ChangesPicture(k)) takeSnapshot(st);
 
   // Before the dialog: the undo step and the action layer of the row.
   st.caption = UndoCaption(k, view && view->Selected());
   const bool pasteSkips = paste && k.action == TAction::BeforeUnlessPaste;
+  const bool actionBefore = k.action == TAction::Before || (k.action == TAction::BeforeUnlessPaste && !paste);
+  // The new action layer commits one still pending (mergelayer False); that
+  // happens before the undo step, so that Cancel's undo does not bring the
+  // committed layer back behind the bookkeeping's back.
+  if (actionBefore && st.doc && st.doc->templayer) f->MergeTemplayer(Sender, true);
+  if (ChangesPicture(k)) takeSnapshot(st);
   if (k.undo == TUndo::Before && !pasteSkips) st.recorded = recordUndo(st.doc, st.caption, false);
-  if (k.action == TAction::Before || (k.action == TAction::BeforeUnlessPaste && !paste)) {
-    const bool had = st.doc && st.doc->templayer;
+  if (actionBefore) {
     f->SetTemplayer(Sender, true, false);
-    st.actionMade = st.doc && st.doc->templayer && !had;
+    st.actionMade = st.doc && st.doc->templayer;
   }
 
   if (k.pattern == TPattern::Companion) {

@@ -334,6 +334,21 @@ TEST_F(DispatcherShowForm, TopBarsDisabledForTheirOwnReasonStayDisabled) {
   EXPECT_TRUE(form->Datei_AdvToolBar->isEnabled());
 }
 
+TEST_F(DispatcherShowForm, CancelWithoutMergeLayerDropsOnlyItsOwnActionLayer) {
+  Fresh();
+  form->SetTemplayer(form.get(), true, false);
+  doc->Layers()[1].Bitmap().Fill(TRGB{5, 5, 5});  // an earlier command's pending result
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    EXPECT_TRUE(AllPixels(0, TRGB{5, 5, 5})) << "the pending action was committed first";
+    dynamic_cast<TTestDialog*>(rq.dialog)->Paint();
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
+  form->Show_Form(form.get(), "Sepia", false);
+  EXPECT_FALSE(doc->templayer);
+  EXPECT_EQ(doc->LayerCount(), 1);
+  EXPECT_TRUE(AllPixels(0, TRGB{5, 5, 5}));
+}
+
 TEST_F(DispatcherShowForm, UnregisteredDialogsRunOnlyTheCommonSteps) {
   Fresh();
   Unregister("Sepia");
