@@ -398,6 +398,21 @@ TEST_F(DispatcherShowForm, MaskLayerRefusesMaskTestKeysAndIsAMaskAgainAfterwards
   }
 }
 
+TEST_F(DispatcherShowForm, OkOnAMaskLayerKeepsTheResultInTheMask) {
+  Fresh();
+  AddMaskLayer();
+  const int undoBefore = doc->UndoCount();
+  Dialogs().Answer(vcl::mrOk);
+  form->Show_Form(form.get(), "Kontrast", true);  // copies its result view into the layer
+  EXPECT_EQ(doc->UndoCount(), undoBefore) << "no undo step while the mask is edited";
+  ASSERT_EQ(doc->LayerCount(), 2);
+  const TIELayer& m = doc->Layers()[1];
+  EXPECT_TRUE(m.IsMask);
+  EXPECT_EQ(m.Bitmap().PixelFormat(), ie8g);
+  EXPECT_NE(m.Bitmap().Pixel(3, 3), (TRGB{128, 128, 128})) << "the result arrived in the mask";
+  EXPECT_TRUE(AllPixels(0, kStart));
+}
+
 TEST_F(DispatcherShowForm, ADispatchFromAnOpenDialogKeepsTheOuterMaskEdit) {
   Fresh();
   AddMaskLayer();
