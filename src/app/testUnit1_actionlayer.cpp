@@ -406,7 +406,6 @@ void TForm1::MergeTemplayer(QObject* Sender, bool removetmplayer) {
     statusText(this, QString());
     SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
     setFadeEnabled(this, false);
-    mergeDoc_ = nullptr;
     ProcessMessagesFor(c);
   };
   if (!c->templayer) {
@@ -415,7 +414,6 @@ void TForm1::MergeTemplayer(QObject* Sender, bool removetmplayer) {
   }
   ReSetHelpLines();
   ActionSelActive = v->Selected();
-  mergeDoc_ = c.data();
   clippingIndicatorsGrey(this);
   TIELayerList& layers = c->Layers();
   if (layers.LayersCount() <= c->befortemplayernr) {
