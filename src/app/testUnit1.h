@@ -23,6 +23,7 @@
 #include "vcl/Timers.h"
 #include "imagepack/TIEBitmap.h"
 
+class QDialog;
 class QMdiArea;
 class QToolBar;
 class QActionGroup;
@@ -220,6 +221,45 @@ private:
 public:
   // ==== end of current document and control states ====
 
+  // ==== action layer, undo and redo (testUnit1_actionlayer.cpp, testUnit1_undo.cpp) ====
+  // Sender: the control that started the command; the main window itself (or
+  // null) when the program does. The bool-only hooks above forward here with
+  // the main window as Sender.
+  void SetTemplayer(QObject* Sender, bool newtmplayer, bool leer);
+  void ReSetTemplayer(QObject* Sender, bool newtmplayer, bool leer);
+  void MergeTemplayer(QObject* Sender, bool removetmplayer);
+  void RemoveTemplayer(QObject* Sender);
+  void Undo4RGBChannel(QObject* Sender, const QString& Name, bool delundo);
+  void AktionabschwaechenClick(QObject* Sender);
+  void Action_EndClick(QObject* Sender);
+  void UndoClick(QObject* Sender);
+  void Redo_ToolButtonClick(QObject* Sender);
+  // While a picture command of doc processes pending messages, another
+  // command on doc is refused (modeless windows stay usable in between).
+  bool DocumentBusy(const TMDIChild* doc) const;
+  void ProcessMessagesFor(TMDIChild* doc);
+  // The current document when a picture command may start on it, else null.
+  TMDIChild* CommandDocument();
+  // The Undo, Redo and action menu items and buttons; made once, disabled.
+  void EnsureActionControls();
+  vcl::TMenuItem *Undo2 = nullptr, *Redo2 = nullptr, *Aktionabschwaechen = nullptr, *Action_End = nullptr,
+                 *Auswahlausblenden = nullptr;
+  vcl::TAdvGlowButton* Action_Abschwaechen = nullptr;
+  bool LupeActive = false;              // the magnifier's layer "Lupe" is shown
+  bool QuickCorrectionPending = false;  // a quick correction waits for its confirmation
+  QRect ActionSelRect;                  // the selection's bounds when the action layer was made from it
+  bool LastNewTmpLayer = true, LastLeer = false;  // arguments of the last SetTemplayer
+  QString LastMergeError;               // why the last merge failed (empty: it did not)
+
+private:
+  void restoreSavedSelection(TMDIChild* doc, bool show);
+  QPointer<TMDIChild> busyDoc_;
+  uint32_t savedMouseInteract_ = 0, savedSelectionOptions_ = 0;
+  TIEBitmap savedSelection_;  // coverage of the selection put aside (8-bit grey), empty: none
+
+public:
+  // ==== end of action layer, undo and redo ====
+
   // ---- tool bars (testUnit1_toolbars.cpp) ----
   void Load_AdvToolBars();
   void Save_AdvToolBars();
@@ -382,6 +422,16 @@ public:
   TNewImageShared NewImage;
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
+
+  // ==== dialog dispatcher (testUnit1_dispatcher.cpp) ====
+  // Opens the dialog of key FormStr (see DialogRegistry.h) on the current
+  // document and keeps or rolls back its change; mergelayer first commits a
+  // pending action layer. Returns when the dialog has closed ("Blackform"
+  // stays open).
+  void Show_Form(QObject* Sender, const QString& FormStr, bool mergelayer);
+  QPointer<QDialog> LastDispatchedDialog;  // the dialog the last branch created (until released)
+  QPointer<QDialog> Black_Form;            // the modeless black/white-point dialog while it is open
+  // ==== end of dialog dispatcher ====
 
   // ---- controls (testUnit1_ui.cpp) ----
   QMdiArea* MdiArea = nullptr;
