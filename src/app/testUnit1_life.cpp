@@ -1,5 +1,6 @@
 // The main window's life: creation, first show and activation, closing,
 // geometry, keys and the application-wide input watch.
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -86,6 +87,13 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
 }
 
 TForm1::~TForm1() {
+  // Documents go first, while the frame they report their deactivation to is
+  // still whole; left to the base class they would be torn down after this
+  // window's members, half destroyed themselves.
+  if (MdiArea) {
+    const QList<QMdiSubWindow*> docs = MdiArea->subWindowList();
+    for (QMdiSubWindow* w : docs) delete w;
+  }
   qApp->removeEventFilter(this);
   if (Form1 == this) Form1 = nullptr;
 }

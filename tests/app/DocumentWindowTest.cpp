@@ -43,7 +43,8 @@ protected:
     form->show();
   }
   void TearDown() override {
-    for (TMDIChild* c : form->MDIChildren()) c->Changed = c->pdfsave = false;
+    if (form)
+      for (TMDIChild* c : form->MDIChildren()) c->Changed = c->pdfsave = false;
     form.reset();
     Thumbnail_form = nullptr;
     browser.reset();
@@ -527,6 +528,17 @@ TEST_F(DocumentWindow, UndoButtonNamesTheStepItWouldTakeBack) {
   EXPECT_TRUE(form->Undo_AdvGlowButton->isEnabled());
   EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "verwerfen Sepia");
   EXPECT_TRUE(c->Changed);
+}
+
+// Ending the program with documents still open takes them down while the
+// main window they report to still exists.
+TEST_F(DocumentWindow, MainWindowGoesWithDocumentsStillOpen) {
+  TMDIChild* a = NewDoc("a.png");
+  NewDoc("b.png");
+  a->Changed = true;
+  form.reset();
+  EXPECT_EQ(ActiveChild, nullptr);
+  EXPECT_EQ(PrevActiveChild, nullptr);
 }
 
 }  // namespace
