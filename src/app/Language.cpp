@@ -15,6 +15,7 @@
 #include <QtGlobal>
 #include <exception>
 
+#include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "platform/Paths.h"
 #include "vcl/Controls.h"
@@ -136,11 +137,9 @@ void SetFieldColour(QWidget* w, vcl::TColor c) { SetRoles(w, {{QPalette::Base, c
 
 void SetBackground(QWidget* w, vcl::TColor c) { SetRoles(w, {{QPalette::Window, c}}, true); }
 
-// 18 parts of the hot colour and 7 parts of white, per channel (integer division).
-vcl::TColor HotTo(vcl::TColor hot) {
-  auto mix = [](int h) { return (255 * 7 + h * 18) / 25; };
-  return vcl::RGBColor(mix(vcl::GetRValue(hot)), mix(vcl::GetGValue(hot)), mix(vcl::GetBValue(hot)));
-}
+// 18 parts of the hot colour and 7 parts of white; the top byte (a system
+// colour's flag) plays no part in the mix.
+vcl::TColor HotTo(vcl::TColor hot) { return mytools::BlendColors(vcl::clWhite, hot & 0xFFFFFFu, 18, 25); }
 
 QString Css(vcl::TColor c) { return Q(c).name(); }
 

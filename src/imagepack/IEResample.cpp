@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imagepack/IEParallel.h"
+#include "imagepack/IEResampleKernels.h"
 #include "imagepack/TIERenderOperation.h"
 
 namespace {
@@ -24,38 +25,6 @@ struct Taps {
   std::vector<int32_t> weights;
 };
 
-double sinc(double x) {
-  if (x == 0) return 1;
-  x *= M_PI;
-  return std::sin(x) / x;
-}
-
-double kernel(TResampleFilter f, double x) {
-  x = std::fabs(x);
-  switch (f) {
-    case rfFastLinear:
-    case rfBilinear:
-    case rfTriangle: return x < 1 ? 1 - x : 0;
-    case rfBicubic: {  // Catmull-Rom (a = -0.5)
-      const double a = -0.5;
-      if (x < 1) return ((a + 2) * x - (a + 3)) * x * x + 1;
-      if (x < 2) return ((a * x - 5 * a) * x + 8 * a) * x - 4 * a;
-      return 0;
-    }
-    case rfLanczos3: return x < 3 ? sinc(x) * sinc(x / 3) : 0;
-    default: return x < 0.5 ? 1 : 0;
-  }
-}
-
-double support(TResampleFilter f) {
-  switch (f) {
-    case rfBicubic: return 2;
-    case rfLanczos3: return 3;
-    case rfNone: return 0.5;
-    default: return 1;
-  }
-}
-
 Taps makeTaps(int srcLen, int dstLen, TResampleFilter f) {
   Taps t;
   t.first.resize(size_t(dstLen));
@@ -64,7 +33,8 @@ Taps makeTaps(int srcLen, int dstLen, TResampleFilter f) {
   const double scale = double(srcLen) / dstLen;
   const bool widen = scale > 1 && (f == rfTriangle || f == rfBicubic || f == rfLanczos3);
   const double fscale = widen ? scale : 1.0;
-  const double sup = support(f) * fscale;
+  const TIEResampleKernel& kern = IEResampleKernel(f);
+  const double sup = kern.Support * fscale;
   std::vector<double> w;
   for (int i = 0; i < dstLen; ++i) {
     const double center = (i + 0.5) * scale - 0.5;
@@ -80,7 +50,7 @@ Taps makeTaps(int srcLen, int dstLen, TResampleFilter f) {
         lo = int(std::floor(center));
         hi = lo + 1;
       }
-      for (int j = lo; j <= hi; ++j) w.push_back(kernel(f, (j - center) / fscale));
+      for (int j = lo; j <= hi; ++j) w.push_back(kern.Weight((j - center) / fscale));
     }
     // Taps outside the picture repeat the edge pixel: fold them onto it.
     std::vector<double> folded;

@@ -270,7 +270,7 @@ void TNew_Image_Form::buildControls() {
   Style_ComboBox->SetItems(styles);
   Style_ComboBox->setMaxVisibleItems(layers::BackgroundStyleCount);
   Style_ComboBox->setIconSize(QSize(40, 24));
-  Style_ComboBox->SetItemIndex(layers::iebsChessboard);
+  Style_ComboBox->SetItemIndex(iebsChessboard);
   right->addWidget(Style_ComboBox);
 
   ImageEnView1 = new TNewImageExampleView(this);
@@ -600,7 +600,7 @@ void TNew_Image_Form::followDpi() {
 
 void TNew_Image_Form::styleShown(int index) {
   if (index < 0) return;
-  gradientcolor_AdvColorSelector1->setEnabled(index == layers::iebsGradient);
+  gradientcolor_AdvColorSelector1->setEnabled(index == iebsGradient);
   refreshExample();
 }
 
@@ -639,11 +639,11 @@ void TNew_Image_Form::refreshStyleIcons() {
   layers::TViewBackground b = ImageEnView1->Back();
   b.ChessboardCell = 4;
   for (int i = 0; i < layers::BackgroundStyleCount; ++i) {
-    b.Style = static_cast<layers::TIEBackgroundStyle>(i);
+    b.Style = static_cast<TIEBackgroundStyle>(i);
     TIEBitmap sample(sz.width(), sz.height());
     layers::RenderViewBackground(sample, b, pic);
     // The sample picture is white; the photo style shows its board instead.
-    if (i != layers::iebsPhotoLike) sample.FillRect(pic, TRGB{255, 255, 255});
+    if (i != iebsPhotoLike) sample.FillRect(pic, TRGB{255, 255, 255});
     Style_ComboBox->setItemIcon(i, QIcon(QPixmap::fromImage(sample.ToQImage())));
   }
 }

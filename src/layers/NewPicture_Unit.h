@@ -62,7 +62,7 @@ struct TNewImageShared {
   vcl::TColor New_image_color = 0xFFFFFF;           // background colour
   vcl::TColor New_image_color2 = 0x000000;          // second background colour
   vcl::TColor new_image_Gradient_color = 0xFF0000;  // gradient end colour
-  int new_image_BackStyle = layers::iebsChessboard; // background style index
+  int new_image_BackStyle = iebsChessboard; // background style index
   int new_sizefilterindex = 8;                      // size list index
 };
 
@@ -83,7 +83,7 @@ public:
   vcl::TColor Background() const { return back_.Background; }
   vcl::TColor BackgroundColor2() const { return back_.BackgroundColor2; }
   vcl::TColor GradientEndColor() const { return back_.GradientEndColor; }
-  layers::TIEBackgroundStyle BackgroundStyle() const { return back_.Style; }
+  TIEBackgroundStyle BackgroundStyle() const { return back_.Style; }
   const TIEBitmap& Bitmap() const { return picture_; }
   void SetBitmap(const TIEBitmap& b);
   // What the view shows at its current size: background with the picture centred.

@@ -263,7 +263,7 @@ TEST_F(NewPictureDialog, StyleAndColoursGoToTheMainWindowAndTheExample) {
     EXPECT_EQ(d.Style_ComboBox->ItemIndex(), 11);
     EXPECT_TRUE(d.gradientcolor_AdvColorSelector1->isEnabled());
     EXPECT_EQ(main.new_image_BackStyle, 11);
-    EXPECT_EQ(d.ImageEnView1->BackgroundStyle(), layers::iebsGradient);
+    EXPECT_EQ(d.ImageEnView1->BackgroundStyle(), iebsGradient);
 
     AnswerColour(QColor(255, 0, 0));
     QTest::mouseClick(d.Backcolor_AdvColorSelector, Qt::LeftButton);

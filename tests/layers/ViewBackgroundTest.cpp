@@ -42,11 +42,11 @@ TEST(ViewBackground, PatternStylesPutTheSecondColourOnTheirLines) {
       {iebsSolid, {{0, 0, kC1}, {79, 59, kC1}, {8, 8, kC1}}},
       {iebsHorizontal, {{3, 0, kC2}, {3, 1, kC1}, {5, 8, kC2}, {5, 9, kC1}}},
       {iebsVertical, {{0, 5, kC2}, {1, 5, kC1}, {8, 3, kC2}}},
-      {iebsDiagonal1, {{3, 3, kC2}, {11, 3, kC2}, {4, 3, kC1}}},
-      {iebsDiagonal2, {{1, 7, kC2}, {9, 7, kC2}, {1, 1, kC1}}},
+      {iebsFDiagonal, {{3, 3, kC2}, {11, 3, kC2}, {4, 3, kC1}}},
+      {iebsBDiagonal, {{1, 7, kC2}, {9, 7, kC2}, {1, 1, kC1}}},
       {iebsCross, {{0, 3, kC2}, {3, 0, kC2}, {3, 3, kC1}}},
       {iebsDiagCross, {{3, 3, kC2}, {1, 7, kC2}, {1, 2, kC1}}},
-      {iebsDoubleDiagonal, {{0, 0, kC2}, {1, 1, kC2}, {0, 1, kC1}, {6, 6, kC2}, {3, 3, kC1}}},
+      {iebsDiagonals, {{0, 0, kC2}, {1, 1, kC2}, {0, 1, kC1}, {6, 6, kC2}, {3, 3, kC1}}},
       {iebsChessboard, {{0, 0, kC1}, {7, 7, kC1}, {8, 0, kC2}, {0, 8, kC2}, {8, 8, kC1}}},
   };
   for (const auto& c : cases) {
@@ -59,7 +59,7 @@ TEST(ViewBackground, PatternStylesPutTheSecondColourOnTheirLines) {
 TEST(ViewBackground, FramesAndShadowsSitAtThePicture) {
   const int right = kPicture.right(), bottom = kPicture.bottom();
   {
-    const TIEBitmap b = Render(iebs3DFrame);
+    const TIEBitmap b = Render(iebs3DBorder);
     const TRGB base = TColor2TRGB(kC1), above = b.Pixel(30, kPicture.top() - 1), below = b.Pixel(30, bottom + 1);
     EXPECT_GT(above.r, base.r) << "the raised bevel is lighter above";
     EXPECT_LT(below.r, base.r) << "and darker below";
@@ -68,7 +68,7 @@ TEST(ViewBackground, FramesAndShadowsSitAtThePicture) {
     EXPECT_EQ(At(b, 0, 0), kC1);
   }
   {
-    const TIEBitmap b = Render(iebsOffsetShadow);
+    const TIEBitmap b = Render(iebsShadow);
     EXPECT_EQ(At(b, right + 3, bottom + 3), kC2);
     EXPECT_EQ(At(b, right + 6, bottom + 6), kC2);
     EXPECT_EQ(At(b, right + 7, bottom + 7), kC1);

@@ -1,6 +1,7 @@
 #include "imagepack/view/Resample.h"
 
 #include "imagepack/IEParallel.h"
+#include "imagepack/IEResampleKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,69 +10,35 @@
 namespace view {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double sinc(double x) {
-  if (std::fabs(x) < 1e-9) return 1.0;
-  x *= kPi;
-  return std::sin(x) / x;
-}
-
-// Cubic family with the two Mitchell-Netravali parameters.
-double cubicBC(double x, double B, double C) {
-  x = std::fabs(x);
-  if (x < 1)
-    return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6;
-  if (x < 2)
-    return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x + (8 * B + 24 * C)) / 6;
-  return 0;
-}
-
 enum class Reduce { Weighted, Min, Max };
 
 struct FilterDef {
   TResampleFilter id;
   const char* name;
-  double support;  // kernel radius at scale 1
-  double (*kernel)(double);
   Reduce reduce;
 };
 
-double kBox(double x) { return std::fabs(x) <= 0.5 ? 1.0 : 0.0; }
-double kTriangle(double x) { x = std::fabs(x); return x < 1 ? 1 - x : 0; }
-double kHermite(double x) { x = std::fabs(x); return x < 1 ? (2 * x - 3) * x * x + 1 : 0; }
-double kBell(double x) {
-  x = std::fabs(x);
-  if (x < 0.5) return 0.75 - x * x;
-  if (x < 1.5) { x -= 1.5; return 0.5 * x * x; }
-  return 0;
-}
-double kBSpline(double x) { return cubicBC(x, 1, 0); }
-double kLanczos3(double x) { x = std::fabs(x); return x < 3 ? sinc(x) * sinc(x / 3) : 0; }
-double kMitchell(double x) { return cubicBC(x, 1.0 / 3, 1.0 / 3); }
-double kCatmullRom(double x) { return cubicBC(x, 0, 0.5); }
-
 // One row per filter, in the stored order of the zoom list.
 const FilterDef kFilters[rfFilterCount] = {
-    {rfNone, "None", 0.5, kBox, Reduce::Weighted},
-    {rfTriangle, "Triangle", 1, kTriangle, Reduce::Weighted},
-    {rfHermite, "Hermite-Q", 1, kHermite, Reduce::Weighted},
-    {rfBell, "Bell-Quality", 1.5, kBell, Reduce::Weighted},
-    {rfBSpline, "Spline-Q", 2, kBSpline, Reduce::Weighted},
-    {rfLanczos3, "Lanczos3-Q", 3, kLanczos3, Reduce::Weighted},
-    {rfMitchell, "Mitchell-Q", 2, kMitchell, Reduce::Weighted},
-    {rfNearest, "Nearest-Q", 0.5, kBox, Reduce::Weighted},
-    {rfLinear, "Linear", 1, kTriangle, Reduce::Weighted},
-    {rfFastLinear, "FastLinear", 1, kTriangle, Reduce::Weighted},
-    {rfBilinear, "Bilinear-Q", 1, kTriangle, Reduce::Weighted},
-    {rfBicubic, "Bicubic-Q", 2, kCatmullRom, Reduce::Weighted},
+    {rfNone, "None", Reduce::Weighted},
+    {rfTriangle, "Triangle", Reduce::Weighted},
+    {rfHermite, "Hermite-Q", Reduce::Weighted},
+    {rfBell, "Bell-Quality", Reduce::Weighted},
+    {rfBSpline, "Spline-Q", Reduce::Weighted},
+    {rfLanczos3, "Lanczos3-Q", Reduce::Weighted},
+    {rfMitchell, "Mitchell-Q", Reduce::Weighted},
+    {rfNearest, "Nearest-Q", Reduce::Weighted},
+    {rfLinear, "Linear", Reduce::Weighted},
+    {rfFastLinear, "FastLinear", Reduce::Weighted},
+    {rfBilinear, "Bilinear-Q", Reduce::Weighted},
+    {rfBicubic, "Bicubic-Q", Reduce::Weighted},
     // Projections keep thin dark (BW) or light (WB) lines visible when shrinking.
-    {rfProjectBW, "ProjectBW", 0.5, kBox, Reduce::Min},
-    {rfProjectWB, "ProjectWB", 0.5, kBox, Reduce::Max},
-    {rfWICNearest, "WICNearest", 0.5, kBox, Reduce::Weighted},
-    {rfWICLinear, "WICLinear", 1, kTriangle, Reduce::Weighted},
-    {rfWICCubic, "WICCubic", 2, kCatmullRom, Reduce::Weighted},
-    {rfWICFant, "WICFant", 0.5, kBox, Reduce::Weighted},
+    {rfProjectBW, "ProjectBW", Reduce::Min},
+    {rfProjectWB, "ProjectWB", Reduce::Max},
+    {rfWICNearest, "WICNearest", Reduce::Weighted},
+    {rfWICLinear, "WICLinear", Reduce::Weighted},
+    {rfWICCubic, "WICCubic", Reduce::Weighted},
+    {rfWICFant, "WICFant", Reduce::Weighted},
 };
 
 const FilterDef& def(TResampleFilter f) {
@@ -94,7 +61,8 @@ std::vector<Contrib> contributions(int dstLen, double srcStart, double srcLen, i
   std::vector<Contrib> out(dstLen);
   const double step = srcLen / dstLen;
   const double scale = std::max(1.0, step);
-  const double support = f.support * scale;
+  const TIEResampleKernel& kernel = IEResampleKernel(f.id);
+  const double support = kernel.Support * scale;
   for (int d = 0; d < dstLen; ++d) {
     const double centre = srcStart + (d + 0.5) * step;
     Contrib& c = out[d];
@@ -114,7 +82,7 @@ std::vector<Contrib> contributions(int dstLen, double srcStart, double srcLen, i
     c.first = lo;
     double sum = 0;
     for (int s = lo; s <= hi; ++s) {
-      double w = f.kernel((s + 0.5 - centre) / scale);
+      double w = kernel.Weight((s + 0.5 - centre) / scale);
       c.w.push_back(float(w));
       sum += w;
     }
@@ -211,8 +179,9 @@ TIEBitmap ResampleRegion(const TIEBitmap& srcIn, const QRectF& srcRect, int dstW
     const int kx = std::max(1, int(stepX / 2)), ky = std::max(1, int(stepY / 2));
     // Keep a margin that the kernel can reach, and stay on the block grid of the
     // picture so that the picture edge stays an edge.
-    const int mx = int(std::ceil(f.support * std::max(1.0, stepX))) + 2 * kx;
-    const int my = int(std::ceil(f.support * std::max(1.0, stepY))) + 2 * ky;
+    const double support = IEResampleKernel(filter).Support;
+    const int mx = int(std::ceil(support * std::max(1.0, stepX))) + 2 * kx;
+    const int my = int(std::ceil(support * std::max(1.0, stepY))) + 2 * ky;
     int x0 = std::max(0, int(std::floor(srcRect.left())) - mx), y0 = std::max(0, int(std::floor(srcRect.top())) - my);
     x0 -= x0 % kx;
     y0 -= y0 % ky;

@@ -49,22 +49,24 @@ using TIESelectionOptions = uint32_t;
 enum TIEMagicWandMode { iewInclusive = 0, iewExclusive = 1, iewGlobal = 2 };
 
 
-// Look of the area around the picture (the new-picture dialog offers the same list).
+// Look of the area around the picture (the new-picture dialog offers the same
+// list). The ordinal is the one stored in settings and the index of the style
+// lists. Painted by view::RenderBackground.
 enum TIEBackgroundStyle {
-  iebsSolid = 0,
-  iebsHorizontal,
-  iebsVertical,
-  iebsFDiagonal,
-  iebsBDiagonal,
-  iebsCross,
-  iebsDiagCross,
-  iebsChessboard,
-  iebsDiagonals,
-  iebs3DBorder,
-  iebsShadow,
-  iebsGradient,
-  iebsSoftShadow,
-  iebsPhotoLike,  // plain surround; the chessboard shows only inside the picture
+  iebsSolid = 0,    // Background only
+  iebsHorizontal,   // horizontal hatch lines in Background2
+  iebsVertical,     // vertical hatch lines
+  iebsFDiagonal,    // "\" hatch lines
+  iebsBDiagonal,    // "/" hatch lines
+  iebsCross,        // horizontal and vertical
+  iebsDiagCross,    // both diagonals
+  iebsChessboard,   // cells of the two chessboard colours
+  iebsDiagonals,    // pairs of "/" lines
+  iebs3DBorder,     // raised bevel around the picture
+  iebsShadow,       // hard shadow below right of the picture
+  iebsGradient,     // top-to-bottom from Background to the gradient end colour
+  iebsSoftShadow,   // blurred shadow below right of the picture
+  iebsPhotoLike,    // soft shadow, and the chessboard only under the picture
   iebsStyleCount
 };
 
