@@ -1,0 +1,33 @@
+#pragma once
+// Geometry of a picture: rotation, flips, crops and canvas size.
+// Every routine keeps the alpha plane in step with the pixels.
+#include <QRect>
+
+#include "imagepack/TIEBitmap.h"
+
+enum TIEHAlign { iehLeft, iehCenter, iehRight };
+enum TIEVAlign { ievTop, ievCenter, ievBottom };
+
+// Rotation counter-clockwise by angle degrees. Multiples of 90 are exact
+// pixel moves; other angles grow the picture to hold the turned rectangle,
+// sample bilinearly when antialias is set (else nearest), and fill the
+// corners with background (transparent when transparentBackground).
+TIEBitmap IERotate(const TIEBitmap& src, double angle, bool antialias, TRGB background,
+                   bool transparentBackground = false);
+
+void IEFlipHorizontal(TIEBitmap& bmp);  // mirror left-right
+void IEFlipVertical(TIEBitmap& bmp);    // mirror top-bottom
+
+// The part of src inside r (clipped).
+TIEBitmap IECrop(const TIEBitmap& src, const QRect& r);
+// Smallest rectangle holding every pixel with alpha > 0 (whole bitmap when it
+// has no alpha plane, empty when everything is transparent).
+QRect IEOpaqueBounds(const TIEBitmap& bmp);
+// Smallest rectangle holding every non-zero byte of a w x h plane (empty when none).
+QRect IENonZeroBounds(const uint8_t* plane, int w, int h, size_t stride);
+
+// Canvas size: the picture placed by the alignment on a new canvas of
+// newWidth x newHeight filled with fill (transparent when transparentFill);
+// growing adds margins, shrinking cuts.
+TIEBitmap IEResizeCanvas(const TIEBitmap& src, int newWidth, int newHeight, TIEHAlign h, TIEVAlign v, TRGB fill,
+                         bool transparentFill = false);

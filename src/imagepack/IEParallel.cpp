@@ -1,0 +1,52 @@
+#include "imagepack/IEParallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace ie {
+namespace {
+std::atomic<int> g_maxThreads{0};
+thread_local bool t_inBand = false;  // nested calls run inline: no thread explosion
+}  // namespace
+
+void SetMaxThreads(int n) { g_maxThreads = std::max(0, n); }
+
+int MaxThreads() {
+  int n = g_maxThreads.load();
+  if (n > 0) return n;
+  unsigned hc = std::thread::hardware_concurrency();
+  return hc ? int(hc) : 4;
+}
+
+void ParallelRows(int rows, const std::function<void(int, int)>& body, int minRows) {
+  if (rows <= 0) return;
+  minRows = std::max(1, minRows);
+  int bands = std::min(MaxThreads(), rows / minRows);
+  if (bands <= 1 || t_inBand) {
+    body(0, rows);
+    return;
+  }
+  std::vector<std::thread> threads;
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(bands));
+  threads.reserve(size_t(bands - 1));
+  auto run = [&](int b) {
+    const int y0 = int((long long)rows * b / bands), y1 = int((long long)rows * (b + 1) / bands);
+    t_inBand = true;
+    try {
+      body(y0, y1);
+    } catch (...) {
+      errors[size_t(b)] = std::current_exception();
+    }
+    t_inBand = false;
+  };
+  for (int b = 1; b < bands; ++b) threads.emplace_back(run, b);
+  run(0);
+  for (auto& t : threads) t.join();
+  for (auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+}  // namespace ie

@@ -1,0 +1,269 @@
+#include "imagepack/TImageEnProc.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+#include "imagepack/IEResample.h"
+
+TImageEnProc::TImageEnProc(TIELayerList* layers, TIEMask* selection) : layers_(layers), selection_(selection) {}
+
+void TImageEnProc::Attach(TIELayerList* layers, TIEMask* selection) {
+  layers_ = layers;
+  selection_ = selection;
+  undo_.clear();
+  redo_.clear();
+}
+
+void TImageEnProc::SetUndoLimit(int n) {
+  undoLimit_ = std::max(1, n);
+  while (int(undo_.size()) > undoLimit_) undo_.pop_back();
+  while (int(redo_.size()) > undoLimit_) redo_.pop_back();
+}
+
+TIEUndoStep TImageEnProc::snapshot(const QString& caption) const {
+  TIEUndoStep s;
+  s.Caption = caption;
+  if (layers_) s.Layers = *layers_;
+  if (selection_) s.Selection = *selection_;
+  return s;
+}
+
+void TImageEnProc::restore(const TIEUndoStep& s) {
+  if (layers_) *layers_ = s.Layers;
+  if (selection_) *selection_ = s.Selection;
+}
+
+void TImageEnProc::push(std::deque<TIEUndoStep>& list, TIEUndoStep step) {
+  list.push_front(std::move(step));
+  while (int(list.size()) > undoLimit_) list.pop_back();
+}
+
+void TImageEnProc::SaveUndoCaptioned(const QString& caption) {
+  if (!layers_) return;
+  push(undo_, snapshot(caption));
+  redo_.clear();
+  if (OnSaveUndo) OnSaveUndo(caption);
+}
+
+void TImageEnProc::SaveRedoCaptioned(const QString& caption) {
+  if (!layers_) return;
+  push(redo_, snapshot(caption));
+}
+
+QString TImageEnProc::UndoCaptions(int i) const {
+  return (i >= 0 && i < UndoCount()) ? undo_[size_t(i)].Caption : QString();
+}
+
+QString TImageEnProc::RedoCaptions(int i) const {
+  return (i >= 0 && i < RedoCount()) ? redo_[size_t(i)].Caption : QString();
+}
+
+void TImageEnProc::Undo() {
+  if (!undo_.empty()) restore(undo_.front());
+}
+
+void TImageEnProc::Redo() {
+  if (!redo_.empty()) restore(redo_.front());
+}
+
+void TImageEnProc::ClearUndo() {
+  if (!undo_.empty()) undo_.pop_front();
+}
+
+void TImageEnProc::ClearRedo() {
+  if (!redo_.empty()) redo_.pop_front();
+}
+
+void TImageEnProc::UndoAndSaveRedo() {
+  if (undo_.empty() || !layers_) return;
+  push(redo_, snapshot(undo_.front().Caption));
+  restore(undo_.front());
+  undo_.pop_front();
+}
+
+void TImageEnProc::RedoAndSaveUndo() {
+  if (redo_.empty() || !layers_) return;
+  const QString caption = redo_.front().Caption;
+  push(undo_, snapshot(caption));  // its own counter-step: the redo list stays
+  restore(redo_.front());
+  redo_.pop_front();
+  if (OnSaveUndo) OnSaveUndo(caption);
+}
+
+size_t TImageEnProc::UndoMemory() const {
+  std::set<const void*> live;
+  if (layers_)
+    for (int i = 0; i < layers_->LayersCount(); ++i) {
+      live.insert((*layers_)[i].Bitmap().PixelBufferId());
+      live.insert((*layers_)[i].Bitmap().AlphaBufferId());
+    }
+  if (selection_) live.insert(selection_->BufferId());
+  std::unordered_map<const void*, size_t> held;
+  auto add = [&](const void* id, size_t bytes) {
+    if (id && !live.count(id)) held[id] = bytes;
+  };
+  for (const auto* list : {&undo_, &redo_})
+    for (const TIEUndoStep& s : *list) {
+      for (int i = 0; i < s.Layers.LayersCount(); ++i) {
+        const TIEBitmap& b = s.Layers[i].Bitmap();
+        add(b.PixelBufferId(), b.ByteSize());
+        add(b.AlphaBufferId(), size_t(b.Width()) * size_t(b.Height()));
+      }
+      add(s.Selection.BufferId(), size_t(s.Selection.Width()) * size_t(s.Selection.Height()));
+    }
+  size_t total = 0;
+  for (const auto& [id, bytes] : held) total += bytes;
+  return total;
+}
+
+TIELayer* TImageEnProc::imageLayer() const {
+  if (!layers_) return nullptr;
+  TIELayer& l = layers_->CurrentLayer();
+  return (l.IsImageLayer() && !l.Bitmap().IsEmpty()) ? &l : nullptr;
+}
+
+TIEBitmap* TImageEnProc::BeginImageProcessing(const QString& caption, QRect* area) {
+  TIELayer* l = imageLayer();
+  if (!l) return nullptr;
+  if (AutoUndo) SaveUndoCaptioned(caption);
+  TIEBitmap& bmp = l->Bitmap();
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  work_ = Work();
+  work_.active = true;
+  if (selection_ && !selection_->IsEmpty()) {
+    work_.sel = IELayerSelection(*selection_, l->PosX, l->PosY, bmp.Width(), bmp.Height());
+    if (!work_.sel.IsEmpty() && !work_.sel.IsFull()) {
+      work_.whole = false;
+      work_.area = work_.sel.BoundingBox();
+      work_.bmp = bmp.Copy(work_.area);
+      work_.before = work_.bmp;
+      if (area) *area = work_.area;
+      return &work_.bmp;
+    }
+  }
+  work_.area = bmp.Rect();
+  if (area) *area = work_.area;
+  return &bmp;
+}
+
+void TImageEnProc::EndImageProcessing() {
+  if (!work_.active) return;
+  TIELayer* l = imageLayer();
+  if (l && !work_.whole) IEWriteBackThroughMask(l->Bitmap(), work_.before, work_.bmp, work_.area, work_.sel);
+  work_ = Work();
+}
+
+void TImageEnProc::layerSizeChanged(TIELayer& l) {
+  l.Width = l.Bitmap().Width();
+  l.Height = l.Bitmap().Height();
+  // The background sets the picture size; the selection follows it.
+  if (selection_ && &l == &(*layers_)[0] && (selection_->Width() != l.Width || selection_->Height() != l.Height))
+    selection_->SetSize(l.Width, l.Height);
+}
+
+bool TImageEnProc::geometry(const QString& caption, const std::function<TIEBitmap(const TIEBitmap&)>& f) {
+  TIELayer* l = imageLayer();
+  if (!l) return false;
+  if (AutoUndo) SaveUndoCaptioned(caption);
+  l->SetBitmap(f(l->Bitmap()), false);
+  layerSizeChanged(*l);
+  return true;
+}
+
+bool TImageEnProc::pointOp(const QString& caption, const std::function<void(TIEBitmap&)>& f) {
+  TIELayer* l = imageLayer();
+  if (!l) return false;
+  if (AutoUndo) SaveUndoCaptioned(caption);
+  TIEMask sel;
+  if (selection_) sel = IELayerSelection(*selection_, l->PosX, l->PosY, l->Bitmap().Width(), l->Bitmap().Height());
+  IEProcessSelection(l->Bitmap(), &sel, [&](TIEBitmap& work, const QRect&) { f(work); });
+  return true;
+}
+
+bool TImageEnProc::Resample(int w, int h, TResampleFilter filter) {
+  if (w <= 0 || h <= 0) return false;
+  return geometry(QStringLiteral("Resample"), [&](const TIEBitmap& b) { return IEResample(b, w, h, filter); });
+}
+
+bool TImageEnProc::ImageResize(int w, int h, TIEHAlign ha, TIEVAlign va) {
+  if (w <= 0 || h <= 0) return false;
+  const bool transparent = layers_ && layers_->LayersCurrent() > 0;
+  return geometry(QStringLiteral("ImageResize"),
+                  [&](const TIEBitmap& b) { return IEResizeCanvas(b, w, h, ha, va, Background, transparent); });
+}
+
+bool TImageEnProc::Rotate(double angle, bool antialias) {
+  // Layers above the background turn on a transparent ground.
+  const bool transparent = layers_ && layers_->LayersCurrent() > 0;
+  TIELayer* l = imageLayer();
+  const int ow = l ? l->Bitmap().Width() : 0, oh = l ? l->Bitmap().Height() : 0;
+  if (!geometry(QStringLiteral("Rotate"),
+                [&](const TIEBitmap& b) { return IERotate(b, angle, antialias, Background, transparent); }))
+    return false;
+  if (layers_->LayersCurrent() > 0) {  // keep the layer's centre in place
+    l->PosX += (ow - l->Width) / 2;
+    l->PosY += (oh - l->Height) / 2;
+  }
+  return true;
+}
+
+bool TImageEnProc::Flip(TFlipDir dir) {
+  return geometry(QStringLiteral("Flip"), [&](const TIEBitmap& b) {
+    TIEBitmap o = b;
+    if (dir == fdHorizontal) IEFlipHorizontal(o);
+    else IEFlipVertical(o);
+    return o;
+  });
+}
+
+bool TImageEnProc::Crop(const QRect& r0) {
+  TIELayer* l = imageLayer();
+  if (!l) return false;
+  const QRect r = r0.normalized().intersected(l->Bitmap().Rect());
+  if (r.isEmpty()) return false;
+  if (!geometry(QStringLiteral("Crop"), [&](const TIEBitmap& b) { return IECrop(b, r); })) return false;
+  if (layers_->LayersCurrent() > 0) {
+    l->PosX += r.left();
+    l->PosY += r.top();
+  } else if (selection_) {
+    selection_->SetSize(l->Width, l->Height);
+  }
+  return true;
+}
+
+bool TImageEnProc::CropSel() {
+  TIELayer* l = imageLayer();
+  if (!l || !selection_ || selection_->IsEmpty()) return false;
+  return Crop(selection_->BoundingBox().translated(-l->PosX, -l->PosY));
+}
+
+bool TImageEnProc::CropTransparentBorder() {
+  TIELayer* l = imageLayer();
+  if (!l) return false;
+  const QRect box = IEOpaqueBounds(l->Bitmap());
+  if (box.isEmpty() || box == l->Bitmap().Rect()) return true;  // nothing to cut
+  return Crop(box);
+}
+
+bool TImageEnProc::RemoveAlphaChannel(TRGB background) {
+  return geometry(QStringLiteral("RemoveAlpha"), [&](const TIEBitmap& b) {
+    TIEBitmap o = b;
+    IERemoveAlpha(o, background);
+    return o;
+  });
+}
+
+bool TImageEnProc::Negative() { return pointOp(QStringLiteral("Negative"), [](TIEBitmap& b) { IENegative(b); }); }
+
+bool TImageEnProc::ConvertToGray() {
+  return pointOp(QStringLiteral("ConvertToGray"), [](TIEBitmap& b) { IEConvertToGray(b); });
+}
+
+TIEHistogram TImageEnProc::GetHistogram() const {
+  TIELayer* l = imageLayer();
+  if (!l) return TIEHistogram();
+  if (!selection_ || selection_->IsEmpty()) return IEGetHistogram(l->Bitmap());
+  TIEMask sel = IELayerSelection(*selection_, l->PosX, l->PosY, l->Bitmap().Width(), l->Bitmap().Height());
+  return IEGetHistogram(l->Bitmap(), &sel);
+}

@@ -1,0 +1,124 @@
+#pragma once
+// TImageEnProc: processing of a picture's current layer, with undo.
+//
+// A processing object is attached to a picture (its layer list and its
+// selection) and works on the current layer. Undo and redo steps are
+// captioned snapshots of the whole layer stack and the selection; they share
+// every pixel buffer that has not changed since (TIEBitmap is copy-on-write),
+// so ten steps of a change to one layer hold ten copies of that layer only.
+//
+// The stacks follow the editor's rules:
+//  - SaveUndoCaptioned records a step and clears the redo list;
+//  - Undo restores the newest step and keeps it ("undo without redo", so a
+//    preview can restart from the same state); ClearUndo drops the newest step
+//    without restoring it; Redo and ClearRedo do the same for the redo list;
+//  - UndoAndSaveRedo / RedoAndSaveUndo are the Undo and Redo commands: they
+//    record the counter-step for themselves (which clears nothing), restore,
+//    and drop the restored step;
+//  - at most UndoLimit steps are kept on each list; the oldest go first.
+#include <QRect>
+#include <QString>
+#include <deque>
+#include <functional>
+
+#include "imagepack/IEColorOps.h"
+#include "imagepack/IEGeometry.h"
+#include "imagepack/TIEBitmap.h"
+#include "imagepack/TIELayer.h"
+#include "imagepack/TIEMask.h"
+
+struct TIEUndoStep {
+  QString Caption;
+  TIELayerList Layers;
+  TIEMask Selection;
+};
+
+enum TFlipDir { fdHorizontal, fdVertical };
+
+class TImageEnProc {
+public:
+  explicit TImageEnProc(TIELayerList* layers = nullptr, TIEMask* selection = nullptr);
+  void Attach(TIELayerList* layers, TIEMask* selection);
+  TIELayerList* Layers() const { return layers_; }
+  TIEMask* Selection() const { return selection_; }
+
+  // ---- undo ----
+  // Processing methods below record a step under their own caption first
+  // when AutoUndo is set.
+  bool AutoUndo = true;
+  int UndoLimit() const { return undoLimit_; }
+  void SetUndoLimit(int n);  // at least 1; trims both lists
+  // Called after every undo step recorded by SaveUndo/SaveUndoCaptioned
+  // (and by AutoUndo): the document marks itself changed.
+  std::function<void(const QString& caption)> OnSaveUndo;
+
+  void SaveUndo() { SaveUndoCaptioned(QString()); }
+  void SaveUndoCaptioned(const QString& caption);
+  void SaveRedo() { SaveRedoCaptioned(QString()); }
+  void SaveRedoCaptioned(const QString& caption);
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  int UndoCount() const { return int(undo_.size()); }
+  int RedoCount() const { return int(redo_.size()); }
+  // Caption of step i, 0 = newest; empty when there is none.
+  QString UndoCaptions(int i) const;
+  QString RedoCaptions(int i) const;
+  void Undo();       // restore the newest undo step, keep it
+  void Redo();       // restore the newest redo step, keep it
+  void ClearUndo();  // drop the newest undo step without restoring
+  void ClearRedo();
+  void ClearAllUndo() { undo_.clear(); }
+  void ClearAllRedo() { redo_.clear(); }
+  void UndoAndSaveRedo();  // the Undo command
+  void RedoAndSaveUndo();  // the Redo command
+  const TIEUndoStep& UndoStep(int i) const { return undo_.at(size_t(i)); }  // 0 = newest
+  const TIEUndoStep& RedoStep(int i) const { return redo_.at(size_t(i)); }
+  // Bytes of pixel and alpha buffers that only the two lists hold (not the
+  // picture itself): what undo costs in memory.
+  size_t UndoMemory() const;
+
+  // ---- one processing step on the current layer ----
+  // Records the undo step (AutoUndo), converts the layer to 24-bit and hands
+  // out the work bitmap: the selection's bounding box copy when something is
+  // selected, else the layer bitmap itself. area is its place in the layer.
+  // Returns null when the current layer is not an image layer.
+  TIEBitmap* BeginImageProcessing(const QString& undoCaption, QRect* area = nullptr);
+  // Writes the work bitmap back through the selection.
+  void EndImageProcessing();
+
+  // ---- processing (current layer; false when it is not an image layer) ----
+  TRGB Background{255, 255, 255};  // fill of canvas growth and rotation corners
+  bool Resample(int newWidth, int newHeight, TResampleFilter filter = rfFastLinear);
+  bool ImageResize(int newWidth, int newHeight, TIEHAlign h = iehLeft, TIEVAlign v = ievTop);
+  bool Rotate(double angle, bool antialias = true);
+  bool Flip(TFlipDir dir);
+  bool Crop(const QRect& r);
+  bool CropSel();  // to the selection's bounding box
+  bool CropTransparentBorder();
+  bool RemoveAlphaChannel(TRGB background);
+  bool Negative();       // inside the selection
+  bool ConvertToGray();  // inside the selection
+  TIEHistogram GetHistogram() const;  // inside the selection
+
+private:
+  TIEUndoStep snapshot(const QString& caption) const;
+  void restore(const TIEUndoStep& s);
+  void push(std::deque<TIEUndoStep>& list, TIEUndoStep step);
+  TIELayer* imageLayer() const;
+  bool geometry(const QString& caption, const std::function<TIEBitmap(const TIEBitmap&)>& f);
+  bool pointOp(const QString& caption, const std::function<void(TIEBitmap&)>& f);
+  void layerSizeChanged(TIELayer& l);
+
+  TIELayerList* layers_ = nullptr;
+  TIEMask* selection_ = nullptr;
+  int undoLimit_ = 10;
+  std::deque<TIEUndoStep> undo_, redo_;  // front = newest
+  // The step between Begin- and EndImageProcessing.
+  struct Work {
+    bool active = false;
+    TIEBitmap bmp, before;
+    QRect area;
+    TIEMask sel;
+    bool whole = true;
+  } work_;
+};

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "imagepack/IEColorOps.h"
+#include "imagepack/IEGeometry.h"
+#include "imagepack/IEParallel.h"
+#include "imagepack/IEResample.h"
+#include "imagepack/TImageEnProc.h"
+
+namespace {
+// Pixel (x, y) of a w x h test picture: r = x, g = y, b = 10x + y.
+TIEBitmap numbered(int w, int h, bool alpha = false) {
+  TIEBitmap b(w, h);
+  if (alpha) b.EnsureAlphaChannel();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      b.SetPixel(x, y, CreateRGB(x, y, 10 * x + y));
+      if (alpha) b.SetAlpha(x, y, uint8_t(100 + x));
+    }
+  return b;
+}
+
+TIEBitmap noise(int w, int h, unsigned seed) {
+  std::mt19937 rng(seed);
+  TIEBitmap b(w, h);
+  b.EnsureAlphaChannel();
+  for (int y = 0; y < h; ++y) {
+    uint8_t* p = b.ScanLine(y);
+    for (int i = 0; i < b.RowLen(); ++i) p[i] = uint8_t(rng());
+    uint8_t* a = b.AlphaScanLine(y);
+    for (int x = 0; x < w; ++x) a[x] = uint8_t(rng());
+  }
+  return b;
+}
+
+// The source pixel each target pixel must hold, by hand.
+struct ExactCase {
+  const char* what;
+  std::function<TIEBitmap(const TIEBitmap&)> op;
+  int w, h;
+  std::function<QPoint(int x, int y)> from;
+};
+}  // namespace
+
+TEST(Geometry, ExactMovesMatchHandComputedPictures) {
+  const TIEBitmap src = numbered(3, 2, true);
+  const ExactCase cases[] = {
+      {"rotate 90 (counter-clockwise)", [](const TIEBitmap& b) { return IERotate(b, 90, true, TRGB{}); }, 2, 3,
+       [](int x, int y) { return QPoint(2 - y, x); }},
+      {"rotate 180", [](const TIEBitmap& b) { return IERotate(b, 180, true, TRGB{}); }, 3, 2,
+       [](int x, int y) { return QPoint(2 - x, 1 - y); }},
+      {"rotate 270", [](const TIEBitmap& b) { return IERotate(b, -90, true, TRGB{}); }, 2, 3,
+       [](int x, int y) { return QPoint(y, 1 - x); }},
+      {"flip horizontal", [](const TIEBitmap& b) { TIEBitmap o = b; IEFlipHorizontal(o); return o; }, 3, 2,
+       [](int x, int y) { return QPoint(2 - x, y); }},
+      {"flip vertical", [](const TIEBitmap& b) { TIEBitmap o = b; IEFlipVertical(o); return o; }, 3, 2,
+       [](int x, int y) { return QPoint(x, 1 - y); }},
+      {"crop", [](const TIEBitmap& b) { return IECrop(b, QRect(1, 1, 5, 5)); }, 2, 1,
+       [](int x, int y) { return QPoint(x + 1, y + 1); }},
+  };
+  for (const auto& c : cases) {
+    const TIEBitmap out = c.op(src);
+    ASSERT_EQ(out.Width(), c.w) << c.what;
+    ASSERT_EQ(out.Height(), c.h) << c.what;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const QPoint p = c.from(x, y);
+        EXPECT_EQ(out.Pixel(x, y), src.Pixel(p.x(), p.y())) << c.what << " at " << x << "," << y;
+        EXPECT_EQ(out.Alpha(x, y), src.Alpha(p.x(), p.y())) << c.what;
+      }
+  }
+}
+
+TEST(Geometry, CanvasResizeAlignsAndFills) {
+  const TIEBitmap src = numbered(2, 2);
+  const TRGB fill = CreateRGB(9, 9, 9);
+  struct Case {
+    TIEHAlign h;
+    TIEVAlign v;
+    QPoint at;
+  } cases[] = {{iehLeft, ievTop, {0, 0}}, {iehCenter, ievCenter, {1, 1}}, {iehRight, ievBottom, {3, 2}},
+               {iehRight, ievTop, {3, 0}}};
+  for (const auto& c : cases) {
+    TIEBitmap out = IEResizeCanvas(src, 5, 4, c.h, c.v, fill);
+    ASSERT_EQ(out.Width(), 5);
+    EXPECT_EQ(out.Pixel(c.at.x(), c.at.y()), src.Pixel(0, 0));
+    EXPECT_EQ(out.Pixel(c.at.x() + 1, c.at.y() + 1), src.Pixel(1, 1));
+    EXPECT_EQ(out.Pixel(c.at.x() == 0 ? 4 : 0, c.at.y() == 0 ? 3 : 0), fill);
+    EXPECT_FALSE(out.HasAlphaChannel());
+  }
+  TIEBitmap smaller = IEResizeCanvas(numbered(4, 4), 2, 2, iehCenter, ievCenter, fill, true);
+  EXPECT_EQ(smaller.Pixel(0, 0), numbered(4, 4).Pixel(1, 1));
+  EXPECT_EQ(smaller.Alpha(0, 0), 255);
+  TIEBitmap grown = IEResizeCanvas(numbered(1, 1), 2, 1, iehLeft, ievTop, fill, true);
+  EXPECT_EQ(grown.Alpha(1, 0), 0);
+}
+
+TEST(Geometry, FreeRotationGrowsAndSoftensTheEdges) {
+  TIEBitmap src(10, 10);
+  src.Fill(CreateRGB(200, 100, 50));
+  TIEBitmap out = IERotate(src, 45, true, CreateRGB(0, 0, 0), true);
+  EXPECT_EQ(out.Width(), 15);  // ceil(10 * sqrt 2)
+  EXPECT_EQ(out.Height(), 15);
+  EXPECT_EQ(out.Alpha(0, 0), 0);
+  EXPECT_EQ(out.Alpha(7, 7), 255);
+  EXPECT_EQ(out.Pixel(7, 7), CreateRGB(200, 100, 50));
+  int partial = 0;
+  for (int x = 0; x < 15; ++x) {
+    uint8_t a = out.Alpha(x, 7);
+    if (a > 0 && a < 255) {
+      ++partial;
+      EXPECT_EQ(out.Pixel(x, 7), CreateRGB(200, 100, 50));  // transparent corners add no colour
+    }
+  }
+  EXPECT_GE(partial, 2);
+  TIEBitmap hard = IERotate(src, 45, false, CreateRGB(1, 2, 3), false);
+  EXPECT_FALSE(hard.HasAlphaChannel());
+  EXPECT_EQ(hard.Pixel(0, 0), CreateRGB(1, 2, 3));
+  for (int x = 0; x < 15; ++x) {
+    TRGB p = hard.Pixel(x, 7);
+    EXPECT_TRUE(p == CreateRGB(1, 2, 3) || p == CreateRGB(200, 100, 50));
+  }
+}
+
+TEST(Resample, FiltersKeepFlatAreasAndHitKnownValues) {
+  TIEBitmap flat(40, 30);
+  flat.Fill(CreateRGB(77, 150, 3));
+  flat.FillAlpha(90);
+  for (TResampleFilter f : {rfNone, rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3})
+    for (QSize s : {QSize(20, 15), QSize(83, 7), QSize(1, 1)}) {
+      TIEBitmap out = IEResample(flat, s.width(), s.height(), f);
+      ASSERT_EQ(out.Width(), s.width());
+      for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) {
+          ASSERT_EQ(out.Pixel(x, y), CreateRGB(77, 150, 3)) << f;
+          ASSERT_EQ(out.Alpha(x, y), 90) << f;
+        }
+    }
+  // Halving a two-pixel ramp 0,100 with the triangle filter averages it.
+  TIEBitmap ramp(2, 1);
+  ramp.SetPixel(1, 0, CreateRGB(100, 100, 100));
+  EXPECT_EQ(IEResample(ramp, 1, 1, rfTriangle).Pixel(0, 0), CreateRGB(50, 50, 50));
+  // Doubling interpolates between the pixels: 0, 25, 75, 100.
+  TIEBitmap up = IEResample(ramp, 4, 1, rfBilinear);
+  EXPECT_EQ(up.Pixel(0, 0).r, 0);
+  EXPECT_EQ(up.Pixel(1, 0).r, 25);
+  EXPECT_EQ(up.Pixel(2, 0).r, 75);
+  EXPECT_EQ(up.Pixel(3, 0).r, 100);
+  EXPECT_EQ(IEResample(ramp, 4, 1, rfNone).Pixel(1, 0).r, 0);
+  EXPECT_EQ(IEResample(ramp, 4, 1, rfNone).Pixel(2, 0).r, 100);
+  // An 8-bit grey picture stays grey.
+  TIEBitmap g(8, 8, ie8g);
+  EXPECT_EQ(IEResample(g, 3, 3, rfLanczos3).PixelFormat(), ie8g);
+}
+
+TEST(Threads, BandedRoutinesGiveTheSameBytesAsOneThread) {
+  const TIEBitmap src = noise(301, 203, 7);
+  TIELayerList layers;
+  layers.Reset(noise(301, 203, 1));
+  layers.LayersAdd(noise(250, 180, 2), 20, 10);
+  layers.CurrentLayer().Operation = ielSoftLight;
+  layers.CurrentLayer().Transparency = 127;
+  layers.LayersAdd(noise(301, 203, 3));
+  layers.CurrentLayer().Operation = ielHue;
+  auto runAll = [&] {
+    std::vector<TIEBitmap> r;
+    for (TResampleFilter f : {rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3}) {
+      r.push_back(IEResample(src, 150, 101, f));
+      r.push_back(IEResample(src, 512, 333, f));
+    }
+    r.push_back(IERotate(src, 33.3, true, TRGB{1, 2, 3}));
+    r.push_back(IERotate(src, 90, true, TRGB{}));
+    TIEBitmap n = src;
+    IENegative(n);
+    r.push_back(n);
+    TIEBitmap out;
+    layers.Render(out);
+    r.push_back(out);
+    TIELayerList merged = layers;
+    merged.LayersMerge(1, 2);
+    r.push_back(merged[1].Bitmap());
+    return r;
+  };
+  ie::SetMaxThreads(1);
+  const auto one = runAll();
+  ie::SetMaxThreads(0);
+  const auto many = runAll();
+  ASSERT_EQ(one.size(), many.size());
+  for (size_t i = 0; i < one.size(); ++i) EXPECT_TRUE(one[i].SameContent(many[i])) << "result " << i;
+  EXPECT_EQ(IEGetHistogram(src).R, [&] {
+    ie::SetMaxThreads(1);
+    auto h = IEGetHistogram(src).R;
+    ie::SetMaxThreads(0);
+    return h;
+  }());
+}
+
+TEST(ColorOps, NegativeGreyAlphaAndHistogram) {
+  TIEBitmap b(2, 1);
+  b.SetPixel(0, 0, CreateRGB(255, 0, 0));
+  b.SetPixel(1, 0, CreateRGB(10, 20, 30));
+  TIEBitmap n = b;
+  IENegative(n);
+  EXPECT_EQ(n.Pixel(1, 0), CreateRGB(245, 235, 225));
+  TIEBitmap g = b;
+  IEConvertToGray(g);
+  EXPECT_EQ(g.PixelFormat(), ie24RGB);
+  EXPECT_EQ(g.Pixel(0, 0), CreateRGB(76, 76, 76));
+  TIEBitmap a = b;
+  a.EnsureAlphaChannel();
+  a.SetAlpha(0, 0, 0);
+  a.SetAlpha(1, 0, 128);
+  IERemoveAlpha(a, CreateRGB(0, 0, 255));
+  EXPECT_FALSE(a.HasAlphaChannel());
+  EXPECT_EQ(a.Pixel(0, 0), CreateRGB(0, 0, 255));
+  EXPECT_EQ(a.Pixel(1, 0), CreateRGB(5, 10, 142));
+  TIEHistogram h = IEGetHistogram(b);
+  EXPECT_EQ(h.Count, 2u);
+  EXPECT_EQ(h.R[255], 1u);
+  EXPECT_EQ(h.G[20], 1u);
+  EXPECT_EQ(h.Gray[76], 1u);
+  TIEMask sel(2, 1);
+  sel.SelectRect(QRect(1, 0, 1, 1));
+  EXPECT_EQ(IEGetHistogram(b, &sel).Count, 1u);
+}
+
+TEST(TImageEnProc, ProcessingFollowsTheCurrentLayerAndTheSelection) {
+  TIELayerList layers;
+  layers.Reset(numbered(6, 4));
+  TIEMask sel(6, 4);
+  TImageEnProc proc(&layers, &sel);
+  sel.SelectRect(QRect(1, 1, 2, 2));
+  proc.Negative();
+  EXPECT_EQ(layers[0].Bitmap().Pixel(0, 0), numbered(6, 4).Pixel(0, 0));
+  EXPECT_EQ(layers[0].Bitmap().Pixel(1, 1), CreateRGB(254, 254, 244));
+  EXPECT_EQ(proc.GetHistogram().Count, 4u);
+  // Geometry of the background resizes the picture and resets the selection.
+  EXPECT_TRUE(proc.Rotate(90));
+  EXPECT_EQ(layers.Width(), 4);
+  EXPECT_EQ(sel.Width(), 4);
+  EXPECT_TRUE(sel.IsEmpty());
+  EXPECT_TRUE(proc.Resample(8, 12, rfLanczos3));
+  EXPECT_EQ(layers[0].Width, 8);
+  EXPECT_TRUE(proc.ImageResize(10, 12, iehRight, ievTop));
+  EXPECT_EQ(layers[0].Bitmap().Pixel(0, 0), proc.Background);
+  sel.SelectRect(QRect(2, 3, 4, 5));
+  EXPECT_TRUE(proc.CropSel());
+  EXPECT_EQ(layers.Width(), 4);
+  EXPECT_EQ(layers.Height(), 5);
+  EXPECT_EQ(proc.UndoCaptions(0), "Crop");
+  EXPECT_EQ(proc.UndoCount(), 5);
+  proc.UndoAndSaveRedo();
+  EXPECT_EQ(layers.Width(), 10);
+  EXPECT_EQ(sel.BoundingBox(), QRect(2, 3, 4, 5));
+
+  // An upper layer: crop of the transparent border keeps it in place.
+  TIEBitmap b(5, 5);
+  b.FillAlpha(0);
+  b.SetAlpha(2, 1, 255);
+  b.SetAlpha(3, 3, 255);
+  layers.LayersAdd(b, 4, 4);
+  sel.SelectNone();
+  EXPECT_TRUE(proc.CropTransparentBorder());
+  EXPECT_EQ(layers.CurrentLayer().Rect(), QRect(6, 5, 2, 3));
+  EXPECT_TRUE(proc.Flip(fdHorizontal));
+  EXPECT_EQ(layers.CurrentLayer().Bitmap().Alpha(0, 2), 255);
+  EXPECT_TRUE(proc.RemoveAlphaChannel(CreateRGB(1, 1, 1)));
+  EXPECT_FALSE(layers.CurrentLayer().Bitmap().HasAlphaChannel());
+
+  // The runner's protocol: work on the selection's copy, write back through it.
+  layers.SetLayersCurrent(0);
+  sel.SelectRect(QRect(1, 1, 2, 1));
+  QRect area;
+  TIEBitmap* work = proc.BeginImageProcessing("Scanlines", &area);
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(area, QRect(1, 1, 2, 1));
+  work->Fill(CreateRGB(0, 0, 0));
+  proc.EndImageProcessing();
+  EXPECT_EQ(layers[0].Bitmap().Pixel(1, 1), CreateRGB(0, 0, 0));
+  EXPECT_NE(layers[0].Bitmap().Pixel(1, 2), CreateRGB(0, 0, 0));
+  EXPECT_EQ(proc.UndoCaptions(0), "Scanlines");
+}
