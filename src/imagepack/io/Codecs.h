@@ -1,0 +1,92 @@
+#pragma once
+// Internal seam between TImageEnIO and the per-format readers and writers.
+// A reader gets the whole file in memory; a writer gets a temporary path that
+// TImageEnIO renames over the target when everything succeeded.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstring>
+
+#include "imagepack/TIEBitmap.h"
+#include "imagepack/io/TIOParams.h"
+
+namespace ieio {
+
+struct ReadJob {
+  QString path;
+  const QByteArray& data;
+  TIEBitmap& bmp;      // filled only on success when !paramsOnly
+  TIOParams& p;
+  bool paramsOnly = false;
+  QString err;         // set by the reader on failure
+
+  const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(data.constData()); }
+  size_t size() const { return size_t(data.size()); }
+  bool fail(const QString& why) { err = why; return false; }
+};
+
+struct WriteJob {
+  const TIEBitmap& bmp;
+  TIOParams& p;
+  QString tempPath;
+  QString err;
+  QString targetPath;  // the name the file will have (chooses sub-formats)
+  bool fail(const QString& why) { err = why; return false; }
+};
+
+// Refuses a size no reader should allocate for; says why in job.err.
+bool CheckSize(ReadJob& job, long long w, long long h);
+// Allocates bmp, turning an allocation failure into an error text.
+bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat pf);
+// Writes bytes to path (the temporary file); false with err set on failure.
+bool WriteBytes(WriteJob& job, const QByteArray& bytes);
+
+inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+inline uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+inline uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]); }
+inline void PutLe16(QByteArray& b, int v) { b.append(char(v & 255)); b.append(char((v >> 8) & 255)); }
+inline void PutLe32(QByteArray& b, uint32_t v) { PutLe16(b, int(v & 0xFFFF)); PutLe16(b, int(v >> 16)); }
+inline void PutBe16(QByteArray& b, int v) { b.append(char((v >> 8) & 255)); b.append(char(v & 255)); }
+inline void PutBe32(QByteArray& b, uint32_t v) { PutBe16(b, int(v >> 16)); PutBe16(b, int(v & 0xFFFF)); }
+
+// Per-format entry points. Readers return false with job.err set.
+bool ReadJPEG(ReadJob& job);
+bool WriteJPEG(WriteJob& job);
+bool ReadPNG(ReadJob& job);
+bool WritePNG(WriteJob& job);
+bool ReadTIFF(ReadJob& job);
+bool WriteTIFF(WriteJob& job);
+int TIFFPageCount(const QByteArray& data);
+bool ReadGIF(ReadJob& job);
+bool WriteGIF(WriteJob& job);
+bool ReadJ2000(ReadJob& job);
+bool WriteJ2000(WriteJob& job, bool codestream);
+bool ReadBMP(ReadJob& job);
+bool WriteBMP(WriteJob& job);
+bool ReadPXM(ReadJob& job);
+bool WritePXM(WriteJob& job);
+bool ReadICO(ReadJob& job);
+bool WriteICO(WriteJob& job);
+bool ReadPCX(ReadJob& job);
+bool WritePCX(WriteJob& job);
+bool ReadTGA(ReadJob& job);
+bool WriteTGA(WriteJob& job);
+bool ReadWBMP(ReadJob& job);
+bool WriteWBMP(WriteJob& job);
+bool ReadPSD(ReadJob& job);
+bool WritePSD(WriteJob& job);
+bool ReadDICOM(ReadJob& job);
+bool ReadRAW(ReadJob& job);
+bool IsRawBuffer(const QByteArray& data);
+bool ReadPDF(ReadJob& job);
+
+// Metadata through exiv2.
+bool ReadMetadata(const QByteArray& data, TIOParams& p, QString* err);
+enum { MetaExif = 1, MetaIptc = 2, MetaXmp = 4, MetaAll = 7 };
+// Writes the chosen parts of p's metadata into the file at path (JPEG, TIFF,
+// PNG, JP2, PSD); the other parts in the file stay as they are.
+bool WriteMetadata(const QString& path, const TIOParams& p, QString* err, int parts = MetaAll);
+bool RemoveMetadata(const QString& path, QString* err);
+
+}  // namespace ieio

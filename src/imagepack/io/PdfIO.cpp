@@ -1,0 +1,88 @@
+// PDF: pages read through poppler at a chosen resolution; pictures written
+// one per page through Qt's PDF writer, each page as large as its picture
+// at the picture's resolution.
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <mutex>
+
+#include "imagepack/io/Codecs.h"
+#include "imagepack/io/PdfWriter.h"
+
+namespace ieio {
+namespace {
+void quietPoppler() {
+  static std::once_flag once;
+  std::call_once(once, [] { Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant()); });
+}
+}  // namespace
+
+bool ReadPDF(ReadJob& job) {
+  quietPoppler();
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(job.data);
+  if (!doc) return job.fail(QStringLiteral("Bad PDF file: it cannot be opened."));
+  if (doc->isLocked()) return job.fail(QStringLiteral("The PDF file is protected by a password."));
+  TIOParams& p = job.p;
+  int n = doc->numPages();
+  p.ImageCount = std::max(1, n);
+  p.PDF_Title = doc->info(QStringLiteral("Title"));
+  p.PDF_Creator = doc->info(QStringLiteral("Creator"));
+  if (n <= 0) return job.fail(QStringLiteral("The PDF file has no pages."));
+  int idx = p.ImageIndex;
+  if (idx < 0 || idx >= n) return job.fail(QStringLiteral("The PDF file has no page %1 (it has %2).").arg(idx + 1).arg(n));
+  std::unique_ptr<Poppler::Page> page = doc->page(idx);
+  if (!page) return job.fail(QStringLiteral("Page %1 of the PDF file cannot be read.").arg(idx + 1));
+  int dpi = std::clamp(p.PDF_Dpi, 10, 2400);
+  QSizeF pt = page->pageSizeF();
+  long long w = (long long)std::ceil(pt.width() * dpi / 72.0), h = (long long)std::ceil(pt.height() * dpi / 72.0);
+  p.Width = p.OriginalWidth = int(std::clamp<long long>(w, 0, 1 << 30));
+  p.Height = p.OriginalHeight = int(std::clamp<long long>(h, 0, 1 << 30));
+  p.DpiX = p.DpiY = dpi;
+  if (!CheckSize(job, w, h)) return false;
+  if (job.paramsOnly) return true;
+  doc->setRenderHint(Poppler::Document::Antialiasing, true);
+  doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+  QImage img = page->renderToImage(dpi, dpi);
+  if (img.isNull()) return job.fail(QStringLiteral("Page %1 of the PDF file cannot be drawn.").arg(idx + 1));
+  TIEBitmap bmp = TIEBitmap::FromQImage(img.convertToFormat(QImage::Format_RGB888));
+  job.bmp = std::move(bmp);
+  return true;
+}
+
+bool WritePDF(const QString& tempPath, const std::vector<TIEBitmap>& pages, const TIOParams& p, QString& err) {
+  if (pages.empty()) {
+    err = QStringLiteral("There is no picture to save.");
+    return false;
+  }
+  int dpi = std::clamp(p.DpiX, 10, 9600);
+  QPdfWriter w(tempPath);
+  w.setTitle(p.PDF_Title);
+  w.setCreator(p.PDF_Creator);
+  w.setResolution(dpi);
+  w.setPageMargins(QMarginsF(0, 0, 0, 0));
+  auto sizeOf = [&](const TIEBitmap& b) { return QPageSize(QSizeF(double(b.Width()) / dpi, double(b.Height()) / dpi), QPageSize::Inch); };
+  w.setPageSize(sizeOf(pages[0]));
+  QPainter painter;
+  if (!painter.begin(&w)) {
+    err = QStringLiteral("Cannot write %1").arg(tempPath);
+    return false;
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) {
+      w.setPageSize(sizeOf(pages[i]));
+      w.newPage();
+    }
+    TIEBitmap b = pages[i];
+    if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
+    painter.drawImage(QRect(0, 0, b.Width(), b.Height()), b.ToQImage());
+  }
+  if (!painter.end()) {
+    err = QStringLiteral("Writing the PDF file failed.");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ieio

@@ -1,0 +1,364 @@
+#include "imagepack/io/TImageEnIO.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+
+#include "imagepack/io/Codecs.h"
+#include "imagepack/io/PdfWriter.h"
+#include "imagepack/io/TiffPages.h"
+#include "vcl/AtomicFile.h"
+
+namespace ieio {
+
+bool CheckSize(ReadJob& job, long long w, long long h) {
+  if (w <= 0 || h <= 0) return job.fail(QStringLiteral("The picture has no size (%1 x %2).").arg(w).arg(h));
+  if (w > TImageEnIO::MaxSide || h > TImageEnIO::MaxSide || w * h > TImageEnIO::MaxPixels)
+    return job.fail(QStringLiteral("The picture is too large (%1 x %2 pixels); at most %3 megapixels can be opened.")
+                        .arg(w).arg(h).arg(TImageEnIO::MaxPixels / 1000000));
+  return true;
+}
+
+bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat pf) {
+  if (!CheckSize(job, w, h)) return false;
+  try {
+    bmp.Allocate(w, h, pf);
+  } catch (const std::bad_alloc&) {
+    return job.fail(QStringLiteral("Not enough memory for a %1 x %2 picture.").arg(w).arg(h));
+  }
+  return true;
+}
+
+bool WriteBytes(WriteJob& job, const QByteArray& bytes) {
+  QFile f(job.tempPath);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+    return job.fail(QStringLiteral("Cannot write %1: %2").arg(job.tempPath, f.errorString()));
+  return true;
+}
+
+}  // namespace ieio
+
+using namespace ieio;
+
+namespace {
+
+bool hasMagic(const QByteArray& d, int at, const char* magic, int n) {
+  return d.size() >= at + n && memcmp(d.constData() + at, magic, size_t(n)) == 0;
+}
+
+bool looksLikePCX(const QByteArray& d) {
+  if (d.size() < 128) return false;
+  auto* b = reinterpret_cast<const uint8_t*>(d.constData());
+  return b[0] == 0x0A && (b[1] <= 5 && b[1] != 1) && b[2] == 1 && (b[3] == 1 || b[3] == 2 || b[3] == 4 || b[3] == 8) &&
+         Le16(b + 8) >= Le16(b + 4) && Le16(b + 10) >= Le16(b + 6) && b[65] >= 1 && b[65] <= 4;
+}
+
+bool looksLikeTGA(const QByteArray& d) {
+  if (d.size() < 18) return false;
+  if (d.size() >= 44 && hasMagic(d, int(d.size()) - 18, "TRUEVISION-XFILE.", 17)) return true;
+  auto* b = reinterpret_cast<const uint8_t*>(d.constData());
+  int cmapType = b[1], type = b[2], bpp = b[16];
+  bool typeOk = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+  bool cmapOk = (cmapType == 0 && type != 1 && type != 9) || (cmapType == 1 && (type == 1 || type == 9));
+  bool bppOk = bpp == 8 || bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32;
+  return typeOk && cmapOk && bppOk && Le16(b + 12) > 0 && Le16(b + 14) > 0 && (b[17] & 0xC0) == 0;
+}
+
+bool looksLikeWBMP(const QByteArray& d) {
+  // No magic: type 0, header 0, two multi-byte sizes, and exactly the bytes they need.
+  auto* b = reinterpret_cast<const uint8_t*>(d.constData());
+  size_t n = size_t(d.size()), pos = 2;
+  if (n < 4 || b[0] != 0 || b[1] != 0) return false;
+  uint64_t v[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    int bytes = 0;
+    do {
+      if (pos >= n || ++bytes > 4) return false;
+      v[k] = (v[k] << 7) | (b[pos] & 0x7F);
+    } while (b[pos++] & 0x80);
+    if (v[k] == 0) return false;
+  }
+  return n == pos + ((v[0] + 7) / 8) * v[1];
+}
+
+QString ext(const QString& path) { return QFileInfo(path).suffix().toLower(); }
+
+}  // namespace
+
+TIOFileType TImageEnIO::FindFormatOfBuffer(const QByteArray& d, const QString& pathForRaw) {
+  if (hasMagic(d, 0, "\xFF\xD8\xFF", 3)) return ioJPEG;
+  if (hasMagic(d, 0, "\x89PNG\r\n\x1A\n", 8)) return ioPNG;
+  if (hasMagic(d, 0, "GIF87a", 6) || hasMagic(d, 0, "GIF89a", 6)) return ioGIF;
+  if (hasMagic(d, 0, "\0\0\0\x0CjP  \r\n\x87\n", 12)) return ioJP2;
+  if (hasMagic(d, 0, "\xFF\x4F\xFF\x51", 4)) return ioJ2K;
+  if (hasMagic(d, 0, "8BPS", 4)) return ioPSD;
+  if (hasMagic(d, 128, "DICM", 4)) return ioDICOM;
+  if (hasMagic(d, 0, "%PDF-", 5)) return ioPDF;
+  if (IsRawBuffer(d)) return ioRAW;
+  if (hasMagic(d, 0, "II*\0", 4) || hasMagic(d, 0, "MM\0*", 4) || hasMagic(d, 0, "II+\0", 4) || hasMagic(d, 0, "MM\0+", 4)) {
+    // Most camera raw files are TIFF inside; their name tells them apart.
+    if (!pathForRaw.isEmpty() && TIOParams::FileTypeFromExtension(pathForRaw) == ioRAW) return ioRAW;
+    return ioTIFF;
+  }
+  if (hasMagic(d, 0, "BM", 2) && d.size() >= 26) return ioBMP;
+  if (d.size() >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && QByteArray(" \t\r\n#").contains(d[2])) return ioPXM;
+  if (hasMagic(d, 0, "\0\0\1\0", 4) && d.size() >= 22 && Le16(reinterpret_cast<const uint8_t*>(d.constData()) + 4) > 0) return ioICO;
+  if (looksLikePCX(d)) return ioPCX;
+  if (looksLikeWBMP(d)) return ioWBMP;
+  if (looksLikeTGA(d)) return ioTGA;
+  return ioUnknown;
+}
+
+TIOFileType TImageEnIO::FindFileFormat(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return ioUnknown;
+  return FindFormatOfBuffer(f.readAll(), path);
+}
+
+bool TImageEnIO::CanWrite(TIOFileType t) { return t != ioUnknown && t != ioDICOM && t != ioRAW; }
+
+bool TImageEnIO::fail(const QString& path, const QString& why) {
+  error_ = path.isEmpty() ? why : QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
+  return false;
+}
+
+bool TImageEnIO::LoadFromFile(const QString& path) { return load(path, false); }
+
+bool TImageEnIO::LoadFromFile(const QString& path, int imageIndex) {
+  params_.ImageIndex = imageIndex;
+  return load(path, false);
+}
+
+bool TImageEnIO::ParamsFromFile(const QString& path) { return load(path, true); }
+
+bool TImageEnIO::load(const QString& path, bool paramsOnly) {
+  error_.clear();
+  QFile f(path);
+  if (!QFileInfo(path).isFile()) return fail(path, QStringLiteral("File not found."));
+  if (!f.open(QIODevice::ReadOnly)) return fail(path, QStringLiteral("Cannot open the file: %1").arg(f.errorString()));
+  QByteArray data;
+  try {
+    data = f.readAll();
+  } catch (const std::bad_alloc&) {
+    return fail(path, QStringLiteral("The file is too large to be read."));
+  }
+  if (data.isEmpty()) return fail(path, QStringLiteral("The file is empty."));
+  TIOFileType type = FindFormatOfBuffer(data, path);
+  if (type == ioUnknown) return fail(path, QStringLiteral("Unknown or unsupported picture format."));
+
+  // Reader settings survive the load; everything else comes from the file.
+  TIOParams np;
+  np.ImageIndex = params_.ImageIndex;
+  np.EnableAdjustOrientation = params_.EnableAdjustOrientation;
+  np.JPEG_Scale = params_.JPEG_Scale;
+  np.PDF_Dpi = params_.PDF_Dpi;
+  np.RAW_AutoWB = params_.RAW_AutoWB;
+  np.RAW_CameraWB = params_.RAW_CameraWB;
+  np.RAW_QuickInterpolate = params_.RAW_QuickInterpolate;
+  np.RAW_FourColorRGB = params_.RAW_FourColorRGB;
+  np.RAW_AutoAdjustColors = params_.RAW_AutoAdjustColors;
+  np.RAW_AutoBright = params_.RAW_AutoBright;
+  np.RAW_OutputColor = params_.RAW_OutputColor;
+  np.RAW_Bright = params_.RAW_Bright;
+  np.RAW_Gamma = params_.RAW_Gamma;
+  np.FileName = path;
+  np.FileType = type;
+
+  TIEBitmap pic;
+  ReadJob job{path, data, pic, np, paramsOnly, QString()};
+  bool ok = false;
+  try {
+    switch (type) {
+      case ioJPEG: ok = ReadJPEG(job); break;
+      case ioPNG: ok = ReadPNG(job); break;
+      case ioTIFF: ok = ReadTIFF(job); break;
+      case ioGIF: ok = ReadGIF(job); break;
+      case ioJP2: case ioJ2K: ok = ReadJ2000(job); break;
+      case ioBMP: ok = ReadBMP(job); break;
+      case ioPXM: ok = ReadPXM(job); break;
+      case ioICO: ok = ReadICO(job); break;
+      case ioPCX: ok = ReadPCX(job); break;
+      case ioTGA: ok = ReadTGA(job); break;
+      case ioWBMP: ok = ReadWBMP(job); break;
+      case ioPSD: ok = ReadPSD(job); break;
+      case ioDICOM: ok = ReadDICOM(job); break;
+      case ioRAW: ok = ReadRAW(job); break;
+      case ioPDF: ok = ReadPDF(job); break;
+      case ioUnknown: break;
+    }
+    if (ok && (type == ioJPEG || type == ioTIFF || type == ioPNG || type == ioJP2 || type == ioPSD || type == ioRAW)) {
+      // Damaged metadata does not cost the picture.
+      ReadMetadata(data, np, nullptr);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = job.fail(QStringLiteral("Not enough memory to read the picture."));
+  } catch (const std::exception& e) {
+    ok = job.fail(QStringLiteral("The file cannot be read: %1").arg(QString::fromLocal8Bit(e.what())));
+  }
+  if (!ok) return fail(path, job.err.isEmpty() ? QStringLiteral("The file cannot be read.") : job.err);
+  if (!paramsOnly) {
+    if (pic.IsEmpty()) return fail(path, QStringLiteral("The file holds no picture."));
+    if (np.EnableAdjustOrientation && np.EXIF_Orientation >= 2 && np.EXIF_Orientation <= 8) {
+      IEAdjustOrientation(pic, np.EXIF_Orientation);
+      np.EXIF_Orientation = 1;
+    }
+    *IEBitmap() = std::move(pic);
+  }
+  params_ = std::move(np);
+  return true;
+}
+
+bool TImageEnIO::SaveToFile(const QString& path) {
+  TIOFileType t = TIOParams::FileTypeFromExtension(path);
+  if (t == ioUnknown) return fail(path, QStringLiteral("No picture format has the extension \"%1\".").arg(ext(path)));
+  return SaveToFile(path, t);
+}
+
+bool TImageEnIO::SaveToFile(const QString& path, TIOFileType type) {
+  error_.clear();
+  if (!CanWrite(type)) return fail(path, QStringLiteral("%1 files can be read but not written.").arg(TIOParams::FileTypeName(type)));
+  const TIEBitmap& pic = *IEBitmap();
+  if (pic.IsEmpty()) return fail(path, QStringLiteral("There is no picture to save."));
+  if (type == ioPDF) return SaveToFilePDF(path, {pic});
+  vcl::TTempTarget target(path);
+  if (!target.Valid()) return fail(path, QStringLiteral("Cannot create a file in %1.").arg(QFileInfo(path).absolutePath()));
+  WriteJob job{pic, params_, target.TempPath(), QString(), path};
+  bool ok = false;
+  try {
+    switch (type) {
+      case ioJPEG: ok = WriteJPEG(job); break;
+      case ioPNG: ok = WritePNG(job); break;
+      case ioTIFF: ok = WriteTIFF(job); break;
+      case ioGIF: ok = WriteGIF(job); break;
+      case ioJP2: ok = WriteJ2000(job, false); break;
+      case ioJ2K: ok = WriteJ2000(job, true); break;
+      case ioBMP: ok = WriteBMP(job); break;
+      case ioPXM: ok = WritePXM(job); break;
+      case ioICO: ok = WriteICO(job); break;
+      case ioPCX: ok = WritePCX(job); break;
+      case ioTGA: ok = WriteTGA(job); break;
+      case ioWBMP: ok = WriteWBMP(job); break;
+      case ioPSD: ok = WritePSD(job); break;
+      default: break;
+    }
+    bool metadata = params_.EXIF_HasEXIFData || params_.IPTC_Info.Count() > 0 || !params_.XMP_Info.isEmpty();
+    if (ok && metadata && (type == ioJPEG || type == ioTIFF || type == ioPNG || type == ioJP2 || type == ioPSD))
+      ok = WriteMetadata(target.TempPath(), params_, &job.err);
+  } catch (const std::bad_alloc&) {
+    ok = job.fail(QStringLiteral("Not enough memory to write the picture."));
+  } catch (const std::exception& e) {
+    ok = job.fail(QString::fromLocal8Bit(e.what()));
+  }
+  if (!ok) return fail(path, job.err.isEmpty() ? QStringLiteral("Writing failed.") : job.err);
+  QString err;
+  if (!target.Commit(&err)) return fail(path, QStringLiteral("Writing failed: %1").arg(err));
+  params_.FileName = path;
+  params_.FileType = type;
+  return true;
+}
+
+bool TImageEnIO::InsertToFileTIFF(const QString& path, int index) {
+  error_.clear();
+  if (IEBitmap()->IsEmpty()) return fail(path, QStringLiteral("There is no picture to save."));
+  QString err;
+  if (!EditTIFFPages(path, TiffPageOp::Insert, index, IEBitmap(), &params_, err)) return fail(path, err);
+  return true;
+}
+
+bool TImageEnIO::ReplaceFileTIFF(const QString& path, int index) {
+  error_.clear();
+  if (IEBitmap()->IsEmpty()) return fail(path, QStringLiteral("There is no picture to save."));
+  QString err;
+  if (!EditTIFFPages(path, TiffPageOp::Replace, index, IEBitmap(), &params_, err)) return fail(path, err);
+  return true;
+}
+
+bool TImageEnIO::DeleteTIFFPage(const QString& path, int index) {
+  error_.clear();
+  QString err;
+  if (!EditTIFFPages(path, TiffPageOp::Delete, index, nullptr, nullptr, err)) return fail(path, err);
+  return true;
+}
+
+bool TImageEnIO::InjectJpegEXIF(const QString& path) { return inject(path, MetaExif | MetaXmp); }
+
+bool TImageEnIO::inject(const QString& path, int parts) {
+  error_.clear();
+  if (!QFileInfo(path).isFile()) return fail(path, QStringLiteral("File not found."));
+  QString err;
+  try {
+    vcl::TTempTarget target(path);
+    if (!target.Valid() || !QFile::remove(target.TempPath()) || !QFile::copy(path, target.TempPath()))
+      return fail(path, QStringLiteral("Cannot make a working copy of the file."));
+    if (!WriteMetadata(target.TempPath(), params_, &err, parts) || !target.Commit(&err)) return fail(path, err);
+  } catch (const std::exception& e) {
+    return fail(path, QString::fromLocal8Bit(e.what()));
+  }
+  return true;
+}
+
+bool TImageEnIO::InjectJpegIPTC(const QString& path) { return inject(path, MetaIptc); }
+
+bool TImageEnIO::RemoveMetadata(const QString& path) {
+  error_.clear();
+  if (!QFileInfo(path).isFile()) return fail(path, QStringLiteral("File not found."));
+  QString err;
+  try {
+    vcl::TTempTarget target(path);
+    if (!target.Valid() || !QFile::remove(target.TempPath()) || !QFile::copy(path, target.TempPath()))
+      return fail(path, QStringLiteral("Cannot make a working copy of the file."));
+    if (!ieio::RemoveMetadata(target.TempPath(), &err) || !target.Commit(&err)) return fail(path, err);
+  } catch (const std::exception& e) {
+    return fail(path, QString::fromLocal8Bit(e.what()));
+  }
+  return true;
+}
+
+void IEAdjustOrientation(TIEBitmap& pic, int o) {
+  if (o < 2 || o > 8 || pic.IsEmpty()) return;
+  const int W = pic.Width(), H = pic.Height();
+  const bool swap = o >= 5;
+  TIEBitmap out(swap ? H : W, swap ? W : H, pic.PixelFormat());
+  if (pic.HasAlphaChannel()) out.EnsureAlphaChannel();
+  // Where source pixel (x, y) lands for each orientation (2..8).
+  auto target = [&](int x, int y, int& tx, int& ty) {
+    switch (o) {
+      case 2: tx = W - 1 - x; ty = y; break;
+      case 3: tx = W - 1 - x; ty = H - 1 - y; break;
+      case 4: tx = x; ty = H - 1 - y; break;
+      case 5: tx = y; ty = x; break;
+      case 6: tx = H - 1 - y; ty = x; break;
+      case 7: tx = H - 1 - y; ty = W - 1 - x; break;
+      default: tx = y; ty = W - 1 - x; break;
+    }
+  };
+  const int bpp = TIEBitmap::BitsPerPixel(pic.PixelFormat()) / 8;
+  for (int y = 0; y < H; ++y) {
+    const uint8_t* s = pic.ScanLine(y);
+    const uint8_t* a = pic.AlphaScanLine(y);
+    for (int x = 0; x < W; ++x) {
+      int tx, ty;
+      target(x, y, tx, ty);
+      if (bpp == 0) {
+        uint8_t* d = out.ScanLine(ty);
+        if (s[x >> 3] & (0x80 >> (x & 7))) d[tx >> 3] |= uint8_t(0x80 >> (tx & 7));
+      } else {
+        memcpy(out.ScanLine(ty) + size_t(tx) * bpp, s + size_t(x) * bpp, size_t(bpp));
+      }
+      if (a) out.AlphaScanLine(ty)[tx] = a[x];
+    }
+  }
+  pic = std::move(out);
+}
+
+bool TImageEnIO::SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>& pages) {
+  error_.clear();
+  for (const TIEBitmap& b : pages)
+    if (b.IsEmpty()) return fail(path, QStringLiteral("There is no picture to save."));
+  vcl::TTempTarget target(path);
+  if (!target.Valid()) return fail(path, QStringLiteral("Cannot create a file in %1.").arg(QFileInfo(path).absolutePath()));
+  QString err;
+  if (!WritePDF(target.TempPath(), pages, params_, err)) return fail(path, err);
+  if (!target.Commit(&err)) return fail(path, QStringLiteral("Writing failed: %1").arg(err));
+  return true;
+}
