@@ -1,0 +1,134 @@
+// Colour-channel routines: computing the Lab tables, Lab and CMYK split plus
+// merge of a 6000 x 4000 picture, and libvips' Lab conversion for comparison.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cmath>
+#include <random>
+
+#include "app/MyTools.h"
+
+using namespace mytools;
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000;
+
+// Smooth gradients with a little noise: the colour locality of a photograph,
+// which decides how well the table reads stay in the caches.
+const TIEBitmap& Photo() {
+  static const TIEBitmap pic = [] {
+    TIEBitmap b(kW, kH, ie24RGB);
+    std::mt19937 rng(1);
+    for (int y = 0; y < kH; ++y) {
+      uint8_t* p = b.ScanLine(y);
+      for (int x = 0; x < kW; ++x, p += 3) {
+        const int n = int(rng() % 9) - 4;
+        p[0] = uint8_t(std::clamp(int(128 + 120 * std::sin(x * 0.001 + y * 0.0003)) + n, 0, 255));
+        p[1] = uint8_t(std::clamp(int(255.0 * y / kH) + n, 0, 255));
+        p[2] = uint8_t(std::clamp(int(255.0 * x / kW) + n, 0, 255));
+      }
+    }
+    return b;
+  }();
+  return pic;
+}
+
+void BM_ComputeLabTables(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeLabTables());
+}
+BENCHMARK(BM_ComputeLabTables)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One split of a channel and its merge back, per iteration.
+template <class Split, class Merge>
+void SplitMerge(benchmark::State& state, Split split, Merge merge) {
+  const TIEBitmap& src = Photo();
+  TIEBitmap grey, back;
+  for (auto _ : state) {
+    split(src, grey);
+    merge(grey, back);
+    benchmark::DoNotOptimize(back.ScanLine(0));
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+
+void BM_SplitMergeLab(benchmark::State& state) {
+  if (!LabTablesLoaded()) ComputeLabTables();
+  SplitMerge(
+      state, [](const TIEBitmap& s, TIEBitmap& t) { SplitLab(s, t, 'L', true); },
+      [](const TIEBitmap& s, TIEBitmap& t) { MergeLab(s, t, "L"); });
+}
+BENCHMARK(BM_SplitMergeLab)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_SplitMergeCMYK(benchmark::State& state) {
+  SplitMerge(
+      state, [](const TIEBitmap& s, TIEBitmap& t) { SplitCMYK(s, t, 'K', true); },
+      [](const TIEBitmap& s, TIEBitmap& t) { MergeCMYK(s, t, "K"); });
+}
+BENCHMARK(BM_SplitMergeCMYK)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// libvips through its command line, on the same picture in its own format in
+// memory-backed storage. Each iteration runs sRGB -> Lab -> sRGB; the time of
+// a plain copy of the same files is subtracted, so what remains is the
+// conversions (process start and file traffic excluded as far as a copy has them).
+void BM_VipsColourspaceLab(benchmark::State& state) {
+  const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
+  if (vips.isEmpty()) {
+    state.SkipWithError("vips not installed");
+    return;
+  }
+  const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+  QTemporaryDir dir(base + QStringLiteral("/mvbench-XXXXXX"));
+  const QString ppm = dir.filePath(QStringLiteral("in.ppm")), in = dir.filePath(QStringLiteral("in.v")),
+                lab = dir.filePath(QStringLiteral("lab.v")), out = dir.filePath(QStringLiteral("out.v"));
+  {
+    QFile f(ppm);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("P6\n%1 %2\n255\n").arg(kW).arg(kH).toLatin1());
+    const TIEBitmap& src = Photo();
+    QByteArray row(kW * 3, 0);
+    for (int y = 0; y < kH; ++y) {
+      const uint8_t* p = src.ScanLine(y);
+      for (int x = 0; x < kW; ++x) {
+        row[3 * x] = char(p[3 * x + 2]);
+        row[3 * x + 1] = char(p[3 * x + 1]);
+        row[3 * x + 2] = char(p[3 * x]);
+      }
+      f.write(row);
+    }
+  }
+  auto run = [&](const QStringList& args) {
+    QProcess p;
+    p.start(vips, args);
+    p.waitForFinished(-1);
+    return p.exitCode() == 0;
+  };
+  if (!run({QStringLiteral("copy"), ppm, in})) {
+    state.SkipWithError("vips copy failed");
+    return;
+  }
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    run({QStringLiteral("copy"), in, lab});
+    run({QStringLiteral("copy"), lab, out});
+    const qint64 copies = t.nsecsElapsed();
+    t.restart();
+    run({QStringLiteral("colourspace"), in, lab, QStringLiteral("lab")});
+    run({QStringLiteral("colourspace"), lab, out, QStringLiteral("srgb")});
+    const qint64 conv = t.nsecsElapsed();
+    state.SetIterationTime(double(std::max<qint64>(conv - copies, 0)) / 1e9);
+    state.counters["with_io_ms"] = double(conv) / 1e6;
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+BENCHMARK(BM_VipsColourspaceLab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,259 @@
+// Picture routines shared by many commands: saturation, vibrance, contrast,
+// row blur, border fade and the colour-statistics transfer.
+#include <cmath>
+#include <mutex>
+
+#include "app/MyTools.h"
+#include "vcl/Numbers.h"
+
+namespace mytools {
+
+namespace {
+bool is24(const TIEBitmap& b) { return !b.IsEmpty() && b.PixelFormat() == ie24RGB; }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Saturation and contrast
+
+void SaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount) {
+  const int m = (r + g + b) / 3;
+  // Integer arithmetic, the division cut toward zero (C++ '/' does that).
+  ro = ClampByte(r + amount * (r - m) / 255);
+  go = ClampByte(g + amount * (g - m) / 255);
+  bo = ClampByte(b + amount * (b - m) / 255);
+}
+
+bool SaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount) {
+  if (!is24(source)) return false;
+  TBusyCursor busy;
+  TIEBitmap out = source;
+  out.Bits();
+  ForEachRowBand(source.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* p = out.ScanLine(y);
+      for (int x = 0; x < out.Width(); ++x, p += 3) {
+        int r, g, b;
+        SaturatePixel(p[2], p[1], p[0], r, g, b, amount);
+        p[2] = uint8_t(r);
+        p[1] = uint8_t(g);
+        p[0] = uint8_t(b);
+      }
+    }
+  });
+  target = std::move(out);
+  return true;
+}
+
+float PowerF(float base, float exponent) { return std::exp(std::log(base) * exponent); }
+
+void ApplySaturationCurve(TIEBitmap& picture, int strength) {
+  if (!is24(picture) || strength == 0) return;
+  TBusyCursor busy;
+  const float k = strength > 0 ? 1.0f + strength / 100.0f : 1.0f + strength / 175.0f;
+  // For a fixed hue and value every channel is value - (value - c) scaled by
+  // the saturation, so the new saturation s' scales the distances to the
+  // brightest channel by s'/s: hue and value stay exact, with no quantised
+  // HSV round trip. The ratio depends only on (max, min): one table.
+  std::vector<float> ratio(256 * 256, 1.0f);
+  for (int mx = 1; mx < 256; ++mx)
+    for (int mn = 0; mn < mx; ++mn) {
+      const float s = float(mx - mn) / float(mx);
+      ratio[mx * 256 + mn] = std::min(1.0f, PowerF(s, 1.0f / k)) / s;
+    }
+  picture.Bits();
+  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* p = picture.ScanLine(y);
+      for (int x = 0; x < picture.Width(); ++x, p += 3) {
+        const int mx = std::max(p[0], std::max(p[1], p[2])), mn = std::min(p[0], std::min(p[1], p[2]));
+        if (mx == mn) continue;  // grey has no saturation to change
+        const float q = ratio[mx * 256 + mn];
+        for (int i = 0; i < 3; ++i) p[i] = ClampByte(int(std::lround(mx - (mx - p[i]) * q)));
+      }
+    }
+  });
+}
+
+void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount) {
+  auto push = [amount](int x) {
+    const int d = std::abs(127 - x) * amount / 255;
+    return int(x > 127 ? ClampByte(x + d) : ClampByte(x - d));
+  };
+  y1 = push(x1);
+  y2 = push(x2);
+  y3 = push(x3);
+}
+
+// ---------------------------------------------------------------------------
+// Row blur
+
+namespace {
+
+// Forward: each pixel becomes the sum of itself and the n - 1 pixels to its
+// left as they are by then (already averaged), divided by n; near the left
+// edge fewer pixels are summed but the division stays by n. A running sum of
+// the averaged values keeps it linear in the width.
+void blurRowForward(uint8_t* row, int w, int n) {
+  int run[3] = {0, 0, 0};  // sum of the new values of the n - 1 pixels to the left
+  for (int x = 0; x < w; ++x) {
+    uint8_t* p = row + 3 * x;
+    for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] + run[c]) / n);
+    const int drop = x - (n - 1);
+    for (int c = 0; c < 3; ++c) run[c] += p[c] - (drop >= 0 ? row[3 * drop + c] : 0);
+  }
+}
+
+// Backward: from the right end, each pixel becomes the sum over itself and
+// the n - 1 pixels to its right (indices past the end wrap to the row's
+// start), as the buffer holds them at that moment, divided by n.
+void blurRowBackward(uint8_t* row, int w, int n) {
+  if (n > w) {
+    // The window covers some pixels twice: sum it as it stands.
+    for (int x = w - 1; x >= 0; --x) {
+      int sum[3] = {0, 0, 0};
+      for (int k = 0; k < n; ++k)
+        for (int c = 0; c < 3; ++c) sum[c] += row[3 * ((x + k) % w) + c];
+      for (int c = 0; c < 3; ++c) row[3 * x + c] = uint8_t(sum[c] / n);
+    }
+    return;
+  }
+  int sum[3] = {0, 0, 0};
+  for (int k = 0; k < n; ++k)
+    for (int c = 0; c < 3; ++c) sum[c] += row[3 * ((w - 1 + k) % w) + c];
+  for (int x = w - 1; x >= 0; --x) {
+    uint8_t* p = row + 3 * x;
+    uint8_t old[3] = {p[0], p[1], p[2]};
+    for (int c = 0; c < 3; ++c) p[c] = uint8_t(sum[c] / n);
+    if (x == 0) break;
+    // Window of x - 1: drops x + n - 1 (unchanged since it was summed), adds
+    // x - 1, and holds x with its new value.
+    const int drop = (x + n - 1) % w;
+    for (int c = 0; c < 3; ++c) sum[c] += row[3 * (x - 1) + c] - row[3 * drop + c] + p[c] - old[c];
+  }
+}
+
+}  // namespace
+
+void BoxBlurRows(TIEBitmap& picture, bool both, bool forward, int n) {
+  if (!is24(picture)) return;
+  if (both) n /= 2;
+  if (n <= 1) return;  // an average over one pixel changes nothing (and none would divide by zero)
+  picture.Bits();
+  const int w = picture.Width();
+  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* row = picture.ScanLine(y);
+      if (forward || both) blurRowForward(row, w, n);
+      if (!forward || both) blurRowBackward(row, w, n);
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Border fade
+
+void FadeBitmapBorder(TIEBitmap& picture, TColor colour, int x1, int y1, int x2, int y2, int width) {
+  if (!is24(picture)) return;
+  if (x2 == 0) {
+    const int w = picture.Width(), h = picture.Height();
+    if (h < width) width = h / 2;
+    if (w < width) width = w / 2;
+    if (h < width || w < width) return;
+    x1 = 0;
+    y1 = 0;
+    x2 = w - 1;
+    y2 = h - 1;
+  } else {
+    if (y2 - y1 < width) width = (y2 - y1) / 2;
+    if (x2 - x1 < width) width = (x2 - x1) / 2;
+    if (y2 - y1 < width || x2 - x1 < width) return;
+  }
+  if (width < 0) return;
+  picture.Bits();
+  const int pw = picture.Width();
+  const int rowFrom = std::max(y1, 0), rowTo = std::min(y2, picture.Height() - 1);
+  if (rowTo < rowFrom) return;
+  ForEachRowBand(rowTo - rowFrom + 1, [&](int b0, int b1) {
+    for (int y = rowFrom + b0; y < rowFrom + b1; ++y) {
+      TRGB* row = reinterpret_cast<TRGB*>(picture.ScanLine(y));
+      // Columns outside the picture are skipped: a rectangle may reach past it.
+      auto blend = [&](int from, int to, const auto& part) {
+        for (int x = std::max(from, 0); x <= std::min(to, pw - 1); ++x)
+          row[x] = TColor2TRGB(BlendColors(colour, TRGB2TColor(row[x]), part(x), width));
+      };
+      const int t = y - y1, u = y2 - y;
+      if (t <= width) blend(x1 + t, x2 - t, [t](int) { return t; });
+      if (u <= width) blend(x1 + u, x2 - u, [u](int) { return u; });
+      blend(x1, x1 + width, [x1](int x) { return x - x1; });
+      blend(x2 - width, x2, [x2](int x) { return x2 - x; });
+    }
+  }, 4);
+}
+
+// ---------------------------------------------------------------------------
+// Colour statistics
+
+namespace {
+
+struct ChannelStats {
+  int64_t mean[3] = {0, 0, 0};
+  int64_t spread[3] = {0, 0, 0};
+};
+
+ChannelStats statsOf(const TIEBitmap& b) {
+  // Histograms make both passes exact and independent of the picture's width.
+  std::array<std::array<int64_t, 256>, 3> hist{};
+  std::mutex merge;
+  ForEachRowBand(b.Height(), [&](int y0, int y1) {
+    std::array<std::array<int64_t, 256>, 3> h{};
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* p = b.ScanLine(y);
+      for (int x = 0; x < b.Width(); ++x, p += 3)
+        for (int c = 0; c < 3; ++c) ++h[c][p[c]];
+    }
+    std::lock_guard<std::mutex> lock(merge);
+    for (int c = 0; c < 3; ++c)
+      for (int v = 0; v < 256; ++v) hist[c][v] += h[c][v];
+  });
+  ChannelStats s;
+  const int64_t n = int64_t(b.Width()) * b.Height();
+  for (int c = 0; c < 3; ++c) {
+    int64_t sum = 0;
+    for (int v = 0; v < 256; ++v) sum += hist[c][v] * v;
+    s.mean[c] = sum / n;
+    int64_t sq = 0;
+    for (int v = 0; v < 256; ++v) sq += hist[c][v] * (v - s.mean[c]) * (v - s.mean[c]);
+    s.spread[c] = sq != 0 ? vcl::Trunc(std::sqrt((long double)sq / n)) : 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+bool TransferColorStats(TIEBitmap& target, const TIEBitmap& source) {
+  if (!is24(target) || !is24(source)) return false;
+  TBusyCursor busy;
+  const ChannelStats t = statsOf(target), s = statsOf(source);
+  std::array<std::array<uint8_t, 256>, 3> map{};
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) {
+      if (t.spread[c] == 0) {
+        map[c][v] = uint8_t(v);  // a flat channel has no spread to scale: kept as it is
+        continue;
+      }
+      const int64_t prod = (v - t.mean[c]) * s.spread[c];  // exact
+      const double val = double(prod) / double(t.spread[c]) + double(s.mean[c]);
+      map[c][v] = vcl::ClampToByte(vcl::Trunc(val));
+    }
+  target.Bits();
+  ForEachRowBand(target.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* p = target.ScanLine(y);
+      for (int x = 0; x < target.Width(); ++x, p += 3)
+        for (int c = 0; c < 3; ++c) p[c] = map[c][p[c]];
+    }
+  });
+  return true;
+}
+
+}  // namespace mytools
