@@ -18,6 +18,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/Timers.h"
+#include "imagepack/TIEBitmap.h"
 
 class QMdiArea;
 class QToolBar;
@@ -57,14 +58,9 @@ extern bool ColorIcons, BigIcons, VeryBigIcons;
 extern int ToolBarLook, SavedToolBarLook;
 extern QString ToolBarLookName;
 
-// Colours every window applies to its controls; derived from the active style.
-struct TStyleColors {
-  vcl::TColor TextColor = 0xFFFFFF, FieldColor = 0xC0C0C0, WindowColor = 0xF0F0F0,
-              PageColor = 0xF0F0F0, GradientBase = 0xF0F0F0, GradientEnd = 0xF0F0F0,
-              ButtonTextColor = 0, BorderColor = 0x808080, ButtonNormalColor = 0xF0F0F0,
-              ButtonFocusedColor = 0xF0F0F0, ButtonHotColor = 0xF0F0F0;
-};
-extern TStyleColors StyleColors;
+// Colours every window applies to its controls: the language system's (derived from the active style).
+#include "app/Language.h"
+using app::TStyleColors;
 
 // Locale format settings of the editor: '.' decimals, fixed day.month.year dates.
 struct TFormatSettings {
@@ -75,6 +71,18 @@ struct TFormatSettings {
 
 class TForm1;
 extern TForm1* Form1;
+
+// ==== the current document and its companions (testUnit1_documents.cpp) ====
+// Guarded pointers: a closed document clears itself from every one of them.
+class TMDIChild;
+extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
+extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
+extern QPointer<TMDIChild> PrevActiveChild;   // the document active before the current one
+extern QPointer<TMDIChild> CloneSourceChild;  // holds the clone-stamp source point
+extern QPointer<TMDIChild> MultiPageChild;    // its pages fill the page strip
+extern bool PasteLayerPending;                // a pasted layer waits for its merge
+extern int FadeReminderTicks;                 // status ticks while fading is possible
+// ==== end ====
 
 // Where a settings key's value lives.
 struct TIniKey;
@@ -123,10 +131,62 @@ public:
   // ---- documents (filled in by the document windows) ----
   void loadfile(bool newWindow);
   QStringList LoadedFiles;  // every path handed to loadfile, in order
+
+  // ==== current document and control states (testUnit1_documents.cpp) ====
+  // Refreshes ActiveChild from the frame; unless check_only, also every control
+  // that depends on the document. False when no document is open.
+  bool Active_Child(bool check_only);
+  bool HasDocument() const;
+  void ActiveChild_change(QObject* Sender);  // on every change of the active window
   void ButtonEnabled();
   void ButtonDisabled();
-  void Active_Child(bool checkOnly);
-  bool HasDocument() const { return false; }
+  void ActionList1Update();  // idle update of the selection commands
+  void info(TMDIChild* child, TIEPixelFormat bc);
+  void Set_Progressbar1(int Value);
+  void NewChildMenuItem(const QString& Name);
+  void ChildMenuItemClick(QObject* Sender);
+  void Cascade1Click();
+  void TilevClick();
+  void TilehClick();
+  void MinimizeClick();
+  // Puts a made document into the frame: window-menu item, controls enabled,
+  // shown and active. The document creation hands every new window to it.
+  void AdoptMDIChild(TMDIChild* child);
+  QList<TMDIChild*> MDIChildren() const;  // in the frame's order
+  // A control of the main window by object name (menu, item, button, tool bar,
+  // panel); null when the window has none of that name.
+  QObject* DocControl(const QString& name) const;
+  void SetDocControlEnabled(const QString& name, bool enabled);
+  bool DocControlEnabled(const QString& name) const;
+  QMenu* Window_Menu = nullptr;
+  vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
+  int selcursor = 0, lastcursor = 0;
+  bool exif_image = false, pipcolor = false, selection_move = false;
+  // Hooks that later parts of the program fill in; until then their bodies
+  // (testUnit1_documents_hooks.cpp) do nothing or answer "not done".
+  bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
+  void MergeTemplayer(bool merge);      // commits a pending action layer of ActiveChild
+  void RemoveTemplayer();               // drops the action layer of ActiveChild
+  void SetTemplayer(bool newLayer, bool empty);
+  void UpdateUndoRedoMenu();
+  void UpdateChildUndoRedo();
+  void ShowTiff_AdvToolBar(bool show);
+  void RefreshControls();
+  void Refresh_Channel(int what);
+  void Layer_ParamChange1Click();
+  bool DocumentHasExif(TMDIChild* doc);
+  int PageCountOf(const QString& fileName);
+  bool TriangleSelection = false;  // the triangle selection tool is on
+
+private:
+  void ensureWindowMenu();
+  void documentActivated(TMDIChild* now);
+  void tileDocuments(Qt::Orientation along);
+  QPointer<TMDIChild> lastActivated_;
+  QString lastColorName_;
+
+public:
+  // ==== end of current document and control states ====
 
   // ---- tool bars (testUnit1_toolbars.cpp) ----
   void Load_AdvToolBars();
@@ -230,6 +290,9 @@ public:
   int BigIconSize = 1;
   bool NewIni = true, ProgStyle = true, NoVideo = true, VideoLink = false, Link = true;
   bool UpdateCheckbyStart = true;
+  QString DownloadServer;  // base address of downloads; empty: none
+  // Fetches the version file into the program folder; false without a server or on failure.
+  bool FetchVersionFile();
   int VKIndex = 0;
   bool f_s = true, a_c = false, a_p = false, a_s = false;
   QString auto_save_ext, auto_save_dir;
@@ -349,7 +412,8 @@ public:
   // Menus and items.
   QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
         *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
-        *Einstellungen = nullptr, *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr;
+        *Einstellungen = nullptr, *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
+        *Sprache2 = nullptr;
   QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
   vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
                  *CursorKoordanzeigen2 = nullptr, *LinkimStartmenue2 = nullptr, *ProgrammLink = nullptr,
@@ -365,7 +429,8 @@ public:
                  *N3x31 = nullptr, *N5x51 = nullptr, *Auric = nullptr, *Windows1 = nullptr,
                  *Custom_MenuItem = nullptr, *Style_MenuItem = nullptr, *Customize_Toolbarstyle = nullptr,
                  *Last_PluginMenu = nullptr, *HomepageBsp1 = nullptr, *selektionalsEbene2 = nullptr,
-                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr;
+                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *Deutsch2 = nullptr,
+                 *Englisch2 = nullptr, *eigene2 = nullptr, *SprachDatei_Erzeugen = nullptr;
   QList<vcl::TMenuItem*> StyleItems;   // the 30 visual-style items, "Windows" first
   QList<vcl::TMenuItem*> Style2Items;  // the 16 tool-bar looks of the View menu
 

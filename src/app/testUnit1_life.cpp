@@ -13,19 +13,24 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
 #include <QToolTip>
 #include <QActionGroup>
 #include <QToolBar>
 
+#include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
 #include "app/testUnit1.h"
 #include "app/testUnit1_settings.h"
 #include "app/LongLivedWindows.h"
 #include "platform/ClipboardStore.h"
-#include "platform/HandOver.h"
 #include "platform/Paths.h"
 #include "platform/SystemStatus.h"
+#include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 
 Q_LOGGING_CATEGORY(lcMain, "mervalo.main")
@@ -50,7 +55,6 @@ bool resize_selektion = false;
 bool ColorIcons = false, BigIcons = true, VeryBigIcons = false;
 int ToolBarLook = 8, SavedToolBarLook = 8;
 QString ToolBarLookName;
-TStyleColors StyleColors;
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -153,7 +157,8 @@ void TForm1::FormCreate() {
   Programm_Style2->setEnabled(StyleName == QLatin1String("Windows"));
   Programm_Style2->menuAction()->setEnabled(StyleName == QLatin1String("Windows"));
   // The version check needs a download server; none is configured by default,
-  // so it is passed over without a word.
+  // and then it is passed over without a word.
+  if (UpdateCheckbyStart && !DownloadServer.isEmpty() && platform::IsOnline()) FetchVersionFile();
 
   OS = platform::OsName() + (sizeof(void*) == 8 ? QStringLiteral(" 64bit") : QStringLiteral(" 32bit"));
   Bar_AdvOfficeCheckBox->SetChecked(IniCurrent("Histogram", "Line").toBool());
@@ -222,12 +227,34 @@ void TForm1::FormCreate() {
   ButtonDisabled();
 
   // Undo depth: with little memory left every document keeps only three steps.
-  const uint64_t avail = platform::AvailableMemory();
-  const uint64_t mb = avail / (1024 * 1024);
-  memtotal = QString::number(mb);
-  memfree = QString::number(mb);
-  mempage = QString::number(0);
-  if (avail != 0 && mb < 500) UndoLimit = 3;
+  // memtotal is the available virtual memory: MemAvailable plus SwapFree.
+  mytools::GetMemoryStatusText(memfree, memtotal, mempage);
+  bool known = false;
+  const int available = memtotal.toInt(&known);
+  if (known && platform::AvailableMemory() != 0 && available < 500) UndoLimit = 3;
+}
+
+bool TForm1::FetchVersionFile() {
+  if (DownloadServer.isEmpty()) return false;
+  const QUrl url(DownloadServer.endsWith('/') ? DownloadServer + QStringLiteral("mervalo.txt")
+                                              : DownloadServer + QStringLiteral("/mervalo.txt"));
+  if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) return false;
+  QNetworkAccessManager net;
+  QNetworkReply* reply = net.get(QNetworkRequest(url));
+  QEventLoop loop;
+  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  bool ok = false;
+  // The version file is a few lines of text; anything large is not it.
+  if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+    const QByteArray data = reply->read(64 * 1024);
+    ok = vcl::WriteFileAtomic(progdir + QStringLiteral("mervalo.txt"), data);
+  }
+  if (!ok) qCInfo(lcMain) << "version file not fetched from" << url.toString();
+  reply->abort();
+  reply->deleteLater();
+  return ok;
 }
 
 void TForm1::FormShow() {
@@ -265,14 +292,12 @@ void TForm1::FormActivate() {
 
     // The hand-over store: used once, then emptied. A picture named on the
     // command line takes the same road.
-    RunOK = platform::ReadHandOverBool(QStringLiteral("RunOK"), false);
-    ImgName = platform::ReadHandOver(QStringLiteral("ImgName"));
+    mytools::RW_Param(true, RunOK, ImgName);
     if (ImgName.isEmpty() && Args.size() >= 2 && Args.at(1).toUpper() != QLatin1String("/C")) ImgName = Args.at(1);
     if (!ImgName.isEmpty()) {
       LoadFileName = ImgName;
       ImgName.clear();
-      platform::WriteHandOverBool(QStringLiteral("RunOK"), RunOK);
-      platform::WriteHandOver(QStringLiteral("ImgName"), QString());
+      mytools::RW_Param(false, RunOK, ImgName);
       Tiff_AdvToolBar->hide();
       justload = true;
       hhTopic = QStringLiteral("öffnen.html");
@@ -429,11 +454,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   // Key preview and the input watch of the whole editor. One event travels
   // through several receivers while it propagates; it is looked at once.
   static const QEvent* lastSeen = nullptr;
+  static QPointer<QWidget> lastReceiver;
   const QEvent::Type t = e->type();
-  if ((t == QEvent::KeyPress || t == QEvent::MouseButtonPress) && e != lastSeen) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (w && w->window() == this) {
-      lastSeen = e;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if ((t == QEvent::KeyPress || t == QEvent::MouseButtonPress) && w && w->window() == this) {
+    // A propagating event reaches the parents of its first receiver next.
+    const bool propagated = e == lastSeen && lastReceiver && w->isAncestorOf(lastReceiver);
+    lastSeen = e;
+    lastReceiver = w;
+    if (!propagated) {
       if (t == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         LeftShiftDown = k->modifiers() & Qt::ShiftModifier;
@@ -479,11 +508,6 @@ void TForm1::ApplyClick() {
   if (MdiArea) MdiArea->update();
 }
 
-void TForm1::Ram_TimerTimer() {
-  const uint64_t mb = platform::AvailableMemory() / (1024 * 1024);
-  StatusBar1->SetPanelText(3, QStringLiteral("RAM: %1 MB").arg(mb));
-}
-
 void TForm1::Set_Akt_Sprache(QWidget* Frm) { Q_UNUSED(Frm); }
 
 void TForm1::akt_sprache() { Set_Akt_Sprache(this); }
@@ -493,15 +517,3 @@ void TForm1::loadfile(bool newWindow) {
   LoadedFiles << LoadFileName;
 }
 
-void TForm1::ButtonEnabled() {
-  DocControlsEnabled = true;
-  if (!ToolbarLayoutLoaded && FirstActivationDone) Load_AdvToolBars();
-}
-
-void TForm1::ButtonDisabled() {
-  DocControlsEnabled = false;
-  PS_Plugin_Menu->menuAction()->setEnabled(false);
-  PS_Plugin_Menu->setEnabled(false);
-}
-
-void TForm1::Active_Child(bool checkOnly) { Q_UNUSED(checkOnly); }

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 
+#include "app/MyTools.h"
 #include "app/testUnit1.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
@@ -26,7 +27,7 @@ void TForm1::CreatePspi_Items() {
   // Keep the user's clipboard picture while the host uses the clipboard.
   ImgView = platform::GetClipboardPicture();
   platform::ClearClipboardPicture();
-  const int code = platform::RunAndWait(host, {QStringLiteral("MVItems")}, -1, progdir);
+  const int code = mytools::RunAndWait(host, {QStringLiteral("MVItems")}, progdir, true);
   QStringList lines;
   bool listed = false;
   if (code == 0) {

@@ -64,6 +64,8 @@ std::vector<TIniKey> buildTable() {
       {"Ver", "OS64bit", T::B, false, WriteOnly, {}},
       // [Update]
       {"Update", "ByStart", T::B, true, 0, &F::UpdateCheckbyStart},
+      // Where downloads come from; empty: nothing is ever downloaded.
+      {"Update", "Server", T::S, "", 0, &F::DownloadServer},
       // [Capture]
       {"Capture", "VKIndex", T::I, 0, 0, &F::VKIndex},
       {"Capture", "full_Screen", T::B, true, 0, &F::f_s},
@@ -409,12 +411,15 @@ QVariant ResolveIniDefault(const TIniKey& k, const QString& progdir) {
 
 QString NormaliseThumbnailDate(const QString& text, const QString& nowText, QChar dateSep,
                                const QString& timeOfDay) {
-  QString t = text;
-  // A text of another layout (its third character is no separator where the
-  // current one has one) is not trusted: today stands in for it.
-  if (t.size() < 3 || nowText.size() < 3 || t.at(2) != nowText.at(2)) t = nowText;
-  for (int i = 0; i < std::min<int>(8, t.size()); ++i)
-    if (t[i] == '-' || t[i] == '.' || t[i] == '/') t[i] = dateSep;
+  auto separators = [dateSep](QString t) {
+    for (int i = 0; i < std::min<int>(8, t.size()); ++i)
+      if (t[i] == '-' || t[i] == '.' || t[i] == '/') t[i] = dateSep;
+    return t;
+  };
+  QString t = separators(text);
+  const QString now = separators(nowText);
+  // A text of another layout (year first, say) is not trusted: today stands in for it.
+  if (t.size() < 3 || now.size() < 3 || t.at(2) != now.at(2)) t = now;
   t = t.left(11);
   if (t.size() < 11) t = t.leftJustified(10).left(10) + QLatin1Char(' ');
   return t + timeOfDay;

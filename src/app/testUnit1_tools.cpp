@@ -9,11 +9,12 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include "app/Childwin.h"
 #include "app/LongLivedWindows.h"
+#include "app/MyTools.h"
 #include "app/testUnit1.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
-#include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 
 Q_LOGGING_CATEGORY(lcTools, "mervalo.tools")
@@ -45,18 +46,25 @@ void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
 }
 
 bool TForm1::SelPasteOK() {
-  // Only a document with a pasted selection still waiting asks; there is none without documents.
-  if (!HasDocument()) return true;
-  return vcl::MessageDlg(QStringLiteral("Selektion ist noch nicht eingefügt! Jetzt verwerfen ?"),
-                         vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes;
+  // Only a document with a pasted selection still waiting asks.
+  if (!Active_Child(true) || !ActiveChild->SelPaste) return true;
+  if (vcl::MessageDlg(QStringLiteral("Selektion ist noch nicht eingefügt! Jetzt verwerfen ?"),
+                      vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes)
+    return false;
+  ActiveChild->DropPendingPaste();
+  ActiveChild->SelPaste = false;
+  return true;
 }
 
 void TForm1::copy_ok(bool ok) {
-  const bool hasSelection = false;  // the current view's selection, once documents exist
-  const bool on = ok && copyreg && hasSelection;
-  for (QAction* a : {static_cast<QAction*>(selektionalsEbene2)}) a->setEnabled(on || BildausZwischenablage1->isEnabled());
-  if (ok && copyreg) ActionSelActive = hasSelection;
-  if (!ok) copyreg = false;
+  const bool hasSelection = Active_Child(true) && ActiveChild->ImageEnVect->Selected();
+  if (ok && copyreg) {
+    selektionalsEbene2->setEnabled(hasSelection);
+    ActionSelActive = hasSelection;
+  } else if (!ok) {
+    selektionalsEbene2->setEnabled(false);
+    copyreg = false;
+  }
 }
 
 void TForm1::SetBackWerkzeug() {
@@ -81,9 +89,9 @@ void TForm1::Set_MouseInteractVT(int mouseIntVt) {
 }
 
 void TForm1::BrushStep_AdvOfficeCheckBoxClick() {
-  // A ticked box steps the brush by a fifth of its radius.
-  if (BrushStep_AdvOfficeCheckBox->Checked()) STEP = std::max(1, ra_brush / 5);
-  Step_AdvGlowButton->setText(QString::number(STEP));
+  // A ticked box steps the active tool by a fifth of its radius; the stored step stays.
+  const int step = BrushStep_AdvOfficeCheckBox->Checked() ? std::max(1, ra_brush / 5) : STEP;
+  Step_AdvGlowButton->setText(QString::number(step));
 }
 
 void TForm1::Change_Color_ImageClick() {
@@ -136,33 +144,15 @@ void TForm1::Hilfe_InternetClick() {
 }
 
 void TForm1::ProgrammLinkClick() {
-  // Desktop shortcuts to the launcher and the video program, as menu entries
-  // of the desktop. The launcher passes "RunOK"; without it the editor itself is started so.
+  // Desktop menu entries for the launcher and the video program; a program
+  // that is not installed gets none (its entry would lead nowhere).
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
   if (dir.isEmpty()) return;
-  const QString launcherFile = dir + QStringLiteral("/Mervalo.desktop");
-  const QString videoFile = dir + QStringLiteral("/Korvane.desktop");
-  auto writeEntry = [](const QString& file, const QString& name, const QString& exec) {
-    const QByteArray text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
-                                           "Categories=Graphics;\n")
-                                .arg(name, exec)
-                                .toUtf8();
-    QFile old(file);
-    if (old.open(QIODevice::ReadOnly) && old.readAll() == text) return;
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    vcl::WriteFileAtomic(file, text);
-  };
-  if (ProgrammLink->isChecked()) {
-    QString launcher = platform::FindProgram(QStringLiteral("Mervalo"));
-    const QString exec = launcher.isEmpty()
-                             ? QStringLiteral("\"%1\" RunOK").arg(QCoreApplication::applicationFilePath())
-                             : QStringLiteral("\"%1\"").arg(launcher);
-    writeEntry(launcherFile, QStringLiteral("Mervalo"), exec);
-    const QString video = platform::FindProgram(QStringLiteral("Korvane"));
-    if (VideoLink && !video.isEmpty()) writeEntry(videoFile, QStringLiteral("Korvane"), QStringLiteral("\"%1\"").arg(video));
-    else QFile::remove(videoFile);
-  } else {
-    QFile::remove(launcherFile);
-    QFile::remove(videoFile);
-  }
+  const QString launcher = platform::FindProgram(QStringLiteral("Mervalo"));
+  const QString video = platform::FindProgram(QStringLiteral("Korvane"));
+  const bool wanted = ProgrammLink->isChecked();
+  mytools::CreateShellLink(launcher, dir + QStringLiteral("/Mervalo.lnk"), QStringLiteral("Mervalo"),
+                           wanted && !launcher.isEmpty());
+  mytools::CreateShellLink(video, dir + QStringLiteral("/Korvane.lnk"), QStringLiteral("Korvane"),
+                           wanted && VideoLink && !video.isEmpty());
 }

@@ -124,6 +124,13 @@ void TForm1::buildMenus() {
   for (auto* a : {N1x11, N3x31, N5x51}) pipGroup->addAction(a);
 
   Kontrast_AdvPopupMenu = submenu(this, bar, nullptr, "Kontrast_AdvPopupMenu", QStringLiteral("&Kurven"));
+  // The layer commands fill this menu; the language commands the next one.
+  Layer_Menu = submenu(this, bar, nullptr, "Layer_Menu", QStringLiteral("&Ebenen"), 90);
+  Sprache2 = submenu(this, bar, nullptr, "Sprache2", QStringLiteral("Sprache"), 19);
+  Deutsch2 = item(this, Sprache2, "Deutsch2", QStringLiteral("Deutsch"), 20, true);
+  Englisch2 = item(this, Sprache2, "Englisch2", QStringLiteral("Englisch"), 21, true);
+  eigene2 = item(this, Sprache2, "eigene2", QStringLiteral("Auswahl"), 166);
+  SprachDatei_Erzeugen = item(this, Sprache2, "SprachDatei_Erzeugen", QStringLiteral("Sprachdatei erzeugen"), 194);
 
   // View menu.
   Ansicht = submenu(this, bar, nullptr, "Ansicht1", QStringLiteral("&Ansicht"));
@@ -280,7 +287,8 @@ void TForm1::buildToolBars() {
   Redo_AdvGlowButton = glow(Undo_AdvToolBar, "Redo_AdvGlowButton", QStringLiteral("Redo"), QStringLiteral("rückgängig "));
 
   Object_AdvToolBar = toolbar(this, Qt::TopToolBarArea, "Object_AdvToolBar", QStringLiteral("Objects"));
-  Transparent_AdvTrackBar = named(new vcl::TAdvTrackBar(Object_AdvToolBar, 0, 255, 128), "Transparent_AdvTrackBar");
+  Transparent_AdvTrackBar = named(new vcl::TAdvTrackBar(Object_AdvToolBar, 1, 255, 255), "Transparent_AdvTrackBar");
+  Transparent_AdvTrackBar->SetTag(600);
   Transparent_AdvTrackBar->setOrientation(Qt::Horizontal);
   Transparent_AdvTrackBar->setMaximumWidth(120);
   Transparent_AdvTrackBar->setEnabled(false);
@@ -457,7 +465,8 @@ void TForm1::buildPanels() {
   hv->addStretch();
   vcl::TTabSheet* infoPage = Hist_AdvPageControl->AddPage(QStringLiteral("Info"));
   auto* iv = new QVBoxLayout(infoPage);
-  Alpha_AdvOfficeCheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Alphakanal")), "Alpha_AdvOfficeCheckBox");
+  Alpha_AdvOfficeCheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Alpha")), "Alpha_AdvOfficeCheckBox");
+  Alpha_AdvOfficeCheckBox->SetTag(196);
   Zentriert_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("zentriert")), "Zentriert_CheckBox");
   Message_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Meldungen")), "Message_CheckBox");
   Hide_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Mervalo bei Kopie ausblenden")), "Hide_CheckBox");
@@ -483,7 +492,7 @@ void TForm1::buildPanels() {
   chkShowPreview = named(new vcl::TCheckBox(this), "chkShowPreview");
   chkShowPreview->hide();
 
-  StatusBar1 = new vcl::TStatusBar(this, 4);
+  StatusBar1 = new vcl::TStatusBar(this, 5);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->SetPanelWidth(0, 220);
   StatusBar1->SetPanelWidth(1, 260);

@@ -14,7 +14,12 @@ TZoomProp_Form::TZoomProp_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
   ZoomFilter_AdvComboBox->SetItems({"None", "Triangle", "Hermite", "Bell", "BSpline", "Lanczos3", "Mitchell",
                                     "Nearest", "Linear", "FastLinear"});
   ZoomFilter_AdvComboBox->SetItemIndex(9);
-  ZoomDelay_AdvOfficeCheckBox = new vcl::TCheckBox(this, QStringLiteral("Verzögert filtern"));
+  ZoomDelay_AdvOfficeCheckBox = new vcl::TCheckBox(this, QStringLiteral("Delayed filtering"));
+  ZoomDelay_AdvOfficeCheckBox->SetTag(968);
+  ZoomDelay_AdvOfficeCheckBox->SetChecked(true);
+  ZoomDelay_AdvOfficeCheckBox->SetHint(QStringLiteral(
+      "Filter während des Zooms inaktiv, dadurch wird das Zoomen schneller.\r\nFilter during the zoom inactive, the "
+      "zoom becomes faster through it."));
   ZoomDelay_AdvOfficeCheckBox->setObjectName(QStringLiteral("ZoomDelay_AdvOfficeCheckBox"));
   v->addWidget(ZoomFilter_AdvComboBox);
   v->addWidget(ZoomDelay_AdvOfficeCheckBox);
