@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "imagepack/IENFormat.h"
+#include "vcl/AtomicFile.h"
+
+namespace {
+
+TIELayerList sample(TIEMask* sel) {
+  TIELayerList l;
+  TIEBitmap bg(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) bg.SetPixel(x, y, CreateRGB(x * 30, y * 50, 7));
+  l.Reset(bg);
+  TIEBitmap img(3, 2);
+  img.Fill(CreateRGB(1, 2, 3));
+  img.EnsureAlphaChannel();
+  img.SetAlpha(1, 1, 9);
+  l.LayersAdd(img, -2, 3);
+  TIELayer& a = l.CurrentLayer();
+  a.Name = QStringLiteral("Ebene – ü");
+  a.Tag = 9999;
+  a.Width = 6;
+  a.Height = 4;
+  a.Transparency = 127;
+  a.Operation = ielLuminosity2;
+  a.Locked = true;
+  a.Visible = false;
+  a.VisibleBox = true;
+  a.Selectable = false;
+  a.Selected = true;
+  a.Cropped = true;
+  a.DrawOuter = true;
+  a.Rotate = 12.5;
+  a.AspectRatioLocked = true;
+  a.ResampleFilter = rfLanczos3;
+  a.UserData = QByteArray("\x00\x01\xff text", 9);
+  TIEBitmap grey(7, 5, ie8g);
+  grey.ScanLine(2)[3] = 200;
+  l.LayersAdd(TIELayer(grey));
+  l.CurrentLayer().IsMask = true;
+  for (TIELayerKind k : {ielkShape, ielkLine, ielkPolyline, ielkText, ielkAngle}) {
+    TIELayer v(k);
+    v.Name = QStringLiteral("kind %1").arg(int(k));
+    v.Width = 40;
+    v.Height = 20;
+    TIEVectorData& d = v.Vector();
+    d.Shape = 3;
+    d.LineColor = 0x123456;
+    d.LineWidth = 4;
+    d.FillColor = 0x00FFFF;
+    d.Points = {QPointF(0.5, 1.25), QPointF(30, -2)};
+    d.Closed = true;
+    d.Text = QStringLiteral("Your Text...");
+    d.FontName = QStringLiteral("DejaVu Sans");
+    d.FontSize = 31;
+    d.Bold = d.Italic = true;
+    d.Alignment = 2;
+    l.LayersAdd(v);
+  }
+  l.SetLayersCurrent(1);
+  sel->SetSize(7, 5);
+  sel->SelectEllipse(QRect(1, 1, 5, 3));
+  sel->SetValue(0, 0, 77);
+  return l;
+}
+
+QByteArray block(const char tag[4], const QByteArray& payload) {
+  QByteArray b(tag, 4);
+  uint32_t n = qToLittleEndian(uint32_t(payload.size()));
+  b.append(reinterpret_cast<const char*>(&n), 4);
+  b.append(payload);
+  uint32_t c = IENCrc32(tag, 4);
+  c = qToLittleEndian(IENCrc32(payload.constData(), size_t(payload.size()), c));
+  b.append(reinterpret_cast<const char*>(&c), 4);
+  return b;
+}
+
+QByteArray u32s(std::initializer_list<uint32_t> v) {
+  QByteArray b;
+  for (uint32_t x : v) {
+    uint32_t le = qToLittleEndian(x);
+    b.append(reinterpret_cast<const char*>(&le), 4);
+  }
+  return b;
+}
+
+QByteArray header(uint16_t major = IENVersionMajor) {
+  QByteArray b("MVIEN\r\n\x1a", 8);
+  uint16_t v[2] = {qToLittleEndian(major), qToLittleEndian(uint16_t(0))};
+  b.append(reinterpret_cast<const char*>(v), 4);
+  return b;
+}
+
+}  // namespace
+
+TEST(IENFormat, RoundTripsEveryLayerKindPropertiesUserDataAndSelection) {
+  TIEMask sel;
+  const TIELayerList in = sample(&sel);
+  const QByteArray data = IENEncode(in, &sel);
+  EXPECT_TRUE(IENIsFormat(data));
+  TIELayerList out;
+  TIEMask outSel;
+  QString err;
+  ASSERT_TRUE(IENDecode(data, out, &outSel, &err)) << err.toStdString();
+  ASSERT_EQ(out.LayersCount(), in.LayersCount());
+  for (int i = 0; i < in.LayersCount(); ++i) EXPECT_TRUE(out[i].SameContent(in[i])) << "layer " << i;
+  EXPECT_EQ(out.LayersCurrent(), 1);
+  EXPECT_TRUE(outSel == sel);
+  EXPECT_EQ(out[3].Vector().Points.size(), 2);
+
+  // Without a selection the picture gets an empty one of its size.
+  ASSERT_TRUE(IENDecode(IENEncode(in, nullptr), out, &outSel, &err));
+  EXPECT_TRUE(outSel.IsEmpty());
+  EXPECT_EQ(outSel.Width(), 7);
+}
+
+TEST(IENFormat, SavesAtomicallyAndLoadsBack) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("bild.ien");
+  TIEMask sel;
+  TIELayerList in = sample(&sel);
+  QString err;
+  ASSERT_TRUE(SaveLayersToFile(in, &sel, path, &err)) << err.toStdString();
+  TIELayerList out;
+  ASSERT_TRUE(LoadLayersFromFile(path, out, nullptr, &err));
+  EXPECT_EQ(out.LayersCount(), in.LayersCount());
+  // A failed write leaves the old file whole.
+  TIELayerList small;
+  small.Reset(1, 1);
+  vcl::testing::FailNextWrites(1);
+  EXPECT_FALSE(SaveLayersToFile(small, nullptr, path, &err));
+  EXPECT_FALSE(err.isEmpty());
+  ASSERT_TRUE(LoadLayersFromFile(path, out, nullptr, &err));
+  EXPECT_EQ(out.LayersCount(), in.LayersCount());
+  EXPECT_FALSE(LoadLayersFromFile(dir.filePath("missing.ien"), out, nullptr, &err));
+  EXPECT_TRUE(err.contains("missing.ien"));
+}
+
+TEST(IENFormat, TruncatedOrBitFlippedInputGivesAnErrorNeverACrash) {
+  TIEMask sel;
+  const QByteArray good = IENEncode(sample(&sel), &sel);
+  TIELayerList keep;
+  keep.Reset(2, 2);
+  keep.CurrentLayer().Name = "untouched";
+  for (qsizetype n = 0; n < good.size(); ++n) {
+    TIELayerList out = keep;
+    QString err;
+    ASSERT_FALSE(IENDecode(good.left(n), out, nullptr, &err)) << "cut at " << n;
+    ASSERT_FALSE(err.isEmpty());
+    ASSERT_EQ(out[0].Name, "untouched");
+  }
+  for (qsizetype i = 0; i < good.size(); ++i)
+    for (int bit : {0, 5}) {
+      QByteArray bad = good;
+      bad[i] = char(bad[i] ^ (1 << bit));
+      TIELayerList out;
+      TIEMask s;
+      QString err;
+      if (!IENDecode(bad, out, &s, &err)) {
+        ASSERT_FALSE(err.isEmpty());
+      }
+    }
+}
+
+TEST(IENFormat, ForgedSizesVersionsAndForeignDataAreRefused) {
+  struct Case {
+    const char* what;
+    QByteArray data;
+    const char* message;  // part of the error
+  } cases[] = {
+      {"not ours", QByteArray("\x89PNG\r\n\x1a\n...."), "not a layered picture"},
+      {"newer major version", header(2) + block("HEAD", u32s({1, 1, 1, 0})) + block("IEND", {}), "version 2.0"},
+      {"100000 x 100000 picture", header() + block("HEAD", u32s({100000, 100000, 1, 0})) + block("IEND", {}),
+       "bad picture header"},
+      {"no layers", header() + block("HEAD", u32s({1, 1, 0, 0})) + block("IEND", {}), "bad picture header"},
+      {"layer missing", header() + block("HEAD", u32s({1, 1, 1, 0})) + block("IEND", {}), "layers are missing"},
+      {"layer before header", header() + block("LAYR", QByteArray(1, '\0')), "unexpected layer"},
+      {"layer cut short", header() + block("HEAD", u32s({1, 1, 1, 0})) + block("LAYR", QByteArray(1, '\0')), "layer 0"},
+  };
+  for (const auto& c : cases) {
+    TIELayerList out;
+    QString err;
+    EXPECT_FALSE(IENDecode(c.data, out, nullptr, &err)) << c.what;
+    EXPECT_TRUE(err.contains(c.message, Qt::CaseInsensitive)) << c.what << ": " << err.toStdString();
+  }
+  // Pixel blocks whose size disagrees with their header are refused before inflating.
+  auto layer = [](uint32_t w, uint32_t h, const QByteArray& plane) {
+    QByteArray p(1, '\0');  // image kind
+    p += u32s({0});         // no properties
+    p += char(ie24RGB);
+    p += u32s({w, h});
+    p += char(0);           // no alpha
+    p += u32s({uint32_t(plane.size())});
+    return p + plane;
+  };
+  const QByteArray big = qCompress(QByteArray(1000, 'x'));
+  const Case pixelCases[] = {
+      {"plane larger than the picture", header() + block("HEAD", u32s({2, 2, 1, 0})) + block("LAYR", layer(2, 2, big)),
+       "pixel data damaged"},
+      {"plane not compressed", header() + block("HEAD", u32s({2, 2, 1, 0})) + block("LAYR", layer(2, 2, "abc")),
+       "pixel data damaged"},
+      {"huge layer picture", header() + block("HEAD", u32s({2, 2, 1, 0})) + block("LAYR", layer(70000, 70000, big)),
+       "bad picture header"},
+  };
+  for (const auto& c : pixelCases) {
+    TIELayerList out;
+    QString err;
+    EXPECT_FALSE(IENDecode(c.data, out, nullptr, &err)) << c.what;
+    EXPECT_TRUE(err.contains(c.message, Qt::CaseInsensitive)) << c.what << ": " << err.toStdString();
+  }
+  TIELayerList one;
+  TIEBitmap px(2, 2);
+  one.Reset(px);
+  QByteArray data = IENEncode(one, nullptr);
+  TIELayerList out;
+  QString err;
+  ASSERT_TRUE(IENDecode(data, out, nullptr, &err));
+  // Blocks of later versions are skipped.
+  QByteArray withExtra = data;
+  withExtra.insert(withExtra.size() - 12, block("VECT", "objects of a later version"));
+  EXPECT_TRUE(IENDecode(withExtra, out, nullptr, &err)) << err.toStdString();
+}
