@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -497,6 +498,33 @@ void WalkWindow(QWidget* window, const TLanguageEnv& env) {
   });
 }
 
+bool IsPlainWindow(const QWidget* w) {
+  if (!w || !w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
+  const Qt::WindowType type = w->windowType();
+  return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop && type != Qt::SplashScreen;
+}
+
+class TLanguageOnShow : public QObject {
+public:
+  std::function<void(QWidget*)> apply;
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && apply && !busy_) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (IsPlainWindow(w)) {
+        busy_ = true;  // a window shown while the texts are applied is captioned by its own show
+        Guarded(w, "language on show", [&] { apply(w); });
+        busy_ = false;
+      }
+    }
+    return false;
+  }
+
+private:
+  bool busy_ = false;
+};
+
 void SetChecked(QAction* a, bool on) {
   if (!a) return;
   a->setCheckable(true);
@@ -563,13 +591,20 @@ TControlKind KindOf(const QObject* o) {
 QWidgetList ApplicationWindows(QWidget* first) {
   QWidgetList out;
   if (first) out << first;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w == first || qobject_cast<QMenu*>(w)) continue;
-    const Qt::WindowType type = w->windowType();
-    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SplashScreen) continue;
-    out << w;
-  }
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != first && IsPlainWindow(w)) out << w;
   return out;
+}
+
+void InstallLanguageOnShow(std::function<void(QWidget*)> apply) {
+  static QPointer<TLanguageOnShow> hook;
+  if (!hook) {
+    if (!qApp) return;
+    hook = new TLanguageOnShow;
+    hook->setParent(qApp);
+    qApp->installEventFilter(hook);
+  }
+  hook->apply = std::move(apply);
 }
 
 QObjectList OwnedComponents(QWidget* window) {

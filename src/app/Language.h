@@ -35,12 +35,13 @@ class TIniFile;
 namespace app {
 
 // The colours every window paints its controls with (computed by the style
-// switch of the main window; the first four come from the settings' [Text]).
+// switch of the main window; the first four come from the settings' [Text],
+// whose defaults they start with).
 struct TStyleColors {
   vcl::TColor TextColor = 0xFFFFFF;
   vcl::TColor FieldColor = 0xC0C0C0;
-  vcl::TColor ButtonBorderColor = 0x808080;
-  vcl::TColor ButtonBorderDownColor = 0x404040;
+  vcl::TColor ButtonBorderColor = 0xFF0000;
+  vcl::TColor ButtonBorderDownColor = 0x0000FF;
   vcl::TColor WindowColor = 0x404040;
   vcl::TColor PageColor = 0x404040;
   vcl::TColor GradientBase = 0x404040;
@@ -144,6 +145,12 @@ void Englisch1Click(const TLanguageEnv& env);
 // Asks for a user language file ("Lade Sprache", "Sprache|*.mvs"); false when
 // the user cancelled (nothing changes then).
 bool eigene1Click(const TLanguageEnv& env);
+
+// Every window applies the language and colours when it is shown: installs
+// an application-wide hook that calls apply(window) whenever a window (no
+// menu, tool tip or pop-up) is shown. The main window passes its
+// Set_Akt_Sprache; a later call replaces the hook, an empty one removes it.
+void InstallLanguageOnShow(std::function<void(QWidget*)> apply);
 
 // User language files are UTF-8; bytes that are not valid UTF-8 are read as
 // Windows-1252, the code page translators' tools write.

@@ -32,7 +32,8 @@ const QHash<int, QString>& table() {
 }
 }  // namespace
 
-QString LoadResText(int id) { return table().value(id); }
+// A text is at most 255 characters, as every caller expects of a table text.
+QString LoadResText(int id) { return table().value(id).left(255); }
 bool HasResText(int id) { return table().contains(id); }
 
 QList<int> ResTextIds() {

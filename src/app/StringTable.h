@@ -9,7 +9,8 @@
 
 namespace app {
 
-// Text number id, or an empty string when the table has no such number.
+// Text number id (at most 255 characters), or an empty string when the
+// table has no such number.
 QString LoadResText(int id);
 bool HasResText(int id);
 // Every number the table holds, ascending.

@@ -272,6 +272,8 @@ TEST_F(Language, NamedWindowsKeepTheirValueCaptions) {
 
 TEST_F(Language, SwitchingLanguageRecaptionsEveryWindowMenuAndAction) {
   TestWindows t;
+  QList<bool> packLanguage;
+  t.env.SetPackLanguage = [&](bool german) { packLanguage << german; };
   app::Englisch1Click(t.env);
   EXPECT_EQ(LangOffset, 0);
   EXPECT_TRUE(t.englisch->isChecked());
@@ -300,6 +302,7 @@ TEST_F(Language, SwitchingLanguageRecaptionsEveryWindowMenuAndAction) {
   EXPECT_EQ(t.ok->toolTip(), "Änderungen übernehmen");
   EXPECT_EQ(t.cancel->toolTip(), "Ohne Übernahme der Änderungen beenden");
   EXPECT_EQ(t.dialogLabel->text(), "Deutsch");
+  EXPECT_EQ(packLanguage, (QList<bool>{false, true}));
 }
 
 TEST_F(Language, ADialogShownLaterTakesTheLanguageInForce) {
@@ -313,6 +316,29 @@ TEST_F(Language, ADialogShownLaterTakesTheLanguageInForce) {
   EXPECT_EQ(ok->text(), Cap(kApply, false));
   // Only the window shown was walked.
   EXPECT_EQ(t.mainLabel->text(), "geändert");
+}
+
+TEST_F(Language, EveryWindowTakesTheLanguageWhenItIsShown) {
+  TestWindows t;
+  app::Englisch1Click(t.env);
+  int applied = 0;
+  app::InstallLanguageOnShow([&](QWidget* w) {
+    ++applied;
+    app::SetAktSprache(w, t.env);
+  });
+  QDialog later;
+  auto* ok = Tagged(new TAdvGlowButton(&later, "Anwenden"), kApply);
+  auto* menu = new QMenu(&later);
+  later.show();
+  menu->popup(QPoint(0, 0));
+  mvtest::ProcessEvents();
+  EXPECT_EQ(ok->text(), Cap(kApply, false));
+  EXPECT_EQ(applied, 1);  // the pop-up menu is no window of its own
+  menu->hide();
+  later.hide();
+  app::InstallLanguageOnShow(nullptr);
+  later.show();
+  EXPECT_EQ(applied, 1);
 }
 
 TEST_F(Language, HideShortCutsShowsMenuCaptionsWithoutMarks) {
