@@ -81,6 +81,8 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
 }
 
 TMDIChild::~TMDIChild() {
+  closing_ = true;
+  if (Form1) Form1->ForgetDocument(this);
   // The canvas is a child widget and outlives nothing of ours: detach it from
   // the layer stack before the stack goes.
   if (ImageEnVect) ImageEnVect->SetLayerStack(nullptr);
@@ -246,11 +248,7 @@ bool TMDIChild::FormCloseQuery() {
 
 void TMDIChild::FormClose() {
   brushobj = -1;
-  bool last = true;
-  if (Form1)
-    for (TMDIChild* c : Form1->MDIChildren())
-      if (c != this) last = false;
-  if (last) {
+  if (!Form1 || Form1->MDIChildren().isEmpty()) {
     ActiveChild = nullptr;
     PrevActiveChild = nullptr;
     LastActiveChild = nullptr;
@@ -268,6 +266,7 @@ void TMDIChild::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  closing_ = true;
   FormClose();
   QMdiSubWindow::closeEvent(e);
 }
@@ -296,17 +295,12 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* e) {
 bool TMDIChild::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
   if (!Form1) return false;
   const bool ctrl = mods & Qt::ControlModifier;
-  switch (key) {
-    case Qt::Key_F1: Form1->Hilfe_InhaltClick(); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (Form1->freistellen) {
-        Form1->Cutto_AdvGlowButtonClick();
-        return true;
-      }
-      break;
-    case Qt::Key_Escape: Form1->Move_AdvGlowButtonClick(Form1->Move_AdvGlowButton); return true;
-    default: break;
+  // F1 (help) and Esc (neutral tool) reach the main window's key preview,
+  // which sees every key of its documents: answering them here as well would
+  // run them twice.
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Form1->freistellen) {
+    Form1->Cutto_AdvGlowButtonClick();
+    return true;
   }
   if (CurrentLayerIsMask() && !ctrl) {
     // Painting a mask: W paints white (show), S or B black (hide).
@@ -347,7 +341,11 @@ bool TMDIChild::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
 void TMDIChild::ImageEnVectKeyDown(int key, Qt::KeyboardModifiers mods) {
   if (!Form1) return;
   vcl::TStatusBar* sb = Form1->StatusBar1;
-  const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
+  // The press of a modifier key itself counts as that key held (Qt reports
+  // the state before the press for it).
+  const bool ctrl = (mods & Qt::ControlModifier) || key == Qt::Key_Control;
+  const bool shift = (mods & Qt::ShiftModifier) || key == Qt::Key_Shift;
+  const bool alt = (mods & Qt::AltModifier) || key == Qt::Key_Alt;
   if (alt) {
     altWasDown_ = true;
     if (sb) sb->SetPanelText(0, QStringLiteral("Verhältnis beibehalten!"));

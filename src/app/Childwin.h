@@ -96,6 +96,8 @@ public:
   // A paste left pending in this document is thrown away (objects, the
   // floating layer, the selection), as when the user switches away from it.
   void DropPendingPaste();
+  // True once the window has agreed to close (or is being destroyed).
+  bool Closing() const { return closing_; }
 
   // ---- window events ----
   void FormCreate();
@@ -134,6 +136,7 @@ private:
   void bindCanvas();
   void moveSelectionOrObjects(int dx, int dy);
   bool altWasDown_ = false;
+  bool closing_ = false;
   TIELayerList picture_;
   view::LayerListStack stack_{picture_};
   TImageEnProc proc_{&picture_, nullptr};

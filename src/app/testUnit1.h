@@ -153,6 +153,8 @@ public:
   // shown and active. The document creation hands every new window to it.
   void AdoptMDIChild(TMDIChild* child);
   QList<TMDIChild*> MDIChildren() const;  // in the frame's order
+  // A document window is going: no event may reach it any more.
+  void ForgetDocument(TMDIChild* doc);
   // A control of the main window by object name (menu, item, button, tool bar,
   // panel); null when the window has none of that name.
   QObject* DocControl(const QString& name) const;
@@ -164,7 +166,7 @@ public:
   bool exif_image = false, pipcolor = false, selection_move = false;
   // Hooks that later parts of the program fill in; until then their bodies
   // (testUnit1_documents_hooks.cpp) do nothing or answer "not done".
-  bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
+  virtual bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
   void MergeTemplayer(bool merge);      // commits a pending action layer of ActiveChild
   void RemoveTemplayer();               // drops the action layer of ActiveChild
   void SetTemplayer(bool newLayer, bool empty);

@@ -95,7 +95,7 @@ QList<TMDIChild*> TForm1::MDIChildren() const {
   QList<TMDIChild*> out;
   if (!MdiArea) return out;
   for (QMdiSubWindow* w : MdiArea->subWindowList(QMdiArea::CreationOrder))
-    if (auto* c = qobject_cast<TMDIChild*>(w)) out << c;
+    if (auto* c = qobject_cast<TMDIChild*>(w); c && !c->Closing()) out << c;
   return out;
 }
 
@@ -335,8 +335,17 @@ void TForm1::ensureWindowMenu() {
   Window_Menu->addSeparator();
   if (MdiArea)
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+      // The frame also reports while it is being torn down, after this
+      // window's own members are gone.
+      if (Form1 != this) return;
       Guarded("ActiveChild_change", [this, w] { documentActivated(qobject_cast<TMDIChild*>(w)); });
     });
+}
+
+void TForm1::ForgetDocument(TMDIChild* doc) {
+  if (lastActivated_ == doc) lastActivated_ = nullptr;
+  for (QPointer<TMDIChild>* p : {&ActiveChild, &LastActiveChild, &PrevActiveChild, &CloneSourceChild, &MultiPageChild})
+    if (*p == doc) *p = nullptr;
 }
 
 void TForm1::documentActivated(TMDIChild* now) {

@@ -276,7 +276,7 @@ void TForm1::buildToolBars() {
   Zoom_AdvToolBar = toolbar(this, Qt::TopToolBarArea, "Zoom_AdvToolBar", QStringLiteral("Zoom"));
   Autofit_AdvGlowButton = glow(Zoom_AdvToolBar, "Autofit_AdvGlowButton", QStringLiteral("Fit"), QStringLiteral("Einpassen"));
   Autofit_AdvGlowButton->setCheckable(true);
-  Zoom_AdvTrackBar = named(new vcl::TAdvTrackBar(Zoom_AdvToolBar, 1, 400, 100), "Zoom_AdvTrackBar");
+  Zoom_AdvTrackBar = named(new vcl::TAdvTrackBar(Zoom_AdvToolBar, -99, 100, 0), "Zoom_AdvTrackBar");
   Zoom_AdvTrackBar->setOrientation(Qt::Horizontal);
   Zoom_AdvTrackBar->setMaximumWidth(140);
   Zoom_AdvToolBar->addWidget(Zoom_AdvTrackBar);

@@ -10,31 +10,46 @@
 
 namespace {
 
+// Moves whole pixels: out(x, y) = in(map(x, y)). Works in 64 x 64 tiles so
+// that turned reads stay within the cache.
+template <class T, class Map>
+void remapPlane(const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride, int ow, int oh, const Map& map) {
+  constexpr int kTile = 64;
+  ie::ParallelRows(oh, [&](int y0, int y1) {
+    for (int by = y0; by < y1; by += kTile) {
+      const int ey = std::min(by + kTile, y1);
+      for (int bx = 0; bx < ow; bx += kTile) {
+        const int ex = std::min(bx + kTile, ow);
+        for (int y = by; y < ey; ++y) {
+          T* d = reinterpret_cast<T*>(dst + size_t(y) * dstride);
+          for (int x = bx; x < ex; ++x) {
+            int sx, sy;
+            map(x, y, sx, sy);
+            d[x] = *reinterpret_cast<const T*>(src + size_t(sy) * sstride + size_t(sx) * sizeof(T));
+          }
+        }
+      }
+    }
+  });
+}
+
 template <class Map>
 TIEBitmap remapExact(const TIEBitmap& src0, int ow, int oh, Map map) {
   TIEBitmap src = src0;
   if (src.PixelFormat() == ie1g) src.ConvertTo(ie8g);
+  const TIEBitmap& cs = src;
   TIEBitmap out(ow, oh, src.PixelFormat());
-  const int bpp = TIEBitmap::BitsPerPixel(src.PixelFormat()) / 8;
-  uint8_t* d = out.Bits();
-  const uint8_t* s = std::as_const(src).Bits();
   const size_t srow = size_t(src.RowLen()), drow = size_t(out.RowLen());
-  const uint8_t* sa = src.HasAlphaChannel() ? std::as_const(src).AlphaScanLine(0) : nullptr;
-  uint8_t* da = nullptr;
-  if (sa) {
-    out.EnsureAlphaChannel();
-    da = out.AlphaScanLine(0);
+  switch (src.PixelFormat()) {
+    case ie8g: remapPlane<uint8_t>(cs.Bits(), srow, out.Bits(), drow, ow, oh, map); break;
+    case ie24RGB: remapPlane<TRGB>(cs.Bits(), srow, out.Bits(), drow, ow, oh, map); break;
+    case ie48RGB: remapPlane<TRGB48>(cs.Bits(), srow, out.Bits(), drow, ow, oh, map); break;
+    default: break;
   }
-  const int sw = src.Width();
-  ie::ParallelRows(oh, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = 0; x < ow; ++x) {
-        int sx, sy;
-        map(x, y, sx, sy);
-        std::memcpy(d + size_t(y) * drow + size_t(x) * bpp, s + size_t(sy) * srow + size_t(sx) * bpp, size_t(bpp));
-        if (sa) da[size_t(y) * size_t(ow) + size_t(x)] = sa[size_t(sy) * size_t(sw) + size_t(sx)];
-      }
-  });
+  if (cs.HasAlphaChannel()) {
+    out.EnsureAlphaChannel();
+    remapPlane<uint8_t>(cs.AlphaScanLine(0), size_t(src.Width()), out.AlphaScanLine(0), size_t(ow), ow, oh, map);
+  }
   if (src0.PixelFormat() == ie1g) out.ConvertTo(ie1g);
   return out;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 
 #include "vcl/AtomicFile.h"
 
@@ -344,7 +345,21 @@ QByteArray IENEncode(const TIELayerList& layers, const TIEMask* selection) {
   return out.buf;
 }
 
+namespace {
+bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error);
+}
+
 bool IENDecode(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error) {
+  try {
+    return decodeAll(data, layersOut, selectionOut, error);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = QStringLiteral("Not enough memory to open the layered picture.");
+    return false;
+  }
+}
+
+namespace {
+bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
@@ -421,6 +436,7 @@ bool IENDecode(const QByteArray& data, TIELayerList& layersOut, TIEMask* selecti
   }
   return true;
 }
+}  // namespace
 
 bool SaveLayersToFile(const TIELayerList& layers, const TIEMask* selection, const QString& path, QString* error) {
   return vcl::WriteFileAtomic(path, IENEncode(layers, selection), error);

@@ -9,6 +9,8 @@
 // 24-bit and 8-bit grey are resampled as they are, other formats through
 // 24-bit; the alpha plane goes through the same filter.
 #include "imagepack/TIEBitmap.h"
-#include "imagepack/TIELayer.h"
 
 TIEBitmap IEResample(const TIEBitmap& src, int newWidth, int newHeight, TResampleFilter filter);
+
+// Tests: use the plain C++ passes only (the vector passes must give the same bytes).
+void IEResampleScalarOnly(bool on);

@@ -16,6 +16,9 @@
 
 enum TIEPixelFormat { ienull = 0, ie1g, ie8g, ie24RGB, ie48RGB };
 
+// Resampling filters of processing and of layers drawn at another size.
+enum TResampleFilter { rfNone = 0, rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3 };
+
 #pragma pack(push, 1)
 struct TRGB {
   uint8_t b, g, r;
@@ -98,6 +101,11 @@ public:
   // this bitmap has a plane.
   void CopyRect(const TIEBitmap& src, const QRect& srcRect, int dx, int dy);
   TIEBitmap Copy(const QRect& r) const;
+  // Draws src resampled into dest (clipped to this bitmap). With blendAlpha
+  // a source alpha plane composes over what is there; otherwise pixels and
+  // alpha are copied.
+  void StretchDraw(const TIEBitmap& src, const QRect& dest, TResampleFilter filter = rfFastLinear,
+                   bool blendAlpha = true);
 
   // Converts to another pixel format (24 <-> 8 grey by Rec.601 luma, 1-bit by
   // threshold 128, 48 <-> 24 by the high byte). Alpha is kept.

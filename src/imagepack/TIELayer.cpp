@@ -6,6 +6,7 @@
 #include "imagepack/IEGeometry.h"
 #include "imagepack/IEResample.h"
 #include "imagepack/IEParallel.h"
+#include "vcl/Numbers.h"
 
 TIELayer::TIELayer(const TIEBitmap& bmp) : kind_(ielkImage) { SetBitmap(bmp, true); }
 
@@ -140,20 +141,62 @@ int TIELayerList::LayersIndexOf(const QString& name) const {
   return -1;
 }
 
+struct TIELayer::DrawCache {
+  TIELayerKind kind;
+  TIEBitmap source;  // image layers: what was drawn
+  TIEVectorData vector;
+  int width, height;
+  double rotate;
+  TResampleFilter filter;
+  TIEBitmap result;
+  QPoint offset;
+
+  bool matches(const TIELayer& l, int w, int h) const {
+    if (kind != l.Kind() || width != w || height != h || rotate != l.Rotate || filter != l.ResampleFilter) return false;
+    if (l.IsImageLayer())
+      return source.PixelBufferId() == l.Bitmap().PixelBufferId() &&
+             source.AlphaBufferId() == l.Bitmap().AlphaBufferId() && source.PixelFormat() == l.Bitmap().PixelFormat();
+    return vector == l.Vector();
+  }
+};
+
 TIEBitmap TIELayerList::DrawnBitmap(const TIELayer& layer, QPoint* offset) {
   if (offset) *offset = QPoint(0, 0);
-  TIEBitmap b;
-  if (layer.IsImageLayer()) b = layer.Bitmap();
-  else if (VectorRenderer()) b = VectorRenderer()(layer);
+  const bool image = layer.IsImageLayer();
+  const TIEBitmap& own = layer.Bitmap();
+  if (image && own.IsEmpty()) return TIEBitmap();
+  if (!image && !VectorRenderer()) return TIEBitmap();
+  const int w = layer.Width > 0 ? layer.Width : own.Width(), h = layer.Height > 0 ? layer.Height : own.Height();
+  // The usual case costs nothing: the layer's own pixels, shared.
+  if (image && own.PixelFormat() == ie24RGB && w == own.Width() && h == own.Height() && layer.Rotate == 0.0)
+    return own;
+  if (const auto c = layer.drawCache_; c && c->matches(layer, w, h)) {
+    if (offset) *offset = c->offset;
+    return c->result;
+  }
+  TIEBitmap b = image ? own : VectorRenderer()(layer);
   if (b.IsEmpty()) return b;
   if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
-  const int w = layer.Width > 0 ? layer.Width : b.Width(), h = layer.Height > 0 ? layer.Height : b.Height();
-  if (w != b.Width() || h != b.Height()) b = IEResample(b, w, h, layer.ResampleFilter == rfNone ? rfFastLinear : layer.ResampleFilter);
+  if (w != b.Width() || h != b.Height())
+    b = IEResample(b, w, h, layer.ResampleFilter == rfNone ? rfFastLinear : layer.ResampleFilter);
+  QPoint off(0, 0);
   if (layer.Rotate != 0.0) {
     const int ow = b.Width(), oh = b.Height();
     b = IERotate(b, layer.Rotate, true, TRGB{0, 0, 0}, true);
-    if (offset) *offset = QPoint((ow - b.Width()) / 2, (oh - b.Height()) / 2);
+    off = QPoint((ow - b.Width()) / 2, (oh - b.Height()) / 2);
   }
+  auto cache = std::make_shared<TIELayer::DrawCache>();
+  cache->kind = layer.Kind();
+  if (image) cache->source = own;
+  else cache->vector = layer.Vector();
+  cache->width = w;
+  cache->height = h;
+  cache->rotate = layer.Rotate;
+  cache->filter = layer.ResampleFilter;
+  cache->result = b;
+  cache->offset = off;
+  layer.drawCache_ = std::move(cache);
+  if (offset) *offset = off;
   return b;
 }
 
@@ -167,6 +210,7 @@ struct Drawn {
   QPoint maskPos;
   bool hasMask = false;
   bool opaqueCopy = false;  // plain replacement: normal, full opacity, no alpha, no mask
+  std::vector<uint8_t> lut;  // operation and opacity in one table (see IEBuildCoverageLut)
 };
 
 std::vector<Drawn> collect(const TIELayerList& list, int from, int to, bool onlyVisible, bool firstAsBase) {
@@ -191,6 +235,10 @@ std::vector<Drawn> collect(const TIELayerList& list, int from, int to, bool only
     const bool base = firstAsBase && out.empty();
     d.opaqueCopy = !d.hasMask && !d.bmp.HasAlphaChannel() &&
                    (base || (l.Operation == ielNormal && l.Transparency >= 255));
+    if (!d.opaqueCopy && !base && !d.hasMask && !d.bmp.HasAlphaChannel()) {
+      d.lut.resize(65536);
+      if (!IEBuildCoverageLut(l.Operation, l.Transparency, d.lut.data())) d.lut.clear();
+    }
     out.push_back(std::move(d));
   }
   return out;
@@ -223,6 +271,10 @@ void compose(const std::vector<Drawn>& layers, TIEBitmap& out, const QRect& area
         if (d.opaqueCopy) {
           std::memcpy(drow + ox, src, size_t(n) * sizeof(TRGB));
           if (arow) std::memset(arow + ox, 255, size_t(n));
+          continue;
+        }
+        if (!arow && !d.lut.empty()) {  // opaque backdrop, even coverage
+          IEBlendRowLut(d.lut.data(), src, drow + ox, n);
           continue;
         }
         const uint8_t* m = nullptr;
@@ -360,4 +412,61 @@ void TIELayerList::LayersFixBorders(int index) {
     l.PosX += box.left();
     l.PosY += box.top();
   }
+}
+
+void TIELayerList::LayersResample(int nw, int nh, TResampleFilter filter) {
+  const int ow = Width(), oh = Height();
+  if (nw <= 0 || nh <= 0 || ow <= 0 || oh <= 0) return;
+  const long double fx = (long double)nw / ow, fy = (long double)nh / oh;
+  for (auto& lp : layers_) {
+    TIELayer& l = *lp;
+    const int w = std::max(1, int(vcl::Round(l.Width * fx))), h = std::max(1, int(vcl::Round(l.Height * fy)));
+    if (l.IsImageLayer() && !l.Bitmap().IsEmpty()) l.SetBitmap(IEResample(l.Bitmap(), w, h, filter), false);
+    l.Width = w;
+    l.Height = h;
+    l.PosX = int(vcl::Round(l.PosX * fx));
+    l.PosY = int(vcl::Round(l.PosY * fy));
+  }
+  layers_[0]->Width = nw;  // the background is the picture size exactly
+  layers_[0]->Height = nh;
+  if (layers_[0]->IsImageLayer() && layers_[0]->Bitmap().Width() != nw)
+    layers_[0]->SetBitmap(IEResample(layers_[0]->Bitmap(), nw, nh, filter), true);
+}
+
+void TIELayerList::LayersImageResize(int nw, int nh, TIEHAlign h, TIEVAlign v, TRGB fill) {
+  if (nw <= 0 || nh <= 0) return;
+  const int ow = Width(), oh = Height();
+  const int dx = h == iehLeft ? 0 : (h == iehCenter ? (nw - ow) / 2 : nw - ow);
+  const int dy = v == ievTop ? 0 : (v == ievCenter ? (nh - oh) / 2 : nh - oh);
+  TIELayer& bg = *layers_[0];
+  if (bg.IsImageLayer()) bg.SetBitmap(IEResizeCanvas(bg.Bitmap(), nw, nh, h, v, fill), true);
+  for (size_t i = 1; i < layers_.size(); ++i) {
+    layers_[i]->PosX += dx;
+    layers_[i]->PosY += dy;
+  }
+}
+
+int TIELayerList::LayersCreateFromSelection(const TIEMask& sel) {
+  const TIELayer& cur = CurrentLayer();
+  if (sel.IsEmpty() || !cur.IsImageLayer()) return -1;
+  QPoint off;
+  const TIEBitmap src = DrawnBitmap(cur, &off);
+  if (src.IsEmpty()) return -1;
+  const QPoint at = QPoint(cur.PosX, cur.PosY) + off;
+  const QRect box = sel.BoundingBox();
+  TIEBitmap out(box.width(), box.height(), ie24RGB);
+  out.FillAlpha(0);
+  out.CopyRect(src, box.translated(-at), 0, 0);
+  // Where the layer does not reach, nothing was selected of it.
+  const QRect inside = QRect(at, QSize(src.Width(), src.Height())).intersected(box).translated(-box.topLeft());
+  for (int y = 0; y < box.height(); ++y) {
+    uint8_t* a = out.AlphaScanLine(y);
+    const uint8_t* m = sel.ScanLine(box.top() + y) + box.left();
+    for (int x = 0; x < box.width(); ++x)
+      a[x] = inside.contains(x, y) ? uint8_t((a[x] * m[x] + 127) / 255) : 0;
+  }
+  TIELayer l(out);
+  l.PosX = box.left();
+  l.PosY = box.top();
+  return LayersAdd(l);
 }

@@ -21,15 +21,13 @@
 #include <memory>
 #include <vector>
 
+#include "imagepack/IEGeometry.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIERenderOperation.h"
 
-class TIEMask;
+#include "imagepack/TIEMask.h"
 
 enum TIELayerKind { ielkImage = 0, ielkShape, ielkLine, ielkPolyline, ielkText, ielkAngle };
-
-// Resampling filters of processing and of layers drawn at another size.
-enum TResampleFilter { rfNone = 0, rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3 };
 
 // What the vector kinds draw. Points are in layer coordinates (0..Width,
 // 0..Height); colours are 0x00BBGGRR, clNone (0x1FFFFFFF) for "none".
@@ -100,6 +98,15 @@ public:
   bool SameContent(const TIELayer& o) const;
 
 private:
+  friend class TIELayerList;
+  // The last drawn form of a stretched, rotated or vector layer, so that
+  // moving such a layer redraws without resampling it again. Never changed
+  // once made (a new one replaces it), so layer copies may share it. It holds
+  // the bitmap it was made from: that keeps the buffer alive, so a changed
+  // layer always has another buffer and misses the cache.
+  struct DrawCache;
+  mutable std::shared_ptr<const DrawCache> drawCache_;
+
   TIELayerKind kind_ = ielkImage;
   TIEBitmap bitmap_;
   TIEVectorData vector_;
@@ -163,6 +170,16 @@ public:
   // Draws a rotated or resized layer into its bitmap (rotation 0, size = bitmap).
   void LayersFixRotations(int index = -1);
   void LayersFixSizes(int index = -1);
+  // A new image layer above all others (and current) from the selected part
+  // of the current image layer: bounding-box size at its place, the coverage
+  // multiplied into the alpha (soft edges stay soft). -1 when the selection is
+  // empty or the current layer is not an image layer.
+  int LayersCreateFromSelection(const TIEMask& selection);
+  // Picture size changes for every layer at once: resampling scales bitmaps,
+  // sizes and positions; the canvas change moves the layers with the
+  // background's alignment offset.
+  void LayersResample(int newWidth, int newHeight, TResampleFilter filter);
+  void LayersImageResize(int newWidth, int newHeight, TIEHAlign h, TIEVAlign v, TRGB fill);
 
   // Composite of the visible layers. out becomes the picture size (or area
   // size), 24-bit; it has an alpha plane when the background has one.
@@ -173,6 +190,7 @@ public:
 
   // The bitmap a layer is drawn with: stretched to Width x Height and rotated
   // when it is, else the layer's own bitmap (shared). Offset is added to PosX/Y.
+  // Not to be called for the same layer from two threads at once.
   static TIEBitmap DrawnBitmap(const TIELayer& layer, QPoint* offset = nullptr);
 
   // Draws a vector layer (shape, line, polyline, text, angle) at its Width x

@@ -272,32 +272,44 @@ void IEProcessSelection(TIEBitmap& bmp, const TIEMask* sel,
   IEWriteBackThroughMask(bmp, before, work, area, *sel);
 }
 
-void IEWriteBackThroughMask(TIEBitmap& bmp, const TIEBitmap& before, const TIEBitmap& work0, const QRect& area,
+void IEWriteBackThroughMask(TIEBitmap& bmp, const TIEBitmap& before0, const TIEBitmap& work0, const QRect& area,
                             const TIEMask& sel) {
-  if (work0.Width() != area.width() || work0.Height() != area.height()) return;
-  TIEBitmap work = work0;
+  if (work0.Width() != area.width() || work0.Height() != area.height() || bmp.IsEmpty()) return;
+  TIEBitmap work = work0, before = before0;
   if (work.PixelFormat() != bmp.PixelFormat()) work.ConvertTo(bmp.PixelFormat());
+  if (before.PixelFormat() != bmp.PixelFormat()) before.ConvertTo(bmp.PixelFormat());
   const bool alpha = bmp.HasAlphaChannel() || work.HasAlphaChannel();
+  if (alpha) bmp.EnsureAlphaChannel();
+  const TIEBitmap& cw = work;
+  const TIEBitmap& cb = before;
+  // Coverage k mixes old and new: (old * (255 - k) + new * k) / 255, rounded.
+  auto mix = [](int o, int n, int k) { return uint8_t((o * (255 - k) + n * k + 127) / 255); };
   for (int y = 0; y < area.height(); ++y) {
     const uint8_t* m = sel.ScanLine(area.top() + y);
     if (!m) continue;
     m += area.left();
-    for (int x = 0; x < area.width(); ++x) {
-      const int k = m[x];
-      if (k == 0) continue;
-      const int bx = area.left() + x, by = area.top() + y;
-      const TRGB o = before.Pixel(x, y), n = work.Pixel(x, y);
-      if (k == 255) {
-        if (bmp.PixelFormat() == ie24RGB) *bmp.PPixels_ie24RGB(bx, by) = n;
-        else bmp.SetPixel(bx, by, n);
-      } else {
-        auto mix = [k](int a, int b) { return uint8_t((a * (255 - k) + b * k + 127) / 255); };
-        bmp.SetPixel(bx, by, TRGB{mix(o.b, n.b), mix(o.g, n.g), mix(o.r, n.r)});
+    const int by = area.top() + y;
+    if (bmp.PixelFormat() == ie24RGB) {
+      TRGB* d = bmp.PPixels_ie24RGB(area.left(), by);
+      const TRGB* n = reinterpret_cast<const TRGB*>(cw.ScanLine(y));
+      const TRGB* o = reinterpret_cast<const TRGB*>(cb.ScanLine(y));
+      for (int x = 0; x < area.width(); ++x) {
+        const int k = m[x];
+        if (k == 255) d[x] = n[x];
+        else if (k) d[x] = TRGB{mix(o[x].b, n[x].b, k), mix(o[x].g, n[x].g, k), mix(o[x].r, n[x].r, k)};
       }
-      if (alpha) {
-        const int oa = before.Alpha(x, y), na = work.Alpha(x, y);
-        bmp.SetAlpha(bx, by, uint8_t((oa * (255 - k) + na * k + 127) / 255));
+    } else {
+      for (int x = 0; x < area.width(); ++x) {
+        const int k = m[x];
+        if (!k) continue;
+        const TRGB o = cb.Pixel(x, y), n = cw.Pixel(x, y);
+        bmp.SetPixel(area.left() + x, by, TRGB{mix(o.b, n.b, k), mix(o.g, n.g, k), mix(o.r, n.r, k)});
       }
+    }
+    if (alpha) {
+      uint8_t* da = bmp.AlphaScanLine(by) + area.left();
+      for (int x = 0; x < area.width(); ++x)
+        if (m[x]) da[x] = mix(cb.Alpha(x, y), cw.Alpha(x, y), m[x]);
     }
   }
 }

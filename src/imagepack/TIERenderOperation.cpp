@@ -292,3 +292,24 @@ void IEBlendRow(TIERenderOperation op, const TRGB* src, const uint8_t* srcAlpha,
     dstAlpha[i] = uint8_t(ao);
   }
 }
+
+bool IEBuildCoverageLut(TIERenderOperation op, int a, uint8_t* out) {
+  op = IEToRenderOperation(op);
+  if (!kTable[op].Channel) return false;
+  a = std::clamp(a, 0, 255);
+  const Lut& t = *lutFor(op);
+  for (int b = 0; b < 256; ++b)
+    for (int s = 0; s < 256; ++s) {
+      const int r = t[size_t(b) * 256 + size_t(s)];
+      out[b * 256 + s] = uint8_t(a == 255 ? r : b + divRound255((r - b) * a));
+    }
+  return true;
+}
+
+void IEBlendRowLut(const uint8_t* lut, const TRGB* src, TRGB* dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    TRGB& d = dst[i];
+    const TRGB s = src[i];
+    d = TRGB{lut[d.b * 256u + s.b], lut[d.g * 256u + s.g], lut[d.r * 256u + s.r]};
+  }
+}

@@ -93,3 +93,10 @@ TRGB IEBlendPixel(TIERenderOperation op, TRGB b, TRGB s, int y = 0);
 // and the result alpha is a + ab - a*ab/255.
 void IEBlendRow(TIERenderOperation op, const TRGB* src, const uint8_t* srcAlpha, int opacity, const uint8_t* mask,
                 TRGB* dst, uint8_t* dstAlpha, int n, int y);
+
+// Fast path for a layer whose coverage is the same everywhere (no alpha
+// plane, no mask) over an opaque backdrop: the operation and the coverage
+// folded into one 256x256 table, lut[b * 256 + s]. Gives the same bytes as
+// IEBlendRow. Returns false for whole-pixel operations.
+bool IEBuildCoverageLut(TIERenderOperation op, int coverage, uint8_t* lut65536);
+void IEBlendRowLut(const uint8_t* lut65536, const TRGB* src, TRGB* dst, int n);

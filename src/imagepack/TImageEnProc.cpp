@@ -1,6 +1,7 @@
 #include "imagepack/TImageEnProc.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 #include <unordered_map>
 
@@ -162,23 +163,36 @@ void TImageEnProc::layerSizeChanged(TIELayer& l) {
     selection_->SetSize(l.Width, l.Height);
 }
 
-bool TImageEnProc::geometry(const QString& caption, const std::function<TIEBitmap(const TIEBitmap&)>& f) {
+bool TImageEnProc::guarded(const QString& caption, const std::function<void(TIELayer&)>& f) {
   TIELayer* l = imageLayer();
   if (!l) return false;
   if (AutoUndo) SaveUndoCaptioned(caption);
-  l->SetBitmap(f(l->Bitmap()), false);
-  layerSizeChanged(*l);
+  try {
+    f(*l);
+  } catch (const std::bad_alloc&) {
+    // Too large for memory: the layer is as it was (results are built aside
+    // and only then swapped in), and the step just recorded goes again.
+    if (AutoUndo) ClearUndo();
+    return false;
+  }
   return true;
 }
 
+bool TImageEnProc::geometry(const QString& caption, const std::function<TIEBitmap(const TIEBitmap&)>& f) {
+  return guarded(caption, [&](TIELayer& l) {
+    TIEBitmap result = f(l.Bitmap());
+    l.SetBitmap(result, false);
+    layerSizeChanged(l);
+  });
+}
+
 bool TImageEnProc::pointOp(const QString& caption, const std::function<void(TIEBitmap&)>& f) {
-  TIELayer* l = imageLayer();
-  if (!l) return false;
-  if (AutoUndo) SaveUndoCaptioned(caption);
-  TIEMask sel;
-  if (selection_) sel = IELayerSelection(*selection_, l->PosX, l->PosY, l->Bitmap().Width(), l->Bitmap().Height());
-  IEProcessSelection(l->Bitmap(), &sel, [&](TIEBitmap& work, const QRect&) { f(work); });
-  return true;
+  return guarded(caption, [&](TIELayer& l) {
+    TIEMask sel;
+    if (selection_) sel = IELayerSelection(*selection_, l.PosX, l.PosY, l.Bitmap().Width(), l.Bitmap().Height());
+    // In place: the point rules allocate nothing once they have started writing.
+    IEProcessSelection(l.Bitmap(), &sel, [&](TIEBitmap& work, const QRect&) { f(work); });
+  });
 }
 
 bool TImageEnProc::Resample(int w, int h, TResampleFilter filter) {
@@ -250,6 +264,22 @@ bool TImageEnProc::RemoveAlphaChannel(TRGB background) {
   return geometry(QStringLiteral("RemoveAlpha"), [&](const TIEBitmap& b) {
     TIEBitmap o = b;
     IERemoveAlpha(o, background);
+    return o;
+  });
+}
+
+bool TImageEnProc::Fill(TRGB color) {
+  return pointOp(QStringLiteral("Fill"), [color](TIEBitmap& b) {
+    b.Fill(color);
+    if (b.HasAlphaChannel()) b.FillAlpha(255);
+  });
+}
+
+bool TImageEnProc::ConvertTo(TIEPixelFormat pf) {
+  if (pf == ienull) return false;
+  return geometry(QStringLiteral("ConvertTo"), [pf](const TIEBitmap& b) {
+    TIEBitmap o = b;
+    o.ConvertTo(pf);
     return o;
   });
 }

@@ -96,6 +96,8 @@ public:
   bool CropSel();  // to the selection's bounding box
   bool CropTransparentBorder();
   bool RemoveAlphaChannel(TRGB background);
+  bool Fill(TRGB color);  // inside the selection; the filled part becomes opaque
+  bool ConvertTo(TIEPixelFormat pf);
   bool Negative();       // inside the selection
   bool ConvertToGray();  // inside the selection
   TIEHistogram GetHistogram() const;  // inside the selection
@@ -105,6 +107,7 @@ private:
   void restore(const TIEUndoStep& s);
   void push(std::deque<TIEUndoStep>& list, TIEUndoStep step);
   TIELayer* imageLayer() const;
+  bool guarded(const QString& caption, const std::function<void(TIELayer&)>& f);
   bool geometry(const QString& caption, const std::function<TIEBitmap(const TIEBitmap&)>& f);
   bool pointOp(const QString& caption, const std::function<void(TIEBitmap&)>& f);
   void layerSizeChanged(TIELayer& l);

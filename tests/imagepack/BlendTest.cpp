@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -55,6 +56,11 @@ TEST(BlendTable, SeparableOperationsOnKnownValues) {
   for (const auto& c : cases) {
     EXPECT_EQ(IEBlendPixel(c.op, grey(c.b), grey(c.s)), grey(c.expected))
         << IEBlendInfo(c.op).Name << " b=" << c.b << " s=" << c.s;
+    // At opacity 127 (50 %) the result lies 127/255 of the way from the backdrop.
+    TRGB src = grey(c.s), dst = grey(c.b);
+    IEBlendRow(c.op, &src, nullptr, 127, nullptr, &dst, nullptr, 1, 0);
+    const int half = c.b + int(std::lround((c.expected - c.b) * 127 / 255.0));
+    EXPECT_EQ(dst, grey(half)) << IEBlendInfo(c.op).Name << " at opacity 127";
   }
 }
 
@@ -124,7 +130,9 @@ TEST(BlendRow, OpacityAlphaAndMaskCompose) {
     IEBlendRow(c.op, &src, c.srcAlpha >= 0 ? &sa : nullptr, c.opacity, c.mask >= 0 ? &m : nullptr, &dst,
                c.dstAlpha >= 0 ? &da : nullptr, 1, 0);
     EXPECT_EQ(dst, grey(c.expected)) << c.what << ": got " << int(dst.r);
-    if (c.expectedAlpha >= 0) EXPECT_EQ(int(da), c.expectedAlpha) << c.what;
+    if (c.expectedAlpha >= 0) {
+      EXPECT_EQ(int(da), c.expectedAlpha) << c.what;
+    }
   }
 }
 
@@ -140,4 +148,24 @@ TEST(BlendRow, EveryOperationAtFullCoverageEqualsItsPixelRule) {
           IEBlendRow(TIERenderOperation(op), &s, nullptr, 255, nullptr, &d, nullptr, 1, y);
           EXPECT_EQ(d, IEBlendPixel(TIERenderOperation(op), b, s, y)) << IEBlendTable()[op].Name;
         }
+}
+
+TEST(BlendRow, CoverageTablesGiveTheSameBytesAsTheGeneralPath) {
+  std::vector<uint8_t> lut(65536);
+  std::vector<TRGB> src, dst;
+  for (int i = 0; i < 256; ++i) {
+    src.push_back(CreateRGB(i, 255 - i, (i * 7) & 255));
+    dst.push_back(CreateRGB((i * 13) & 255, i, 128));
+  }
+  for (int op = 0; op < IERenderOperationCount; ++op)
+    for (int opacity : {0, 1, 127, 255}) {
+      if (!IEBuildCoverageLut(TIERenderOperation(op), opacity, lut.data())) {
+        EXPECT_NE(IEBlendTable()[op].Pixel, nullptr);
+        continue;
+      }
+      std::vector<TRGB> a = dst, b = dst;
+      IEBlendRow(TIERenderOperation(op), src.data(), nullptr, opacity, nullptr, a.data(), nullptr, 256, 0);
+      IEBlendRowLut(lut.data(), src.data(), b.data(), 256);
+      EXPECT_TRUE(a == b) << IEBlendTable()[op].Name << " opacity " << opacity;
+    }
 }

@@ -161,7 +161,9 @@ TEST(IENFormat, TruncatedOrBitFlippedInputGivesAnErrorNeverACrash) {
       TIELayerList out;
       TIEMask s;
       QString err;
-      if (!IENDecode(bad, out, &s, &err)) ASSERT_FALSE(err.isEmpty());
+      if (!IENDecode(bad, out, &s, &err)) {
+        ASSERT_FALSE(err.isEmpty());
+      }
     }
 }
 

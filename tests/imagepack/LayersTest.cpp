@@ -220,3 +220,81 @@ TEST(TIELayerList, StretchedAndRotatedLayersFixIntoTheirBitmaps) {
   l.Render(after);
   EXPECT_TRUE(after.SameContent(before));
 }
+
+TEST(TIELayerList, PictureResampleAndCanvasChangeCarryEveryLayer) {
+  TIELayerList l;
+  l.Reset(8, 4, kWhite);
+  l.LayersAdd(solid(2, 2, kRed), 4, 2);
+  TIELayer text(ielkText);
+  text.PosX = 2;
+  text.Width = 4;
+  text.Height = 2;
+  l.LayersAdd(text);
+  l.LayersResample(4, 2, rfTriangle);
+  EXPECT_EQ(l.Width(), 4);
+  EXPECT_EQ(l[0].Bitmap().Height(), 2);
+  EXPECT_EQ(l[1].Rect(), QRect(2, 1, 1, 1));
+  EXPECT_EQ(l[1].Bitmap().Pixel(0, 0), kRed);
+  EXPECT_EQ(l[2].Rect(), QRect(1, 0, 2, 1));
+  l.LayersImageResize(6, 4, iehCenter, ievBottom, kBlue);
+  EXPECT_EQ(l.Width(), 6);
+  EXPECT_EQ(l[0].Bitmap().Pixel(0, 0), kBlue);
+  EXPECT_EQ(l[0].Bitmap().Pixel(1, 2), kWhite);
+  EXPECT_EQ(l[1].Rect(), QRect(3, 3, 1, 1));
+}
+
+TEST(TIELayerList, LayerFromSelectionTakesTheSelectedPixelsInPlace) {
+  TIELayerList l;
+  TIEBitmap bg(6, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) bg.SetPixel(x, y, CreateRGB(x * 10, y * 10, 0));
+  l.Reset(bg);
+  TIEMask sel(6, 6);
+  sel.SelectRect(QRect(2, 1, 3, 2));
+  sel.SetValue(4, 2, 100);
+  const int i = l.LayersCreateFromSelection(sel);
+  ASSERT_EQ(i, 1);
+  EXPECT_EQ(l.LayersCurrent(), 1);
+  EXPECT_EQ(l[1].Rect(), QRect(2, 1, 3, 2));
+  EXPECT_EQ(l[1].Bitmap().Pixel(0, 0), CreateRGB(20, 10, 0));
+  EXPECT_EQ(l[1].Bitmap().Alpha(0, 0), 255);
+  EXPECT_EQ(l[1].Bitmap().Alpha(2, 1), 100);
+  TIEBitmap out;
+  l.Render(out);
+  EXPECT_TRUE(out.SameContent(bg));  // a copy in place changes nothing on screen
+  EXPECT_EQ(l.LayersCreateFromSelection(TIEMask(6, 6)), -1);
+}
+
+TEST(TIELayerList, MergingAMaskedLayerAppliesAndRemovesItsMask) {
+  TIELayerList l;
+  l.Reset(2, 1, kWhite);
+  l.LayersAdd(solid(2, 1, kRed));
+  l.LayersAdd(maskRow({0, 255}));
+  ASSERT_TRUE(l.LayersMerge(0, 1));
+  ASSERT_EQ(l.LayersCount(), 1);
+  EXPECT_EQ(l[0].Bitmap().Pixel(0, 0), kWhite);
+  EXPECT_EQ(l[0].Bitmap().Pixel(1, 0), kRed);
+  EXPECT_FALSE(l.LayersMerge(0, 0));
+}
+
+TEST(TIELayerList, TurnedLayersAreDrawnOnceUntilTheyChange) {
+  TIELayer l(solid(20, 10, kRed));
+  l.Rotate = 30;
+  QPoint off1, off2;
+  const TIEBitmap a = TIELayerList::DrawnBitmap(l, &off1);
+  const TIEBitmap b = TIELayerList::DrawnBitmap(l, &off2);
+  EXPECT_EQ(a.PixelBufferId(), b.PixelBufferId());  // drawn once
+  EXPECT_EQ(off1, off2);
+  EXPECT_LT(off1.x(), 0);
+  TIELayer copy = l;  // an undo snapshot shares the drawing
+  EXPECT_EQ(TIELayerList::DrawnBitmap(copy).PixelBufferId(), a.PixelBufferId());
+  l.Bitmap().SetPixel(10, 5, kBlue);  // a change of the pixels is seen
+  const TIEBitmap c = TIELayerList::DrawnBitmap(l);
+  EXPECT_NE(c.PixelBufferId(), a.PixelBufferId());
+  EXPECT_FALSE(c.SameContent(a));
+  EXPECT_EQ(TIELayerList::DrawnBitmap(copy).PixelBufferId(), a.PixelBufferId());  // the copy keeps its own
+  l.Rotate = 31;
+  EXPECT_NE(TIELayerList::DrawnBitmap(l).PixelBufferId(), c.PixelBufferId());
+  l.Rotate = 0;
+  EXPECT_EQ(TIELayerList::DrawnBitmap(l).PixelBufferId(), l.Bitmap().PixelBufferId());  // plain: its own pixels
+}

@@ -196,6 +196,17 @@ TEST(Threads, BandedRoutinesGiveTheSameBytesAsOneThread) {
   }());
 }
 
+TEST(Resample, VectorPassesGiveTheSameBytesAsPlainCode) {
+  const TIEBitmap src = noise(257, 131, 11);
+  for (TResampleFilter f : {rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3})
+    for (QSize s : {QSize(128, 65), QSize(300, 40), QSize(3, 200), QSize(1, 1)}) {
+      IEResampleScalarOnly(true);
+      const TIEBitmap plain = IEResample(src, s.width(), s.height(), f);
+      IEResampleScalarOnly(false);
+      EXPECT_TRUE(IEResample(src, s.width(), s.height(), f).SameContent(plain)) << f << " " << s.width();
+    }
+}
+
 TEST(ColorOps, NegativeGreyAlphaAndHistogram) {
   TIEBitmap b(2, 1);
   b.SetPixel(0, 0, CreateRGB(255, 0, 0));
@@ -280,4 +291,24 @@ TEST(TImageEnProc, ProcessingFollowsTheCurrentLayerAndTheSelection) {
   EXPECT_EQ(layers[0].Bitmap().Pixel(1, 1), CreateRGB(0, 0, 0));
   EXPECT_NE(layers[0].Bitmap().Pixel(1, 2), CreateRGB(0, 0, 0));
   EXPECT_EQ(proc.UndoCaptions(0), "Scanlines");
+}
+
+TEST(TImageEnProc, FillPaintsTheSelectionOpaqueAndConvertChangesTheFormat) {
+  TIELayerList layers;
+  layers.Reset(4, 4);
+  layers.LayersAdd();  // transparent layer of the picture size
+  TIEMask sel(4, 4);
+  TImageEnProc proc(&layers, &sel);
+  sel.SelectRect(QRect(0, 0, 2, 1));
+  sel.SetValue(1, 0, 51);
+  ASSERT_TRUE(proc.Fill(CreateRGB(0, 0, 255)));
+  const TIEBitmap& b = layers.CurrentLayer().Bitmap();
+  EXPECT_EQ(b.Pixel(0, 0), CreateRGB(0, 0, 255));
+  EXPECT_EQ(b.Alpha(0, 0), 255);
+  EXPECT_EQ(b.Alpha(1, 0), 51);
+  EXPECT_EQ(b.Alpha(2, 0), 0);
+  EXPECT_EQ(proc.UndoCaptions(0), "Fill");
+  ASSERT_TRUE(proc.ConvertTo(ie8g));
+  EXPECT_EQ(layers.CurrentLayer().Bitmap().PixelFormat(), ie8g);
+  EXPECT_EQ(layers.CurrentLayer().Width, 4);
 }

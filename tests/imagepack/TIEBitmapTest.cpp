@@ -49,3 +49,23 @@ TEST(TIEBitmap, FormatConversionsAndQImage) {
   EXPECT_TRUE(back.SameContent(a));
   EXPECT_TRUE(TIEBitmap(0, 5).IsEmpty());
 }
+
+TEST(TIEBitmap, StretchDrawScalesAndComposesAlpha) {
+  TIEBitmap dst(4, 4);
+  dst.Fill(CreateRGB(255, 255, 255));
+  TIEBitmap src(1, 1);
+  src.Fill(CreateRGB(255, 0, 0));
+  dst.StretchDraw(src, QRect(1, 1, 2, 2));
+  EXPECT_EQ(dst.Pixel(1, 1), CreateRGB(255, 0, 0));
+  EXPECT_EQ(dst.Pixel(2, 2), CreateRGB(255, 0, 0));
+  EXPECT_EQ(dst.Pixel(3, 3), CreateRGB(255, 255, 255));
+  src.EnsureAlphaChannel(128);
+  src.Fill(CreateRGB(0, 0, 255));
+  dst.StretchDraw(src, QRect(-2, -2, 4, 4));  // clipped
+  EXPECT_EQ(dst.Pixel(0, 0), CreateRGB(127, 127, 255));
+  EXPECT_EQ(dst.Pixel(1, 1), CreateRGB(127, 0, 128));
+  EXPECT_EQ(dst.Pixel(2, 2), CreateRGB(255, 0, 0));
+  EXPECT_FALSE(dst.HasAlphaChannel());
+  dst.StretchDraw(src, QRect(0, 0, 4, 4), rfNone, false);  // copy: alpha comes along
+  EXPECT_EQ(dst.Alpha(3, 3), 128);
+}

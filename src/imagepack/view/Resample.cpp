@@ -145,6 +145,50 @@ bool IsPointFilter(TResampleFilter f) { return f == rfNone || f == rfNearest || 
 
 const char* ResampleFilterName(TResampleFilter f) { return def(f).name; }
 
+namespace {
+
+// Averages kx x ky blocks of src's columns [x0, x1) and rows [y0, y1), colour
+// weighted by alpha. A big shrink first goes through this so that the kernel
+// pass sees at most about twice the destination size: same look, a fraction
+// of the work.
+TIEBitmap boxReduce(const TIEBitmap& src, int x0, int y0, int x1, int y1, int kx, int ky) {
+  const int w = (x1 - x0 + kx - 1) / kx, h = (y1 - y0 + ky - 1) / ky;
+  TIEBitmap out(w, h, ie24RGB);
+  out.EnsureAlphaChannel(0);
+  const bool hasAlpha = src.HasAlphaChannel();
+  ie::ParallelRows(h, [&](int r0, int r1) {
+    std::vector<uint32_t> acc(size_t(w) * 4);
+    for (int r = r0; r < r1; ++r) {
+      std::fill(acc.begin(), acc.end(), 0u);
+      const int sy0 = y0 + r * ky, sy1 = std::min(y1, sy0 + ky);
+      for (int sy = sy0; sy < sy1; ++sy) {
+        const TRGB* row = src.PPixels_ie24RGB(0, sy);
+        const uint8_t* ar = hasAlpha ? src.AlphaScanLine(sy) : nullptr;
+        for (int x = 0; x < w; ++x) {
+          const int sx0 = x0 + x * kx, sx1 = std::min(x1, sx0 + kx);
+          uint32_t* a = &acc[size_t(x) * 4];
+          for (int sx = sx0; sx < sx1; ++sx) {
+            const uint32_t al = ar ? ar[sx] : 255;
+            a[0] += row[sx].b * al; a[1] += row[sx].g * al; a[2] += row[sx].r * al; a[3] += al;
+          }
+        }
+      }
+      TRGB* o = out.PPixels_ie24RGB(0, r);
+      uint8_t* oa = out.AlphaScanLine(r);
+      for (int x = 0; x < w; ++x) {
+        const uint32_t* a = &acc[size_t(x) * 4];
+        const int n = (std::min(x1, x0 + (x + 1) * kx) - (x0 + x * kx)) * (sy1 - sy0);
+        if (a[3] == 0) { o[x] = TRGB{0, 0, 0}; oa[x] = 0; continue; }
+        o[x] = TRGB{uint8_t((a[0] + a[3] / 2) / a[3]), uint8_t((a[1] + a[3] / 2) / a[3]), uint8_t((a[2] + a[3] / 2) / a[3])};
+        oa[x] = uint8_t((a[3] + n / 2) / std::max(1, n));
+      }
+    }
+  });
+  return out;
+}
+
+}  // namespace
+
 TIEBitmap ResampleRegion(const TIEBitmap& srcIn, const QRectF& srcRect, int dstW, int dstH, TResampleFilter filter) {
   TIEBitmap out;
   if (dstW <= 0 || dstH <= 0) return out;
@@ -162,6 +206,24 @@ TIEBitmap ResampleRegion(const TIEBitmap& srcIn, const QRectF& srcRect, int dstW
   const TIEBitmap& src = *srcp;
   const FilterDef& f = def(filter);
   const bool point = IsPointFilter(filter);
+  const double stepX = srcRect.width() / dstW, stepY = srcRect.height() / dstH;
+  if (!point && f.reduce == Reduce::Weighted && (stepX >= 4 || stepY >= 4)) {
+    const int kx = std::max(1, int(stepX / 2)), ky = std::max(1, int(stepY / 2));
+    // Keep a margin that the kernel can reach, and stay on the block grid of the
+    // picture so that the picture edge stays an edge.
+    const int mx = int(std::ceil(f.support * std::max(1.0, stepX))) + 2 * kx;
+    const int my = int(std::ceil(f.support * std::max(1.0, stepY))) + 2 * ky;
+    int x0 = std::max(0, int(std::floor(srcRect.left())) - mx), y0 = std::max(0, int(std::floor(srcRect.top())) - my);
+    x0 -= x0 % kx;
+    y0 -= y0 % ky;
+    const int x1 = std::min(src.Width(), int(std::ceil(srcRect.right())) + mx);
+    const int y1 = std::min(src.Height(), int(std::ceil(srcRect.bottom())) + my);
+    if (x1 > x0 && y1 > y0) {
+      const TIEBitmap reduced = boxReduce(src, x0, y0, x1, y1, kx, ky);
+      const QRectF r((srcRect.left() - x0) / kx, (srcRect.top() - y0) / ky, srcRect.width() / kx, srcRect.height() / ky);
+      return ResampleRegion(reduced, r, dstW, dstH, filter);
+    }
+  }
   const auto cx = contributions(dstW, srcRect.x(), srcRect.width(), src.Width(), f, point);
   const auto cy = contributions(dstH, srcRect.y(), srcRect.height(), src.Height(), f, point);
 
@@ -189,14 +251,22 @@ TIEBitmap ResampleRegion(const TIEBitmap& srcIn, const QRectF& srcRect, int dstW
       for (int d = 0; d < dstW; ++d, o += 4) {
         const Contrib& c = cx[d];
         if (f.reduce == Reduce::Weighted) {
+          // Contributions lie inside the row (clamped when they were made).
           float b = 0, g = 0, rr = 0, a = 0;
-          for (size_t k = 0; k < c.w.size(); ++k) {
-            int s = c.first + int(k);
-            if (s < 0 || s >= src.Width()) continue;
-            float w = c.w[k];
-            float al = arow ? arow[s] * (1.f / 255.f) : 1.f;
-            float wa = w * al;
-            b += row[s].b * wa; g += row[s].g * wa; rr += row[s].r * wa; a += wa;
+          const TRGB* px = row + c.first;
+          const float* wk = c.w.data();
+          const int nk = int(c.w.size());
+          if (arow) {
+            const uint8_t* al = arow + c.first;
+            for (int k = 0; k < nk; ++k) {
+              const float wa = wk[k] * al[k] * (1.f / 255.f);
+              b += px[k].b * wa; g += px[k].g * wa; rr += px[k].r * wa; a += wa;
+            }
+          } else {
+            for (int k = 0; k < nk; ++k) {
+              const float w = wk[k];
+              b += px[k].b * w; g += px[k].g * w; rr += px[k].r * w; a += w;
+            }
           }
           const float cv = c.cover;
           o[0] = b * cv; o[1] = g * cv; o[2] = rr * cv; o[3] = a * cv;

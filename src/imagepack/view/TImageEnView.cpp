@@ -1,9 +1,11 @@
 #include "imagepack/view/TImageEnView.h"
 
+#include "imagepack/IEParallel.h"
 #include "imagepack/view/Resample.h"
 #include "imagepack/view/ViewRenderer.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -11,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 
 namespace {
 
@@ -25,8 +26,8 @@ QColor toQ(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int(
 }  // namespace
 
 TImageEnView::TImageEnView(QWidget* parent) : QAbstractScrollArea(parent) {
-  own_ = std::make_unique<view::SingleBitmapStack>();
-  stack_ = own_.get();
+  ownList_[0].Locked = true;  // the background does not move with the mouse
+  stack_ = &ownStack_;
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
@@ -58,7 +59,7 @@ TIEBitmap& TImageEnView::IEBitmap() { return stack_->Bitmap(stack_->Current()); 
 const TIEBitmap& TImageEnView::IEBitmap() const { return stack_->Bitmap(stack_->Current()); }
 
 void TImageEnView::SetLayerStack(view::ViewLayerStack* stack) {
-  stack_ = stack ? stack : own_.get();
+  stack_ = stack ? stack : &ownStack_;
   hoverLayer_ = -1;
   drag_ = Drag::None;
   Update();
@@ -72,6 +73,34 @@ void TImageEnView::SetLayersCurrent(int index) {
   notifyLayer(index, ielSelected);
   if (OnLayerSelectionChange) OnLayerSelectionChange();
   repaintOverlays();
+}
+
+int TImageEnView::LayersAdd(const TIEBitmap& bmp, int posX, int posY) {
+  const int i = ownList_.LayersAdd(bmp, posX, posY);
+  notifyLayer(i, ielNewLayer);
+  Update();
+  return i;
+}
+
+bool TImageEnView::LayersRemove(int index) {
+  if (index < 0 || index >= ownList_.LayersCount() || ownList_.LayersCount() < 2) return false;
+  notifyLayer(index, ielBeforeRemove);
+  if (!ownList_.LayersRemove(index)) return false;
+  notifyLayer(index, ielRemoved);
+  Update();
+  return true;
+}
+
+void TImageEnView::LayersMergeAll() {
+  ownList_.LayersMergeAll();
+  notifyLayer(0, ielMerged);
+  Update();
+}
+
+void TImageEnView::LayersMove(int from, int to) {
+  ownList_.LayersMove(from, to);
+  notifyLayer(to, ielArranged);
+  Update();
 }
 
 void TImageEnView::Update() {
@@ -116,6 +145,10 @@ void TImageEnView::notifyLayer(int layer, TIELayerEvent e) {
 
 void TImageEnView::syncGeometry() {
   const TIEBitmap& base = stack_->Bitmap(0);
+  // The background is the picture: its placement follows its pixels.
+  const QRectF r0 = stack_->Rect(0);
+  if (r0.width() != base.Width() || r0.height() != base.Height())
+    stack_->SetRect(0, QRectF(r0.x(), r0.y(), base.Width(), base.Height()));
   geo_.SetBitmapSize(QSize(base.Width(), base.Height()));
   sel_.SetPictureSize(base.Width(), base.Height());
   geo_.SetClientSize(viewport()->size());
@@ -250,9 +283,11 @@ void TImageEnView::SetViewCursor(const QCursor& c) {
 }
 
 void TImageEnView::SetSelectionOptions(TIESelectionOptions o) {
+  const bool marks = (o ^ selOptions_) & (iesoMarkOuter | iesoFilled);
   selOptions_ = o;
   RestartAnts();
-  repaintOverlays();
+  if (marks) invalidateComposite();
+  else repaintOverlays();
 }
 
 bool TImageEnView::selectionMode() const {
@@ -262,12 +297,14 @@ bool TImageEnView::selectionMode() const {
 // ---- Selection ------------------------------------------------------------------------------
 
 void TImageEnView::selectionChanging() {
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
   if (OnSelectionChanging) OnSelectionChanging();
 }
 
 void TImageEnView::selectionChanged() {
   RestartAnts();
-  repaintOverlays();
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
+  else repaintOverlays();
   if (OnSelectionChange) OnSelectionChange();
 }
 
@@ -336,20 +373,29 @@ void TImageEnView::SelectMagicWand(int x, int y, TIESelOp mode) {
     if (H >= 10 && yy % (H / 10) == 0) DoProgress(yy * 100 / H);
   }
   std::vector<uint8_t> region(size_t(W) * H, 0);
+  // Scan-line fill: spans instead of single pixels keep the work list short
+  // even for an area of millions of pixels.
   auto fill = [&](std::vector<uint8_t>& out, int sx, int sy, auto pass) {
-    std::deque<std::pair<int, int>> q;
-    auto push = [&](int px, int py) {
-      if (px < 0 || py < 0 || px >= W || py >= H) return;
-      size_t i = size_t(py) * W + px;
-      if (out[i] || !pass(i)) return;
-      out[i] = 1;
-      q.emplace_back(px, py);
-    };
-    push(sx, sy);
-    while (!q.empty()) {
-      auto [px, py] = q.front();
-      q.pop_front();
-      push(px + 1, py); push(px - 1, py); push(px, py + 1); push(px, py - 1);
+    auto ok = [&](int px, int py) { size_t i = size_t(py) * W + px; return !out[i] && pass(i); };
+    if (sx < 0 || sy < 0 || sx >= W || sy >= H || !ok(sx, sy)) return;
+    std::vector<std::pair<int, int>> stack{{sx, sy}};
+    while (!stack.empty()) {
+      auto [px, py] = stack.back();
+      stack.pop_back();
+      if (!ok(px, py)) continue;
+      int x0 = px, x1 = px;
+      while (x0 > 0 && ok(x0 - 1, py)) --x0;
+      while (x1 < W - 1 && ok(x1 + 1, py)) ++x1;
+      std::fill(out.begin() + (size_t(py) * W + x0), out.begin() + (size_t(py) * W + x1 + 1), uint8_t(1));
+      for (int ny : {py - 1, py + 1}) {
+        if (ny < 0 || ny >= H) continue;
+        bool inSpan = false;
+        for (int x = x0; x <= x1; ++x) {
+          const bool o = ok(x, ny);
+          if (o && !inSpan) stack.emplace_back(x, ny);
+          inSpan = o;
+        }
+      }
     }
   };
   if (wandMode_ == iewGlobal) {
@@ -446,7 +492,8 @@ void TImageEnView::SetSelectedAreaAlpha(uint8_t a) {
 void TImageEnView::setVisibleSelection(bool v) {
   visibleSelection_ = v;
   RestartAnts();
-  repaintOverlays();
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
+  else repaintOverlays();
 }
 
 void TImageEnView::RestartAnts() {
@@ -479,6 +526,10 @@ void TImageEnView::renderComposite() {
   const QRect pic(geo_.OffsetX() - geo_.ViewX(), geo_.OffsetY() - geo_.ViewY(), geo_.ExtentX(), geo_.ExtentY());
   {
     QPainter p(&composite_);
+    // An opaque background layer hides everything beneath it: paint only around it.
+    const bool opaqueBase = stack_->Count() > 0 && stack_->Visible(0) && !stack_->IsMask(0) && stack_->Opacity(0) >= 255 &&
+                            !stack_->DrawBitmap(0).HasAlphaChannel() && stack_->DrawRect(0) == QRectF(0, 0, geo_.BitmapSize().width(), geo_.BitmapSize().height());
+    if (opaqueBase) p.setClipRegion(QRegion(composite_.rect()).subtracted(QRegion(geo_.PictureScreenRect())));
     view::PaintBackground(p, composite_.rect(), pic, bg_);
   }
   std::vector<view::RenderLayer> layers;
@@ -504,9 +555,31 @@ void TImageEnView::renderComposite() {
   view::RenderOptions opt;
   opt.Filter = EffectiveFilter();
   view::RenderComposite(composite_, composite_.rect(), geo_, layers, opt);
+  markSelection();
   compositeQuality_ = !view::IsFastFilter(opt.Filter);
   compositeValid_ = true;
   ++compositeCount_;
+}
+
+void TImageEnView::markSelection() {
+  // "Mark outer" darkens what is not selected, "filled" shows the selection inverted.
+  const bool outer = selOptions_ & iesoMarkOuter, filled = selOptions_ & iesoFilled;
+  if ((!outer && !filled) || !sel_.Selected() || !visibleSelection_) return;
+  const QRect area = geo_.PictureScreenRect();
+  std::vector<int> cols(size_t(std::max(0, area.width())));
+  for (int i = 0; i < area.width(); ++i) cols[size_t(i)] = int(std::floor(geo_.XScr2Bmp(area.left() + i + 0.5)));
+  ie::ParallelRows(area.height(), [&](int r0, int r1) {
+    for (int r = r0; r < r1; ++r) {
+      const int sy = area.top() + r;
+      const int by = int(std::floor(geo_.YScr2Bmp(sy + 0.5)));
+      uint32_t* o = reinterpret_cast<uint32_t*>(composite_.scanLine(sy)) + area.left();
+      for (int i = 0; i < area.width(); ++i) {
+        const bool in = sel_.IsPointInside(cols[size_t(i)], by);
+        if (filled && in) o[i] = 0xFF000000u | (~o[i] & 0xFFFFFFu);
+        else if (outer && !in) o[i] = 0xFF000000u | ((o[i] >> 1) & 0x7F7F7Fu);
+      }
+    }
+  });
 }
 
 void TImageEnView::PaintTo(QImage& frame) {
@@ -811,6 +884,19 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
   if (overlayMouseMove(e)) return;
   if (drag_ != Drag::None && (s - pressScr_).manhattanLength() >= 1) moved_ = true;
   lastScr_ = s;
+  if ((selOptions_ & iesoCanScroll) && (drag_ == Drag::SelRect || drag_ == Drag::SelEllipse || drag_ == Drag::SelLasso ||
+                                        drag_ == Drag::SelMove || drag_ == Drag::SelGrip)) {
+    // Dragging past the edge scrolls the picture along, by the overshoot.
+    const QRect c = viewport()->rect();
+    const int dx = s.x() < c.left() ? int(s.x()) - c.left() : (s.x() > c.right() ? int(s.x()) - c.right() : 0);
+    const int dy = s.y() < c.top() ? int(s.y()) - c.top() : (s.y() > c.bottom() ? int(s.y()) - c.bottom() : 0);
+    if (dx || dy) {
+      const QPointF before(geo_.ViewX(), geo_.ViewY());
+      SetViewXY(geo_.ViewX() + dx, geo_.ViewY() + dy);
+      // The press point stays on the same picture pixel; only its screen place moved.
+      pressScr_ -= QPointF(geo_.ViewX(), geo_.ViewY()) - before;
+    }
+  }
   const QPointF b = toBmp(s);
   const QPointF d = b - pressBmp_;
   switch (drag_) {
@@ -992,6 +1078,16 @@ void TImageEnView::wheelEvent(QWheelEvent* e) {
     SetViewXY(geo_.ViewX(), geo_.ViewY() - steps * verticalScrollBar()->singleStep() * 3);
   }
   e->accept();
+}
+
+void TImageEnView::keyPressEvent(QKeyEvent* e) {
+  if (OnKeyDown) OnKeyDown(e->key(), e->modifiers());
+  QAbstractScrollArea::keyPressEvent(e);
+}
+
+void TImageEnView::keyReleaseEvent(QKeyEvent* e) {
+  if (OnKeyUp) OnKeyUp(e->key(), e->modifiers());
+  QAbstractScrollArea::keyReleaseEvent(e);
 }
 
 void TImageEnView::leaveEvent(QEvent* e) {

@@ -5,8 +5,10 @@
 // interaction sets. Handlers are plain function members, assigned by the
 // owning window as it binds the canvas (OnMouseDown = ...).
 #include "imagepack/TIEBitmap.h"
+#include "imagepack/TIELayer.h"
 #include "imagepack/view/ViewBackground.h"
 #include "imagepack/view/ViewGeometry.h"
+#include "imagepack/view/LayerListStack.h"
 #include "imagepack/view/ViewLayers.h"
 #include "imagepack/view/ViewSelection.h"
 #include "imagepack/view/ViewTypes.h"
@@ -25,12 +27,20 @@ public:
   ~TImageEnView() override;
 
   // ---- Picture and layers ---------------------------------------------------
-  // The bitmap of the current layer (the view's own picture without a stack).
+  // The bitmap of the current layer.
   TIEBitmap& IEBitmap();
   const TIEBitmap& IEBitmap() const;
+  // The view's own layers (the document's picture).
+  TIELayerList& LayerList() { return ownList_; }
   // Shows another layer stack (owned elsewhere, must outlive the view or be
-  // replaced); null returns to the view's own single picture.
+  // replaced); null returns to the view's own layers.
   void SetLayerStack(view::ViewLayerStack* stack);
+  // Layer commands on the view's own layers, with their notifications
+  // (new layer, before remove / removed, merged, arranged) and a repaint.
+  int LayersAdd(const TIEBitmap& bmp, int posX = 0, int posY = 0);
+  bool LayersRemove(int index);
+  void LayersMergeAll();
+  void LayersMove(int from, int to);
   view::ViewLayerStack& Layers() { return *stack_; }
   const view::ViewLayerStack& Layers() const { return *stack_; }
   int LayersCount() const { return stack_->Count(); }
@@ -95,7 +105,9 @@ public:
   bool ForceALTkey() const { return forceAlt_; }
   void SetForceALTkey(bool b) { forceAlt_ = b; }
   TIEGripStyle& LayersGripStyle() { return layerGrips_; }
+  const TIEGripStyle& LayersGripStyle() const { return layerGrips_; }
   TIEGripStyle& SelectionGripStyle() { return selGrips_; }
+  const TIEGripStyle& SelectionGripStyle() const { return selGrips_; }
   // The cursor shown while no drag or grip decides otherwise.
   void SetViewCursor(const QCursor& c);
 
@@ -156,6 +168,8 @@ public:
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
   std::function<void()> OnMouseLeave;
+  std::function<void(int key, Qt::KeyboardModifiers)> OnKeyDown;
+  std::function<void(int key, Qt::KeyboardModifiers)> OnKeyUp;
   std::function<void()> OnSelectionChanging;  // while a selection is being drawn or moved
   std::function<void()> OnSelectionChange;    // once a selection is complete (or removed)
   std::function<void(int layer, TIELayerEvent e)> OnLayerNotify;    // selected, moved, sized, rotated, mouse over
@@ -181,6 +195,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
   void leaveEvent(QEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void keyReleaseEvent(QKeyEvent*) override;
 
   // Overlays drawn above the composite (selection, grips, boxes); a subclass adds its own.
   virtual void paintOverlays(QPainter& p);
@@ -202,6 +218,7 @@ private:
   void viewChanged(bool zoomed);
   void startDelayedFilter();
   void renderComposite();
+  void markSelection();
   TIESelOp modeFor(Qt::KeyboardModifiers m) const;
   QPointF toBmp(QPointF screen) const { return geo_.Scr2Bmp(screen); }
   QRect dragRectBmp() const;
@@ -217,7 +234,8 @@ private:
   void selectionChanged();
   bool selectionMode() const;
 
-  std::unique_ptr<view::SingleBitmapStack> own_;
+  TIELayerList ownList_;
+  view::LayerListStack ownStack_{ownList_};
   view::ViewLayerStack* stack_ = nullptr;
   view::ViewGeometry geo_;
   view::BackgroundParams bg_;

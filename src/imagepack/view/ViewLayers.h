@@ -40,19 +40,4 @@ public:
   virtual QString Name(int) const { return {}; }
 };
 
-// A stack of one layer: the view's own picture.
-class SingleBitmapStack final : public ViewLayerStack {
-public:
-  int Count() const override { return 1; }
-  int Current() const override { return 0; }
-  void SetCurrent(int) override {}
-  TIEBitmap& Bitmap(int) override { return bmp_; }
-  const TIEBitmap& Bitmap(int) const override { return bmp_; }
-  QRectF Rect(int) const override { return QRectF(0, 0, bmp_.Width(), bmp_.Height()); }
-  void SetRect(int, const QRectF&) override {}
-
-private:
-  TIEBitmap bmp_;
-};
-
 }  // namespace view

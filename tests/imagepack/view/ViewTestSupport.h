@@ -32,4 +32,23 @@ inline void Wheel(QWidget* w, QPoint p, int steps, Qt::KeyboardModifiers m) {
   QApplication::sendEvent(w, &e);
 }
 
+// Shows a canvas of the given client size (no scroll bars, picture at the
+// top-left) with one picture.
+inline void ShowCanvas(TImageEnView& v, QSize client, const TIEBitmap& picture) {
+  v.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  v.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  v.resize(client);
+  v.SetCenter(false);
+  v.IEBitmap() = picture;
+  v.Update();
+  v.show();
+  QApplication::processEvents();
+}
+
+inline TIEBitmap Filled(int w, int h, TRGB c) {
+  TIEBitmap b(w, h, ie24RGB);
+  b.Fill(c);
+  return b;
+}
+
 }  // namespace viewtest

@@ -13,25 +13,12 @@ using namespace viewtest;
 
 namespace {
 
-TIEBitmap filled(int w, int h, TRGB c) {
-  TIEBitmap b(w, h, ie24RGB);
-  b.Fill(c);
-  return b;
-}
-
 class CanvasTest : public mvtest::MervaloTest {
 protected:
   void SetUp() override {
     MervaloTest::SetUp();
     view = std::make_unique<TImageEnView>();
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->resize(400, 300);
-    view->SetCenter(false);
-    view->IEBitmap() = filled(800, 600, TRGB{40, 80, 120});
-    view->Update();
-    view->show();
-    mvtest::ProcessEvents();
+    ShowCanvas(*view, {400, 300}, Filled(800, 600, TRGB{40, 80, 120}));
   }
   void TearDown() override {
     view.reset();
@@ -262,15 +249,26 @@ TEST_F(CanvasTest, HiddenSelectionDrawsNoOutline) {
   EXPECT_NE(plain, withSel);
   EXPECT_EQ(plain, hidden);
   EXPECT_TRUE(view->Selected());
+  // The display options mark the outside darker or show the selection inverted.
+  view->ShowSelection();
+  view->SetSelectionOptions(iesoMarkOuter);
+  QImage marked;
+  view->PaintTo(marked);
+  EXPECT_EQ(QColor(marked.pixel(50, 50)), QColor(120, 80, 40));
+  EXPECT_EQ(QColor(marked.pixel(200, 200)), QColor(60, 40, 20));
+  view->SetSelectionOptions(iesoFilled);
+  view->PaintTo(marked);
+  EXPECT_EQ(QColor(marked.pixel(50, 50)), QColor(255 - 120, 255 - 80, 255 - 40));
+  EXPECT_EQ(QColor(marked.pixel(200, 200)), QColor(120, 80, 40));
 }
 
 class LayerCanvasTest : public CanvasTest {
 protected:
   void SetUp() override {
     CanvasTest::SetUp();
-    list.Reset(filled(200, 150, TRGB{200, 200, 200}));
+    list.Reset(Filled(200, 150, TRGB{200, 200, 200}));
     list[0].Locked = true;
-    list.LayersAdd(filled(40, 20, TRGB{0, 0, 255}), 50, 60);
+    list.LayersAdd(Filled(40, 20, TRGB{0, 0, 255}), 50, 60);
     list.SetLayersCurrent(0);
     view->SetLayerStack(&stack);
     view->SetMouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
@@ -410,8 +408,8 @@ TEST_F(LayerCanvasTest, ScreenshotShowsTheCompositeOverTheChessboard) {
 }
 
 TEST_F(LayerCanvasTest, BlendOperationsMasksAndRotationShowAsTheModelDefinesThem) {
-  list.Reset(filled(20, 10, TRGB{100, 150, 200}));
-  list.LayersAdd(filled(10, 10, TRGB{50, 100, 250}), 0, 0);
+  list.Reset(Filled(20, 10, TRGB{100, 150, 200}));
+  list.LayersAdd(Filled(10, 10, TRGB{50, 100, 250}), 0, 0);
   list[1].Operation = ielMul;
   // A mask layer above layer 1 hides its right half.
   TIEBitmap mask(10, 10, ie8g);
@@ -430,7 +428,7 @@ TEST_F(LayerCanvasTest, BlendOperationsMasksAndRotationShowAsTheModelDefinesThem
   // A rotated layer is drawn turned: a 90 degree turn of a wide layer makes it tall.
   list.LayersRemove(2);
   list[1].Operation = ielNormal;
-  list[1].Bitmap() = filled(10, 2, TRGB{0, 0, 255});
+  list[1].Bitmap() = Filled(10, 2, TRGB{0, 0, 255});
   list[1].Width = 10;
   list[1].Height = 2;
   list[1].PosX = 5;
@@ -440,4 +438,117 @@ TEST_F(LayerCanvasTest, BlendOperationsMasksAndRotationShowAsTheModelDefinesThem
   shot = view->grab().toImage();
   EXPECT_EQ(QColor(shot.pixel(10, 1)), QColor(255, 0, 0));
   EXPECT_EQ(QColor(shot.pixel(6, 5)), QColor(200, 150, 100));
+}
+
+TEST_F(CanvasTest, EveryBackgroundStylePaintsAroundThePicture) {
+  TIEBitmap pic = Filled(100, 50, TRGB{0, 0, 255});
+  pic.EnsureAlphaChannel(255);
+  pic.SetAlpha(0, 0, 0);  // at client (150, 125): shows what lies beneath
+  view->IEBitmap() = pic;
+  view->SetCenter(true);
+  view->SetZoom(100);
+  view->SetBackground(0x00FF00);
+  view->SetBackgroundGradientEndColor(0xFF0000);
+  view->Update();
+  QImage solid;
+  for (int s = iebsSolid; s < iebsStyleCount; ++s) {
+    view->SetBackgroundStyle(TIEBackgroundStyle(s));
+    QImage frame;
+    view->PaintTo(frame);
+    EXPECT_EQ(QColor(frame.pixel(200, 150)), QColor(255, 0, 0)) << "picture stays on top, style " << s;
+    if (s == iebsSolid) {
+      solid = frame;
+      EXPECT_EQ(QColor(frame.pixel(5, 5)), QColor(0, 255, 0));
+      EXPECT_EQ(QColor(frame.pixel(150, 125)), QColor(0, 255, 0));
+    } else if (s == iebsPhotoLike) {
+      EXPECT_EQ(QColor(frame.pixel(5, 5)), QColor(0, 255, 0)) << "plain around the picture";
+      EXPECT_EQ(QColor(frame.pixel(150, 125)), QColor(255, 255, 255)) << "chessboard inside";
+    } else {
+      EXPECT_NE(frame, solid) << "style " << s << " looks like the solid one";
+    }
+  }
+}
+
+TEST_F(CanvasTest, KeysProgressAndAutoScrollReachTheOwner) {
+  std::vector<int> keys, progress;
+  int finished = 0;
+  view->OnKeyDown = [&](int k, Qt::KeyboardModifiers) { keys.push_back(k); };
+  view->OnKeyUp = [&](int k, Qt::KeyboardModifiers) { keys.push_back(-k); };
+  view->setFocus();
+  QTest::keyClick(view.get(), Qt::Key_Delete);
+  EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Delete, -Qt::Key_Delete}));
+  view->OnProgress = [&](int p) { progress.push_back(p); };
+  view->OnFinishWork = [&] { ++finished; };
+  view->SelectMagicWand(10, 10);
+  EXPECT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(finished, 1);
+  // A selection dragged past the right edge scrolls the picture and keeps growing.
+  view->SetMouseInteract(miSelect);
+  view->SetSelectionOptions(iesoCanScroll);
+  Press(vp(), {300, 100});
+  MoveHeld(vp(), {350, 120});
+  MoveHeld(vp(), {450, 140});
+  Release(vp(), {450, 140});
+  EXPECT_GT(view->ViewX(), 0);
+  EXPECT_EQ(view->SelX1(), 300);
+  EXPECT_GT(view->SelX2(), 400);
+}
+
+TEST_F(CanvasTest, LayerCommandsNotifyTheirKinds) {
+  std::vector<TIELayerEvent> ev;
+  view->OnLayerNotifyEx = [&](int, TIELayerEvent e) { ev.push_back(e); };
+  const int l = view->LayersAdd(Filled(10, 10, TRGB{1, 2, 3}), 5, 5);
+  EXPECT_EQ(l, 1);
+  view->LayersAdd(Filled(10, 10, TRGB{1, 2, 3}), 50, 5);
+  view->LayersMove(2, 1);
+  view->LayersRemove(1);
+  view->LayersMergeAll();
+  EXPECT_EQ(ev, (std::vector<TIELayerEvent>{ielNewLayer, ielNewLayer, ielArranged, ielBeforeRemove, ielRemoved, ielMerged}));
+  EXPECT_EQ(view->LayersCount(), 1);
+  EXPECT_FALSE(view->LayersRemove(0)) << "the last layer stays";
+}
+
+TEST_F(CanvasTest, SelectedAreaAlphaWritesOnlyTheSelectedPixelsOfTheCurrentLayer) {
+  view->Select(10, 10, 20, 20);
+  view->SetSelectedAreaAlpha(0);
+  const TIEBitmap& b = view->IEBitmap();
+  EXPECT_EQ(b.Alpha(10, 10), 0);
+  EXPECT_EQ(b.Alpha(19, 19), 0);
+  EXPECT_EQ(b.Alpha(20, 20), 255);
+  EXPECT_EQ(b.Alpha(9, 15), 255);
+  // On a layer placed elsewhere the selection keeps its picture position.
+  const int l = view->LayersAdd(Filled(50, 50, TRGB{1, 1, 1}), 5, 5);
+  view->SetLayersCurrent(l);
+  view->SetSelectedAreaAlpha(100);
+  EXPECT_EQ(view->LayerList()[l].Bitmap().Alpha(5, 5), 100);
+  EXPECT_EQ(view->LayerList()[l].Bitmap().Alpha(4, 4), 255);
+  EXPECT_EQ(view->LayerList()[0].Bitmap().Alpha(10, 10), 0) << "the background keeps what it had";
+}
+
+TEST_F(CanvasTest, ExtremeZoomsEmptyPicturesAndOtherFormatsRenderSafely) {
+  QImage frame;
+  for (double z : {0.01, 0.5, 3.0, 6400.0, 1e9, -5.0}) {
+    view->SetZoom(z);
+    view->SetViewXY(1 << 30, 1 << 30);
+    EXPECT_NO_THROW(view->PaintTo(frame)) << z;
+    EXPECT_GE(view->Zoom(), view::ViewGeometry::MinZoom);
+    EXPECT_LE(view->Zoom(), view::ViewGeometry::MaxZoom);
+  }
+  TIEBitmap grey(30, 20, ie8g);
+  for (int y = 0; y < 20; ++y) std::fill(grey.ScanLine(y), grey.ScanLine(y) + 30, uint8_t(77));
+  view->IEBitmap() = grey;
+  view->Update();
+  view->SetZoom(100);
+  view->SetViewXY(0, 0);
+  view->PaintTo(frame);
+  EXPECT_EQ(QColor(frame.pixel(5, 5)), QColor(77, 77, 77));
+  view->IEBitmap() = TIEBitmap();
+  view->Update();
+  view->SetMouseInteract(miSelect);
+  EXPECT_NO_THROW(view->PaintTo(frame));
+  Drag(vp(), {10, 10}, {50, 50});
+  EXPECT_FALSE(view->Selected());
+  view->SelectMagicWand(3, 3);
+  EXPECT_FALSE(view->Selected());
 }
