@@ -1,0 +1,226 @@
+// The document window's answers to the events of its canvas: undo
+// recording, progress, clicks, layer notifications, the grid snap and the
+// selection texts.
+#include <QGuiApplication>
+#include <QPainter>
+#include <QToolBar>
+
+#include "app/Childwin.h"
+#include "app/Childwin_layers.h"
+#include "app/Childwin_rules.h"
+#include "app/testUnit1.h"
+#include "app/testUnit1_documents.h"
+
+namespace {
+
+// Any painting or picking tool that takes the canvas's clicks for itself.
+bool toolModeActive(const TMDIChild* c) {
+  if (!Form1) return false;
+  const TForm1& f = *Form1;
+  return f.imgrubber || f.pendraw || f.filldraw || f.clone || f.layerbrushdraw || f.brushdraw || f.magicbrushdraw ||
+         f.spraydraw || f.graydraw || f.sharpdraw || f.softdraw || f.gradbrushdraw || f.protocolbrushdraw ||
+         f.dodgingdraw || CloneBrushMode || DaubMode || SpongeMode || RedEyeMode || RedEyeGreenMode ||
+         CursorStampMode || (c->SmoothLabel3D && c->SmoothLabel3D->isVisible());
+}
+
+vcl::TStatusBar* statusBar() { return Form1 ? Form1->StatusBar1 : nullptr; }
+
+bool menuChecked(const char* name) {
+  auto* a = Form1 ? qobject_cast<QAction*>(Form1->DocControl(QString::fromLatin1(name))) : nullptr;
+  return a && a->isChecked();
+}
+
+}  // namespace
+
+void TMDIChild::bindCanvas() {
+  TImageEnVect* v = ImageEnVect;
+  // The canvas asks for undo steps of its own mouse work; they are recorded
+  // like every other step, and each one marks the document changed.
+  v->OnSaveUndo = [this](const QString& caption) { proc_.SaveUndoCaptioned(caption); };
+  proc_.OnSaveUndo = [this](const QString& caption) { ImageEnVectSaveUndo(caption); };
+  v->OnProgress = [this](int p) { ImageEnVectProgress(p); };
+  v->OnFinishWork = [this] { ImageEnVectFinishWork(); };
+  v->OnClick = [this] { ImageEnVectClick(); };
+  v->OnMouseLeave = [this] { ImageEnVectMouseLeave(); };
+  v->OnLayerNotify = [this](int layer, TIELayerEvent e) { ImageEnVectLayerNotify(layer, e); };
+  v->OnLayerNotifyEx = [this](int layer, TIELayerEvent e) { ImageEnVectLayerNotifyEx(layer, e); };
+  v->OnLayerMoveSize = [this](int layer, const QRectF& r) { ImageEnVectLayerMoveSize(layer, r); };
+  v->OnLayerSelectionChange = [this] { ImageEnVectLayerSelectionChange(); };
+  v->OnDrawLayerBox = [this](QPainter& p, int layer, const QRect& box) { ImageEnVectDrawLayerBox(p, layer, box); };
+  v->OnSelectionChange = [this] { ImageEnVectSelectionChange(); };
+  v->OnSelectionChanging = [this] { ImageEnVectSelectionChanging(); };
+  // Mouse down, move, up and the zoom events belong to the main window's tool
+  // engine, which binds them whenever this document becomes current.
+}
+
+void TMDIChild::ImageEnVectSaveUndo(const QString& caption) {
+  Q_UNUSED(caption);
+  Changed = true;
+}
+
+void TMDIChild::ImageEnVectProgress(int percent) {
+  if (Form1 && percent % 10 == 0) Form1->Set_Progressbar1(percent);
+}
+
+void TMDIChild::ImageEnVectFinishWork() {
+  if (Form1) Form1->Set_Progressbar1(0);
+}
+
+void TMDIChild::ImageEnVectClick() {
+  if (!Form1) return;
+  if (toolModeActive(this)) {
+    if (Form1->Objekteselektieren1) Form1->Objekteselektieren1->setChecked(false);
+  } else {
+    Form1->MergeTemplayer(true);
+  }
+}
+
+void TMDIChild::ImageEnVectMouseMove(Qt::KeyboardModifiers mods, int x, int y) {
+  Q_UNUSED(mods);
+  Q_UNUSED(x);
+  Q_UNUSED(y);
+  // Effect-text layers show their text here once the effect-text record exists.
+  if (auto* sb = statusBar()) sb->SetPanelText(4, QString());
+}
+
+void TMDIChild::ImageEnVectMouseLeave() {
+  if (CloneFromLayerMode) CloneLabel->hide();
+}
+
+void TMDIChild::ImageEnVectDrawLayerBox(QPainter& canvas, int layer, const QRect& box) {
+  const bool floating = picture_[layer].Name == QLatin1String("LayerFromSel");
+  QPen pen(floating ? QColor(Qt::yellow) : QColor(Qt::green), 1, floating ? Qt::DashDotLine : Qt::SolidLine);
+  canvas.setPen(pen);
+  canvas.setBrush(Qt::NoBrush);
+  canvas.drawRect(box.adjusted(-1, -1, 1, 1));
+}
+
+// ---- selection ---------------------------------------------------------------------------
+
+void TMDIChild::ImageEnVectSelectionChanging() {
+  if (!(ImageEnVect->MouseInteract() & miSelectCircle) && !ImageEnVect->Selected()) return;
+  auto* sb = statusBar();
+  if (!sb || !ImageEnVect->Selected()) return;
+  const docstate::TColorDepth depth = docstate::ColorDepthOf(PixelFormat());
+  // Height first, as the selection tools have always shown it while drawing.
+  const int w = ImageEnVect->SelX2() - ImageEnVect->SelX1(), h = ImageEnVect->SelY2() - ImageEnVect->SelY1();
+  sb->SetPanelText(1, QStringLiteral("Selection Size %1x%2x%3=").arg(h).arg(w).arg(depth.name) +
+                          docstate::FormatNumber2((long double)h * w * 3 / 1024.0L) + QStringLiteral("KB"));
+}
+
+void TMDIChild::ImageEnVectSelectionChange() {
+  if (!Form1) return;
+  if (!SelPaste) Form1->copy_ok(true);
+}
+
+// ---- layers --------------------------------------------------------------------------------
+
+void TMDIChild::ImageEnVectLayerMoveSize(int layer, const QRectF& rect) {
+  Q_UNUSED(layer);
+  Q_UNUSED(rect);
+  SnapCountdown = childwin::kSnapTicks;
+  if ((menuChecked("MagnRastersichtbar1") || menuChecked("MagnRasterunsichtbar1")) && maggridwidth > 1) {
+    SetLyrPos_Timer->SetEnabled(true);
+  } else if (picture_.CurrentLayer().Name.contains(QLatin1String("Simple Text")) && Form1) {
+    const TIELayer& l = picture_.CurrentLayer();
+    if (Form1->TxtLeft_AdvSpinEdit) Form1->TxtLeft_AdvSpinEdit->SetValue(l.PosX);
+    if (Form1->TxtTop_AdvSpinEdit) Form1->TxtTop_AdvSpinEdit->SetValue(l.PosY);
+    if (Form1->TxtWidth_AdvSpinEdit) Form1->TxtWidth_AdvSpinEdit->SetValue(l.Width);
+    if (Form1->TxtHeight_AdvSpinEdit) Form1->TxtHeight_AdvSpinEdit->SetValue(l.Height);
+  }
+}
+
+void TMDIChild::SetLyrPos_TimerTimer() {
+  if (--SnapCountdown > 0) return;
+  SetLyrPos_Timer->SetEnabled(false);
+  SnapCountdown = 0;
+  if (childwin::SnapCurrentLayer(picture_, maggridwidth)) {
+    childwin::KeepMaskWithLayer(picture_, picture_.LayersCurrent());
+    PictureChanged();
+  }
+  const TIELayer& l = picture_.CurrentLayer();
+  if (l.Name.contains(QLatin1String("Simple Text")) && Form1) {
+    if (Form1->TxtLeft_AdvSpinEdit) Form1->TxtLeft_AdvSpinEdit->SetValue(l.PosX);
+    if (Form1->TxtTop_AdvSpinEdit) Form1->TxtTop_AdvSpinEdit->SetValue(l.PosY);
+  }
+}
+
+void TMDIChild::ImageEnVectLayerNotify(int layer, TIELayerEvent e) {
+  if (e == ielMouseOver || layer < 0 || layer >= picture_.LayersCount()) return;
+  const TIELayer& cur = picture_.CurrentLayer();
+  if (cur.Name == QLatin1String("RepStamp1")) return;
+  if (cur.Name == QLatin1String("RepStamp")) {
+    // The repair stamp shows the background under its frame in layer 1.
+    Reprect = QRect(cur.PosX, cur.PosY, cur.Width, cur.Height);
+    if (picture_.LayersCount() > 1) {
+      TIEBitmap& dst = picture_[1].Bitmap();
+      const bool alpha = dst.HasAlphaChannel();
+      TIEBitmap keepAlpha;
+      if (alpha) keepAlpha = dst;
+      dst.CopyRect(picture_[0].Bitmap(), Reprect, 0, 0);
+      if (alpha)  // the stamp's own transparency stays
+        for (int y = 0; y < dst.Height(); ++y)
+          std::copy_n(keepAlpha.AlphaScanLine(y), dst.Width(), dst.AlphaScanLine(y));
+      PictureChanged();
+    }
+    return;
+  }
+  TIELayer& L = picture_[layer];
+  if (e == ielRotated && L.Rotate != 0) {
+    picture_.LayersFixRotations(layer);
+    PictureChanged();
+  }
+  auto* sb = statusBar();
+  if (sb && !L.Name.contains(QLatin1String("Simple Text")) && cur.Name != QLatin1String("FxText"))
+    sb->SetPanelText(0, QStringLiteral("%1 - %2").arg(layer).arg(L.Tag));
+  if (e == ielSelected) {
+    if (L.Name.contains(QLatin1String("Simple Text")) && Form1) {
+      Form1->RefreshControls();
+      if (sb) sb->SetPanelText(0, QStringLiteral("Textänderung = Doppelklick, EigenschaftenForm = Shift + Dpkl !"));
+    }
+    LayerPositions = childwin::RecordLayerPositions(picture_);
+    if (Form1) Form1->SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), picture_.LayersCurrent() != 0);
+  }
+  // Left Alt drags every layer along with the current one.
+  if ((e == ielMoving) && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)) {
+    childwin::MoveLayersTogether(picture_, LayerPositions);
+    PictureChanged();
+  }
+  childwin::KeepMaskWithLayer(picture_, layer);
+  PictureChanged();
+}
+
+void TMDIChild::ImageEnVectLayerNotifyEx(int layer, TIELayerEvent e) {
+  if (layer < 0 || layer >= picture_.LayersCount()) return;
+  if (e == ielMouseOver) return;  // the hover cursors come with the registered cursors
+  if (SelPaste) return;
+  if (e == ielEditedProperties) {
+    if (!templayer) templayernr = 0;
+    const TIELayer& L = picture_[layer];
+    picture_.SetLayersCurrent(L.Visible ? layer : std::max(0, layer - 1));
+    PictureChanged();
+  }
+  if (!Form1) return;
+  // Layer 0 and a pending action layer are never dragged about.
+  const bool off = templayer || ((e == ielSelected || e == ielLeftClicked) && layer == 0) ||
+                   (e == ielLeftClicked && toolModeActive(this));
+  if (off) {
+    ImageEnVect->SetMouseInteractLayers(0);
+    Form1->Set_MouseInteractLayers(0);
+  } else if (e == ielSelected || e == ielLeftClicked) {
+    const int all = mlMoveLayers | mlResizeLayers | mlRotateLayers;
+    ImageEnVect->SetMouseInteractLayers(all);
+    Form1->Set_MouseInteractLayers(all);
+  }
+  if (layer == 0 && Form1->TextLayer_AdvToolBar) Form1->TextLayer_AdvToolBar->setEnabled(false);
+}
+
+void TMDIChild::ImageEnVectLayerSelectionChange() {
+  if (!Form1) return;
+  const TIELayerKind k = picture_.CurrentLayer().Kind();
+  const bool vector = k >= ielkShape && k <= ielkAngle;
+  for (const char* n : {"EbeneinnormaleEbenekonvertieren1", "EbeneinNormaleebenekonvertieren2"})
+    Form1->SetDocControlEnabled(QString::fromLatin1(n), vector);
+  Form1->SetDocControlEnabled(QStringLiteral("EbeneinPolilineEbenekonvertieren1"),
+                              k == ielkShape || k == ielkLine || k == ielkText);
+}

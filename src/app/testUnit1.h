@@ -1,0 +1,467 @@
+#pragma once
+// The main window: the multiple-document frame of the editor. It owns the
+// menus, tool bars, status bar, the colour and histogram panels and the tool
+// state, and holds the document windows. The class is split over several
+// files by concern (testUnit1_*.cpp); this header is the one place that
+// declares it.
+#include <QDate>
+#include <QHash>
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "vcl/Controls.h"
+#include "vcl/Graphics.h"
+#include "vcl/Timers.h"
+#include "imagepack/TIEBitmap.h"
+
+class QMdiArea;
+class QToolBar;
+class QActionGroup;
+
+namespace vcl { class TIniFile; }
+
+// The picture file that the next open opens.
+extern QString LoadFileName;
+// Full path of Mervalo.ini.
+extern QString IniPath;
+// The visual style; "Windows" is the platform's plain look.
+extern QString StyleName;
+// Undo depth given to every new document.
+extern int UndoLimit;
+// An update or reinstallation through the launcher has been started.
+extern bool UpdatePending;
+extern bool FirstActivationDone;
+extern bool ShuttingDown;
+extern bool DocControlsEnabled;
+extern int ScreenWidth;
+// Input states recorded by the application-wide event watch.
+extern bool LeftShiftDown;
+extern bool LeftClickSeen;
+// A right press on a document canvas that has no selection: the next mask,
+// blur, soft-shadow or high-pass command repeats with its stored settings.
+extern bool RightClickOnDocument;
+extern int DoubleClickTicks;
+// Tool modes of the tool engine; the document window only reads them.
+extern bool CloneBrushMode, DaubMode, SpongeMode, RedEyeMode, RedEyeGreenMode, CursorStampMode,
+    CloneFromLayerMode;
+extern bool ActionSelActive;
+extern bool resize_selektion;
+// Icon sets of the tool bars.
+extern bool ColorIcons, BigIcons, VeryBigIcons;
+// The look of the tool-bar stylers (used while no visual style is active).
+extern int ToolBarLook, SavedToolBarLook;
+extern QString ToolBarLookName;
+
+// Colours every window applies to its controls: the language system's (derived from the active style).
+#include "app/Language.h"
+using app::TStyleColors;
+
+// Locale format settings of the editor: '.' decimals, fixed day.month.year dates.
+struct TFormatSettings {
+  QChar DecimalSeparator = '.';
+  QChar DateSeparator = '.';
+  QString ShortDateFormat = QStringLiteral("dd.MM.yyyy");
+};
+
+class TForm1;
+extern TForm1* Form1;
+
+// ==== the current document and its companions (testUnit1_documents.cpp) ====
+// Guarded pointers: a closed document clears itself from every one of them.
+class TMDIChild;
+extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
+extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
+extern QPointer<TMDIChild> PrevActiveChild;   // the document active before the current one
+extern QPointer<TMDIChild> CloneSourceChild;  // holds the clone-stamp source point
+extern QPointer<TMDIChild> MultiPageChild;    // its pages fill the page strip
+extern bool PasteLayerPending;                // a pasted layer waits for its merge
+extern int FadeReminderTicks;                 // status ticks while fading is possible
+// ==== end ====
+
+// Where a settings key's value lives.
+struct TIniKey;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+public:
+  // args: the command-line parameters without the program name.
+  explicit TForm1(const QStringList& args = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // ---- life cycle (testUnit1_life.cpp) ----
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  bool FormCloseQuery();
+  void FormClose();
+  void FormResize();
+  void FormConstrainedResize();
+  void ResizeTimerTimer();
+  void DblClick_TimerTimer();
+  void FormKeyDown(int key, Qt::KeyboardModifiers mods);
+  void Exit1Click();
+  void UndeoLimit1Click();
+  void CursoralsKreuz1Click();
+  void CursorKoordanzeigen1Click();
+  void LinkimStartmenue1xClick() {}
+  void ApplyClick();
+  void Memo1Click() {}
+  void Ram_TimerTimer();
+  // Runs the body of an event handler; an exception is logged and reported, never lost.
+  void Guarded(const char* handler, const std::function<void()>& body);
+
+  // ---- settings file (testUnit1_settings.cpp) ----
+  void RW_Ini(bool read_ini);
+  // The current value of a settings key, as the write pass would store it.
+  QVariant IniCurrent(const QString& section, const QString& key) const;
+  void SetIniCurrent(const QString& section, const QString& key, const QVariant& v);
+  static const std::vector<TIniKey>& IniTable();
+  bool IniDamaged = false;  // the first line was not "[Main]" and the file could not be removed
+
+  // ---- language and colours (wired to the language system) ----
+  void Set_Akt_Sprache(QWidget* Frm);
+  void akt_sprache();
+
+  // ---- documents (filled in by the document windows) ----
+  void loadfile(bool newWindow);
+  QStringList LoadedFiles;  // every path handed to loadfile, in order
+
+  // ==== current document and control states (testUnit1_documents.cpp) ====
+  // Refreshes ActiveChild from the frame; unless check_only, also every control
+  // that depends on the document. False when no document is open.
+  bool Active_Child(bool check_only);
+  bool HasDocument() const;
+  void ActiveChild_change(QObject* Sender);  // on every change of the active window
+  void ButtonEnabled();
+  void ButtonDisabled();
+  void ActionList1Update();  // idle update of the selection commands
+  void info(TMDIChild* child, TIEPixelFormat bc);
+  void Set_Progressbar1(int Value);
+  void NewChildMenuItem(const QString& Name);
+  void ChildMenuItemClick(QObject* Sender);
+  void Cascade1Click();
+  void TilevClick();
+  void TilehClick();
+  void MinimizeClick();
+  // Puts a made document into the frame: window-menu item, controls enabled,
+  // shown and active. The document creation hands every new window to it.
+  void AdoptMDIChild(TMDIChild* child);
+  QList<TMDIChild*> MDIChildren() const;  // in the frame's order
+  // A document window is going: no event may reach it any more.
+  void ForgetDocument(TMDIChild* doc);
+  // A control of the main window by object name (menu, item, button, tool bar,
+  // panel); null when the window has none of that name.
+  QObject* DocControl(const QString& name) const;
+  void SetDocControlEnabled(const QString& name, bool enabled);
+  bool DocControlEnabled(const QString& name) const;
+  QMenu* Window_Menu = nullptr;
+  vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
+  int selcursor = 0, lastcursor = 0;
+  bool exif_image = false, pipcolor = false, selection_move = false;
+  // Hooks that later parts of the program fill in; until then their bodies
+  // (testUnit1_documents_hooks.cpp) do nothing or answer "not done".
+  virtual bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
+  void MergeTemplayer(bool merge);      // commits a pending action layer of ActiveChild
+  void RemoveTemplayer();               // drops the action layer of ActiveChild
+  void SetTemplayer(bool newLayer, bool empty);
+  void UpdateUndoRedoMenu();
+  void UpdateChildUndoRedo();
+  void ShowTiff_AdvToolBar(bool show);
+  void RefreshControls();
+  void Refresh_Channel(int what);
+  void Layer_ParamChange1Click();
+  bool DocumentHasExif(TMDIChild* doc);
+  int PageCountOf(const QString& fileName);
+  bool TriangleSelection = false;  // the triangle selection tool is on
+
+private:
+  void ensureWindowMenu();
+  void documentActivated(TMDIChild* now);
+  void tileDocuments(Qt::Orientation along);
+  QPointer<TMDIChild> lastActivated_;
+  QString lastColorName_;
+
+public:
+  // ==== end of current document and control states ====
+
+  // ---- tool bars (testUnit1_toolbars.cpp) ----
+  void Load_AdvToolBars();
+  void Save_AdvToolBars();
+  void BigIcons_AdvToolBarButtonClick();
+  void Symbolleistenfixieren1Click(QObject* sender);
+  void ShowallToolbars1Click();
+  void MervaloLightClick();
+  void Toolbars2Click();
+  void Datei_AdvToolBarOptionClick() { ToolbarOptionUsed = true; }
+  void ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar);
+  void ColorToolbarClick();
+  void PictureToolbarClick();
+  void TifftoolbarClick() {}
+  QString ToolbarLayoutFile() const;
+  bool ToolbarLayoutLoaded = false;
+  bool ToolbarOptionUsed = false;
+
+  // ---- styles (testUnit1_styles.cpp) ----
+  void Carbon1Click(QObject* sender);
+  void Style_MenuItemClick(QObject* sender);
+  void SetForm_Style();
+  QString PreviousStyleName;
+  int StyleManagerCalls = 0;
+
+  // ---- plug-in menu (testUnit1_plugins.cpp) ----
+  void CreatePspi_Items();
+  void BuildPluginMenu(const QStringList& lines);
+  void MenuItemClick(QObject* sender);
+  void Last_PluginMenuClick();
+  void TN_Plugin_TimerTimer();
+  int LastPlugin = 0;
+  QImage ImgView;  // the user's clipboard picture while a hand-over runs
+
+  // ---- tools and selection (testUnit1_tools.cpp) ----
+  void Move_AdvGlowButtonClick(QObject* sender);
+  bool SelPasteOK();
+  void copy_ok(bool ok);
+  void SetBackWerkzeug();
+  void UpdateCursor(int index);
+  void Set_MouseInteractLayers(int mouseIntLyr);
+  void Set_MouseInteractVT(int mouseIntVt);
+  void BrushStep_AdvOfficeCheckBoxClick();
+  void Change_Color_ImageClick();
+  void HSVBox1Change(QObject* sender);
+  void Ueberg();
+  void Durchmesser_Array();
+  void My_BrushObj() {}
+  void Capture_ButtonClick();
+  void Capture_Click();
+  void Loaded();
+  void Hilfe_InhaltClick();
+  void ProgrammLinkClick();
+  void Cutto_AdvGlowButtonClick() {}
+  void Glow_AdvGlowButtonClick() {}
+  void QuickMask_AdvGlowButtonClick() {}
+  void Standard_AdvGlowButtonClick() {}
+  void Zauberstab_AdvGlowButtonMouseDown() {}
+  void Rundeck1Click() {}
+  void allObjdelete1Click() {}
+  void SetHelpLines() {}
+  void ReSetHelpLines() {}
+  void ExHelpLinesView() {}
+  void SetTxtLyrToolbar(int) {}
+  void PasteintonewimageClick() {}
+  void Slider_AdvTrackBarChange() {}
+  void BenutzerdefiniertClick() {}
+  void HistDraw() {}
+  void RawReset_AdvGlowButtonClick() {}
+  void ShrinkKar_ButtonClick() {}
+  void Videosanzeigen1Click() {}
+  void Thumbnail_AdvGlowButtonMouseDown() {}
+  void NewInst() {}
+  void AutoupdateCheck() {}
+  void Hilfe_InternetClick();
+  QImage CursorBitmap;
+  QPoint CursorHotSpot;
+
+  // ---- state (names as the rest of the program uses them) ----
+  QStringList Args;
+  QString progdir;
+  TFormatSettings FMTSettings;
+  QString hhTopic;
+  bool snap = false, justload = false, about_checkbox = false, factive = false, full_screen = false,
+       betaversion = false;
+  QString OS = QStringLiteral("Win");
+  QString avi_file, imagedir, load_dir, ImgName;
+  bool RunOK = false;
+  int crcursor = 0;
+  QString mempage, memtotal, memfree;
+  double gamma = 2.222, brightness = 0.97, new_gamma = 1.0;
+  bool continue_brush = true, img_save = true, s_a = true, tif_kompress = true;
+  bool clipsave = false, zoomen = false, o_l = false, tw = false, kor_gamma = false;
+  QString old_sn_ver = QStringLiteral("7.09.00");
+  bool SaveChanges = true, RunAdmin = false;
+  bool german = true, english = false;
+  QString sprache = QStringLiteral("deutsch");
+  bool aboutpicture_checkbox = false;
+  QString aboutpicture_name;
+  bool ColorIcon = false;
+  int BigIconSize = 1;
+  bool NewIni = true, ProgStyle = true, NoVideo = true, VideoLink = false, Link = true;
+  bool UpdateCheckbyStart = true;
+  QString DownloadServer;  // base address of downloads; empty: none
+  // Fetches the version file into the program folder; false without a server or on failure.
+  bool FetchVersionFile();
+  int VKIndex = 0;
+  bool f_s = true, a_c = false, a_p = false, a_s = false;
+  QString auto_save_ext, auto_save_dir;
+  int auto_save_jpeg_quality = 80;
+  QString tn_ab_date, tn_bis_date;
+  bool m_p = false, h_p = true, q_p = false, photo = false;
+  int PrintKind = 0;
+  QString save_drive, save_dir, save_ext, jpg2_compr;
+  int jpeg_quality = 85, PNG_Background = 0xFFFFFF, PNG_Quality = 3;
+  int open_filterindex = 1, panorama_filterindex = 2;
+  bool vorschau = false;
+  QString plugin_dir, panorama_dir;
+  int ScannerIndex = -1, ScanCount = 0;
+  QString ScanName;
+  bool bildmax = false, warnung = false;
+  bool Layer_Options = false, Objekt_options = true;
+  int HistPageindex = 0, GridWidth = 15;
+  bool spitzl = false, tw_usbyprint = false;
+  double automtwert = 0.1;
+  // painting tools
+  int pen_width = 1, pen_style = 1, penbrush_style = 1;
+  int pen_color = 0xFFFFFF, penbrush_color = 0xFFFFFF, brush_color = 255;
+  int ra_brush = 25, brush_tr = 50, ueberg_brush = 10, ueberg_quick = 10;
+  int ra_dodging = 25, dodging_tr = 30, ueberg_dodging = 10;
+  int Deckung = 50, Farbst = 20, STEP = 5;
+  int daub_step = 3, daub_tr = 50, ra_daub = 50, ueberg_daub = 15, clone_tr = 50;
+  int back_color = 0;
+  int ra_spray = 30, spray_tr = 50, ueberg_spray = 20;
+  int ra_rubber = 10, rubber_tr = 50, ueberg_rubber = 10;
+  int ra_sponge = 25, sponge_tr = 50, ueberg_sponge = 10;
+  int Pinselspitze = 1, Werkzeugspitze = 1, CursorStyle = 0, Rundheit = 100;
+  int Magic_toleranz = 20, SoftFactor = 10, transparenz_quickmask = 128;
+  int object_tr = 128, cr_pen_color = 0xFFFFFF, layer_tr = 128;
+  QString encrypttext, encryptfaktor;
+  QString ol_text;
+  int ra_warp = 50, Pipsize = 1, ZoomIndex = 9;
+  bool rotate_antialiasing = true;
+  int SlideshowTime = 15000;
+  // tool state
+  bool freistellen = false, imgrubber = false, pendraw = false, filldraw = false, clone = false,
+       layerbrushdraw = false, brushdraw = false, magicbrushdraw = false, spraydraw = false,
+       graydraw = false, sharpdraw = false, softdraw = false, gradbrushdraw = false,
+       protocolbrushdraw = false, dodgingdraw = false;
+  bool layer_da = false, cr = false, myobj = false, copyreg = false, undoaktiv = false, newwork = false;
+  int anglex = 0, angley = 0;
+  double resizefactorx = 1.0, resizefactory = 1.0;
+  int lastKey = 0;
+  int WinState = 2;  // settings form of the window state: 2 normal, 1 minimised, 0 maximised
+  QRect NormalBounds;  // the last normal-state bounds
+  int LastPluginIndexAtStart = 0;
+
+  // Settings values that no field of the window holds (read and written back).
+  QHash<QString, QVariant> IniStore;
+
+  // ---- controls (testUnit1_ui.cpp) ----
+  QMdiArea* MdiArea = nullptr;
+  vcl::TStatusBar* StatusBar1 = nullptr;
+  vcl::TMemo* Memo1 = nullptr;
+  vcl::TProgressBar* ProgressBar1 = nullptr;
+  QToolBar *Datei_AdvToolBar = nullptr, *Snap_AdvToolBar = nullptr, *Filter_AdvToolBar = nullptr,
+           *Zoom_AdvToolBar = nullptr, *Undo_AdvToolBar = nullptr, *Object_AdvToolBar = nullptr,
+           *Format_AdvToolBar = nullptr, *Werkzeug_AdvToolBar = nullptr, *Brush_AdvToolBar = nullptr,
+           *TextLayer_AdvToolBar = nullptr, *Tiff_AdvToolBar = nullptr;
+  QWidget* Werkzeug_Container = nullptr;
+  QWidget* TN_AdvPanel = nullptr;
+  QWidget* Right_AdvToolPanel = nullptr;
+  vcl::TPageControl* Hist_AdvPageControl = nullptr;
+  vcl::TAdvGlowButton *New_AdvGlowButton = nullptr, *Open_AdvGlowButton = nullptr,
+                      *Save_AdvGlowButton = nullptr, *Print_AdvGlowButton = nullptr,
+                      *Capture_AdvGlowButton = nullptr, *Clip_AdvGlowButton = nullptr,
+                      *Twain_AdvGlowButton = nullptr, *Move_AdvGlowButton = nullptr,
+                      *Standard_AdvGlowButton = nullptr, *Glow_AdvGlowButton = nullptr,
+                      *LyrsMove_AdvGlowButton = nullptr, *Operation_AdvGlowButton = nullptr,
+                      *TN_onOff_AdvGlowButton = nullptr, *PSPlugin_AdvGlowButton = nullptr,
+                      *AdvStyleMenu_Button = nullptr, *Ra_AdvGlowButton = nullptr,
+                      *Deckung_AdvGlowButton = nullptr, *Farbst_AdvGlowButton = nullptr,
+                      *Uebergang_AdvGlowButton = nullptr, *Step_AdvGlowButton = nullptr,
+                      *Autofit_AdvGlowButton = nullptr, *Undo_AdvGlowButton = nullptr,
+                      *Redo_AdvGlowButton = nullptr, *Size_AdvGlowButton = nullptr,
+                      *Tiefen_AdvGlowButton = nullptr, *Mitten_AdvGlowButton = nullptr,
+                      *Lichter_AdvGlowButton = nullptr, *RawAuto_AdvGlowButton = nullptr,
+                      *RawReset_AdvGlowButton = nullptr, *QuickMask_AdvGlowButton = nullptr,
+                      *ParamMove_AdvGlowButton = nullptr, *Bold_AdvGlowButton = nullptr,
+                      *Italic_AdvGlowButton = nullptr, *Underline_AdvGlowButton = nullptr,
+                      *LeftText_AdvGlowButton = nullptr, *CenterText_AdvGlowButton = nullptr,
+                      *RightText_AdvGlowButton = nullptr;
+  vcl::TCheckBox *Alpha_AdvOfficeCheckBox = nullptr, *HSV_Lab_AdvOfficeCheckBox = nullptr,
+                 *Bar_AdvOfficeCheckBox = nullptr, *LinLog_AdvOfficeCheckBox = nullptr,
+                 *Message_CheckBox = nullptr, *Hide_CheckBox = nullptr, *BrushStep_AdvOfficeCheckBox = nullptr,
+                 *Quadratbrush_AdvOfficeCheckBox = nullptr, *EllipseBrush_AdvOfficeCheckBox = nullptr,
+                 *Zentriert_CheckBox = nullptr, *chkShowPreview = nullptr, *Border_CheckBox = nullptr,
+                 *Shadow_CheckBox = nullptr, *Glow_AdvOfficeCheckBox = nullptr, *BackColor_CheckBox = nullptr,
+                 *WordWrap_CheckBox = nullptr, *AutoSize_CheckBox = nullptr, *OnlyTextBorder_CheckBox = nullptr;
+  vcl::TAdvTrackBar *Transparent_AdvTrackBar = nullptr, *QMTransparenz_AdvTrackBar = nullptr,
+                    *Zoom_AdvTrackBar = nullptr, *Slider_AdvTrackBar = nullptr,
+                    *HorizOffs_AdvTrackBar = nullptr, *Vertical_AdvTrackBar = nullptr,
+                    *Txtstaerke_AdvTrackBar = nullptr;
+  vcl::TComboBox *cmbTextShape = nullptr, *Gradient_ComboBox = nullptr, *TextGradient_ComboBox = nullptr,
+                 *KantenStil_AdvComboBox = nullptr, *Quali_AdvComboBox = nullptr;
+  vcl::TColorSelector *Gradient_ColorSelector = nullptr, *Brush_ColorSelector = nullptr,
+                      *Border_ColorSelector = nullptr, *Shadow_ColorSelector = nullptr,
+                      *Glow_AdvOfficeColorSelector = nullptr, *TextLayer_FontColor = nullptr,
+                      *TextBack_Color = nullptr, *TextGradient_Color = nullptr,
+                      *TranzParColor_ColorSelector = nullptr, *TextBorder_ColorSelector = nullptr;
+  vcl::TAdvSpinEdit *BorderWidth_AdvSpinEdit = nullptr, *ShadowRadius_AdvSpinEdit = nullptr,
+                    *ShadowStrong_AdvSpinEdit = nullptr, *ShadowAngle_AdvSpinEdit = nullptr,
+                    *SoftshadowDistance_AdvSpinEdit = nullptr, *GlowAngle_AdvSpinEdit = nullptr,
+                    *GlowDistance_AdvSpinEdit = nullptr, *GlowRadius_AdvSpinEdit = nullptr,
+                    *TextLayer_Fontsize = nullptr, *TxtLeft_AdvSpinEdit = nullptr, *TxtTop_AdvSpinEdit = nullptr,
+                    *TxtWidth_AdvSpinEdit = nullptr, *TxtHeight_AdvSpinEdit = nullptr,
+                    *TextTranzp1_AdvSpinedit = nullptr, *TextTranzp2_AdvSpinedit = nullptr,
+                    *TextBorder_AdvSpinEdit = nullptr;
+  vcl::TFontSelector* TextLayer_Font = nullptr;
+  QWidget* VShape = nullptr;  // foreground colour swatch
+  QWidget* HShape = nullptr;  // background colour swatch
+
+  // Menus and items.
+  QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
+        *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
+        *Einstellungen = nullptr, *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
+        *Sprache2 = nullptr;
+  QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
+  vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
+                 *CursorKoordanzeigen2 = nullptr, *LinkimStartmenue2 = nullptr, *ProgrammLink = nullptr,
+                 *Scan2 = nullptr, *CaptureNow2 = nullptr, *DateiToolbar = nullptr, *Snaptoolbar1 = nullptr,
+                 *Filtertoolbar1 = nullptr, *ZoomToolbar1 = nullptr, *UndoToolbar1 = nullptr,
+                 *Objecttoolbar1 = nullptr, *FormatToolbar1 = nullptr, *WerkzeugToolbar1 = nullptr,
+                 *ColorToolbar = nullptr, *PictureToolbar1 = nullptr, *Tifftoolbar1 = nullptr,
+                 *ShowallToolbars2 = nullptr, *Symbolleistenfixieren1 = nullptr, *Customizer2 = nullptr,
+                 *MervaloLight = nullptr, *zentriert1 = nullptr, *Ebenendrehbar1 = nullptr,
+                 *SetLayerFix_MenuItem = nullptr, *Objekteselektieren1 = nullptr,
+                 *Objekteselektierbar1 = nullptr, *SoftFaktor6 = nullptr, *SoftFaktor7 = nullptr,
+                 *SoftFaktor8 = nullptr, *SoftFaktor9 = nullptr, *SoftFaktor10 = nullptr, *N1x11 = nullptr,
+                 *N3x31 = nullptr, *N5x51 = nullptr, *Auric = nullptr, *Windows1 = nullptr,
+                 *Custom_MenuItem = nullptr, *Style_MenuItem = nullptr, *Customize_Toolbarstyle = nullptr,
+                 *Last_PluginMenu = nullptr, *HomepageBsp1 = nullptr, *selektionalsEbene2 = nullptr,
+                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *Deutsch2 = nullptr,
+                 *Englisch2 = nullptr, *eigene2 = nullptr, *SprachDatei_Erzeugen = nullptr;
+  QList<vcl::TMenuItem*> StyleItems;   // the 30 visual-style items, "Windows" first
+  QList<vcl::TMenuItem*> Style2Items;  // the 16 tool-bar looks of the View menu
+
+  vcl::TTimer* ResizeTimer = nullptr;
+  vcl::TTimer* DblClick_Timer = nullptr;
+  vcl::TTimer* Ram_Timer = nullptr;
+  vcl::TTimer* TN_Plugin_Timer = nullptr;
+
+  // The tool-bar layout file's version stamp and the shipped one.
+  static QString ProgramVersion();
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+  void buildMenus();
+  void buildToolBars();
+  void buildPanels();
+  void applyIniValue(const TIniKey& k, const QVariant& v);
+  QVariant currentIniValue(const TIniKey& k) const;
+  void applyReadSettings(vcl::TIniFile& ini);
+  void setDefaultToolbarLayout();
+  void rememberNormalBounds();
+  bool closing_ = false;
+  bool shownOnce_ = false;
+};

@@ -1,0 +1,442 @@
+// The main window's bookkeeping of the current document: which document
+// is current, the switch between documents, the controls that need a
+// document, the status-bar texts and tick, and the window menu.
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "app/Childwin.h"
+#include "app/testUnit1.h"
+#include "app/testUnit1_documents.h"
+#include "browser/thumbnail.h"
+#include "platform/ClipboardStore.h"
+
+QPointer<TMDIChild> ActiveChild;
+QPointer<TMDIChild> LastActiveChild;
+QPointer<TMDIChild> PrevActiveChild;
+QPointer<TMDIChild> CloneSourceChild;
+QPointer<TMDIChild> MultiPageChild;
+bool PasteLayerPending = false;
+int FadeReminderTicks = 0;
+
+using docstate::DocControlTable;
+
+namespace {
+
+// Enabling a menu means its entry in the menu bar too.
+void setEnabledOf(QObject* o, bool on) {
+  if (auto* m = qobject_cast<QMenu*>(o)) {
+    m->setEnabled(on);
+    m->menuAction()->setEnabled(on);
+  } else if (auto* a = qobject_cast<QAction*>(o)) {
+    a->setEnabled(on);
+  } else if (auto* w = qobject_cast<QWidget*>(o)) {
+    w->setEnabled(on);
+  }
+}
+
+bool enabledOf(const QObject* o) {
+  if (auto* m = qobject_cast<const QMenu*>(o)) return m->menuAction()->isEnabled();
+  if (auto* a = qobject_cast<const QAction*>(o)) return a->isEnabled();
+  if (auto* w = qobject_cast<const QWidget*>(o)) return w->isEnabled();
+  return false;
+}
+
+void setVisibleOf(QObject* o, bool on) {
+  if (auto* a = qobject_cast<QAction*>(o)) a->setVisible(on);
+  else if (auto* w = qobject_cast<QWidget*>(o)) w->setVisible(on);
+}
+
+bool checkedOf(const QObject* o) {
+  if (auto* a = qobject_cast<const QAction*>(o)) return a->isChecked();
+  if (auto* b = qobject_cast<const QAbstractButton*>(o)) return b->isChecked();
+  return false;
+}
+
+bool clipboardHasPicture() { return platform::HasClipboardPicture(); }
+
+int browserLineCount() {
+  if (!Thumbnail_form || !Thumbnail_form->Memo2) return 0;
+  return int(Thumbnail_form->Memo2->Lines().size());
+}
+
+}  // namespace
+
+// ---- the document controls ---------------------------------------------------------
+
+QObject* TForm1::DocControl(const QString& name) const {
+  // Tool bars and some panels are parented to the frame, menu items to the
+  // window: one recursive lookup finds them all.
+  return findChild<QObject*>(name);
+}
+
+void TForm1::SetDocControlEnabled(const QString& name, bool enabled) {
+  if (QObject* o = DocControl(name)) setEnabledOf(o, enabled);
+}
+
+bool TForm1::DocControlEnabled(const QString& name) const {
+  const QObject* o = DocControl(name);
+  return o && enabledOf(o);
+}
+
+static void applyRule(TForm1* f, uint32_t rule, const std::function<void(QObject*)>& act) {
+  for (const auto& c : DocControlTable())
+    if (c.rules & rule)
+      if (QObject* o = f->DocControl(QString::fromLatin1(c.name))) act(o);
+}
+
+bool TForm1::HasDocument() const { return !MDIChildren().isEmpty(); }
+
+QList<TMDIChild*> TForm1::MDIChildren() const {
+  QList<TMDIChild*> out;
+  if (!MdiArea) return out;
+  for (QMdiSubWindow* w : MdiArea->subWindowList(QMdiArea::CreationOrder))
+    if (auto* c = qobject_cast<TMDIChild*>(w); c && !c->Closing()) out << c;
+  return out;
+}
+
+// ---- current document ----------------------------------------------------------------
+
+bool TForm1::Active_Child(bool check_only) {
+  // The frame's current window counts even while another application is in
+  // front: commands run from timers and dialogs still reach it.
+  ActiveChild = MdiArea ? qobject_cast<TMDIChild*>(MdiArea->currentSubWindow()) : nullptr;
+  if (!ActiveChild) {
+    if (Ram_Timer) Ram_Timer->SetEnabled(false);
+    selcursor = -21;
+    return false;
+  }
+  if (check_only) return true;
+  TMDIChild* c = ActiveChild;
+  TImageEnVect* v = c->ImageEnVect;
+  if (Ram_Timer) Ram_Timer->SetEnabled(true);
+
+  SetDocControlEnabled(QStringLiteral("Save_AdvGlowButton"), !QFileInfo(c->Caption()).suffix().isEmpty());
+  if (selcursor != -21 && Pinselspitze > 1) v->SetViewCursor(Qt::CrossCursor);
+  // Every change records its undo step explicitly.
+  c->SetUndoLimit(UndoLimit);
+  v->SetAutoUndo(false);
+
+  exif_image = DocumentHasExif(c);
+  for (const auto& ctl : DocControlTable()) {
+    const QString n = QString::fromLatin1(ctl.name);
+    if (exif_image && (ctl.rules & docstate::dcExifOnly)) SetDocControlEnabled(n, true);
+    if (!exif_image && (ctl.rules & docstate::dcExifDisable)) SetDocControlEnabled(n, false);
+  }
+
+  if (c->UndoCount() == 0) {
+    c->Changed = false;
+    SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), false);
+    SetDocControlEnabled(QStringLiteral("Undo2"), false);
+  } else {
+    SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), true);
+    SetDocControlEnabled(QStringLiteral("Undo2"), true);
+  }
+  UpdateUndoRedoMenu();
+
+  if (pipcolor) c->ColorText->show();
+  if (clone) {
+    v->SetViewCursor(newwork ? QCursor(Qt::CrossCursor) : QCursor(Qt::PointingHandCursor));
+    v->SetMouseInteract(0);
+  }
+
+  if (v->AutoFit()) {
+    if (auto* a = qobject_cast<QAction*>(DocControl(QStringLiteral("ViewFitOrg")))) a->setChecked(true);
+  } else {
+    if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetDown(false);
+    if (auto* a = qobject_cast<QAction*>(DocControl(QStringLiteral("ViewFitOrg")))) a->setChecked(false);
+    if (Zoom_AdvTrackBar) Zoom_AdvTrackBar->SetPosition(docstate::ZoomSliderPosition(v->Zoom()));
+  }
+  info(c, c->PixelFormat());
+  SetDocControlEnabled(QStringLiteral("EbeneinEbenenmaskendern1"),
+                       c->CurrentLayerIndex() != 0 && !c->CurrentLayerIsMask());
+  HistDraw();
+  Set_Progressbar1(0);
+  return true;
+}
+
+void TForm1::ActiveChild_change(QObject* Sender) {
+  Q_UNUSED(Sender);
+  if (!Active_Child(true)) return;
+  TMDIChild* c = ActiveChild;
+  if (c != LastActiveChild) {
+    TMDIChild* prev = LastActiveChild;
+    if (clone && CloneSourceChild && CloneSourceChild != c && CloneSourceChild != prev)
+      Move_AdvGlowButtonClick(Move_AdvGlowButton);
+    if (clone) {
+      if (!CloneSourceChild) Move_AdvGlowButtonClick(Move_AdvGlowButton);
+      else if (CloneSourceChild != c && !(CloneFromLayerMode && c->templayer)) SetTemplayer(true, true);
+    }
+    if (browserLineCount() < 2 && Thumbnail_form && Thumbnail_form->Memo2)
+      Thumbnail_form->Memo2->SetLines({c->Caption()});
+    if (c->SelPaste || PasteLayerPending) {
+      // The paste waits in the document that was left: that one is tidied up.
+      c->SelPaste = false;
+      PasteLayerPending = false;
+      if (prev) prev->DropPendingPaste();
+    }
+    if (prev) {
+      if (prev->quickmask) {
+        if (Standard_AdvGlowButton) Standard_AdvGlowButton->SetDown(true);
+        if (QuickMask_AdvGlowButton) QuickMask_AdvGlowButton->SetDown(false);
+        Move_AdvGlowButtonClick(Move_AdvGlowButton);
+      }
+    }
+    if (c->quickmask) {
+      QuickMask_AdvGlowButtonClick();
+      if (QuickMask_AdvGlowButton) QuickMask_AdvGlowButton->SetDown(true);
+    }
+    LastActiveChild = c;
+  }
+
+  TImageEnVect* v = c->ImageEnVect;
+  if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
+  if (v->Selected()) copy_ok(true);
+  UpdateChildUndoRedo();
+  SetDocControlEnabled(QStringLiteral("Alpha_AdvOfficeCheckBox"), true);
+  const QString ext = QFileInfo(c->Caption()).suffix().toUpper();
+  const bool pageSet = (ext == QLatin1String("PDF") || ext == QLatin1String("TIF")) &&
+                       PageCountOf(c->Caption()) > 1 && browserLineCount() > 1 && c == MultiPageChild;
+  if (pageSet) {
+    if (PictureToolbar1 && PictureToolbar1->isChecked()) ShowTiff_AdvToolBar(true);
+    if (TN_AdvPanel) TN_AdvPanel->show();
+  } else if (LastActiveChild == MultiPageChild && MultiPageChild) {
+    Save_AdvToolBars();
+  }
+  if (c->Caption() != QLatin1String("MDI Child")) {
+    if (c->tiffmultiload) {
+      ShowTiff_AdvToolBar(true);
+      c->pagepos = std::max(0, c->pagepos);
+    } else if (browserLineCount() < 2) {
+      if (Tiff_AdvToolBar) Tiff_AdvToolBar->hide();
+    }
+  }
+  if (c->LayerCount() > 1) c->Changed = true;
+}
+
+// ---- enabling and disabling -----------------------------------------------------
+
+void TForm1::ButtonEnabled() {
+  if (DocControlsEnabled) return;
+  DocControlsEnabled = true;
+  if (!ToolbarLayoutLoaded && FirstActivationDone) Load_AdvToolBars();
+  for (const auto& t : docstate::DocToolbarToggles()) {
+    QObject* bar = DocControl(QString::fromLatin1(t.toolbar));
+    QObject* item = DocControl(QString::fromLatin1(t.menuItem));
+    if (bar && item) setVisibleOf(bar, checkedOf(item));
+  }
+  applyRule(this, docstate::dcEnable, [](QObject* o) { setEnabledOf(o, true); });
+  const bool clip = clipboardHasPicture();
+  applyRule(this, docstate::dcPasteable, [clip](QObject* o) { setEnabledOf(o, clip); });
+  applyRule(this, docstate::dcDisableOnOpen, [](QObject* o) { setEnabledOf(o, false); });
+  if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetDown(true);
+  if (AdvStyleMenu_Button) AdvStyleMenu_Button->hide();
+}
+
+void TForm1::ButtonDisabled() {
+  ensureWindowMenu();
+  applyRule(this, docstate::dcHideOnClose, [](QObject* o) { setVisibleOf(o, false); });
+  // Tools are only ever pressed with a document open; at start the release
+  // would also drop toggles that hold settings (the page strip's on/off).
+  if (DocControlsEnabled) SetBackWerkzeug();
+  applyRule(this, docstate::dcDisable, [](QObject* o) { setEnabledOf(o, false); });
+  if (DocControlsEnabled) {
+    DocControlsEnabled = false;
+    if (Datei_AdvToolBar && Datei_AdvToolBar->y() > 5) Datei_AdvToolBar->move(Datei_AdvToolBar->x(), 0);
+    Save_AdvToolBars();
+  }
+  if (!ToolbarLayoutLoaded) applyRule(this, docstate::dcHideUnlaid, [](QObject* o) { setVisibleOf(o, false); });
+}
+
+void TForm1::ActionList1Update() {
+  ActiveChild = MdiArea ? qobject_cast<TMDIChild*>(MdiArea->currentSubWindow()) : nullptr;
+  if (!ActiveChild) return;
+  TMDIChild* c = ActiveChild;
+  const bool blocked = c->SelPaste || PasteLayerPending || RedEyeMode || RedEyeGreenMode;
+  const bool sel = c->ImageEnVect->Selected();
+  const bool clip = clipboardHasPicture();
+  const bool objects = c->ObjectCount() > 0;
+  for (const auto& ctl : DocControlTable()) {
+    QObject* o = nullptr;
+    auto set = [&](bool on) {
+      if (!o) o = DocControl(QString::fromLatin1(ctl.name));
+      if (o) setEnabledOf(o, on);
+    };
+    if (ctl.rules & docstate::dcIdleSelection) set(!blocked && sel);
+    if (ctl.rules & docstate::dcIdleNotBlocked) set(!blocked);
+    if (ctl.rules & docstate::dcIdleTriangle) set(sel || TriangleSelection);
+    if (ctl.rules & docstate::dcIdlePasteable) set(clip);
+    if (ctl.rules & docstate::dcIdleObjects) set(objects);
+  }
+}
+
+// ---- status bar ---------------------------------------------------------------------
+
+void TForm1::info(TMDIChild* child, TIEPixelFormat bc) {
+  if (!child || !StatusBar1) return;
+  const docstate::TColorDepth depth = docstate::ColorDepthOf(bc);
+  if (depth.known) lastColorName_ = depth.name;
+  for (const auto& ctl : DocControlTable())
+    if (ctl.rules & docstate::dcExifOnly) SetDocControlEnabled(QString::fromLatin1(ctl.name), exif_image);
+  TImageEnVect* v = child->ImageEnVect;
+  if (depth.known) {
+    StatusBar1->SetPanelText(1, docstate::ImageSizeText(child->PictureWidth(), child->PictureHeight(), depth,
+                                                        exif_image, child->tiffmultiload));
+  }
+  if (v->Selected()) {
+    HistDraw();
+    StatusBar1->SetPanelText(1, docstate::SelectionSizeText(v->SelX2() - v->SelX1(), v->SelY2() - v->SelY1(),
+                                                            lastColorName_));
+  }
+  StatusBar1->SetPanelText(2, docstate::ZoomText(v->Zoom()));
+}
+
+void TForm1::Set_Progressbar1(int Value) {
+  if (ProgressBar1) ProgressBar1->SetPosition(std::clamp(Value, 0, 100));
+}
+
+void TForm1::Ram_TimerTimer() {
+  if (!StatusBar1) return;
+  TMDIChild* c = MdiArea ? qobject_cast<TMDIChild*>(MdiArea->currentSubWindow()) : nullptr;
+  StatusBar1->SetPanelText(4, c ? docstate::LayerStatusText(c->CurrentLayerIndex(), c->LayerCount()) : QString());
+  if (!DocControlsEnabled) return;
+  if (docstate::FadeReminderTick(FadeReminderTicks, DocControlEnabled(QStringLiteral("Aktionabschwaechen"))))
+    StatusBar1->SetPanelText(0, QString::fromUtf8(docstate::kFadeReminderText));
+  if (!DocControlEnabled(QStringLiteral("Clip_AdvGlowButton"))) {
+    const bool clip = clipboardHasPicture();
+    applyRule(this, docstate::dcTickPasteable, [clip](QObject* o) { setEnabledOf(o, clip); });
+  }
+}
+
+// ---- window menu ----------------------------------------------------------------------
+
+void TForm1::ensureWindowMenu() {
+  if (Window_Menu) return;
+  Window_Menu = new QMenu(german ? QStringLiteral("&Fenster") : QStringLiteral("&Window"), this);
+  Window_Menu->setObjectName(QStringLiteral("Window_Menu"));
+  // Before the help menu, as the last of the picture menus.
+  QAction* before = Hilfe ? Hilfe->menuAction() : nullptr;
+  menuBar()->insertMenu(before, Window_Menu);
+  auto add = [this](const char* name, const QString& caption, void (TForm1::*slot)()) {
+    auto* a = new vcl::TMenuItem(this, caption);
+    a->setObjectName(QString::fromLatin1(name));
+    Window_Menu->addAction(a);
+    connect(a, &QAction::triggered, this, [this, slot, name] { Guarded(name, [this, slot] { (this->*slot)(); }); });
+    return a;
+  };
+  Cascade1 = add("Cascade1", QStringLiteral("Kaskade"), &TForm1::Cascade1Click);
+  Tilev = add("Tilev", QStringLiteral("Kacheln vertikal"), &TForm1::TilevClick);
+  Tileh = add("Tileh", QStringLiteral("Kacheln horizontal"), &TForm1::TilehClick);
+  Minimize1 = add("Minimize1", QStringLiteral("Minimize"), &TForm1::MinimizeClick);
+  Window_Menu->addSeparator();
+  if (MdiArea)
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+      // The frame also reports while it is being torn down, after this
+      // window's own members are gone.
+      if (Form1 != this) return;
+      Guarded("ActiveChild_change", [this, w] { documentActivated(qobject_cast<TMDIChild*>(w)); });
+    });
+}
+
+void TForm1::ForgetDocument(TMDIChild* doc) {
+  if (lastActivated_ == doc) lastActivated_ = nullptr;
+  for (QPointer<TMDIChild>* p : {&ActiveChild, &LastActiveChild, &PrevActiveChild, &CloneSourceChild, &MultiPageChild})
+    if (*p == doc) *p = nullptr;
+}
+
+void TForm1::documentActivated(TMDIChild* now) {
+  // The frame reports each activation once; the window that lost it hears first.
+  if (lastActivated_ == now) return;
+  if (lastActivated_) lastActivated_->FormDeactivate();
+  lastActivated_ = now;
+  if (now) now->FormActivate();
+}
+
+void TForm1::NewChildMenuItem(const QString& Name) {
+  ensureWindowMenu();
+  const QList<QAction*> items = Window_Menu->actions();
+  for (int i = 5; i < items.size(); ++i) items[i]->setChecked(false);
+  auto* a = new vcl::TMenuItem(Window_Menu, Name, int(items.size()) - 1);
+  a->setCheckable(true);
+  a->setChecked(true);
+  connect(a, &QAction::triggered, this, [this, a] { Guarded("ChildMenuItemClick", [this, a] { ChildMenuItemClick(a); }); });
+  Window_Menu->addAction(a);
+}
+
+void TForm1::ChildMenuItemClick(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  auto* item = qobject_cast<QAction*>(Sender);
+  if (!item || !Window_Menu) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QCoreApplication::processEvents();
+  const QList<QAction*> items = Window_Menu->actions();
+  for (int i = 5; i < items.size(); ++i) items[i]->setChecked(false);
+  item->setChecked(true);
+  for (TMDIChild* c : MDIChildren()) {
+    if (c->Caption() != item->text()) continue;
+    if (c->isMinimized()) c->showNormal();
+    MdiArea->setActiveSubWindow(c);
+    c->setFocus();
+    break;  // two documents with one caption: the first is meant
+  }
+  Active_Child(false);
+  QApplication::restoreOverrideCursor();
+}
+
+void TForm1::Cascade1Click() {
+  if (MdiArea) MdiArea->cascadeSubWindows();
+}
+
+// One above the other: the documents share the frame's height.
+void TForm1::TilevClick() { tileDocuments(Qt::Vertical); }
+// Side by side: the documents share the frame's width.
+void TForm1::TilehClick() { tileDocuments(Qt::Horizontal); }
+
+void TForm1::tileDocuments(Qt::Orientation along) {
+  if (!MdiArea) return;
+  // Every document gets its share, with or without a caption.
+  QList<TMDIChild*> docs;
+  for (TMDIChild* c : MDIChildren())
+    if (!c->isMinimized()) docs << c;
+  if (docs.isEmpty()) return;
+  const QRect area = MdiArea->viewport()->rect();
+  const int n = int(docs.size());
+  for (int i = 0; i < n; ++i) {
+    TMDIChild* c = docs[i];
+    if (c->isMaximized()) c->showNormal();
+    if (along == Qt::Vertical) {
+      const int h = area.height() / n;
+      c->setGeometry(area.left(), area.top() + i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+    } else {
+      const int w = area.width() / n;
+      c->setGeometry(area.left() + i * w, area.top(), i == n - 1 ? area.width() - i * w : w, area.height());
+    }
+  }
+}
+
+void TForm1::MinimizeClick() {
+  if (!Minimize1) return;
+  const bool restore = docstate::MinimizeCaptionMeansRestore(Minimize1->text());
+  for (TMDIChild* c : MDIChildren()) {
+    if (c->Caption().isEmpty()) continue;
+    if (restore) c->showNormal();
+    else c->showMinimized();
+  }
+  Minimize1->setText(restore ? docstate::MinimizeCaption(german) : docstate::MaximizeCaption(german));
+}
+
+// ---- documents into the frame ------------------------------------------------------
+
+void TForm1::AdoptMDIChild(TMDIChild* child) {
+  ensureWindowMenu();
+  MdiArea->addSubWindow(child);
+  NewChildMenuItem(child->Caption());
+  ButtonEnabled();
+  child->show();
+  MdiArea->setActiveSubWindow(child);
+  Active_Child(false);
+}

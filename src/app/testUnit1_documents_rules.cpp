@@ -1,0 +1,176 @@
+// Rules of the main window's document bookkeeping (see testUnit1_documents.h).
+#include <QLocale>
+
+#include "app/testUnit1_documents.h"
+#include "vcl/Numbers.h"
+
+namespace docstate {
+
+TColorDepth ColorDepthOf(TIEPixelFormat pf) {
+  switch (pf) {
+    case ie1g: return {true, QStringLiteral("Black&Withe"), 1.0L / 8.0L};
+    case ie8g: return {true, QStringLiteral("256Colors"), 1};
+    case ie24RGB: return {true, QStringLiteral("TrueColors"), 3};
+    case ie48RGB: return {true, QStringLiteral("48bitColors"), 6};
+    default: return {};
+  }
+}
+
+namespace {
+QString formatNumber(long double v, int decimals) {
+  // The status bar reads like the design's number format: grouped thousands
+  // with ',' and '.' as the decimal point, independent of the desktop locale.
+  QLocale c = QLocale::c();
+  c.setNumberOptions(QLocale::DefaultNumberOptions);  // the C locale omits grouping by default
+  return c.toString(double(v), 'f', decimals);
+}
+}  // namespace
+
+QString FormatNumber2(long double v) { return formatNumber(v, 2); }
+QString FormatNumber1(long double v) { return formatNumber(v, 1); }
+
+QString ImageSizeText(int width, int height, const TColorDepth& depth, bool exif, bool multiImagePage) {
+  const long double bytes = (long double)width * height * depth.bytesPerPixel;
+  QString size = FormatNumber2(bytes / 1024.0L / 1024.0L) + QStringLiteral("MB");
+  if (exif) size += QStringLiteral("  with ExifData");
+  else if (multiImagePage) size += QStringLiteral("  MultiImage,  no ExifData");
+  else size += QStringLiteral("  no ExifData");
+  return QStringLiteral("Image Size %1x%2x%3=").arg(width).arg(height).arg(depth.name) + size;
+}
+
+QString SelectionSizeText(int selWidth, int selHeight, const QString& colorName) {
+  const long double kb = (long double)selWidth * selHeight * 3 / 1024.0L;
+  return QStringLiteral("Selection Size %1x%2x%3=").arg(selWidth).arg(selHeight).arg(colorName) +
+         FormatNumber2(kb) + QStringLiteral("KB");
+}
+
+QString ZoomText(double zoomPercent) {
+  return QStringLiteral("Zoomfaktor = ") + FormatNumber1(zoomPercent) + QStringLiteral("%");
+}
+
+int ZoomSliderPosition(double zoomPercent) {
+  const long double z = zoomPercent;
+  if (z > 100) return int(vcl::Round((z - 100) / 9));
+  return int(vcl::Round(z - 100));
+}
+
+bool FadeReminderTick(int& ticks, bool fadeAvailable) {
+  if (!fadeAvailable) {
+    ticks = 0;
+    return false;
+  }
+  ++ticks;
+  return ticks >= kFadeReminderFirstTick;
+}
+
+QString LayerStatusText(int currentLayer, int layerCount) {
+  return QStringLiteral(", Layer=%1 LCount=%2").arg(currentLayer).arg(layerCount);
+}
+
+bool MinimizeCaptionMeansRestore(const QString& caption) { return !caption.contains(QLatin1String("Min")); }
+QString MinimizeCaption(bool german) { return german ? QStringLiteral("&Minimieren") : QStringLiteral("&Minimize"); }
+QString MaximizeCaption(bool german) { return german ? QStringLiteral("&Maximieren") : QStringLiteral("&Maximize"); }
+
+const std::vector<TDocControl>& DocControlTable() {
+  // Open (E, P), close (D, H, L), refresh (X: EXIF), idle (S, N, T, C, O) and
+  // status tick (K). Read a row as "what happens to this control when ...".
+  constexpr uint32_t E = dcEnable, P = dcPasteable, D = dcDisable, H = dcHideOnClose, L = dcHideUnlaid,
+                     O0 = dcDisableOnOpen, S = dcIdleSelection, N = dcIdleNotBlocked, T = dcIdleTriangle,
+                     C = dcIdlePasteable, OB = dcIdleObjects, K = dcTickPasteable, X = dcExifOnly,
+                     XD = dcExifDisable;
+  static const std::vector<TDocControl> table = {
+      // tool bars and panels
+      {"Format_AdvToolBar", E | D | L},
+      {"Object_AdvToolBar", E | D | L},
+      {"Undo_AdvToolBar", E | D | L},
+      {"Filter_AdvToolBar", E | D | L},
+      {"Zoom_AdvToolBar", E | D | L},
+      {"Werkzeug_AdvToolBar", H | L},
+      {"Tiff_AdvToolBar", O0 | H | L},
+      {"TN_AdvPanel", O0 | H | L},
+      {"TextLayer_AdvToolBar", H},
+      {"Brush_AdvToolBar", H},
+      {"Color_AdvToolPanel", H},
+      {"Korrektur_AdvToolPanel", H},
+      {"Sharp_AdvToolPanel", H},
+      {"Kurve_AdvToolPanel", H},
+      {"Right_AdvToolPanel", E | D},
+      {"TestButton", E | D},
+      {"Button1", E | D},
+      {"Zoom_AdvTrackBar", E | D},
+      // menus
+      {"Filter_Menu", E | D},
+      {"Selektion_Menu", E | D},
+      {"Colors_Menu", E | D},
+      {"Bearbeiten_Menu", E | D},
+      {"Bild_Menu", E | D},
+      {"Layer_Menu", E | D},
+      {"Objekte_Menu", E | D},
+      {"Werkzeuge_Menu", E | D},
+      {"PS_Plugin_Menu", E | D},
+      {"Window_Menu", E | D},
+      // menu items
+      {"Add_TiffMultiImage", E | D},
+      {"verschluesseln1", E | D},
+      {"load_Object1", E | D},
+      {"showSecure2", E | D},
+      {"Zoom1", E | D},
+      {"ExifData1", E | D},
+      {"IptcData1", E | D},
+      {"Print1", E | D},
+      {"Posterdruck1", E | D},
+      {"closealle1", E | D},
+      {"closeactivpicture1", E | D},
+      {"Saveas1", E | D},
+      {"Speichern2", D},
+      {"RGBChannels1", E | D},
+      {"showJPGQuality1", E},
+      {"Copy_Selektion1", S},
+      {"Cut_Selektion1", S},
+      {"Save_mask1", S},
+      {"Selektioninvertieren2", S},
+      {"Paste_Selektion1", P | C | K},
+      {"EbenevomClipboard1", P | C | K},
+      {"BildausZwischenablage1", K},
+      // buttons
+      {"Save_Encrypt_AdvGlowButton", E | D},
+      {"FullScreen_AdvGlowButton", E},
+      {"Histogramm_AdvGlowButton", E},
+      {"Print_AdvGlowButton", E | D},
+      {"Save_AdvGlowButton", E | D},
+      {"SaveAs_AdvGlowButton", E | D},
+      {"CloseAll_AdvGlowButton", E | D},
+      {"Close_AdvGlowButton", E | D},
+      {"Size_AdvGlowButton", E | D},
+      {"IPTC_AdvGlowButton", E | D | X},
+      {"Exif_AdvGlowButton", E | D | X},
+      {"GMaps_AdvGlowButton", E | D | X},
+      {"NoExif_AdvGlowButton", D | X | XD},
+      {"NoIPTC_AdvGlowButton", D | X | XD},
+      {"ExifStamp_AdvGlowButton", D | X | XD},
+      {"JPG_AdvGlowButton", E},
+      {"Wallpaper_AdvGlowButton", E},
+      {"Paste_AdvGlowMenuButton", P | C | K},
+      {"Softsel_AdvGlowButton", P | C},
+      {"Clip_AdvGlowButton", P | K},
+      {"Copy_AdvGlowButton", S},
+      {"CutSel_AdvGlowButton", S},
+      {"FillSelect_AdvGlowButton", S},
+      {"CutTo_AdvGlowButton", N},
+      {"Triangel_AdvGlowButton", T},
+      {"SaveObj_AdvGlowButton", OB},
+  };
+  return table;
+}
+
+const std::vector<TToolbarToggle>& DocToolbarToggles() {
+  static const std::vector<TToolbarToggle> toggles = {
+      {"Snap_AdvToolBar", "Snaptoolbar1"},     {"Filter_AdvToolBar", "Filtertoolbar1"},
+      {"Undo_AdvToolBar", "UndoToolbar1"},     {"Object_AdvToolBar", "Objecttoolbar1"},
+      {"Zoom_AdvToolBar", "ZoomToolbar1"},     {"Format_AdvToolBar", "FormatToolbar1"},
+      {"Werkzeug_AdvToolBar", "WerkzeugToolbar1"},
+  };
+  return toggles;
+}
+
+}  // namespace docstate

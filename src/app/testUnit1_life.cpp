@@ -1,0 +1,519 @@
+// The main window's life: creation, first show and activation, closing,
+// geometry, keys and the application-wide input watch.
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPrinterInfo>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+#include <QToolTip>
+#include <QActionGroup>
+#include <QToolBar>
+
+#include "app/MyTools.h"
+#include "app/StringTable.h"
+#include "app/Version.h"
+#include "app/testUnit1.h"
+#include "app/testUnit1_settings.h"
+#include "app/LongLivedWindows.h"
+#include "platform/ClipboardStore.h"
+#include "platform/Paths.h"
+#include "platform/SystemStatus.h"
+#include "vcl/AtomicFile.h"
+#include "vcl/Dialogs.h"
+
+Q_LOGGING_CATEGORY(lcMain, "mervalo.main")
+
+QString LoadFileName;
+QString IniPath;
+QString StyleName = QStringLiteral("Glow");
+int UndoLimit = 10;
+bool UpdatePending = false;
+bool FirstActivationDone = false;
+bool ShuttingDown = false;
+bool DocControlsEnabled = false;
+int ScreenWidth = 0;
+bool LeftShiftDown = false;
+bool LeftClickSeen = false;
+bool RightClickOnDocument = false;
+int DoubleClickTicks = 0;
+bool CloneBrushMode = false, DaubMode = false, SpongeMode = false, RedEyeMode = false, RedEyeGreenMode = false,
+     CursorStampMode = false, CloneFromLayerMode = false;
+bool ActionSelActive = false;
+bool resize_selektion = false;
+bool ColorIcons = false, BigIcons = true, VeryBigIcons = false;
+int ToolBarLook = 8, SavedToolBarLook = 8;
+QString ToolBarLookName;
+TForm1* Form1 = nullptr;
+
+namespace {
+// The sub-folders every program folder has, in the order they are made.
+const char* const kSubFolders[] = {"Plug-Ins", "Filter", "Selektion", "Frames", "Mask", "Curves", "Gradients",
+                                   "temp", "temp/zip", "LabCurves", "FontCache3D", "cfg", "Muster", "cache_gps"};
+}  // namespace
+
+TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), Args(args) {
+  setObjectName(QStringLiteral("Form1"));
+  Form1 = this;
+  setMinimumSize(910, 720);
+  resize(1264, 729);
+  buildMenus();
+  buildToolBars();
+  buildPanels();
+  ResizeTimer = new vcl::TTimer(this, 200, false);
+  ResizeTimer->OnTimer = [this] { ResizeTimerTimer(); };
+  DblClick_Timer = new vcl::TTimer(this, 75, false);
+  DblClick_Timer->OnTimer = [this] { DblClick_TimerTimer(); };
+  Ram_Timer = new vcl::TTimer(this, 3000, false);
+  Ram_Timer->OnTimer = [this] { Ram_TimerTimer(); };
+  TN_Plugin_Timer = new vcl::TTimer(this, 1000, false);
+  vcl::SetTag(TN_Plugin_Timer, -1);
+  TN_Plugin_Timer->OnTimer = [this] { Guarded("TN_Plugin_TimerTimer", [this] { TN_Plugin_TimerTimer(); }); };
+  qApp->installEventFilter(this);
+  Guarded("FormCreate", [this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::Guarded(const char* handler, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    qCCritical(lcMain) << handler << "failed:" << e.what();
+    vcl::MessageDlg(QStringLiteral("Fehler in %1: %2").arg(QString::fromLatin1(handler), QString::fromUtf8(e.what())),
+                    vcl::TMsgDlgType::mtError, vcl::mbOK);
+  } catch (...) {
+    qCCritical(lcMain) << handler << "failed with an unknown error";
+    vcl::MessageDlg(QStringLiteral("Fehler in %1").arg(QString::fromLatin1(handler)), vcl::TMsgDlgType::mtError,
+                    vcl::mbOK);
+  }
+}
+
+QString TForm1::ProgramVersion() { return app::kVersion; }
+
+void TForm1::FormCreate() {
+  setCursor(Qt::WaitCursor);
+  if (QScreen* s = QGuiApplication::primaryScreen()) ScreenWidth = s->size().width();
+  if (ScreenWidth > 1400) {
+    QFont f = QToolTip::font();
+    f.setPointSize(10);
+    QToolTip::setFont(f);
+  }
+  progdir = platform::ProgramFolder();
+  IniPath = (progdir + QStringLiteral("Mervalo.ini"));
+  FMTSettings = TFormatSettings{};
+
+  // The program folder's sub-folders; one that exists or cannot be made is passed over.
+  QDir root(progdir);
+  for (const char* sub : kSubFolders) root.mkpath(QString::fromLatin1(sub));
+
+  // Curve menu: one item per stored curve file.
+  int imageIndex = 8;
+  const QStringList curves =
+      QDir(progdir + QStringLiteral("LabCurves")).entryList({QStringLiteral("*.crv")}, QDir::Files, QDir::Name);
+  auto* curveGroup = new QActionGroup(this);
+  for (const QString& c : curves) {
+    auto* a = new vcl::TMenuItem(this, QFileInfo(c).completeBaseName());
+    a->setCheckable(true);
+    a->ImageIndex = ++imageIndex;
+    curveGroup->addAction(a);
+    Kontrast_AdvPopupMenu->addAction(a);
+    connect(a, &QAction::triggered, this, [this] { Guarded("BenutzerdefiniertClick", [this] { BenutzerdefiniertClick(); }); });
+  }
+
+  justload = Args.size() >= 2;
+  full_screen = snap = clipsave = factive = zoomen = o_l = tw = kor_gamma = false;
+  img_save = s_a = tif_kompress = continue_brush = true;
+  new_gamma = 1.0;
+  gamma = 2.222;
+  brightness = 0.97;
+  // Administrator rights are never needed on this platform.
+  StatusBar1->SetPanelText(1, StatusBar1->PanelText(0) + QStringLiteral(", RasA"));
+  QStringList shapes;
+  for (int i = 0; i <= 118; ++i) shapes << QString::number(i);
+  cmbTextShape->SetItems(shapes);
+  cmbTextShape->SetItemIndex(0);
+
+  RW_Ini(true);
+  betaversion = app::kVersion.size() >= 8 && app::kVersion.at(7) == QChar(0xDF);
+  if (!QFileInfo::exists(IniPath)) {
+    StyleName = QStringLiteral("Auric");
+    if (Auric) Auric->setChecked(true);
+  }
+  Programm_Style2->setEnabled(StyleName == QLatin1String("Windows"));
+  Programm_Style2->menuAction()->setEnabled(StyleName == QLatin1String("Windows"));
+  // The version check needs a download server; none is configured by default,
+  // and then it is passed over without a word.
+  if (UpdateCheckbyStart && !DownloadServer.isEmpty() && platform::IsOnline()) FetchVersionFile();
+
+  OS = platform::OsName() + (sizeof(void*) == 8 ? QStringLiteral(" 64bit") : QStringLiteral(" 32bit"));
+  Bar_AdvOfficeCheckBox->SetChecked(IniCurrent("Histogram", "Line").toBool());
+  if (CursorStyle != 0) Quadratbrush_AdvOfficeCheckBox->SetChecked(true);
+  else EllipseBrush_AdvOfficeCheckBox->SetChecked(Rundheit < 100);
+  setWindowTitle(QStringLiteral("Mervalo v%1%2").arg(app::kVersion, sizeof(void*) == 8 ? " 64bit" : " 32bit"));
+  ProgrammLinkClick();
+  if (avi_file.isEmpty()) avi_file = progdir + QStringLiteral("Mervalo.avi");
+  if (StyleName != QLatin1String("Windows")) ToolBarLook = 8888;
+  Style_MenuItemClick(this);
+
+  for (auto* a : {SoftFaktor6, SoftFaktor7, SoftFaktor8, SoftFaktor9, SoftFaktor10}) a->setChecked(false);
+  switch (SoftFactor) {
+    case 2: SoftFaktor6->setChecked(true); break;
+    case 4: SoftFaktor7->setChecked(true); break;
+    case 8: SoftFaktor8->setChecked(true); break;
+    case 12: SoftFaktor9->setChecked(true); break;
+    default: SoftFaktor10->setChecked(true); break;
+  }
+  UpdateCursor(crcursor);
+
+  // Recent files: a caption whose file is gone stays visible but disabled.
+  for (int i = 26; i <= 30 && i < DateiItems.size(); ++i) {
+    QAction* a = DateiItems[i];
+    if (a->text().isEmpty()) continue;
+    DateiItems[25]->setVisible(true);
+    a->setVisible(true);
+    a->setEnabled(QFileInfo::exists(a->text()));
+  }
+  CaptureNow2->setText(VKIndex < 12 ? QStringLiteral("Kopie mit Alt_F%1").arg(VKIndex + 1)
+                                    : QStringLiteral("Capture with Ctrl_F%1").arg(VKIndex - 11));
+  if (!Args.isEmpty() && Args.first().toUpper() == QLatin1String("/C")) snap = true;
+
+  freistellen = imgrubber = pendraw = filldraw = clone = layerbrushdraw = brushdraw = magicbrushdraw = spraydraw =
+      graydraw = sharpdraw = softdraw = gradbrushdraw = protocolbrushdraw = dodgingdraw = false;
+  QPalette hp = HShape->palette();
+  hp.setColor(QPalette::Window, vcl::ToQColor(vcl::TColor(back_color)));
+  HShape->setPalette(hp);
+  Deckung_AdvGlowButton->setText(QString::number(Deckung));
+  Farbst_AdvGlowButton->setText(QString::number(Farbst));
+  Uebergang_AdvGlowButton->setText(QString::number(ueberg_brush));
+  Ra_AdvGlowButton->setText(QString::number(ra_brush));
+  Step_AdvGlowButton->setText(QString::number(STEP));
+  BrushStep_AdvOfficeCheckBoxClick();
+  ButtonDisabled();
+  Ueberg();
+  Durchmesser_Array();
+
+  // Printer size for the status bar. A desktop without a printer is common
+  // here, so its absence is a status text rather than a box at every start.
+  const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+  const bool germanUi = german;
+  if (!printer.isNull()) {
+    const QSizeF mm = printer.defaultPageSize().size(QPageSize::Millimeter);
+    StatusBar1->SetPanelText(1, (germanUi ? QStringLiteral("Druckgröße ") : QStringLiteral("Print size ")) +
+                                    QStringLiteral("%1x%2mm").arg(int(mm.width())).arg(int(mm.height())));
+  } else {
+    StatusBar1->SetPanelText(1, germanUi ? QStringLiteral("Kein Standarddrucker") : QStringLiteral("No default printer"));
+    qCInfo(lcMain) << "no default printer";
+  }
+
+  hhTopic = QStringLiteral("mervalo.html");
+  LastPlugin = 0;
+  TextLayer_AdvToolBar->hide();
+  Brush_AdvToolBar->hide();
+  ButtonDisabled();
+
+  // Undo depth: with little memory left every document keeps only three steps.
+  // memtotal is the available virtual memory: MemAvailable plus SwapFree.
+  mytools::GetMemoryStatusText(memfree, memtotal, mempage);
+  bool known = false;
+  const int available = memtotal.toInt(&known);
+  if (known && platform::AvailableMemory() != 0 && available < 500) UndoLimit = 3;
+}
+
+bool TForm1::FetchVersionFile() {
+  if (DownloadServer.isEmpty()) return false;
+  const QUrl url(DownloadServer.endsWith('/') ? DownloadServer + QStringLiteral("mervalo.txt")
+                                              : DownloadServer + QStringLiteral("/mervalo.txt"));
+  if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) return false;
+  QNetworkAccessManager net;
+  QNetworkReply* reply = net.get(QNetworkRequest(url));
+  QEventLoop loop;
+  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  bool ok = false;
+  // The version file is a few lines of text; anything large is not it.
+  if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+    const QByteArray data = reply->read(64 * 1024);
+    ok = vcl::WriteFileAtomic(progdir + QStringLiteral("mervalo.txt"), data);
+  }
+  if (!ok) qCInfo(lcMain) << "version file not fetched from" << url.toString();
+  reply->abort();
+  reply->deleteLater();
+  return ok;
+}
+
+void TForm1::FormShow() {
+  if (StyleName != QLatin1String("Windows")) Carbon1Click(this);
+  Datei_AdvToolBar->setEnabled(true);
+  if (IniDamaged) {
+    vcl::MessageDlg(QStringLiteral("Fehler in INI-Datei, dadurch können einzelne Funktionen evtl. nicht korrekt "
+                                   "ausgeführt werden.\nBei Problemen, die Datei \"Mervalo.ini\" löschen und "
+                                   "anschließend Mervalo neu starten !\nAchtung!!! Es werden alle Einstellungen auf "
+                                   "die Werte der Neuinstallation zurück gesetzt."),
+                    vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+  }
+}
+
+void TForm1::FormActivate() {
+  if (!FirstActivationDone) {
+    unsetCursor();
+    FirstActivationDone = true;
+    Datei_AdvToolBar->setEnabled(false);
+    Snap_AdvToolBar->setEnabled(false);
+    Load_AdvToolBars();
+    if (!Snaptoolbar1->isChecked()) Snap_AdvToolBar->hide();
+    if (Snap_Form) Snap_Form->snap_Timer1->SetInterval(SlideshowTime);
+    Standard_AdvGlowButton->SetDown(true);
+    BigIcons_AdvToolBarButtonClick();
+    if (imagedir.isEmpty()) imagedir = platform::DefaultPictureFolder();
+    Transparent_AdvTrackBar->SetPosition(object_tr);
+    if (save_dir.isEmpty()) save_dir = progdir;
+    if (Thumbnail_form) {
+      const QDateTime ab = QDateTime::fromString(tn_ab_date, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+      const QDateTime bis = QDateTime::fromString(tn_bis_date, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+      if (ab.isValid()) Thumbnail_form->Ab_Date = ab;
+      if (bis.isValid()) Thumbnail_form->Bis_Date = bis;
+    }
+
+    // The hand-over store: used once, then emptied. A picture named on the
+    // command line takes the same road.
+    mytools::RW_Param(true, RunOK, ImgName);
+    if (ImgName.isEmpty() && Args.size() >= 2 && Args.at(1).toUpper() != QLatin1String("/C")) ImgName = Args.at(1);
+    if (!ImgName.isEmpty()) {
+      LoadFileName = ImgName;
+      ImgName.clear();
+      mytools::RW_Param(false, RunOK, ImgName);
+      Tiff_AdvToolBar->hide();
+      justload = true;
+      hhTopic = QStringLiteral("öffnen.html");
+      if (Thumbnail_form) Thumbnail_form->Memo2->SetLines({LoadFileName});
+      load_dir = QFileInfo(LoadFileName).absolutePath() + QLatin1Char('/');
+      ButtonEnabled();
+      loadfile(true);
+    } else {
+      ButtonDisabled();
+    }
+    ImgName.clear();
+    akt_sprache();
+    Ram_TimerTimer();
+    Ram_Timer->SetEnabled(true);
+    TN_AdvPanel->setFixedWidth(std::max(0, width() - 110));
+    const bool clip = platform::HasClipboardPicture();
+    Clip_AdvGlowButton->setEnabled(clip);
+    selektionalsEbene2->setEnabled(clip);
+    BildausZwischenablage1->setEnabled(clip);
+    hhTopic = QStringLiteral("mervalo.html");
+    Standard_AdvGlowButton->SetDown(true);
+    NewIni = false;
+    if (StyleName != QLatin1String("Windows")) Carbon1Click(this);
+  }
+  if (snap && Setup_Form) Setup_Form->Timer1->SetEnabled(true);
+  Datei_AdvToolBar->setEnabled(true);
+  Snap_AdvToolBar->setEnabled(true);
+}
+
+bool TForm1::FormCloseQuery() {
+  if (FirstActivationDone) Save_AdvToolBars();
+  return true;
+}
+
+void TForm1::FormClose() {
+  if (!FirstActivationDone) return;
+  ShuttingDown = true;
+  Ram_Timer->SetEnabled(false);
+  try {
+    if (platform::HasClipboardPicture() && !UpdatePending) {
+      const int id = 172 + (german ? 10000 : 0);
+      QString text = app::LoadResText(id);
+      if (text.isEmpty()) text = german ? QStringLiteral("Bilder aus der Zwischenablage entfernen ?")
+                                        : QStringLiteral("Remove picture from the clipboard ?");
+      if (vcl::MessageDlg(text, vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes)
+        platform::ClearClipboardPicture();
+    }
+  } catch (const std::exception& e) {
+    qCWarning(lcMain) << "clipboard at close:" << e.what();
+  }
+  rememberNormalBounds();
+  RW_Ini(false);
+  if (!(Thumbnail_form && Thumbnail_form->StopFlag)) ProgrammLinkClick();
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  if (closing_) {
+    e->accept();
+    return;
+  }
+  bool ok = true;
+  Guarded("FormCloseQuery", [&] { ok = FormCloseQuery(); });
+  if (!ok) {
+    e->ignore();
+    return;
+  }
+  closing_ = true;
+  Guarded("FormClose", [this] { FormClose(); });
+  e->accept();
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    Guarded("FormShow", [this] { FormShow(); });
+    // Without a window manager the frame may never be activated; the start
+    // must still complete once the message loop runs.
+    QTimer::singleShot(0, this, [this] {
+      if (!FirstActivationDone && isVisible()) Guarded("FormActivate", [this] { FormActivate(); });
+    });
+  }
+}
+
+void TForm1::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && shownOnce_)
+    Guarded("FormActivate", [this] { FormActivate(); });
+  if (e->type() == QEvent::WindowStateChange) FormConstrainedResize();
+}
+
+void TForm1::rememberNormalBounds() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  const QRect g = geometry();
+  NormalBounds = g;
+  IniStore.insert(app::IniStoreKey("Main", "Form_Top"), g.top());
+  IniStore.insert(app::IniStoreKey("Main", "Form_Left"), g.left());
+  IniStore.insert(app::IniStoreKey("Main", "Form_Height"), g.height());
+  IniStore.insert(app::IniStoreKey("Main", "Form_Width"), g.width());
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  FormResize();
+  FormConstrainedResize();
+}
+
+void TForm1::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  if (WinState == 2 && isVisible()) rememberNormalBounds();
+}
+
+void TForm1::FormResize() {
+  if (TN_AdvPanel && MdiArea) TN_AdvPanel->move(0, std::max(0, MdiArea->height() - 96));
+}
+
+void TForm1::FormConstrainedResize() {
+  FormResize();
+  const Qt::WindowStates s = windowState();
+  WinState = (s & Qt::WindowMaximized) ? 0 : (s & Qt::WindowMinimized) ? 1 : 2;
+  if (WinState == 2 && isVisible()) {
+    rememberNormalBounds();
+    ResizeTimer->SetEnabled(true);
+  }
+}
+
+void TForm1::ResizeTimerTimer() {
+  ResizeTimer->SetEnabled(false);
+  if (WinState != 2) return;
+  const int top = IniStore.value(app::IniStoreKey("Main", "Form_Top")).toInt();
+  const int left = IniStore.value(app::IniStoreKey("Main", "Form_Left")).toInt();
+  // A window pushed to the corner by the desktop goes back where the user had it.
+  if (geometry().top() <= 0 && geometry().left() <= 0 && !(top <= 0 && left <= 0)) setGeometry(NormalBounds);
+}
+
+void TForm1::DblClick_TimerTimer() {
+  ++DoubleClickTicks;
+  if (DoubleClickTicks > 2) {
+    DblClick_Timer->SetEnabled(false);
+    DoubleClickTicks = 0;
+  }
+}
+
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
+  lastKey = key;
+  if (key == Qt::Key_Escape) Move_AdvGlowButtonClick(this);
+  else if (key == Qt::Key_F1) Hilfe_InhaltClick();
+  Q_UNUSED(mods);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* e) { QMainWindow::keyPressEvent(e); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  // Key preview and the input watch of the whole editor. One event travels
+  // through several receivers while it propagates; it is looked at once.
+  static const QEvent* lastSeen = nullptr;
+  static QPointer<QWidget> lastReceiver;
+  const QEvent::Type t = e->type();
+  auto* w = qobject_cast<QWidget*>(watched);
+  if ((t == QEvent::KeyPress || t == QEvent::MouseButtonPress) && w && w->window() == this) {
+    // A propagating event reaches the parents of its first receiver next.
+    const bool propagated = e == lastSeen && lastReceiver && w->isAncestorOf(lastReceiver);
+    lastSeen = e;
+    lastReceiver = w;
+    if (!propagated) {
+      if (t == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        LeftShiftDown = k->modifiers() & Qt::ShiftModifier;
+        Guarded("FormKeyDown", [&] { FormKeyDown(k->key(), k->modifiers()); });
+      } else {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton) {
+          LeftClickSeen = true;
+          RightClickOnDocument = false;
+        } else if (m->button() == Qt::RightButton && HasDocument()) {
+          // Documents tell whether the press hit their canvas without a selection.
+          RightClickOnDocument = true;
+        }
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::UndeoLimit1Click() {
+  hhTopic = QStringLiteral("standardeinstellungen.htm");
+  if (Properties_Form) {
+    Properties_Form->PageControl1->SetActivePageIndex(0);
+    Properties_Form->show();
+  }
+  Active_Child(false);
+}
+
+void TForm1::CursoralsKreuz1Click() {
+  hhTopic = QStringLiteral("standardeinstellungen.htm");
+  if (Properties_Form) {
+    Properties_Form->PageControl1->SetActivePageIndex(1);
+    Properties_Form->show();
+  }
+  Active_Child(false);
+}
+
+void TForm1::CursorKoordanzeigen1Click() { hhTopic = QStringLiteral("zeige-koordinaten.htm"); }
+
+void TForm1::ApplyClick() {
+  if (MdiArea) MdiArea->update();
+}
+
+void TForm1::Set_Akt_Sprache(QWidget* Frm) { Q_UNUSED(Frm); }
+
+void TForm1::akt_sprache() { Set_Akt_Sprache(this); }
+
+void TForm1::loadfile(bool newWindow) {
+  Q_UNUSED(newWindow);
+  LoadedFiles << LoadFileName;
+}
+

@@ -1,0 +1,55 @@
+#pragma once
+// The main window's part of Mervalo.ini as one table: every key with its
+// type, default, clamp and the place its value lives. Reading and writing
+// walk this table; tests walk the same table.
+#include <QString>
+#include <QVariant>
+#include <variant>
+
+class TForm1;
+
+enum class TIniType { S, I, B, D };  // text, integer (colours too), Boolean, decimal stored as text
+
+enum TIniFlag : unsigned {
+  ReadOnly = 1u << 0,        // read here, written by another window
+  WriteOnly = 1u << 1,       // written here, read by no one in the editor
+  NormalStateOnly = 1u << 2, // written only while the window is in normal state
+  Secret = 1u << 3,          // kept in the desktop keyring, never written to the file
+};
+
+// A control or menu item of the main window, by object name.
+struct TControlTarget { const char* name; };
+
+using TIniTarget = std::variant<std::monostate, bool TForm1::*, int TForm1::*, double TForm1::*,
+                                QString TForm1::*, bool*, int*, QString*, TControlTarget>;
+
+using TIniClamp = QVariant (*)(const QVariant&);
+
+struct TIniKey {
+  const char* section;
+  const char* key;
+  TIniType type;
+  // Default; texts starting with '@' are resolved at run time: "@progdir",
+  // "@avi" (progdir + Mervalo.avi), "@now", "@now-3650", "@deskcolor".
+  QVariant def;
+  unsigned flags = 0;
+  TIniTarget target = {};
+  TIniClamp clamp = nullptr;
+};
+
+namespace app {
+// Resolves a table default for the window (program folder, dates).
+QVariant ResolveIniDefault(const TIniKey& k, const QString& progdir);
+// "Section\key" in lower case: the store's index.
+QString IniStoreKey(const QString& section, const QString& key);
+// The [Thumbnail] date rule: day.month.year with the fixed separator, the
+// time replaced by timeOfDay. nowText is the current date-time text.
+QString NormaliseThumbnailDate(const QString& text, const QString& nowText, QChar dateSep,
+                               const QString& timeOfDay);
+// The date-time text the settings store: dd.MM.yyyy hh:mm:ss.
+QString DateTimeText(const QDateTime& t);
+// The name under which the scrambling key lives in the keyring.
+inline const QString kEncryptSecretName = QStringLiteral("Encrypt/Schluessel");
+// The built-in scrambling key.
+inline const QString kDefaultEncryptKey = QStringLiteral("Quarnelt");
+}  // namespace app

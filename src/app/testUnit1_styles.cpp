@@ -1,0 +1,101 @@
+// Visual styles ("Stil1") and tool-bar looks ("Stil2"), and the colour set
+// every window applies to its controls.
+#include <QApplication>
+#include <QPalette>
+
+#include "app/testUnit1.h"
+#include "vcl/Dialogs.h"
+#include "vcl/Themes.h"
+
+namespace {
+// Styles whose light colours are darkened a step so tool bars keep contrast.
+vcl::TColor darken(vcl::TColor c) {
+  QColor q = vcl::ToQColor(c);
+  const double l = q.lightnessF();
+  if (l > 0.7) q = QColor::fromHslF(q.hslHueF() < 0 ? 0 : q.hslHueF(), q.hslSaturationF(), l - 0.1);
+  return vcl::FromQColor(q);
+}
+
+vcl::TColor average(vcl::TColor a, vcl::TColor b) {
+  return vcl::RGBColor((vcl::GetRValue(a) + vcl::GetRValue(b)) / 2, (vcl::GetGValue(a) + vcl::GetGValue(b)) / 2,
+                       (vcl::GetBValue(a) + vcl::GetBValue(b)) / 2);
+}
+}  // namespace
+
+void TForm1::Carbon1Click(QObject* sender) {
+  if (auto* item = qobject_cast<vcl::TMenuItem*>(sender); item && StyleItems.contains(item)) {
+    StyleName = item->ImageIndex == 0 ? QStringLiteral("Windows") : item->text();
+    item->setChecked(true);
+    if (item->ImageIndex == 0) Programm_Style2->setEnabled(true);
+  }
+  int position = 0;
+  if (StyleName != QLatin1String("Windows")) {
+    for (int i = 1; i < StyleItems.size(); ++i)
+      if (StyleItems[i]->text() == StyleName) {
+        position = i;
+        StyleItems[i]->setChecked(true);
+      }
+    Programm_Style2->setEnabled(false);
+    Programm_Style2->menuAction()->setEnabled(false);
+    AdvStyleMenu_Button->hide();
+  }
+  if (StyleName != PreviousStyleName) {
+    ++StyleManagerCalls;
+    // "Windows" is the platform's plain look; our own themes carry the other names.
+    vcl::TStyleManager::TrySetStyle(position != 0 && vcl::TStyleManager::Find(StyleName) ? StyleName
+                                                                                           : QStringLiteral("Windows"));
+    PreviousStyleName = StyleName;
+  }
+  if (position == 0) {
+    StyleName = QStringLiteral("Windows");
+    Windows1->setChecked(true);
+    Style_MenuItemClick(this);
+  }
+  SetForm_Style();
+}
+
+void TForm1::Style_MenuItemClick(QObject* sender) {
+  auto* item = qobject_cast<vcl::TMenuItem*>(sender);
+  if (item && StyleName != QLatin1String("Windows")) {
+    vcl::MessageDlg(QStringLiteral("Achtung über Menü \"Ansicht/Stil1/Stil2 anwenden\" ändern und neu starten,\nsonst "
+                                   "ist hier keine Änderung möglich !"),
+                    vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    return;
+  }
+  if (item) {
+    ToolBarLook = SavedToolBarLook = item->ImageIndex;
+    item->setChecked(true);
+    AdvStyleMenu_Button->setText(item->text());
+    ToolBarLookName = item->text();
+  } else {
+    if (StyleName == QLatin1String("Windows")) ToolBarLook = SavedToolBarLook;
+    for (auto* a : Style2Items)
+      if (a->ImageIndex == ToolBarLook) {
+        a->setChecked(true);
+        ToolBarLookName = a->text();
+        AdvStyleMenu_Button->setText(a->text());
+      }
+  }
+  SetForm_Style();
+}
+
+void TForm1::SetForm_Style() {
+  const QPalette pal = QApplication::palette();
+  const vcl::TColor window = vcl::FromQColor(pal.color(QPalette::Window));
+  StyleColors.FieldColor = window;
+  StyleColors.TextColor = vcl::FromQColor(pal.color(QPalette::WindowText));
+  StyleColors.WindowColor = StyleColors.PageColor = StyleColors.GradientBase = StyleColors.GradientEnd = window;
+  Customize_Toolbarstyle->setEnabled(StyleName == QLatin1String("Windows"));
+  if (StyleName == QLatin1String("Windows")) return;
+  if (const vcl::TStyleInfo* s = vcl::TStyleManager::Find(StyleName)) {
+    StyleColors.BorderColor = s->highlight;
+    StyleColors.ButtonNormalColor = s->button;
+    StyleColors.ButtonFocusedColor = StyleColors.ButtonHotColor = s->highlight;
+    StyleColors.GradientBase = darken(s->button);
+    StyleColors.GradientEnd = darken(s->window);
+    StyleColors.WindowColor = s->window;
+    StyleColors.ButtonTextColor = StyleColors.TextColor = s->text;
+    StyleColors.PageColor = average(StyleColors.GradientBase, StyleColors.GradientEnd);
+  }
+  Set_Akt_Sprache(this);
+}

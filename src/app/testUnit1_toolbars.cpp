@@ -1,0 +1,141 @@
+// Tool-bar layout: MVToolBar.ini in the program folder, the View-menu
+// toggles, locking and the icon sizes.
+#include <QFile>
+#include <QFileInfo>
+#include <QToolBar>
+
+#include "app/Version.h"
+#include "app/testUnit1.h"
+#include "app/LongLivedWindows.h"
+#include "vcl/IniFiles.h"
+
+namespace {
+const char* areaSection(Qt::ToolBarArea a) {
+  switch (a) {
+    case Qt::LeftToolBarArea: return "Left";
+    case Qt::RightToolBarArea: return "Right";
+    case Qt::BottomToolBarArea: return "Bottom";
+    default: return "Top";
+  }
+}
+}  // namespace
+
+QString TForm1::ToolbarLayoutFile() const { return progdir + QStringLiteral("MVToolBar.ini"); }
+
+void TForm1::setDefaultToolbarLayout() {
+  TextLayer_AdvToolBar->hide();
+  Format_AdvToolBar->hide();
+  Brush_AdvToolBar->hide();
+  // Two columns of tool bars in three rows above the documents; the tools on the left.
+  const QList<QToolBar*> rows[] = {{Datei_AdvToolBar, Snap_AdvToolBar},
+                                   {Filter_AdvToolBar, Zoom_AdvToolBar},
+                                   {Undo_AdvToolBar, Object_AdvToolBar},
+                                   {Format_AdvToolBar},
+                                   {Brush_AdvToolBar},
+                                   {TextLayer_AdvToolBar}};
+  for (QToolBar* t : findChildren<QToolBar*>()) removeToolBarBreak(t);
+  bool first = true;
+  for (const auto& row : rows) {
+    if (!first) addToolBarBreak(Qt::TopToolBarArea);
+    first = false;
+    for (QToolBar* t : row) addToolBar(Qt::TopToolBarArea, t);
+  }
+  addToolBar(Qt::LeftToolBarArea, Werkzeug_AdvToolBar);
+  addToolBar(Qt::BottomToolBarArea, Tiff_AdvToolBar);
+}
+
+// The layout file holds, per dock panel section, the tool bars docked there
+// with their visibility, and in [Top] the exact arrangement of all of them.
+void TForm1::Load_AdvToolBars() {
+  const QString file = ToolbarLayoutFile();
+  if (QFileInfo::exists(file)) {
+    vcl::TIniFile ini(file);
+    const QByteArray state = QByteArray::fromBase64(ini.ReadString("Top", "Layout", QString()).toLatin1());
+    if (state.isEmpty() || !restoreState(state, 709)) setDefaultToolbarLayout();
+    for (const char* sec : {"Top", "Left", "Right", "Bottom"})
+      for (const QString& name : ini.ReadSection(sec)) {
+        if (name.compare(QLatin1String("Layout"), Qt::CaseInsensitive) == 0) continue;
+        if (auto* t = findChild<QToolBar*>(name)) t->setVisible(ini.ReadBool(sec, name, true));
+      }
+  } else {
+    setDefaultToolbarLayout();
+  }
+  ToolbarLayoutLoaded = true;
+  // A layout of another program version is used once more and then dropped.
+  if (old_sn_ver != app::kVersion) QFile::remove(file);
+}
+
+void TForm1::Save_AdvToolBars() {
+  if (!FirstActivationDone || !SaveChanges) return;
+  vcl::TIniFile ini(ToolbarLayoutFile());
+  for (const char* sec : {"Top", "Left", "Right", "Bottom"}) ini.EraseSection(sec);
+  ini.WriteString("Top", "Layout", QString::fromLatin1(saveState(709).toBase64()));
+  for (QToolBar* t : findChildren<QToolBar*>()) {
+    if (t->parentWidget() != this && !t->isWindow()) continue;
+    ini.WriteBool(areaSection(toolBarArea(t)), t->objectName(), !t->isHidden());
+  }
+  ini.UpdateFile();
+  if (Print_form) Print_form->SaveDockLayout(ini);
+  if (Thumbnail_form) Thumbnail_form->SaveDockLayout(ini);
+}
+
+void TForm1::ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar) {
+  toggle->setChecked(!toggle->isChecked());
+  bar->setVisible(toggle->isChecked());
+  MervaloLight->setChecked(false);
+}
+
+void TForm1::ColorToolbarClick() {
+  ColorToolbar->setChecked(!ColorToolbar->isChecked());
+  MervaloLight->setChecked(false);
+}
+
+void TForm1::PictureToolbarClick() {
+  PictureToolbar1->setChecked(!PictureToolbar1->isChecked());
+  MervaloLight->setChecked(false);
+}
+
+void TForm1::ShowallToolbars1Click() {
+  for (QToolBar* t : {Datei_AdvToolBar, Snap_AdvToolBar, Filter_AdvToolBar, Undo_AdvToolBar, Zoom_AdvToolBar,
+                      Object_AdvToolBar, Werkzeug_AdvToolBar})
+    t->show();
+  for (auto* a : {Snaptoolbar1, DateiToolbar, Filtertoolbar1, FormatToolbar1, UndoToolbar1, PictureToolbar1,
+                  Objecttoolbar1, WerkzeugToolbar1, ColorToolbar})
+    a->setChecked(true);
+  MervaloLight->setChecked(false);
+}
+
+void TForm1::MervaloLightClick() {
+  if (!HasDocument()) return;
+  MervaloLight->setChecked(!MervaloLight->isChecked());
+  const bool light = MervaloLight->isChecked();
+  const std::pair<vcl::TMenuItem*, QToolBar*> bars[] = {{Filtertoolbar1, Filter_AdvToolBar},
+                                                        {FormatToolbar1, Format_AdvToolBar},
+                                                        {Objecttoolbar1, Object_AdvToolBar},
+                                                        {Snaptoolbar1, Snap_AdvToolBar}};
+  for (const auto& [item, bar] : bars) {
+    item->setChecked(!light);
+    bar->setVisible(!light);
+  }
+  if (!light) ShowallToolbars1Click();
+}
+
+void TForm1::Symbolleistenfixieren1Click(QObject* sender) {
+  if (sender == Symbolleistenfixieren1) Symbolleistenfixieren1->setChecked(!Symbolleistenfixieren1->isChecked());
+  const bool locked = Symbolleistenfixieren1->isChecked();
+  for (QToolBar* t : {Datei_AdvToolBar, Snap_AdvToolBar, Filter_AdvToolBar, Format_AdvToolBar, Undo_AdvToolBar,
+                      Zoom_AdvToolBar, Object_AdvToolBar, Werkzeug_AdvToolBar})
+    t->setMovable(!locked);
+}
+
+void TForm1::Toolbars2Click() { hhTopic = QStringLiteral("ansichttoolbars.htm"); }
+
+void TForm1::BigIcons_AdvToolBarButtonClick() {
+  struct Set { int minHeight, containerW, containerH, pitch, icon; };
+  static const Set normal{710, 54, 390, 22, 16}, big{730, 66, 430, 26, 24}, veryBig{750, 74, 500, 30, 32};
+  const Set& s = VeryBigIcons ? veryBig : BigIcons ? big : normal;
+  setMinimumHeight(std::max(s.minHeight, VeryBigIcons && BigIconSize == 2 ? 850 : 0));
+  if (&s != &normal && height() < s.minHeight) resize(width(), s.minHeight);
+  for (QToolBar* t : findChildren<QToolBar*>()) t->setIconSize(QSize(s.icon, s.icon));
+  Werkzeug_Container->setMinimumSize(s.containerW, s.containerH);
+}

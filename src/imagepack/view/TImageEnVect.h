@@ -1,0 +1,135 @@
+#pragma once
+// TImageEnVect: the document canvas plus vector objects drawn over the
+// picture (rectangles, ellipses, lines, text boxes and memos) with pen,
+// brush, selection and grips. Objects live in picture coordinates until they
+// are merged into the picture (CopyObjectsToBack). Objects are addressed by
+// handles that stay valid while the object exists; -1 means none.
+#include "imagepack/view/TImageEnView.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QPlainTextEdit>
+#include <QString>
+#include <vector>
+
+enum TIEVObjectKind { iekNONE = 0, iekLINE, iekBOX, iekELLIPSE, iekBITMAP, iekTEXT, iekMEMO };
+
+// Vector-object mouse interaction (a set).
+enum TIEMouseInteractVtItem : uint32_t {
+  miPutLine = 1,
+  miPutBox = 2,
+  miPutEllipse = 4,
+  miPutBitmap = 8,
+  miPutText = 16,
+  miPutMemo = 32,
+  miObjectSelect = 64,
+};
+using TIEMouseInteractVt = uint32_t;
+
+struct TIEVObject {
+  TIEVObjectKind Kind = iekBOX;
+  QString Name;
+  // Picture coordinates. For a line the start is (Left, Top) and the end
+  // (Left + Width, Top + Height): width and height may be negative.
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  uint32_t PenColor = 0x000000;  // 0x00BBGGRR
+  int PenWidth = 1;
+  Qt::PenStyle PenStyle = Qt::SolidLine;
+  uint32_t BrushColor = 0xFFFFFF;
+  Qt::BrushStyle BrushStyle = Qt::NoBrush;  // no brush = clear
+  int Transparency = 255;                   // 0 clear .. 255 opaque
+  QString Text;
+  QString FontName = QStringLiteral("DejaVu Sans");
+  int FontHeight = 12;  // pixels of the picture
+  bool Bold = false, Italic = false, Underline = false;
+  Qt::Alignment TextAlign = Qt::AlignLeft;
+  bool AntiAlias = true;
+  TIEBitmap Bitmap;  // iekBITMAP
+  QRectF Rect() const { return QRectF(Left, Top, Width, Height).normalized(); }
+};
+
+class TImageEnVect : public TImageEnView {
+  Q_OBJECT
+public:
+  explicit TImageEnVect(QWidget* parent = nullptr);
+
+  // Objects.
+  int AddNewObject(const TIEVObject& o);  // returns the handle
+  int AddNewObject(TIEVObjectKind kind, const QRectF& rect);  // with NewObject's look
+  int ObjectsCount() const { return int(objects_.size()); }
+  int GetObjFromIndex(int index) const;  // handle of the index-th object (drawing order), -1 outside
+  bool IsObject(int hobj) const { return find(hobj) != nullptr; }
+  TIEVObject& Object(int hobj);  // throws std::out_of_range for a handle that is not there
+  const TIEVObject& Object(int hobj) const;
+  TIEVObjectKind ObjKind(int hobj) const;  // iekNONE when there is no such object
+  void RemoveObject(int hobj);
+  void RemoveAllObjects();
+  // Draws every object into the current layer's pixels (undo step first), then removes them.
+  void CopyObjectsToBack(bool antialias = true);
+  int FindObjectAt(int x, int y) const;  // client coordinates; the topmost object, -1 none
+
+  // The look of the next object drawn with the mouse.
+  TIEVObject NewObject;
+
+  // Selection of objects.
+  const std::vector<int>& SelObjects() const { return selected_; }
+  int SelObjectsCount() const { return int(selected_.size()); }
+  bool IsSelObject(int hobj) const;
+  void AddSelObject(int hobj);
+  void UnSelObject(int hobj);
+  void UnSelAllObjects();
+  void MoveSelObjects(double dx, double dy);  // picture pixels
+
+  // Typing into text and memo objects: an editor over the object, opened by
+  // a double click in object selection (or at once for a new text object with
+  // EditOnNewText); Esc leaves it without taking the text.
+  void EditObjectText(int hobj);
+  void EndTextEdit(bool keepText = true);
+  bool IsEditingText() const { return editor_ != nullptr; }
+  QPlainTextEdit* TextEditor() const { return editor_; }
+  bool EditOnNewText = false;
+
+  TIEMouseInteractVt MouseInteractVt() const { return mouseVt_; }
+  void SetMouseInteractVt(TIEMouseInteractVt m);  // an empty set deselects every object
+
+  // Events.
+  std::function<void(int hobj)> OnNewObject;
+  std::function<void(int hobj)> OnSelectObject;
+  std::function<void(int hobj)> OnObjectClick;
+  std::function<void(int hobj)> OnObjectDblClick;
+  std::function<void(int hobj, int grip)> OnObjectMoveResize;  // grip -1 = moved as a whole
+  std::function<void(int hobj)> OnBeforeDrawObject;
+  std::function<void(int hobj)> OnObjectTextChange;  // the editor gave the object new text
+
+protected:
+  void paintOverlays(QPainter& p) override;
+  bool overlayMousePress(QMouseEvent*) override;
+  bool overlayMouseMove(QMouseEvent*) override;
+  bool overlayMouseRelease(QMouseEvent*) override;
+  bool overlayDoubleClick(QMouseEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+  struct Entry {
+    int handle;
+    TIEVObject obj;
+  };
+  Entry* find(int hobj);
+  const Entry* find(int hobj) const;
+  void drawObject(QPainter& p, const TIEVObject& o) const;
+  int gripAt(QPointF screen, int* hobj) const;
+  static TIEVObjectKind kindFor(TIEMouseInteractVt m);
+
+  std::vector<Entry> objects_;
+  std::vector<int> selected_;
+  int nextHandle_ = 0;
+  TIEMouseInteractVt mouseVt_ = 0;
+  enum class VDrag { None, Create, Move, Resize } vdrag_ = VDrag::None;
+  int dragObj_ = -1, dragGrip_ = -1;
+  QPointF pressBmp_, lastBmp_;
+  QRectF startRect_;
+  bool vmoved_ = false;
+  QPlainTextEdit* editor_ = nullptr;
+  int editObj_ = -1;
+};

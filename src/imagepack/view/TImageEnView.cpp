@@ -1,0 +1,1114 @@
+#include "imagepack/view/TImageEnView.h"
+
+#include "imagepack/IEParallel.h"
+#include "imagepack/view/Resample.h"
+#include "imagepack/view/ViewRenderer.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Zoom steps of the zoom-in and zoom-out commands.
+const double kZoomSteps[] = {1, 2, 3, 5, 8, 10, 15, 20, 25, 100.0 / 3, 50, 200.0 / 3, 75, 100, 150, 200,
+                             300, 400, 600, 800, 1200, 1600, 2400, 3200, 6400};
+constexpr int kRotateZone = 14;  // screen pixels beyond a corner grip that start a rotation
+
+QColor toQ(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+}  // namespace
+
+TImageEnView::TImageEnView(QWidget* parent) : QAbstractScrollArea(parent) {
+  ownList_[0].Locked = true;  // the background does not move with the mouse
+  stack_ = &ownStack_;
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  layerGrips_.Shape = iegsBox;
+  selGrips_.Shape = iegsCircle;
+  selGrips_.Size = 4;
+  selGrips_.PenColor = 0x008000;
+  selGrips_.BrushColor = 0x00FF00;
+  delayTimer_.setSingleShot(true);
+  delayTimer_.setInterval(300);
+  connect(&delayTimer_, &QTimer::timeout, this, [this] {
+    qualityDue_ = true;
+    invalidateComposite();
+  });
+  antsTimer_.setInterval(120);
+  connect(&antsTimer_, &QTimer::timeout, this, [this] {
+    antsOffset_ = (antsOffset_ + 1) % 8;
+    repaintOverlays();
+  });
+  syncGeometry();
+}
+
+TImageEnView::~TImageEnView() = default;
+
+// ---- Picture and layers -----------------------------------------------------------
+
+TIEBitmap& TImageEnView::IEBitmap() { return stack_->Bitmap(stack_->Current()); }
+const TIEBitmap& TImageEnView::IEBitmap() const { return stack_->Bitmap(stack_->Current()); }
+
+void TImageEnView::SetLayerStack(view::ViewLayerStack* stack) {
+  stack_ = stack ? stack : &ownStack_;
+  hoverLayer_ = -1;
+  drag_ = Drag::None;
+  Update();
+}
+
+void TImageEnView::SetLayersCurrent(int index) {
+  if (index < 0 || index >= stack_->Count() || index == stack_->Current()) return;
+  const int old = stack_->Current();
+  notifyLayer(old, ielDeselected);
+  stack_->SetCurrent(index);
+  notifyLayer(index, ielSelected);
+  if (OnLayerSelectionChange) OnLayerSelectionChange();
+  repaintOverlays();
+}
+
+int TImageEnView::LayersAdd(const TIEBitmap& bmp, int posX, int posY) {
+  const int i = ownList_.LayersAdd(bmp, posX, posY);
+  notifyLayer(i, ielNewLayer);
+  Update();
+  return i;
+}
+
+bool TImageEnView::LayersRemove(int index) {
+  if (index < 0 || index >= ownList_.LayersCount() || ownList_.LayersCount() < 2) return false;
+  notifyLayer(index, ielBeforeRemove);
+  if (!ownList_.LayersRemove(index)) return false;
+  notifyLayer(index, ielRemoved);
+  Update();
+  return true;
+}
+
+void TImageEnView::LayersMergeAll() {
+  ownList_.LayersMergeAll();
+  notifyLayer(0, ielMerged);
+  Update();
+}
+
+void TImageEnView::LayersMove(int from, int to) {
+  ownList_.LayersMove(from, to);
+  notifyLayer(to, ielArranged);
+  Update();
+}
+
+void TImageEnView::Update() {
+  if (lockCount_ > 0) {
+    changedWhileLocked_ = true;
+    return;
+  }
+  syncGeometry();
+  invalidateComposite();
+}
+
+void TImageEnView::LockPaint() { ++lockCount_; }
+
+void TImageEnView::UnlockPaint() {
+  if (lockCount_ == 0) return;
+  if (--lockCount_ == 0 && changedWhileLocked_) {
+    changedWhileLocked_ = false;
+    Update();
+  }
+}
+
+void TImageEnView::invalidateComposite() {
+  compositeValid_ = false;
+  if (lockCount_ > 0) {
+    changedWhileLocked_ = true;
+    return;
+  }
+  viewport()->update();
+}
+
+void TImageEnView::repaintOverlays() {
+  if (lockCount_ == 0) viewport()->update();
+}
+
+void TImageEnView::notifyLayer(int layer, TIELayerEvent e) {
+  // The basic notification carries the events of moving, sizing, rotating, selecting and hovering.
+  if (OnLayerNotify && (e <= ielDeselected || e == ielMouseOver)) OnLayerNotify(layer, e);
+  if (OnLayerNotifyEx) OnLayerNotifyEx(layer, e);
+}
+
+// ---- Geometry -------------------------------------------------------------------------
+
+void TImageEnView::syncGeometry() {
+  const TIEBitmap& base = stack_->Bitmap(0);
+  // The background is the picture: its placement follows its pixels.
+  const QRectF r0 = stack_->Rect(0);
+  if (r0.width() != base.Width() || r0.height() != base.Height())
+    stack_->SetRect(0, QRectF(r0.x(), r0.y(), base.Width(), base.Height()));
+  geo_.SetBitmapSize(QSize(base.Width(), base.Height()));
+  sel_.SetPictureSize(base.Width(), base.Height());
+  geo_.SetClientSize(viewport()->size());
+  if (autoFit_) geo_.Fit();
+  syncScrollBars();
+}
+
+void TImageEnView::syncScrollBars() {
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  const QSignalBlocker bh(h), bv(v);
+  h->setRange(0, geo_.MaxViewX());
+  h->setPageStep(std::max(1, geo_.ClientSize().width()));
+  h->setSingleStep(std::max(1, geo_.ClientSize().width() / 20));
+  h->setValue(geo_.ViewX());
+  v->setRange(0, geo_.MaxViewY());
+  v->setPageStep(std::max(1, geo_.ClientSize().height()));
+  v->setSingleStep(std::max(1, geo_.ClientSize().height() / 20));
+  v->setValue(geo_.ViewY());
+}
+
+void TImageEnView::viewChanged(bool zoomed) {
+  syncScrollBars();
+  startDelayedFilter();
+  invalidateComposite();
+  if (OnViewChange) OnViewChange();
+  (void)zoomed;
+}
+
+void TImageEnView::startDelayedFilter() {
+  if (delayZoomFilter_ && !view::IsFastFilter(zoomFilter_)) {
+    qualityDue_ = false;
+    delayTimer_.start();
+  }
+}
+
+void TImageEnView::SetZoom(double percent) {
+  autoFit_ = false;
+  geo_.SetZoom(percent);
+  viewChanged(true);
+}
+
+void TImageEnView::ZoomAt(int x, int y, double percent) {
+  autoFit_ = false;
+  geo_.ZoomAt(x, y, percent);
+  viewChanged(true);
+}
+
+void TImageEnView::ZoomIn(int x, int y) {
+  double z = kZoomSteps[std::size(kZoomSteps) - 1];
+  for (double s : kZoomSteps)
+    if (s > Zoom() * 1.0001) { z = s; break; }
+  if (OnZoomIn) OnZoomIn(z);
+  ZoomAt(x, y, z);
+}
+
+void TImageEnView::ZoomOut(int x, int y) {
+  double z = kZoomSteps[0];
+  for (double s : kZoomSteps)
+    if (s < Zoom() * 0.9999) z = s;
+  if (OnZoomOut) OnZoomOut(z);
+  ZoomAt(x, y, z);
+}
+
+void TImageEnView::Fit() {
+  geo_.Fit();
+  viewChanged(true);
+}
+
+void TImageEnView::SetAutoFit(bool b) {
+  autoFit_ = b;
+  if (b) Fit();
+}
+
+void TImageEnView::SetCenter(bool b) {
+  geo_.SetCenter(b);
+  viewChanged(false);
+}
+
+void TImageEnView::SetViewXY(int x, int y) {
+  if (x == geo_.ViewX() && y == geo_.ViewY()) return;
+  const int ox = geo_.ViewX(), oy = geo_.ViewY();
+  geo_.SetViewXY(x, y);
+  if (ox != geo_.ViewX() || oy != geo_.ViewY()) viewChanged(false);
+}
+
+int TImageEnView::IdealComponentWidth() const { return geo_.ExtentX() + 2 * frameWidth(); }
+int TImageEnView::IdealComponentHeight() const { return geo_.ExtentY() + 2 * frameWidth(); }
+
+void TImageEnView::SetZoomFilter(view::TResampleFilter f) {
+  zoomFilter_ = std::clamp(f, view::rfNone, view::TResampleFilter(view::rfFilterCount - 1));
+  qualityDue_ = true;
+  invalidateComposite();
+}
+
+void TImageEnView::SetDelayZoomFilter(bool b) {
+  delayZoomFilter_ = b;
+  qualityDue_ = true;
+  invalidateComposite();
+}
+
+view::TResampleFilter TImageEnView::EffectiveFilter() const {
+  if (delayZoomFilter_ && !qualityDue_ && !view::IsFastFilter(zoomFilter_)) return view::rfFastLinear;
+  return zoomFilter_;
+}
+
+void TImageEnView::SetBackgroundStyle(TIEBackgroundStyle s) {
+  bg_.Style = std::clamp(s, iebsSolid, TIEBackgroundStyle(iebsStyleCount - 1));
+  invalidateComposite();
+}
+void TImageEnView::SetBackground(uint32_t c) { bg_.Background = c; invalidateComposite(); }
+void TImageEnView::SetBackgroundGradientEndColor(uint32_t c) { bg_.Background2 = c; invalidateComposite(); }
+void TImageEnView::SetChessboardSize(int cell) { bg_.ChessboardSize = std::max(1, cell); invalidateComposite(); }
+
+// ---- Interaction settings ---------------------------------------------------------------
+
+void TImageEnView::SetMouseInteract(TIEMouseInteract m) {
+  mouseInteract_ = m;
+  if (!(m & miSelectPolygon)) { polygonOpen_ = false; polygon_.clear(); }
+  updateCursorAt(viewport()->mapFromGlobal(QCursor::pos()));
+  repaintOverlays();
+}
+
+void TImageEnView::SetMouseInteractLayers(TIEMouseInteractLayers m) {
+  mouseInteractLayers_ = m & (mlMoveLayers | mlResizeLayers | mlRotateLayers);
+  repaintOverlays();
+}
+
+void TImageEnView::SetViewCursor(const QCursor& c) {
+  viewCursor_ = c;
+  viewport()->setCursor(c);
+}
+
+void TImageEnView::SetSelectionOptions(TIESelectionOptions o) {
+  const bool marks = (o ^ selOptions_) & (iesoMarkOuter | iesoFilled);
+  selOptions_ = o;
+  RestartAnts();
+  if (marks) invalidateComposite();
+  else repaintOverlays();
+}
+
+bool TImageEnView::selectionMode() const {
+  return mouseInteract_ & (miSelect | miSelectCircle | miSelectPolygon | miSelectLasso | miSelectMagicWand);
+}
+
+// ---- Selection ------------------------------------------------------------------------------
+
+void TImageEnView::selectionChanging() {
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
+  if (OnSelectionChanging) OnSelectionChanging();
+}
+
+void TImageEnView::selectionChanged() {
+  RestartAnts();
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
+  else repaintOverlays();
+  if (OnSelectionChange) OnSelectionChange();
+}
+
+void TImageEnView::Select(int x1, int y1, int x2, int y2, TIESelOp mode) {
+  QRect r(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+  sel_.Rect(r, mode);
+  selShapeRect_ = mode == iespReplace ? r : QRect();
+  selShapeEllipse_ = false;
+  selectionChanged();
+}
+
+void TImageEnView::SelectEllipse(int cx, int cy, int w, int h, TIESelOp mode) {
+  QRect r(cx - w / 2, cy - h / 2, w, h);
+  sel_.Ellipse(r, mode);
+  selShapeRect_ = mode == iespReplace ? r : QRect();
+  selShapeEllipse_ = true;
+  selectionChanged();
+}
+
+void TImageEnView::AddSelPoint(int x, int y) {
+  if (!polygonOpen_) {
+    polygonOpen_ = true;
+    polygon_.clear();
+  }
+  polygon_ << QPointF(x, y);
+  repaintOverlays();
+}
+
+void TImageEnView::EndSelect(TIESelOp mode) {
+  QPolygon poly;
+  for (const QPointF& p : polygon_) poly << p.toPoint();
+  polygonOpen_ = false;
+  polygon_.clear();
+  sel_.Polygon(poly, mode);
+  selShapeRect_ = QRect();
+  selectionChanged();
+}
+
+void TImageEnView::finishPolygon() { EndSelect(dragMode_); }
+
+void TImageEnView::SelectMagicWand(int x, int y, TIESelOp mode) {
+  const int cur = stack_->Current();
+  const TIEBitmap& bmp = stack_->Bitmap(cur);
+  const QRectF lr = stack_->Rect(cur);
+  const int ox = int(std::lround(lr.x())), oy = int(std::lround(lr.y()));
+  const int lx = x - ox, ly = y - oy;
+  if (bmp.IsEmpty() || lx < 0 || ly < 0 || lx >= bmp.Width() || ly >= bmp.Height()) return;
+  const int W = bmp.Width(), H = bmp.Height();
+  // Reference colour: the average over the sample square at the click.
+  long sb = 0, sg = 0, sr = 0, n = 0;
+  for (int yy = std::max(0, ly - wandSize_); yy <= std::min(H - 1, ly + wandSize_); ++yy)
+    for (int xx = std::max(0, lx - wandSize_); xx <= std::min(W - 1, lx + wandSize_); ++xx) {
+      TRGB c = bmp.Pixel(xx, yy);
+      sb += c.b; sg += c.g; sr += c.r; ++n;
+    }
+  const int rb = int(sb / n), rg = int(sg / n), rr = int(sr / n), tol = wandTolerance_;
+  TIEBitmap conv;
+  const TIEBitmap* src = &bmp;
+  if (bmp.PixelFormat() != ie24RGB) { conv = bmp; conv.ConvertTo(ie24RGB); src = &conv; }
+  std::vector<uint8_t> match(size_t(W) * H);
+  for (int yy = 0; yy < H; ++yy) {
+    const TRGB* row = src->PPixels_ie24RGB(0, yy);
+    uint8_t* m = &match[size_t(yy) * W];
+    for (int xx = 0; xx < W; ++xx)
+      m[xx] = std::abs(row[xx].b - rb) <= tol && std::abs(row[xx].g - rg) <= tol && std::abs(row[xx].r - rr) <= tol;
+    if (H >= 10 && yy % (H / 10) == 0) DoProgress(yy * 100 / H);
+  }
+  std::vector<uint8_t> region(size_t(W) * H, 0);
+  // Scan-line fill: spans instead of single pixels keep the work list short
+  // even for an area of millions of pixels.
+  auto fill = [&](std::vector<uint8_t>& out, int sx, int sy, auto pass) {
+    auto ok = [&](int px, int py) { size_t i = size_t(py) * W + px; return !out[i] && pass(i); };
+    if (sx < 0 || sy < 0 || sx >= W || sy >= H || !ok(sx, sy)) return;
+    std::vector<std::pair<int, int>> stack{{sx, sy}};
+    while (!stack.empty()) {
+      auto [px, py] = stack.back();
+      stack.pop_back();
+      if (!ok(px, py)) continue;
+      int x0 = px, x1 = px;
+      while (x0 > 0 && ok(x0 - 1, py)) --x0;
+      while (x1 < W - 1 && ok(x1 + 1, py)) ++x1;
+      std::fill(out.begin() + (size_t(py) * W + x0), out.begin() + (size_t(py) * W + x1 + 1), uint8_t(1));
+      for (int ny : {py - 1, py + 1}) {
+        if (ny < 0 || ny >= H) continue;
+        bool inSpan = false;
+        for (int x = x0; x <= x1; ++x) {
+          const bool o = ok(x, ny);
+          if (o && !inSpan) stack.emplace_back(x, ny);
+          inSpan = o;
+        }
+      }
+    }
+  };
+  if (wandMode_ == iewGlobal) {
+    region = match;
+  } else {
+    fill(region, lx, ly, [&](size_t i) { return match[i] != 0; });
+    if (wandMode_ == iewInclusive) {
+      // Holes are the unselected pixels that the border cannot reach.
+      std::vector<uint8_t> outside(size_t(W) * H, 0);
+      auto notSel = [&](size_t i) { return region[i] == 0; };
+      for (int xx = 0; xx < W; ++xx) { fill(outside, xx, 0, notSel); fill(outside, xx, H - 1, notSel); }
+      for (int yy = 0; yy < H; ++yy) { fill(outside, 0, yy, notSel); fill(outside, W - 1, yy, notSel); }
+      for (size_t i = 0; i < region.size(); ++i) region[i] = outside[i] ? 0 : 1;
+    }
+  }
+  if (wandMaxFilter_) {
+    // 3 x 3 maximum closes one-pixel holes ("black holes") in the area.
+    std::vector<uint8_t> grown(region);
+    for (int yy = 0; yy < H; ++yy)
+      for (int xx = 0; xx < W; ++xx) {
+        if (region[size_t(yy) * W + xx]) continue;
+        bool any = false;
+        for (int dy = -1; dy <= 1 && !any; ++dy)
+          for (int dx = -1; dx <= 1 && !any; ++dx) {
+            int px = xx + dx, py = yy + dy;
+            any = px >= 0 && py >= 0 && px < W && py < H && region[size_t(py) * W + px];
+          }
+        grown[size_t(yy) * W + xx] = any;
+      }
+    region.swap(grown);
+  }
+  TIEBitmap shape(sel_.Width(), sel_.Height(), ie8g);
+  for (int yy = 0; yy < H; ++yy) {
+    int py = yy + oy;
+    if (py < 0 || py >= shape.Height()) continue;
+    uint8_t* d = shape.ScanLine(py);
+    for (int xx = 0; xx < W; ++xx) {
+      int px = xx + ox;
+      if (px >= 0 && px < shape.Width() && region[size_t(yy) * W + xx]) d[px] = 255;
+    }
+  }
+  sel_.Custom(shape, mode);
+  selShapeRect_ = QRect();
+  DoFinishWork();
+  selectionChanged();
+}
+
+void TImageEnView::SelectCustom(TIESelOp mode) {
+  sel_.Custom(customMask_, mode);
+  selShapeRect_ = QRect();
+  selectionChanged();
+}
+
+void TImageEnView::Deselect() {
+  polygonOpen_ = false;
+  polygon_.clear();
+  selShapeRect_ = QRect();
+  if (!sel_.Selected()) return;
+  sel_.Clear();
+  selectionChanged();
+}
+
+void TImageEnView::MoveSelection(int dx, int dy) {
+  sel_.Move(dx, dy);
+  if (!selShapeRect_.isEmpty()) selShapeRect_.translate(dx, dy);
+  selectionChanged();
+}
+
+void TImageEnView::InvertSelection() {
+  sel_.Invert();
+  selShapeRect_ = QRect();
+  selectionChanged();
+}
+
+void TImageEnView::SetSelectedAreaAlpha(uint8_t a) {
+  if (!sel_.Selected()) return;
+  const int cur = stack_->Current();
+  TIEBitmap& bmp = stack_->Bitmap(cur);
+  const QRectF lr = stack_->Rect(cur);
+  const int ox = int(std::lround(lr.x())), oy = int(std::lround(lr.y()));
+  const QRect b = sel_.Bounds();
+  for (int y = std::max(b.top(), oy); y <= std::min(b.bottom(), oy + bmp.Height() - 1); ++y) {
+    uint8_t* al = bmp.AlphaScanLine(y - oy);
+    for (int x = std::max(b.left(), ox); x <= std::min(b.right(), ox + bmp.Width() - 1); ++x) {
+      const int m = sel_.Value(x, y);
+      if (m == 0) continue;
+      uint8_t& d = al[x - ox];
+      d = uint8_t(d + ((a - d) * m + (a >= d ? 127 : -127)) / 255);  // partial selection blends
+    }
+  }
+  Update();
+}
+
+void TImageEnView::setVisibleSelection(bool v) {
+  visibleSelection_ = v;
+  RestartAnts();
+  if (selOptions_ & (iesoMarkOuter | iesoFilled)) invalidateComposite();
+  else repaintOverlays();
+}
+
+void TImageEnView::RestartAnts() {
+  if ((selOptions_ & iesoAnimated) && visibleSelection_ && sel_.Selected()) {
+    if (!antsTimer_.isActive()) antsTimer_.start();
+  } else {
+    antsTimer_.stop();
+  }
+}
+
+// ---- Undo and progress ------------------------------------------------------------------
+
+void TImageEnView::SaveUndo(const QString& caption) {
+  if (OnSaveUndo) OnSaveUndo(caption);
+}
+void TImageEnView::DoProgress(int percent) {
+  if (OnProgress) OnProgress(std::clamp(percent, 0, 100));
+}
+void TImageEnView::DoFinishWork() {
+  if (OnFinishWork) OnFinishWork();
+}
+
+// ---- Rendering ------------------------------------------------------------------------------
+
+void TImageEnView::renderComposite() {
+  const QSize sz = viewport()->size().expandedTo(QSize(1, 1));
+  if (composite_.size() != sz || composite_.format() != QImage::Format_RGB32)
+    composite_ = QImage(sz, QImage::Format_RGB32);
+  geo_.SetClientSize(viewport()->size());
+  const QRect pic(geo_.OffsetX() - geo_.ViewX(), geo_.OffsetY() - geo_.ViewY(), geo_.ExtentX(), geo_.ExtentY());
+  {
+    QPainter p(&composite_);
+    // An opaque background layer hides everything beneath it: paint only around it.
+    const bool opaqueBase = stack_->Count() > 0 && stack_->Visible(0) && !stack_->IsMask(0) && stack_->Opacity(0) >= 255 &&
+                            !stack_->DrawBitmap(0).HasAlphaChannel() && stack_->DrawRect(0) == QRectF(0, 0, geo_.BitmapSize().width(), geo_.BitmapSize().height());
+    if (opaqueBase) p.setClipRegion(QRegion(composite_.rect()).subtracted(QRegion(geo_.PictureScreenRect())));
+    view::PaintBackground(p, composite_.rect(), pic, bg_);
+  }
+  std::vector<view::RenderLayer> layers;
+  layers.reserve(stack_->Count());
+  for (int i = 0; i < stack_->Count(); ++i) {
+    if (stack_->IsMask(i)) continue;
+    view::RenderLayer L;
+    L.Bitmap = &stack_->DrawBitmap(i);
+    const QRectF r = stack_->DrawRect(i);
+    L.PosX = r.x();
+    L.PosY = r.y();
+    L.Width = r.width();
+    L.Height = r.height();
+    L.Opacity = stack_->Opacity(i);
+    L.Visible = stack_->Visible(i);
+    if (i + 1 < stack_->Count() && stack_->IsMask(i + 1)) {
+      L.Mask = &stack_->DrawBitmap(i + 1);
+      L.MaskRect = stack_->DrawRect(i + 1);
+    }
+    L.Blend = stack_->Blend(i);
+    layers.push_back(std::move(L));
+  }
+  view::RenderOptions opt;
+  opt.Filter = EffectiveFilter();
+  view::RenderComposite(composite_, composite_.rect(), geo_, layers, opt);
+  markSelection();
+  compositeQuality_ = !view::IsFastFilter(opt.Filter);
+  compositeValid_ = true;
+  ++compositeCount_;
+}
+
+void TImageEnView::markSelection() {
+  // "Mark outer" darkens what is not selected, "filled" shows the selection inverted.
+  const bool outer = selOptions_ & iesoMarkOuter, filled = selOptions_ & iesoFilled;
+  if ((!outer && !filled) || !sel_.Selected() || !visibleSelection_) return;
+  const QRect area = geo_.PictureScreenRect();
+  std::vector<int> cols(size_t(std::max(0, area.width())));
+  for (int i = 0; i < area.width(); ++i) cols[size_t(i)] = int(std::floor(geo_.XScr2Bmp(area.left() + i + 0.5)));
+  ie::ParallelRows(area.height(), [&](int r0, int r1) {
+    for (int r = r0; r < r1; ++r) {
+      const int sy = area.top() + r;
+      const int by = int(std::floor(geo_.YScr2Bmp(sy + 0.5)));
+      uint32_t* o = reinterpret_cast<uint32_t*>(composite_.scanLine(sy)) + area.left();
+      for (int i = 0; i < area.width(); ++i) {
+        const bool in = sel_.IsPointInside(cols[size_t(i)], by);
+        if (filled && in) o[i] = 0xFF000000u | (~o[i] & 0xFFFFFFu);
+        else if (outer && !in) o[i] = 0xFF000000u | ((o[i] >> 1) & 0x7F7F7Fu);
+      }
+    }
+  });
+}
+
+void TImageEnView::PaintTo(QImage& frame) {
+  if (!compositeValid_ || composite_.size() != viewport()->size()) renderComposite();
+  frame = composite_.copy();
+  QPainter p(&frame);
+  paintOverlays(p);
+}
+
+void TImageEnView::paintEvent(QPaintEvent* e) {
+  if (lockCount_ > 0) {
+    changedWhileLocked_ = true;
+    if (composite_.isNull()) return;
+  } else if (!compositeValid_ || composite_.size() != viewport()->size()) {
+    renderComposite();
+  }
+  QPainter p(viewport());
+  p.drawImage(e->rect().topLeft(), composite_, e->rect());
+  paintOverlays(p);
+}
+
+QRectF TImageEnView::layerScreenRect(int layer) const { return geo_.Bmp2Scr(stack_->Rect(layer)); }
+
+void TImageEnView::paintGrip(QPainter& p, QPointF c, const TIEGripStyle& s) const {
+  const double h = s.Size;
+  QRectF r(c.x() - h, c.y() - h, 2 * h, 2 * h);
+  p.setPen(QPen(toQ(s.PenColor), 1));
+  p.setBrush(toQ(s.BrushColor));
+  if (s.Shape == iegsCircle) p.drawEllipse(r);
+  else p.drawRect(r);
+}
+
+// Moves the edges that grip g (0 top-left, clockwise to 7 left) holds by d.
+static QRectF dragGrip(QRectF r, int g, QPointF d) {
+  if (g == 0 || g == 6 || g == 7) r.setLeft(r.left() + d.x());
+  if (g == 2 || g == 3 || g == 4) r.setRight(r.right() + d.x());
+  if (g == 0 || g == 1 || g == 2) r.setTop(r.top() + d.y());
+  if (g == 4 || g == 5 || g == 6) r.setBottom(r.bottom() + d.y());
+  return r;
+}
+
+static std::array<QPointF, 8> gripPoints(const QRectF& r) {
+  const QPointF c = r.center();
+  return {QPointF(r.left(), r.top()), QPointF(c.x(), r.top()), QPointF(r.right(), r.top()), QPointF(r.right(), c.y()),
+          QPointF(r.right(), r.bottom()), QPointF(c.x(), r.bottom()), QPointF(r.left(), r.bottom()), QPointF(r.left(), c.y())};
+}
+
+void TImageEnView::paintOverlays(QPainter& p) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // Layer boxes.
+  for (int i = 1; i < stack_->Count(); ++i) {
+    if (!stack_->Visible(i) || !stack_->VisibleBox(i)) continue;
+    const QRect box = layerScreenRect(i).toAlignedRect();
+    if (OnDrawLayerBox) {
+      p.save();
+      OnDrawLayerBox(p, i, box);
+      p.restore();
+    } else {
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(Qt::white, 1));
+      p.drawRect(box.adjusted(-1, -1, 0, 0));
+      p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+      p.drawRect(box.adjusted(-1, -1, 0, 0));
+    }
+  }
+  // Grips of the current layer.
+  const int cur = stack_->Current();
+  if (cur > 0 && (mouseInteractLayers_ & (mlResizeLayers | mlRotateLayers)) && !stack_->Locked(cur)) {
+    const auto pts = gripPoints(layerScreenRect(cur));
+    for (int g = 0; g < 8; ++g)
+      if ((mouseInteractLayers_ & mlResizeLayers) || g % 2 == 0) paintGrip(p, pts[g], layerGrips_);
+  }
+  // Selection outline: white under black dashes that march with the timer.
+  if (sel_.Selected() && visibleSelection_) {
+    QTransform t;
+    t.translate(geo_.OffsetX() - geo_.ViewX(), geo_.OffsetY() - geo_.ViewY());
+    t.scale(geo_.scale(), geo_.scale());
+    t.translate(selMoveOffset_.x(), selMoveOffset_.y());
+    const QPainterPath path = t.map(sel_.Outline());
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawPath(path);
+    QPen dash(Qt::black, 1, Qt::CustomDashLine);
+    dash.setDashPattern({4, 4});
+    dash.setDashOffset(antsOffset_);
+    p.setPen(dash);
+    p.drawPath(path);
+    if ((selOptions_ & iesoSizeable) && !selShapeRect_.isEmpty() && drag_ != Drag::SelMove) {
+      const QRectF sr = geo_.Bmp2Scr(QRectF(selShapeRect_.x(), selShapeRect_.y(), selShapeRect_.width(), selShapeRect_.height()));
+      const auto pts = gripPoints(sr);
+      for (int g = 0; g < 8; ++g)
+        if (g % 2 == 0 || selGrips_.Extended) paintGrip(p, pts[g], selGrips_);
+    }
+  }
+  // Polygon or lasso in progress.
+  if ((polygonOpen_ || drag_ == Drag::SelLasso) && !polygon_.isEmpty()) {
+    QPolygonF s;
+    for (const QPointF& b : polygon_) s << geo_.Bmp2Scr(b + QPointF(0.5, 0.5));
+    if (polygonOpen_) s << lastScr_;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    p.drawPolyline(s);
+  }
+  p.restore();
+}
+
+// ---- Mouse ------------------------------------------------------------------------------------
+
+TIESelOp TImageEnView::modeFor(Qt::KeyboardModifiers m) const {
+  if (m & Qt::ShiftModifier) return iespAdd;
+  if (m & Qt::ControlModifier) return iespSubtract;
+  return iespReplace;
+}
+
+QRect TImageEnView::dragRectBmp() const {
+  const QPointF a = pressBmp_, b = toBmp(lastScr_);
+  const int x0 = int(std::floor(std::min(a.x(), b.x()))), y0 = int(std::floor(std::min(a.y(), b.y())));
+  const int x1 = int(std::floor(std::max(a.x(), b.x()))), y1 = int(std::floor(std::max(a.y(), b.y())));
+  return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));  // the pixel under the release point is not included
+}
+
+int TImageEnView::layerAt(QPointF bmp) const {
+  for (int i = stack_->Count() - 1; i >= 1; --i) {
+    if (!stack_->Visible(i) || !stack_->Selectable(i)) continue;
+    if (stack_->Rect(i).contains(bmp)) return i;
+  }
+  return stack_->Count() > 0 && stack_->Rect(0).contains(bmp) ? 0 : -1;
+}
+
+int TImageEnView::layerGripAt(QPointF s, int layer) const {
+  if (layer <= 0 || layer >= stack_->Count() || stack_->Locked(layer)) return -1;
+  const auto pts = gripPoints(layerScreenRect(layer));
+  const double h = layerGrips_.Size + 2;
+  if (mouseInteractLayers_ & mlResizeLayers)
+    for (int g = 0; g < 8; ++g)
+      if (std::fabs(s.x() - pts[g].x()) <= h && std::fabs(s.y() - pts[g].y()) <= h) return g;
+  if (mouseInteractLayers_ & mlRotateLayers)
+    for (int g = 0; g < 8; g += 2)
+      if (std::hypot(s.x() - pts[g].x(), s.y() - pts[g].y()) <= h + kRotateZone && !layerScreenRect(layer).contains(s))
+        return 8;
+  return -1;
+}
+
+int TImageEnView::selGripAt(QPointF s) const {
+  if (!(selOptions_ & iesoSizeable) || selShapeRect_.isEmpty() || !sel_.Selected()) return -1;
+  const QRectF sr = geo_.Bmp2Scr(QRectF(selShapeRect_));
+  const auto pts = gripPoints(sr);
+  const double h = selGrips_.Size + 2;
+  for (int g = 0; g < 8; ++g) {
+    if (g % 2 && !selGrips_.Extended) continue;
+    if (std::fabs(s.x() - pts[g].x()) <= h && std::fabs(s.y() - pts[g].y()) <= h) return g;
+  }
+  return -1;
+}
+
+void TImageEnView::updateCursorAt(QPointF s) {
+  static const Qt::CursorShape gripCursors[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+                                                 Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+  Qt::CursorShape shape = viewCursor_.shape();
+  int g = -1;
+  if (drag_ == Drag::Scroll) shape = Qt::ClosedHandCursor;
+  else if (mouseInteractLayers_ && !selectionMode() && (g = layerGripAt(s, stack_->Current())) >= 0)
+    shape = g == 8 ? Qt::CrossCursor : gripCursors[g];
+  else if (mouseInteractLayers_ && !selectionMode() && layerAt(toBmp(s)) > 0 && (mouseInteractLayers_ & mlMoveLayers))
+    shape = Qt::SizeAllCursor;
+  else if (selectionMode() && (g = selGripAt(s)) >= 0) shape = gripCursors[g];
+  else if (selectionMode() && (selOptions_ & iesoMoveable) && sel_.IsPointInside(int(std::floor(toBmp(s).x())), int(std::floor(toBmp(s).y()))))
+    shape = Qt::SizeAllCursor;
+  else if (selectionMode() || (mouseInteract_ & miZoom)) shape = Qt::CrossCursor;
+  else if (mouseInteract_ & miScroll) shape = Qt::OpenHandCursor;
+  if (viewport()->cursor().shape() != shape) {
+    if (shape == viewCursor_.shape()) viewport()->setCursor(viewCursor_);
+    else viewport()->setCursor(shape);
+  }
+}
+
+void TImageEnView::mousePressEvent(QMouseEvent* e) {
+  setFocus(Qt::MouseFocusReason);
+  const QPointF s = e->position();
+  if (OnMouseDown) OnMouseDown(e->button(), e->modifiers(), int(s.x()), int(s.y()));
+  if (overlayMousePress(e)) return;
+  pressScr_ = lastScr_ = s;
+  pressBmp_ = toBmp(s);
+  moved_ = false;
+  const int bx = int(std::floor(pressBmp_.x())), by = int(std::floor(pressBmp_.y()));
+
+  if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && mouseInteract_ == miScroll && !mouseInteractLayers_)) {
+    drag_ = Drag::Scroll;
+    dragScrollStart_ = QPoint(geo_.ViewX(), geo_.ViewY());
+    updateCursorAt(s);
+    return;
+  }
+  if (e->button() == Qt::RightButton) {
+    if (mouseInteract_ & miZoom) ZoomOut(int(s.x()), int(s.y()));
+    else if (mouseInteractLayers_) {
+      int hit = layerAt(pressBmp_);
+      if (hit >= 0) notifyLayer(hit, ielRightClicked);
+    }
+    return;
+  }
+  if (e->button() != Qt::LeftButton) return;
+
+  if (mouseInteractLayers_ && !selectionMode()) {
+    const int cur = stack_->Current();
+    const int g = layerGripAt(s, cur);
+    if (g >= 0 && g < 8) {
+      drag_ = Drag::LayerResize;
+      dragGrip_ = g;
+      dragLayer_ = cur;
+      dragStartRect_ = stack_->Rect(cur);
+      if (autoUndo_) SaveUndo(QStringLiteral("Layer resize"));
+      notifyLayer(cur, ielBeginResizing);
+      return;
+    }
+    if (g == 8) {
+      drag_ = Drag::LayerRotate;
+      dragLayer_ = cur;
+      const QPointF c = layerScreenRect(cur).center();
+      dragStartAngle_ = std::atan2(s.y() - c.y(), s.x() - c.x());
+      dragStartRotate_ = stack_->Rotate(cur);
+      if (autoUndo_) SaveUndo(QStringLiteral("Layer rotate"));
+      notifyLayer(cur, ielBeginRotating);
+      return;
+    }
+    const int hit = layerAt(pressBmp_);
+    if (hit >= 0) {
+      SetLayersCurrent(hit);
+      notifyLayer(hit, ielLeftClicked);
+      if ((mouseInteractLayers_ & mlMoveLayers) && !stack_->Locked(hit)) {
+        drag_ = Drag::LayerMove;
+        dragLayer_ = hit;
+        dragStartRect_ = stack_->Rect(hit);
+        if (autoUndo_) SaveUndo(QStringLiteral("Layer move"));
+        notifyLayer(hit, ielBeginMoving);
+      }
+      return;
+    }
+  }
+  if (mouseInteract_ & miZoom) {
+    ZoomIn(int(s.x()), int(s.y()));
+    return;
+  }
+  if (mouseInteract_ & miSelectMagicWand) {
+    SelectMagicWand(bx, by, modeFor(e->modifiers()));
+    return;
+  }
+  if (mouseInteract_ & miSelectPolygon) {
+    if (!polygonOpen_) {
+      dragMode_ = modeFor(e->modifiers());
+      polygon_.clear();
+      polygonOpen_ = true;
+    } else if (polygon_.size() >= 3) {
+      // A click on the first point closes the polygon.
+      const QPointF first = geo_.Bmp2Scr(polygon_.front() + QPointF(0.5, 0.5));
+      if (std::hypot(first.x() - s.x(), first.y() - s.y()) <= 4) {
+        finishPolygon();
+        return;
+      }
+    }
+    polygon_ << QPointF(bx, by);
+    selectionChanging();
+    repaintOverlays();
+    return;
+  }
+  if (mouseInteract_ & (miSelect | miSelectCircle | miSelectLasso)) {
+    if (e->modifiers() == Qt::NoModifier) {
+      const int g = selGripAt(s);
+      if (g >= 0) {
+        drag_ = Drag::SelGrip;
+        dragGrip_ = g;
+        dragStartRect_ = QRectF(selShapeRect_);
+        return;
+      }
+      if ((selOptions_ & iesoMoveable) && sel_.IsPointInside(bx, by)) {
+        drag_ = Drag::SelMove;
+        selMoveOffset_ = QPoint();
+        return;
+      }
+    }
+    dragMode_ = modeFor(e->modifiers());
+    selBase_ = sel_;
+    if (mouseInteract_ & miSelect) drag_ = Drag::SelRect;
+    else if (mouseInteract_ & miSelectCircle) drag_ = Drag::SelEllipse;
+    else {
+      drag_ = Drag::SelLasso;
+      polygon_.clear();
+      polygon_ << QPointF(bx, by);
+    }
+    return;
+  }
+  if (mouseInteract_ & miScroll) {
+    drag_ = Drag::Scroll;
+    dragScrollStart_ = QPoint(geo_.ViewX(), geo_.ViewY());
+    updateCursorAt(s);
+  }
+}
+
+void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
+  const QPointF s = e->position();
+  if (OnMouseMove) OnMouseMove(e->modifiers(), int(s.x()), int(s.y()));
+  if (overlayMouseMove(e)) return;
+  if (drag_ != Drag::None && (s - pressScr_).manhattanLength() >= 1) moved_ = true;
+  lastScr_ = s;
+  if ((selOptions_ & iesoCanScroll) && (drag_ == Drag::SelRect || drag_ == Drag::SelEllipse || drag_ == Drag::SelLasso ||
+                                        drag_ == Drag::SelMove || drag_ == Drag::SelGrip)) {
+    // Dragging past the edge scrolls the picture along, by the overshoot.
+    const QRect c = viewport()->rect();
+    const int dx = s.x() < c.left() ? int(s.x()) - c.left() : (s.x() > c.right() ? int(s.x()) - c.right() : 0);
+    const int dy = s.y() < c.top() ? int(s.y()) - c.top() : (s.y() > c.bottom() ? int(s.y()) - c.bottom() : 0);
+    if (dx || dy) {
+      const QPointF before(geo_.ViewX(), geo_.ViewY());
+      SetViewXY(geo_.ViewX() + dx, geo_.ViewY() + dy);
+      // The press point stays on the same picture pixel; only its screen place moved.
+      pressScr_ -= QPointF(geo_.ViewX(), geo_.ViewY()) - before;
+    }
+  }
+  const QPointF b = toBmp(s);
+  const QPointF d = b - pressBmp_;
+  switch (drag_) {
+    case Drag::None: {
+      updateCursorAt(s);
+      if (stack_->Count() > 1) {
+        int hit = layerAt(b);
+        if (hit != hoverLayer_) {
+          hoverLayer_ = hit;
+          if (hit >= 0) notifyLayer(hit, ielMouseOver);
+        }
+      }
+      if (polygonOpen_) repaintOverlays();
+      break;
+    }
+    case Drag::Scroll:
+      SetViewXY(dragScrollStart_.x() - int(s.x() - pressScr_.x()), dragScrollStart_.y() - int(s.y() - pressScr_.y()));
+      break;
+    case Drag::SelRect:
+    case Drag::SelEllipse: {
+      const QRect r = dragRectBmp();
+      sel_ = selBase_;
+      if (drag_ == Drag::SelRect) sel_.Rect(r, dragMode_);
+      else sel_.Ellipse(r, dragMode_);
+      selShapeRect_ = dragMode_ == iespReplace ? r : QRect();
+      selShapeEllipse_ = drag_ == Drag::SelEllipse;
+      selectionChanging();
+      repaintOverlays();
+      break;
+    }
+    case Drag::SelLasso:
+      polygon_ << QPointF(std::floor(b.x()), std::floor(b.y()));
+      selectionChanging();
+      repaintOverlays();
+      break;
+    case Drag::SelMove:
+      selMoveOffset_ = QPoint(int(std::lround(d.x())), int(std::lround(d.y())));
+      selectionChanging();
+      repaintOverlays();
+      break;
+    case Drag::SelGrip: {
+      const QRect ri = dragGrip(dragStartRect_, dragGrip_, d).normalized().toRect();
+      if (selShapeEllipse_) sel_.Ellipse(ri, iespReplace);
+      else sel_.Rect(ri, iespReplace);
+      selShapeRect_ = ri;
+      selectionChanging();
+      repaintOverlays();
+      break;
+    }
+    case Drag::LayerMove: {
+      QRectF r = dragStartRect_;
+      r.moveTo(std::round(r.x() + d.x()), std::round(r.y() + d.y()));
+      if (r.topLeft() != stack_->Rect(dragLayer_).topLeft()) {
+        stack_->SetRect(dragLayer_, r);
+        notifyLayer(dragLayer_, ielMoving);
+        if (OnLayerMoveSize) OnLayerMoveSize(dragLayer_, r);
+        invalidateComposite();
+      }
+      break;
+    }
+    case Drag::LayerResize: {
+      const int g = dragGrip_;
+      QRectF r = dragGrip(dragStartRect_, g, QPointF(std::round(d.x()), std::round(d.y()))).normalized();
+      const bool keepAspect = (forceAlt_ || (e->modifiers() & Qt::AltModifier)) && g % 2 == 0 &&
+                              dragStartRect_.width() > 0 && dragStartRect_.height() > 0;
+      if (keepAspect) {
+        // The side that changed more decides; the opposite corner stays put.
+        const double ar = dragStartRect_.width() / dragStartRect_.height();
+        double w = r.width(), h = r.height();
+        if (w / dragStartRect_.width() >= h / dragStartRect_.height()) h = std::round(w / ar);
+        else w = std::round(h * ar);
+        const QPointF anchor = gripPoints(dragStartRect_)[(g + 4) % 8];
+        const double sx = (g == 0 || g == 6) ? -1 : 1, sy = (g == 0 || g == 2) ? -1 : 1;
+        r = QRectF(anchor, anchor + QPointF(sx * w, sy * h)).normalized();
+      }
+      if (r.width() < 1) r.setWidth(1);
+      if (r.height() < 1) r.setHeight(1);
+      if (r != stack_->Rect(dragLayer_)) {
+        stack_->SetRect(dragLayer_, r);
+        notifyLayer(dragLayer_, ielResizing);
+        if (OnLayerMoveSize) OnLayerMoveSize(dragLayer_, r);
+        invalidateComposite();
+      }
+      break;
+    }
+    case Drag::LayerRotate: {
+      const QPointF c = layerScreenRect(dragLayer_).center();
+      const double a = std::atan2(s.y() - c.y(), s.x() - c.x());
+      double deg = dragStartRotate_ - (a - dragStartAngle_) * 180.0 / 3.14159265358979323846;  // counter-clockwise positive
+      deg = std::fmod(deg, 360.0);
+      stack_->SetRotate(dragLayer_, deg);
+      notifyLayer(dragLayer_, ielRotating);
+      invalidateComposite();
+      break;
+    }
+  }
+}
+
+void TImageEnView::mouseReleaseEvent(QMouseEvent* e) {
+  const QPointF s = e->position();
+  if (OnMouseUp) OnMouseUp(e->button(), e->modifiers(), int(s.x()), int(s.y()));
+  if (overlayMouseRelease(e)) return;
+  const Drag d = drag_;
+  drag_ = Drag::None;
+  switch (d) {
+    case Drag::SelRect:
+    case Drag::SelEllipse:
+      if (!moved_) {
+        // A click without dragging removes the selection (unless it adds or subtracts).
+        if (dragMode_ == iespReplace) Deselect();
+      } else {
+        selectionChanged();
+      }
+      break;
+    case Drag::SelLasso: {
+      QPolygon poly;
+      for (const QPointF& p : polygon_) poly << p.toPoint();
+      polygon_.clear();
+      if (poly.size() >= 3) {
+        sel_.Polygon(poly, dragMode_);
+        selShapeRect_ = QRect();
+        selectionChanged();
+      }
+      repaintOverlays();
+      break;
+    }
+    case Drag::SelMove: {
+      const QPoint off = selMoveOffset_;
+      selMoveOffset_ = QPoint();
+      if (!off.isNull()) MoveSelection(off.x(), off.y());
+      else repaintOverlays();
+      break;
+    }
+    case Drag::SelGrip:
+      if (moved_) selectionChanged();
+      break;
+    case Drag::LayerMove:
+      if (moved_ && stack_->Rect(dragLayer_) != dragStartRect_) notifyLayer(dragLayer_, ielMoved);
+      break;
+    case Drag::LayerResize:
+      if (moved_) notifyLayer(dragLayer_, ielResized);
+      break;
+    case Drag::LayerRotate:
+      if (moved_) notifyLayer(dragLayer_, ielRotated);
+      break;
+    case Drag::Scroll:
+    case Drag::None:
+      break;
+  }
+  updateCursorAt(s);
+  if (e->button() == Qt::LeftButton && !moved_ && OnClick) OnClick();
+  moved_ = false;
+}
+
+void TImageEnView::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (OnDblClick) OnDblClick();
+  if (overlayDoubleClick(e)) return;
+  if (polygonOpen_) {
+    if (polygon_.size() >= 3) finishPolygon();
+    return;
+  }
+  if (stack_->Count() > 1) {
+    const int hit = layerAt(toBmp(e->position()));
+    if (hit >= 0) notifyLayer(hit, ielDoubleClicked);
+  }
+}
+
+void TImageEnView::wheelEvent(QWheelEvent* e) {
+  const QPointF s = e->position();
+  const int steps = e->angleDelta().y() / 120;
+  if (e->modifiers() & Qt::ControlModifier) {
+    for (int i = 0; i < std::abs(steps); ++i) {
+      if (steps > 0) ZoomIn(int(s.x()), int(s.y()));
+      else ZoomOut(int(s.x()), int(s.y()));
+    }
+  } else if (e->modifiers() & Qt::ShiftModifier) {
+    SetViewXY(geo_.ViewX() - steps * horizontalScrollBar()->singleStep() * 3, geo_.ViewY());
+  } else {
+    SetViewXY(geo_.ViewX(), geo_.ViewY() - steps * verticalScrollBar()->singleStep() * 3);
+  }
+  e->accept();
+}
+
+void TImageEnView::keyPressEvent(QKeyEvent* e) {
+  if (OnKeyDown) OnKeyDown(e->key(), e->modifiers());
+  QAbstractScrollArea::keyPressEvent(e);
+}
+
+void TImageEnView::keyReleaseEvent(QKeyEvent* e) {
+  if (OnKeyUp) OnKeyUp(e->key(), e->modifiers());
+  QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+void TImageEnView::leaveEvent(QEvent* e) {
+  hoverLayer_ = -1;
+  if (OnMouseLeave) OnMouseLeave();
+  QAbstractScrollArea::leaveEvent(e);
+}
+
+void TImageEnView::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  geo_.SetClientSize(viewport()->size());
+  if (autoFit_) geo_.Fit();
+  syncScrollBars();
+  invalidateComposite();
+}
+
+void TImageEnView::scrollContentsBy(int, int) {
+  const int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
+  if (x == geo_.ViewX() && y == geo_.ViewY()) return;
+  geo_.SetViewXY(x, y);
+  startDelayedFilter();
+  invalidateComposite();
+  if (OnViewChange) OnViewChange();
+}

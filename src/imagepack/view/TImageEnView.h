@@ -1,0 +1,292 @@
+#pragma once
+// TImageEnView: the canvas of a document. It shows the composite of a layer
+// stack at a zoom over a background, scrolls, and turns mouse input into
+// selections, zooming, scrolling and layer moves according to its
+// interaction sets. Handlers are plain function members, assigned by the
+// owning window as it binds the canvas (OnMouseDown = ...).
+#include "imagepack/TIEBitmap.h"
+#include "imagepack/TIELayer.h"
+#include "imagepack/view/ViewBackground.h"
+#include "imagepack/view/ViewGeometry.h"
+#include "imagepack/view/LayerListStack.h"
+#include "imagepack/view/ViewLayers.h"
+#include "imagepack/view/ViewSelection.h"
+#include "imagepack/view/ViewTypes.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPolygonF>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class TImageEnView : public QAbstractScrollArea {
+  Q_OBJECT
+public:
+  explicit TImageEnView(QWidget* parent = nullptr);
+  ~TImageEnView() override;
+
+  // ---- Picture and layers ---------------------------------------------------
+  // The bitmap of the current layer.
+  TIEBitmap& IEBitmap();
+  const TIEBitmap& IEBitmap() const;
+  // The view's own layers (the document's picture).
+  TIELayerList& LayerList() { return ownList_; }
+  // Shows another layer stack (owned elsewhere, must outlive the view or be
+  // replaced); null returns to the view's own layers.
+  void SetLayerStack(view::ViewLayerStack* stack);
+  // Layer commands on the view's own layers, with their notifications
+  // (new layer, before remove / removed, merged, arranged) and a repaint.
+  int LayersAdd(const TIEBitmap& bmp, int posX = 0, int posY = 0);
+  bool LayersRemove(int index);
+  void LayersMergeAll();
+  void LayersMove(int from, int to);
+  view::ViewLayerStack& Layers() { return *stack_; }
+  const view::ViewLayerStack& Layers() const { return *stack_; }
+  int LayersCount() const { return stack_->Count(); }
+  int LayersCurrent() const { return stack_->Current(); }
+  void SetLayersCurrent(int index);  // fires the selection notifications
+
+  // Pixels or layers changed: re-read sizes and repaint (deferred while locked).
+  void Update();
+  void LockPaint();
+  void UnlockPaint();  // the last unlock repaints when something changed meanwhile
+  int PaintLocked() const { return lockCount_; }
+
+  // ---- Zoom and scrolling -----------------------------------------------------
+  double Zoom() const { return geo_.Zoom(); }
+  void SetZoom(double percent);
+  void ZoomAt(int x, int y, double percent);  // keeps the picture point under (x, y)
+  void ZoomIn(int x, int y);                  // next step of the zoom list
+  void ZoomOut(int x, int y);
+  void Fit();                                 // shows the whole picture; AutoFit keeps doing it on resize
+  bool AutoFit() const { return autoFit_; }
+  void SetAutoFit(bool b);
+  bool Center() const { return geo_.Center(); }
+  void SetCenter(bool b);
+  int ViewX() const { return geo_.ViewX(); }
+  int ViewY() const { return geo_.ViewY(); }
+  void SetViewXY(int x, int y);
+  // Client size that shows the picture at the current zoom without scroll bars.
+  int IdealComponentWidth() const;
+  int IdealComponentHeight() const;
+  double XScr2Bmp(double x) const { return geo_.XScr2Bmp(x); }
+  double YScr2Bmp(double y) const { return geo_.YScr2Bmp(y); }
+  double XBmp2Scr(double x) const { return geo_.XBmp2Scr(x); }
+  double YBmp2Scr(double y) const { return geo_.YBmp2Scr(y); }
+  const view::ViewGeometry& Geometry() const { return geo_; }
+
+  view::TResampleFilter ZoomFilter() const { return zoomFilter_; }
+  void SetZoomFilter(view::TResampleFilter f);
+  // With delayed filtering a quality filter is applied only once zooming and
+  // scrolling have rested for DelayZoomTime ms; meanwhile the fast filter shows.
+  bool DelayZoomFilter() const { return delayZoomFilter_; }
+  void SetDelayZoomFilter(bool b);
+  int DelayZoomTime() const { return delayTimer_.interval(); }
+  void SetDelayZoomTime(int ms) { delayTimer_.setInterval(ms); }
+  view::TResampleFilter EffectiveFilter() const;  // the filter the next repaint uses
+
+  // ---- Background -------------------------------------------------------------
+  TIEBackgroundStyle BackgroundStyle() const { return bg_.Style; }
+  void SetBackgroundStyle(TIEBackgroundStyle s);
+  uint32_t Background() const { return bg_.Background; }  // 0x00BBGGRR
+  void SetBackground(uint32_t c);
+  uint32_t BackgroundGradientEndColor() const { return bg_.Background2; }
+  void SetBackgroundGradientEndColor(uint32_t c);
+  int ChessboardSize() const { return bg_.ChessboardSize; }
+  void SetChessboardSize(int cell);
+
+  // ---- Mouse interaction --------------------------------------------------------
+  TIEMouseInteract MouseInteract() const { return mouseInteract_; }
+  void SetMouseInteract(TIEMouseInteract m);
+  TIEMouseInteractLayers MouseInteractLayers() const { return mouseInteractLayers_; }
+  void SetMouseInteractLayers(TIEMouseInteractLayers m);
+  // Alt forced on: layer resizing keeps the aspect ratio without the key.
+  bool ForceALTkey() const { return forceAlt_; }
+  void SetForceALTkey(bool b) { forceAlt_ = b; }
+  TIEGripStyle& LayersGripStyle() { return layerGrips_; }
+  const TIEGripStyle& LayersGripStyle() const { return layerGrips_; }
+  TIEGripStyle& SelectionGripStyle() { return selGrips_; }
+  const TIEGripStyle& SelectionGripStyle() const { return selGrips_; }
+  // The cursor shown while no drag or grip decides otherwise.
+  void SetViewCursor(const QCursor& c);
+
+  // ---- Selection ------------------------------------------------------------------
+  TIESelectionOptions SelectionOptions() const { return selOptions_; }
+  void SetSelectionOptions(TIESelectionOptions o);
+  bool Selected() const { return sel_.Selected(); }
+  int SelX1() const { return sel_.Bounds().left(); }
+  int SelY1() const { return sel_.Bounds().top(); }
+  int SelX2() const { return sel_.Bounds().right() + 1; }   // exclusive
+  int SelY2() const { return sel_.Bounds().bottom() + 1; }  // exclusive
+  void Select(int x1, int y1, int x2, int y2, TIESelOp mode = iespReplace);  // picture coords, x2/y2 exclusive
+  void SelectEllipse(int cx, int cy, int w, int h, TIESelOp mode = iespReplace);
+  void AddSelPoint(int x, int y);  // next polygon point (picture coords)
+  void EndSelect(TIESelOp mode = iespReplace);
+  void SelectMagicWand(int x, int y, TIESelOp mode = iespReplace);
+  // The mask that SelectCustom applies: write it, then call SelectCustom.
+  TIEBitmap& SelectionMask() { return customMask_; }
+  void SelectCustom(TIESelOp mode = iespReplace);
+  void Deselect();
+  void MoveSelection(int dx, int dy);
+  void InvertSelection();
+  // Gives every selected pixel of the current layer the alpha a (undo step first).
+  void SetSelectedAreaAlpha(uint8_t a);
+  const view::ViewSelection& Selection() const { return sel_; }
+  bool VisibleSelection() const { return visibleSelection_; }
+  void ShowSelection() { setVisibleSelection(true); }
+  void HideSelection() { setVisibleSelection(false); }
+  void RestartAnts();  // marching-ant timer follows iesoAnimated and visibility
+
+  int MagicWandTolerance() const { return wandTolerance_; }
+  void SetMagicWandTolerance(int t) { wandTolerance_ = std::max(0, t); }
+  TIEMagicWandMode MagicWandMode() const { return wandMode_; }
+  void SetMagicWandMode(TIEMagicWandMode m) { wandMode_ = m; }
+  bool MagicWandMaxFilter() const { return wandMaxFilter_; }
+  void SetMagicWandMaxFilter(bool b) { wandMaxFilter_ = b; }
+  int MagicWandSize() const { return wandSize_; }  // radius of the colour sample at the click
+  void SetMagicWandSize(int r) { wandSize_ = std::clamp(r, 0, 10); }
+
+  // ---- Undo and progress --------------------------------------------------------------
+  bool AutoUndo() const { return autoUndo_; }
+  void SetAutoUndo(bool b) { autoUndo_ = b; }
+  void SaveUndo(const QString& caption);  // fires OnSaveUndo
+  void DoProgress(int percent);           // fires OnProgress
+  void DoFinishWork();                    // fires OnFinishWork
+
+  // ---- Rendering --------------------------------------------------------------------
+  // Paints one full frame (background, composite, overlays) of the client size.
+  void PaintTo(QImage& frame);
+  // Number of composites rendered (a repaint for ants or grips reuses the last one).
+  int CompositeCount() const { return compositeCount_; }
+
+  // ---- Events ----------------------------------------------------------------------------
+  // Coordinates are client pixels.
+  std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
+  std::function<void(Qt::KeyboardModifiers, int x, int y)> OnMouseMove;
+  std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseUp;
+  std::function<void()> OnClick;
+  std::function<void()> OnDblClick;
+  std::function<void()> OnMouseLeave;
+  std::function<void(int key, Qt::KeyboardModifiers)> OnKeyDown;
+  std::function<void(int key, Qt::KeyboardModifiers)> OnKeyUp;
+  std::function<void()> OnSelectionChanging;  // while a selection is being drawn or moved
+  std::function<void()> OnSelectionChange;    // once a selection is complete (or removed)
+  std::function<void(int layer, TIELayerEvent e)> OnLayerNotify;    // selected, moved, sized, rotated, mouse over
+  std::function<void(int layer, TIELayerEvent e)> OnLayerNotifyEx;  // every layer event
+  std::function<void(int layer, const QRectF& rect)> OnLayerMoveSize;  // each step of a move or resize
+  std::function<void()> OnLayerSelectionChange;
+  // Owner-drawn layer box: `box` is the layer's client rectangle on screen.
+  std::function<void(QPainter& canvas, int layer, const QRect& box)> OnDrawLayerBox;
+  std::function<void(const QString& caption)> OnSaveUndo;
+  std::function<void(int percent)> OnProgress;
+  std::function<void()> OnFinishWork;
+  std::function<void()> OnViewChange;           // zoom or scroll position changed
+  std::function<void(double& zoom)> OnZoomIn;   // may change the zoom about to be applied
+  std::function<void(double& zoom)> OnZoomOut;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+  void leaveEvent(QEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void keyReleaseEvent(QKeyEvent*) override;
+
+  // Overlays drawn above the composite (selection, grips, boxes); a subclass adds its own.
+  virtual void paintOverlays(QPainter& p);
+  // A subclass takes the mouse first (vector objects); true = handled.
+  virtual bool overlayMousePress(QMouseEvent*) { return false; }
+  virtual bool overlayMouseMove(QMouseEvent*) { return false; }
+  virtual bool overlayMouseRelease(QMouseEvent*) { return false; }
+  virtual bool overlayDoubleClick(QMouseEvent*) { return false; }
+
+  void notifyLayer(int layer, TIELayerEvent e);
+  void invalidateComposite();  // the composite must be rendered again
+  void repaintOverlays();      // only the overlays changed
+
+private:
+  enum class Drag { None, Scroll, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize, LayerRotate };
+
+  void syncGeometry();
+  void syncScrollBars();
+  void viewChanged(bool zoomed);
+  void startDelayedFilter();
+  void renderComposite();
+  void markSelection();
+  TIESelOp modeFor(Qt::KeyboardModifiers m) const;
+  QPointF toBmp(QPointF screen) const { return geo_.Scr2Bmp(screen); }
+  QRect dragRectBmp() const;
+  int layerAt(QPointF bmp) const;
+  int layerGripAt(QPointF screen, int layer) const;  // 0..7 = grips, 8 = rotate zone, -1 none
+  int selGripAt(QPointF screen) const;
+  QRectF layerScreenRect(int layer) const;
+  void updateCursorAt(QPointF screen);
+  void paintGrip(QPainter& p, QPointF c, const TIEGripStyle& s) const;
+  void setVisibleSelection(bool v);
+  void finishPolygon();
+  void selectionChanging();
+  void selectionChanged();
+  bool selectionMode() const;
+
+  TIELayerList ownList_;
+  view::LayerListStack ownStack_{ownList_};
+  view::ViewLayerStack* stack_ = nullptr;
+  view::ViewGeometry geo_;
+  view::BackgroundParams bg_;
+  view::ViewSelection sel_;
+  view::ViewSelection selBase_;  // selection before the shape being drawn
+  TIEBitmap customMask_;
+
+  QImage composite_;  // background + layers for the current geometry
+  bool compositeValid_ = false;
+  bool compositeQuality_ = false;  // rendered with the quality filter
+  int compositeCount_ = 0;
+  int lockCount_ = 0;
+  bool changedWhileLocked_ = false;
+
+  view::TResampleFilter zoomFilter_ = view::rfFastLinear;
+  bool delayZoomFilter_ = false;
+  QTimer delayTimer_;
+  bool qualityDue_ = true;
+  bool autoFit_ = false;
+
+  TIEMouseInteract mouseInteract_ = 0;
+  TIEMouseInteractLayers mouseInteractLayers_ = 0;
+  TIESelectionOptions selOptions_ = iesoSizeable | iesoMoveable | iesoCanScroll | iesoAnimated;
+  TIEGripStyle layerGrips_, selGrips_;
+  bool forceAlt_ = false;
+  QCursor viewCursor_;
+
+  bool visibleSelection_ = true;
+  QTimer antsTimer_;
+  int antsOffset_ = 0;
+  QPolygonF polygon_;        // points of a polygon or lasso selection in progress (picture coords)
+  bool polygonOpen_ = false;
+  QRect selShapeRect_;       // last rectangle/ellipse drawn, for the selection grips
+  bool selShapeEllipse_ = false;
+
+  int wandTolerance_ = 20;
+  TIEMagicWandMode wandMode_ = iewExclusive;
+  bool wandMaxFilter_ = false;
+  int wandSize_ = 1;
+  bool autoUndo_ = true;
+
+  Drag drag_ = Drag::None;
+  QPointF pressScr_, lastScr_;
+  QPointF pressBmp_;
+  TIESelOp dragMode_ = iespReplace;
+  int dragGrip_ = -1;
+  int dragLayer_ = -1;
+  QRectF dragStartRect_;
+  double dragStartAngle_ = 0, dragStartRotate_ = 0;
+  QPoint dragScrollStart_;
+  QPoint selMoveOffset_;
+  bool moved_ = false;
+  int hoverLayer_ = -1;
+};

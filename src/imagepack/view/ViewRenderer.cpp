@@ -1,0 +1,255 @@
+#include "imagepack/view/ViewRenderer.h"
+
+#include "imagepack/view/Resample.h"
+#include "imagepack/IEParallel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace view {
+namespace {
+
+// Mapping of one axis: layer coordinate of screen pixel s's centre = (s + 0.5) * k + c.
+struct Axis {
+  double k = 1, c = 0;
+  double at(int s) const { return (s + 0.5) * k + c; }
+};
+
+// Per-column sampling positions, worked out once per repaint and layer.
+struct Columns {
+  int x0 = 0, x1 = 0;             // screen columns [x0, x1) that the layer covers
+  std::vector<int> i0, i1;        // source columns (i1 = neighbour for linear)
+  std::vector<uint16_t> f;        // weight of i1, 0..256
+};
+
+struct Prepared {
+  const TIEBitmap* bmp = nullptr;
+  const TIEBitmap* mask = nullptr;  // 8-bit, sampled nearest with its own placement
+  Axis may;
+  std::vector<int> maskCols;      // mask column per covered screen column, -1 outside
+  TIEBitmap ownedMask;
+  TIEBitmap owned;                // converted or resampled pixels
+  Axis ax, ay;
+  Columns cols;
+  int y0 = 0, y1 = 0;             // screen rows covered
+  bool linear = false;
+  bool exactCols = false;         // every column falls on a source column: no horizontal mixing
+  int opacity = 255;
+  const BlendRowFn* blend = nullptr;
+  bool usesOwned = false;          // bmp points at `owned` (fixed up after moving)
+};
+
+bool prepareColumns(Prepared& p, const QRect& area) {
+  const int w = p.bmp->Width();
+  // Screen extent of the layer: solve at(s) in [0, w).
+  double sLo = (0 - p.ax.c) / p.ax.k - 0.5, sHi = (w - p.ax.c) / p.ax.k - 0.5;
+  p.cols.x0 = std::max(area.left(), int(std::ceil(sLo)));
+  p.cols.x1 = std::min(area.right() + 1, int(std::floor(sHi)) + 1);
+  while (p.cols.x0 < p.cols.x1 && !(p.ax.at(p.cols.x0) >= 0)) ++p.cols.x0;
+  while (p.cols.x1 > p.cols.x0 && !(p.ax.at(p.cols.x1 - 1) < w)) --p.cols.x1;
+  const int n = p.cols.x1 - p.cols.x0;
+  if (n <= 0) return false;
+  p.cols.i0.resize(n);
+  p.cols.i1.resize(n);
+  p.cols.f.resize(n);
+  for (int i = 0; i < n; ++i) {
+    double lx = p.ax.at(p.cols.x0 + i);
+    if (p.linear) {
+      double t = lx - 0.5;
+      int a = int(std::floor(t));
+      double fr = t - a;
+      int b = a + 1;
+      a = std::clamp(a, 0, w - 1);
+      b = std::clamp(b, 0, w - 1);
+      p.cols.i0[i] = a;
+      p.cols.i1[i] = b;
+      p.cols.f[i] = uint16_t(std::lround(fr * 256));
+    } else {
+      int a = std::clamp(int(std::floor(lx)), 0, w - 1);
+      p.cols.i0[i] = p.cols.i1[i] = a;
+      p.cols.f[i] = 0;
+    }
+  }
+  p.exactCols = std::all_of(p.cols.f.begin(), p.cols.f.end(), [](uint16_t f) { return f == 0 || f == 256; });
+  if (p.exactCols)
+    for (int i = 0; i < n; ++i)
+      if (p.cols.f[i] == 256) p.cols.i0[i] = p.cols.i1[i];
+  const int h = p.bmp->Height();
+  double tLo = (0 - p.ay.c) / p.ay.k - 0.5, tHi = (h - p.ay.c) / p.ay.k - 0.5;
+  p.y0 = std::max(area.top(), int(std::ceil(tLo)));
+  p.y1 = std::min(area.bottom() + 1, int(std::floor(tHi)) + 1);
+  while (p.y0 < p.y1 && !(p.ay.at(p.y0) >= 0)) ++p.y0;
+  while (p.y1 > p.y0 && !(p.ay.at(p.y1 - 1) < h)) --p.y1;
+  return p.y1 > p.y0;
+}
+
+inline uint8_t lerp8(int a, int b, int f) { return uint8_t(a + (((b - a) * f + 128) >> 8)); }
+
+// Samples one screen row of a layer into colour and alpha buffers.
+void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
+  const int n = p.cols.x1 - p.cols.x0;
+  const int h = p.bmp->Height();
+  double ly = p.ay.at(sy);
+  int r0, r1, fy;
+  if (p.linear) {
+    double t = ly - 0.5;
+    int a = int(std::floor(t));
+    fy = int(std::lround((t - a) * 256));
+    if (fy == 256) { ++a; fy = 0; }
+    r0 = std::clamp(a, 0, h - 1);
+    r1 = fy == 0 ? r0 : std::clamp(a + 1, 0, h - 1);
+  } else {
+    r0 = r1 = std::clamp(int(std::floor(ly)), 0, h - 1);
+    fy = 0;
+  }
+  const TRGB* A = p.bmp->PPixels_ie24RGB(0, r0);
+  const TRGB* B = p.bmp->PPixels_ie24RGB(0, r1);
+  const uint8_t* aA = p.bmp->AlphaScanLine(r0);
+  const uint8_t* aB = p.bmp->AlphaScanLine(r1);
+  const int* i0 = p.cols.i0.data();
+  const int* i1 = p.cols.i1.data();
+  const uint16_t* fx = p.cols.f.data();
+  const bool pointCols = !p.linear || p.exactCols;
+  if (!p.linear || (fy == 0 && r0 == r1)) {
+    if (pointCols) {
+      for (int i = 0; i < n; ++i) col[i] = A[i0[i]];
+    } else {
+      for (int i = 0; i < n; ++i) {
+        const TRGB a = A[i0[i]], b = A[i1[i]];
+        const int f = fx[i];
+        col[i] = TRGB{lerp8(a.b, b.b, f), lerp8(a.g, b.g, f), lerp8(a.r, b.r, f)};
+      }
+    }
+    if (!aA) std::fill(alpha, alpha + n, uint8_t(255));
+    else if (pointCols) for (int i = 0; i < n; ++i) alpha[i] = aA[i0[i]];
+    else for (int i = 0; i < n; ++i) alpha[i] = lerp8(aA[i0[i]], aA[i1[i]], fx[i]);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int f = fx[i];
+    const TRGB a0 = A[i0[i]], a1 = A[i1[i]], b0 = B[i0[i]], b1 = B[i1[i]];
+    TRGB top{lerp8(a0.b, a1.b, f), lerp8(a0.g, a1.g, f), lerp8(a0.r, a1.r, f)};
+    TRGB bot{lerp8(b0.b, b1.b, f), lerp8(b0.g, b1.g, f), lerp8(b0.r, b1.r, f)};
+    col[i] = TRGB{lerp8(top.b, bot.b, fy), lerp8(top.g, bot.g, fy), lerp8(top.r, bot.r, fy)};
+  }
+  if (!aA) std::fill(alpha, alpha + n, uint8_t(255));
+  else
+    for (int i = 0; i < n; ++i) alpha[i] = lerp8(lerp8(aA[i0[i]], aA[i1[i]], fx[i]), lerp8(aB[i0[i]], aB[i1[i]], fx[i]), fy);
+}
+
+inline uint8_t mix(int d, int s, int a) { return uint8_t((d * (255 - a) + s * a + 127) / 255); }
+
+}  // namespace
+
+void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& g, const std::vector<RenderLayer>& layers,
+                     const RenderOptions& opt) {
+  const QRect area = g.PictureScreenRect().intersected(dirty).intersected(out.rect());
+  if (area.isEmpty() || out.format() != QImage::Format_RGB32) return;
+  const double z = g.scale();
+  const bool fast = IsFastFilter(opt.Filter);
+  const bool linear = fast && !IsPointFilter(opt.Filter);
+
+  std::vector<Prepared> prep;
+  prep.reserve(layers.size());
+  for (const RenderLayer& L : layers) {
+    if (!L.Visible || !L.Bitmap || L.Bitmap->IsEmpty() || L.Width <= 0 || L.Height <= 0 || L.Opacity <= 0) continue;
+    Prepared p;
+    p.opacity = std::clamp(L.Opacity, 0, 255);
+    p.blend = L.Blend ? &L.Blend : nullptr;
+    // Picture x of screen column s: (s + 0.5 - OffsetX + ViewX) / z; layer x: (bx - PosX) * bw / Width.
+    const double sxk = L.Bitmap->Width() / L.Width, syk = L.Bitmap->Height() / L.Height;
+    p.ax = Axis{sxk / z, ((-g.OffsetX() + g.ViewX()) / z - L.PosX) * sxk};
+    p.ay = Axis{syk / z, ((-g.OffsetY() + g.ViewY()) / z - L.PosY) * syk};
+    const TIEBitmap* src = L.Bitmap;
+    if (src->PixelFormat() != ie24RGB) {
+      p.owned = *src;
+      p.owned.ConvertTo(ie24RGB);
+      src = &p.owned;
+      p.usesOwned = true;
+    }
+    p.bmp = src;
+    p.linear = linear;
+    if (!fast) {
+      // Resample the part of the layer this repaint shows, then place it 1:1.
+      Prepared probe = p;
+      probe.linear = false;
+      if (!prepareColumns(probe, area)) continue;
+      const QRect dst(probe.cols.x0, probe.y0, probe.cols.x1 - probe.cols.x0, probe.y1 - probe.y0);
+      const QRectF srcRect(p.ax.at(dst.left()) - 0.5 * p.ax.k, p.ay.at(dst.top()) - 0.5 * p.ay.k,
+                           dst.width() * p.ax.k, dst.height() * p.ay.k);
+      const TIEBitmap* rs = src;
+      p.owned = ResampleRegion(*rs, srcRect, dst.width(), dst.height(), opt.Filter);
+      p.bmp = &p.owned;
+      p.usesOwned = true;
+      p.ax = Axis{1, -double(dst.left())};
+      p.ay = Axis{1, -double(dst.top())};
+      p.linear = false;
+    }
+    if (!prepareColumns(p, area)) continue;
+    if (L.Mask && !L.Mask->IsEmpty()) {
+      const QRectF mr = L.MaskRect.isEmpty() ? QRectF(L.PosX, L.PosY, L.Width, L.Height) : L.MaskRect;
+      const TIEBitmap* m = L.Mask;
+      if (m->PixelFormat() != ie8g) {
+        p.ownedMask = *m;
+        p.ownedMask.ConvertTo(ie8g);
+      }
+      const double mkx = m->Width() / mr.width(), mky = m->Height() / mr.height();
+      const Axis max{mkx / z, ((-g.OffsetX() + g.ViewX()) / z - mr.x()) * mkx};
+      p.may = Axis{mky / z, ((-g.OffsetY() + g.ViewY()) / z - mr.y()) * mky};
+      p.maskCols.resize(size_t(p.cols.x1 - p.cols.x0));
+      for (int i = 0; i < p.cols.x1 - p.cols.x0; ++i) {
+        const double mx = std::floor(max.at(p.cols.x0 + i));
+        p.maskCols[size_t(i)] = (mx >= 0 && mx < m->Width()) ? int(mx) : -1;
+      }
+      p.mask = m;
+    }
+    const bool ownMask = p.mask && p.mask->PixelFormat() != ie8g;
+    prep.push_back(std::move(p));
+    if (ownMask) prep.back().mask = &prep.back().ownedMask;
+    if (prep.back().usesOwned) prep.back().bmp = &prep.back().owned;
+  }
+
+  const int w = area.width();
+
+  ie::ParallelRows(area.height(), [&](int b0, int b1) {
+    std::vector<TRGB> acc(w), col(w), blended(w);
+    std::vector<uint8_t> alpha(w);
+    for (int r = b0; r < b1; ++r) {
+      const int sy = area.top() + r;
+      uint32_t* o = reinterpret_cast<uint32_t*>(out.scanLine(sy)) + area.left();
+      // What the target already shows (the background) is what transparency lets through.
+      for (int i = 0; i < w; ++i) acc[i] = TRGB{uint8_t(o[i]), uint8_t(o[i] >> 8), uint8_t(o[i] >> 16)};
+      for (const Prepared& p : prep) {
+        if (sy < p.y0 || sy >= p.y1) continue;
+        const int n = p.cols.x1 - p.cols.x0;
+        const int off = p.cols.x0 - area.left();
+        sampleRow(p, sy, col.data(), alpha.data());
+        if (p.mask) {
+          // Outside its mask a masked layer does not show.
+          const double my = std::floor(p.may.at(sy));
+          const uint8_t* mrow = (my >= 0 && my < p.mask->Height()) ? p.mask->ScanLine(int(my)) : nullptr;
+          for (int i = 0; i < n; ++i) {
+            const int mc = p.maskCols[size_t(i)];
+            alpha[i] = uint8_t(mrow && mc >= 0 ? alpha[i] * mrow[mc] / 255 : 0);
+          }
+        }
+        TRGB* dst = acc.data() + off;
+        const TRGB* src = col.data();
+        if (p.blend) {
+          std::copy(dst, dst + n, blended.begin());
+          (*p.blend)(col.data(), blended.data(), n, int(std::floor(g.YScr2Bmp(sy + 0.5))));
+          src = blended.data();
+        }
+        for (int i = 0; i < n; ++i) {
+          int a = alpha[i];
+          if (p.opacity != 255) a = a * p.opacity / 255;
+          if (a == 255) dst[i] = src[i];
+          else if (a != 0) dst[i] = TRGB{mix(dst[i].b, src[i].b, a), mix(dst[i].g, src[i].g, a), mix(dst[i].r, src[i].r, a)};
+        }
+      }
+      for (int i = 0; i < w; ++i) o[i] = 0xFF000000u | (uint32_t(acc[i].r) << 16) | (uint32_t(acc[i].g) << 8) | acc[i].b;
+    }
+  }, 8);
+}
+
+}  // namespace view

@@ -1,0 +1,48 @@
+#pragma once
+// Renders the visible part of a layer stack at the view's zoom into a screen
+// image. Only the client pixels that show the picture are computed; each layer
+// is sampled straight from its pixels at screen resolution (point or linear
+// filter, row bands on all cores), so the cost follows the window size, not
+// the picture size. The quality filters resample each layer's visible region
+// first and then composite the same way.
+#include "imagepack/TIEBitmap.h"
+#include "imagepack/view/ViewGeometry.h"
+#include "imagepack/view/ViewTypes.h"
+
+#include <QImage>
+#include <QRect>
+#include <functional>
+#include <vector>
+
+namespace view {
+
+// Combines a row of layer colours with the colours below: on entry `inout`
+// holds the colours below, on return the blended colours (before opacity and
+// alpha are applied, which the renderer does). `y` is the picture row (some
+// operations interleave rows). Null means normal blending.
+using BlendRowFn = std::function<void(const TRGB* src, TRGB* inout, int n, int y)>;
+
+// One layer as the renderer needs it.
+struct RenderLayer {
+  const TIEBitmap* Bitmap = nullptr;
+  double PosX = 0, PosY = 0;           // top-left in picture coordinates
+  double Width = 0, Height = 0;        // shown size in picture pixels (stretches the bitmap)
+  int Opacity = 255;                   // 0..255
+  bool Visible = true;
+  const TIEBitmap* Mask = nullptr;     // optional grey mask that multiplies the coverage...
+  QRectF MaskRect;                     // ...placed here in picture coordinates (empty: over the layer)
+  BlendRowFn Blend;                    // null: normal
+};
+
+struct RenderOptions {
+  TResampleFilter Filter = rfFastLinear;
+};
+
+// Composites the layers over what `out` (Format_RGB32, client size) already
+// holds (the background, which transparency lets through), inside
+// geometry.PictureScreenRect() intersected with `dirty`; other pixels are left
+// as they are.
+void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& geometry,
+                     const std::vector<RenderLayer>& layers, const RenderOptions& options);
+
+}  // namespace view

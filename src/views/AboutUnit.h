@@ -1,0 +1,37 @@
+#pragma once
+// The About window, which is also the start-up splash: the start drives its
+// progress bar and status text while it creates the long-lived windows, and
+// the window closes itself through its two timers.
+#include <QWidget>
+
+#include "vcl/Controls.h"
+#include "vcl/Timers.h"
+
+class TAboutForm : public QWidget {
+  Q_OBJECT
+public:
+  explicit TAboutForm(QWidget* parent = nullptr);
+
+  // Main-window facts the page shows (system mark, rights).
+  void SetSystemText(const QString& os);
+  void FormActivate();
+  void Timer1Timer();
+  void Timer2Timer();
+
+  vcl::TPageControl* AdvPageControl;
+  vcl::TLabel *VersionLabelFX, *Build_Label, *BSAufl_Txt, *OptBS_Aufl_Text, *BSSchr_Grad_Text, *Core_Label,
+      *CPU_Label, *URL_Label, *MailTo_Label, *ESC_StaticText, *StaticText, *Label1;
+  vcl::TCheckBox *About_CheckBox, *AboutPicture_CheckBox;
+  vcl::TProgressBar* ProgressBar1;
+  vcl::TTimer* Timer1;  // closes the window
+  vcl::TTimer* Timer2;  // advances the progress bar
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+private:
+  QString os_;
+};
+
+extern TAboutForm* AboutForm;

@@ -1,0 +1,24 @@
+#include "views/setupUnit1.h"
+
+#include <QSystemTrayIcon>
+
+TSetup_Form* Setup_Form = nullptr;
+
+TSetup_Form::TSetup_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("Setup_Form"));
+  setWindowTitle(QStringLiteral("Screen capture"));
+  Timer1 = new vcl::TTimer(this, 500, false);
+  Timer1->OnTimer = [this] { Timer1Timer(); };
+}
+
+void TSetup_Form::Timer1Timer() {
+  if (++ticks_ < 3) return;
+  ticks_ = 0;
+  Timer1->SetEnabled(false);
+  hide();
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!TrayIcon) TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->show();
+  }
+  if (SnapWanted && SnapWanted() && EnterCaptureMode) EnterCaptureMode();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Capture set-up. In capture mode its timer, on the third tick, hides the
+// window, puts up the tray icon and enters capture mode.
+#include <QWidget>
+#include <functional>
+
+#include "vcl/Timers.h"
+
+class QSystemTrayIcon;
+
+class TSetup_Form : public QWidget {
+  Q_OBJECT
+public:
+  explicit TSetup_Form(QWidget* parent = nullptr);
+  void Timer1Timer();
+  vcl::TTimer* Timer1;
+  // Set by the main window: whether the start asked for capture mode, and how to enter it.
+  std::function<bool()> SnapWanted;
+  std::function<void()> EnterCaptureMode;
+  QSystemTrayIcon* TrayIcon = nullptr;
+
+private:
+  int ticks_ = 0;
+};
+
+extern TSetup_Form* Setup_Form;

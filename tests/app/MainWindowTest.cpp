@@ -1,0 +1,355 @@
+// The main window on its own: keys, timers, menus built from the settings,
+// the plug-in menu, the tool-bar layout, styles and the error guard.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <memory>
+#include <stdexcept>
+
+#include "MainWindowTestSupport.h"
+#include "app/LongLivedWindows.h"
+#include "app/testUnit1.h"
+#include "vcl/IniFiles.h"
+
+namespace {
+
+class MainWindow : public mvtest::ShellTest {
+protected:
+  std::unique_ptr<TForm1> NewForm(const QStringList& args = {}) { return std::make_unique<TForm1>(args); }
+  static void Key(QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, m);
+    QApplication::sendEvent(w, &press);
+  }
+  static void Press(QWidget* w, Qt::MouseButton b) {
+    const QPointF p(5, 5);
+    QMouseEvent e(QEvent::MouseButtonPress, p, w->mapToGlobal(p), b, b, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+};
+
+TEST_F(MainWindow, HasTheDesignedFrame) {
+  auto f = NewForm();
+  EXPECT_EQ(f->objectName(), "Form1");
+  EXPECT_EQ(f->minimumSize(), QSize(910, 720));
+  EXPECT_TRUE(f->windowTitle().startsWith("Mervalo v7.09.00"));
+  EXPECT_EQ(QCoreApplication::applicationName(), "Mervalo7");
+  for (const char* bar : {"Datei_AdvToolBar", "Snap_AdvToolBar", "Filter_AdvToolBar", "Zoom_AdvToolBar",
+                          "Undo_AdvToolBar", "Object_AdvToolBar", "Format_AdvToolBar", "Werkzeug_AdvToolBar",
+                          "Brush_AdvToolBar", "TextLayer_AdvToolBar", "Tiff_AdvToolBar"})
+    EXPECT_NE(f->findChild<QToolBar*>(bar), nullptr) << bar;
+  EXPECT_EQ(vcl::TagOf(f->Toolbars2), 772);
+  EXPECT_EQ(vcl::TagOf(f->ShowallToolbars2), 773);
+  EXPECT_EQ(vcl::TagOf(f->Form_Style), 966);
+  EXPECT_EQ(vcl::TagOf(f->Programm_Style2), 901);
+  EXPECT_EQ(f->AdvStyleMenu_Button->Tag(), 315);
+  EXPECT_EQ(f->StyleItems.size(), 30);
+  EXPECT_EQ(f->Style2Items.size(), 16);
+  EXPECT_EQ(f->cmbTextShape->count(), 119);
+  EXPECT_EQ(f->hhTopic, "mervalo.html");
+  EXPECT_FALSE(f->TextLayer_AdvToolBar->isVisibleTo(f.get()));
+  EXPECT_FALSE(f->Brush_AdvToolBar->isVisibleTo(f.get()));
+}
+
+TEST_F(MainWindow, CaptureMenuCaptionFollowsTheHotKeyIndex) {
+  struct Case { int index; const char* caption; };
+  for (const Case& c : {Case{0, "Kopie mit Alt_F1"}, Case{11, "Kopie mit Alt_F12"}, Case{12, "Capture with Ctrl_F1"},
+                        Case{14, "Capture with Ctrl_F3"}}) {
+    WriteIni(QString("[Main]\n[Ver]\nVersion=7.09.00\n[Capture]\nVKIndex=%1\n").arg(c.index).toUtf8());
+    EXPECT_EQ(NewForm()->CaptureNow2->text(), c.caption);
+  }
+}
+
+TEST_F(MainWindow, SoftSelectionFactorChecksItsMenuItem) {
+  struct Case { int factor; const char* item; };
+  for (const Case& c : {Case{2, "SoftFaktor6"}, Case{4, "SoftFaktor7"}, Case{8, "SoftFaktor8"},
+                        Case{12, "SoftFaktor9"}, Case{3, "SoftFaktor10"}}) {
+    WriteIni(QString("[Main]\n[Ver]\nVersion=7.09.00\n[Selektion]\nweicheKante=%1\n").arg(c.factor).toUtf8());
+    auto f = NewForm();
+    for (const char* name : {"SoftFaktor6", "SoftFaktor7", "SoftFaktor8", "SoftFaktor9", "SoftFaktor10"})
+      EXPECT_EQ(f->findChild<QAction*>(name)->isChecked(), QLatin1String(name) == QLatin1String(c.item))
+          << c.factor << " " << name;
+  }
+}
+
+TEST_F(MainWindow, RecentFileThatWasDeletedStaysVisibleButDisabled) {
+  const QString kept = TempPath("kept.jpg");
+  QFile(kept).open(QIODevice::WriteOnly);
+  WriteIni(QString("[Main]\n[Ver]\nVersion=7.09.00\n[Load]\nHistory1=%1\nHistory2=%2\n")
+               .arg(kept, TempPath("gone.jpg"))
+               .toUtf8());
+  auto f = NewForm();
+  EXPECT_TRUE(f->DateiItems[25]->isVisible());
+  EXPECT_TRUE(f->DateiItems[26]->isVisible());
+  EXPECT_TRUE(f->DateiItems[26]->isEnabled());
+  EXPECT_TRUE(f->DateiItems[27]->isVisible());
+  EXPECT_FALSE(f->DateiItems[27]->isEnabled());
+  EXPECT_FALSE(f->DateiItems[28]->isVisible());
+}
+
+TEST_F(MainWindow, CurveMenuListsTheStoredCurves) {
+  QDir().mkpath(ProgramDir() + "LabCurves");
+  for (const char* n : {"Soft.crv", "Hard.crv", "notes.txt"}) QFile(ProgramDir() + "LabCurves/" + n).open(QIODevice::WriteOnly);
+  auto f = NewForm();
+  QStringList captions;
+  for (QAction* a : f->Kontrast_AdvPopupMenu->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Hard", "Soft"}));
+}
+
+TEST_F(MainWindow, EscEndsTheToolAndF1OpensTheHelpTopic) {
+  auto f = NewForm();
+  f->show();
+  f->undoaktiv = true;
+  Key(f->MdiArea, Qt::Key_Escape);
+  EXPECT_EQ(f->lastKey, Qt::Key_Escape);
+  EXPECT_FALSE(f->undoaktiv);
+  Key(f->MdiArea, Qt::Key_F1);
+  EXPECT_EQ(f->lastKey, Qt::Key_F1);
+  EXPECT_EQ(f->StatusBar1->PanelText(0), "Hilfe: mervalo");
+  Key(f->MdiArea, Qt::Key_A, Qt::ShiftModifier);
+  EXPECT_TRUE(LeftShiftDown);
+}
+
+TEST_F(MainWindow, RightClickRepeatNeedsADocumentCanvasAndALeftPressClearsIt) {
+  auto f = NewForm();
+  f->show();
+  RightClickOnDocument = true;
+  Press(f->MdiArea, Qt::LeftButton);
+  EXPECT_FALSE(RightClickOnDocument);
+  EXPECT_TRUE(LeftClickSeen);
+  Press(f->MdiArea, Qt::RightButton);
+  EXPECT_FALSE(RightClickOnDocument);  // no document, no repeat
+}
+
+TEST_F(MainWindow, DoubleClickWindowLastsThreeTicks) {
+  auto f = NewForm();
+  DoubleClickTicks = 0;
+  f->DblClick_Timer->SetEnabled(true);
+  f->DblClick_Timer->Fire();
+  EXPECT_EQ(DoubleClickTicks, 1);
+  f->DblClick_Timer->Fire();
+  EXPECT_EQ(DoubleClickTicks, 2);
+  f->DblClick_Timer->Fire();
+  EXPECT_EQ(DoubleClickTicks, 0);
+  EXPECT_FALSE(f->DblClick_Timer->Enabled());
+}
+
+TEST_F(MainWindow, PluginMenuIsBuiltFromTheList) {
+  auto f = NewForm();
+  const QString longName(140, 'n');
+  f->BuildPluginMenu({"Blur|Gauss", "Sharp|Unsharp", "Blur|Motion", "Blur|" + longName, "NoCategory", "Empty|"});
+  QStringList cats;
+  QMenu* blur = nullptr;
+  QMenu* empty = nullptr;
+  for (QAction* a : f->PS_Plugin_Menu->actions())
+    if (a->menu()) {
+      cats << a->text();
+      if (a->text() == "Blur") blur = a->menu();
+      if (a->text() == "Empty") empty = a->menu();
+    }
+  EXPECT_EQ(cats, (QStringList{"Blur", "Sharp", "", "Empty"}));
+  ASSERT_NE(blur, nullptr);
+  QStringList names;
+  QList<int> tags;
+  for (QAction* a : blur->actions()) {
+    names << a->text();
+    tags << vcl::TagOf(a);
+  }
+  EXPECT_EQ(names, (QStringList{"Gauss", "Motion", QString(100, 'n')}));
+  EXPECT_EQ(tags, (QList<int>{0, 2, 3}));
+  EXPECT_EQ(blur->objectName(), "CategoryItem0");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->actions().isEmpty());
+}
+
+TEST_F(MainWindow, EmptyPluginListSaysSo) {
+  auto f = NewForm();
+  f->BuildPluginMenu({});
+  auto* cat = f->PS_Plugin_Menu->findChild<QMenu*>("CategoryItem");
+  ASSERT_NE(cat, nullptr);
+  EXPECT_EQ(cat->title(), "Plugin Verzeichnis leer !");
+  ASSERT_EQ(cat->actions().size(), 1);
+  EXPECT_EQ(cat->actions().first()->text(), "plugins could not loaded");
+}
+
+TEST_F(MainWindow, ToolbarLayoutDefaultSaveAndVersionChange) {
+  auto f = NewForm();
+  f->show();
+  f->Load_AdvToolBars();
+  EXPECT_TRUE(f->ToolbarLayoutLoaded);
+  EXPECT_FALSE(f->Format_AdvToolBar->isVisible());
+  EXPECT_FALSE(f->Brush_AdvToolBar->isVisible());
+  EXPECT_TRUE(f->Datei_AdvToolBar->isVisible());
+  EXPECT_EQ(f->toolBarArea(f->Werkzeug_AdvToolBar), Qt::LeftToolBarArea);
+  const QString file = ProgramDir() + "MVToolBar.ini";
+  f->Save_AdvToolBars();  // before the first activation: nothing
+  EXPECT_FALSE(QFileInfo::exists(file));
+  FirstActivationDone = true;
+  f->Zoom_AdvToolBar->hide();
+  f->Werkzeug_AdvToolBar->show();  // without a document it is hidden; an open document shows it
+  f->Save_AdvToolBars();
+  ASSERT_TRUE(QFileInfo::exists(file));
+  vcl::TIniFile ini(file);
+  EXPECT_FALSE(ini.ReadBool("Top", "Zoom_AdvToolBar", true));
+  EXPECT_TRUE(ini.ReadBool("Left", "Werkzeug_AdvToolBar", false));
+
+  auto g = NewForm();
+  g->show();
+  g->Load_AdvToolBars();
+  EXPECT_FALSE(g->Zoom_AdvToolBar->isVisible());
+  g->old_sn_ver = "7.08.00";
+  g->Load_AdvToolBars();
+  EXPECT_FALSE(QFileInfo::exists(file));  // used once, then dropped
+}
+
+TEST_F(MainWindow, SaveChangesOffWritesNoLayout) {
+  auto f = NewForm();
+  FirstActivationDone = true;
+  f->SaveChanges = false;
+  f->Save_AdvToolBars();
+  EXPECT_FALSE(QFileInfo::exists(ProgramDir() + "MVToolBar.ini"));
+}
+
+TEST_F(MainWindow, ToolbarTogglesShowAndHideTheirBars) {
+  auto f = NewForm();
+  f->show();
+  f->MervaloLight->setChecked(true);
+  f->ToggleToolbar(f->Filtertoolbar1, f->Filter_AdvToolBar);
+  EXPECT_FALSE(f->Filtertoolbar1->isChecked());
+  EXPECT_FALSE(f->Filter_AdvToolBar->isVisible());
+  EXPECT_FALSE(f->MervaloLight->isChecked());
+  f->Format_AdvToolBar->hide();
+  f->ShowallToolbars1Click();
+  EXPECT_TRUE(f->Filter_AdvToolBar->isVisible());
+  EXPECT_TRUE(f->FormatToolbar1->isChecked());
+  EXPECT_FALSE(f->Format_AdvToolBar->isVisible());  // checked, but left hidden
+  f->Symbolleistenfixieren1Click(f->Symbolleistenfixieren1);
+  EXPECT_FALSE(f->Datei_AdvToolBar->isMovable());
+}
+
+TEST_F(MainWindow, ChoosingTheSameStyleAgainDoesNotCallTheStyleManager) {
+  auto f = NewForm();
+  vcl::TMenuItem* glow = nullptr;
+  for (auto* a : f->StyleItems)
+    if (a->text() == "Glow") glow = a;
+  ASSERT_NE(glow, nullptr);
+  f->Carbon1Click(glow);
+  const int calls = f->StyleManagerCalls;
+  EXPECT_EQ(StyleName, "Glow");
+  EXPECT_FALSE(f->Programm_Style2->isEnabled());
+  f->Carbon1Click(glow);
+  EXPECT_EQ(f->StyleManagerCalls, calls);
+  f->Carbon1Click(f->Windows1);
+  EXPECT_EQ(StyleName, "Windows");
+  EXPECT_TRUE(f->Programm_Style2->isEnabled());
+  EXPECT_EQ(StyleColors.WindowColor, StyleColors.PageColor);
+}
+
+TEST_F(MainWindow, ToolbarLookCannotChangeWhileAVisualStyleIsActive) {
+  auto f = NewForm();
+  StyleName = "Glow";
+  Dialogs().Answer(vcl::mrOk);
+  const int before = SavedToolBarLook;
+  f->Style_MenuItemClick(f->Style2Items[3]);
+  EXPECT_EQ(SavedToolBarLook, before);
+  ASSERT_EQ(Dialogs().Texts().size(), 1);
+  EXPECT_TRUE(Dialogs().Texts().first().startsWith("Achtung über Menü"));
+  StyleName = "Windows";
+  f->Style_MenuItemClick(f->Style2Items[3]);
+  EXPECT_EQ(SavedToolBarLook, 3);
+  EXPECT_EQ(ToolBarLookName, "Office2003Classic");
+}
+
+TEST_F(MainWindow, AnExceptionInAHandlerIsReportedNotLost) {
+  auto f = NewForm();
+  Dialogs().Answer(vcl::mrOk);
+  f->Guarded("TestClick", [] { throw std::runtime_error("kaputt"); });
+  ASSERT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_EQ(Dialogs().Requests().front().type, vcl::TMsgDlgType::mtError);
+  EXPECT_TRUE(Dialogs().Texts().first().contains("TestClick"));
+  EXPECT_TRUE(Dialogs().Texts().first().contains("kaputt"));
+}
+
+TEST_F(MainWindow, NeutralToolAndPasteTestWithoutADocument) {
+  auto f = NewForm();
+  f->copyreg = true;
+  EXPECT_TRUE(f->SelPasteOK());
+  f->copy_ok(false);
+  EXPECT_FALSE(f->copyreg);
+  EXPECT_FALSE(f->selektionalsEbene2->isEnabled());
+  f->Set_MouseInteractVT(128);
+  EXPECT_TRUE(f->Objekteselektieren1->isChecked());
+  f->Set_MouseInteractVT(0);
+  EXPECT_FALSE(f->Objekteselektierbar1->isChecked());
+  EXPECT_TRUE(Dialogs().Requests().empty());
+}
+
+TEST_F(MainWindow, CaptureSetupEntersCaptureModeOnItsThirdTick) {
+  auto f = NewForm({"/C"});
+  ASSERT_TRUE(f->snap);
+  TSetup_Form setup;
+  setup.SnapWanted = [&] { return f->snap; };
+  int entered = 0;
+  setup.EnterCaptureMode = [&] { ++entered; f->Capture_ButtonClick(); };
+  f->show();
+  setup.show();
+  setup.Timer1->Fire();
+  setup.Timer1->Fire();
+  EXPECT_EQ(entered, 0);
+  setup.Timer1->Fire();
+  EXPECT_EQ(entered, 1);
+  EXPECT_FALSE(setup.isVisible());
+  EXPECT_TRUE(f->factive);
+  EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(MainWindow, SplashAdvancesAndClosesItself) {
+  TAboutForm about;
+  about.show();
+  about.Timer2->SetEnabled(false);  // driven by hand below
+  int ticks = 0;
+  while (about.ProgressBar1->Position() < 96 && ticks < 100) {
+    about.Timer2->Fire();
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 20);  // from 0 in steps of 5: about ten seconds
+  EXPECT_TRUE(about.Timer1->Enabled());
+  about.Timer1->Fire();
+  EXPECT_FALSE(about.isVisible());
+  EXPECT_EQ(about.ProgressBar1->Position(), 0);
+}
+
+TEST_F(MainWindow, DesktopShortcutFollowsTheLinkSetting) {
+  const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/Mervalo.desktop";
+  EXPECT_FALSE(NewForm() && QFileInfo::exists(entry));  // no launcher installed: no entry
+  QFile launcher(ProgramDir() + "Mervalo");
+  ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+  launcher.write("#!/bin/sh\n");
+  launcher.close();
+  launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
+  auto f = NewForm();
+  EXPECT_TRUE(QFileInfo::exists(entry));
+  f->ProgrammLink->setChecked(false);
+  f->ProgrammLinkClick();
+  EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, VersionFileNeedsADownloadServer) {
+  auto f = NewForm();
+  EXPECT_TRUE(f->DownloadServer.isEmpty());
+  EXPECT_FALSE(f->FetchVersionFile());
+  f->DownloadServer = "ftp://example.invalid/";
+  EXPECT_FALSE(f->FetchVersionFile());  // only web addresses are fetched
+  EXPECT_FALSE(QFileInfo::exists(ProgramDir() + "mervalo.txt"));
+  EXPECT_TRUE(Dialogs().Requests().empty());
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// The whole start as a user meets it: command line, splash, the windows in
+// their order, the single-instance question, the hand-over and the close.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "MainWindowTestSupport.h"
+#include "app/LongLivedWindows.h"
+#include "app/testUnit1.h"
+#include "app/testUnit1_start.h"
+#include "platform/HandOver.h"
+#include "platform/SingleInstance.h"
+#include "vcl/Themes.h"
+
+namespace {
+
+using mvtest::ShellTest;
+
+const QString kWarning = QStringLiteral("Better start Mervalo.exe not MervaloPro.exe");
+
+// A message loop that lets the start complete (first activation) and closes the window.
+int runAndClose(TForm1& f) {
+  for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+  f.close();
+  return 0;
+}
+
+class ProgramStart : public ShellTest {};
+
+struct ArgCase {
+  QStringList args;
+  bool warning;
+  bool splash;
+  bool snap;
+  bool justload;
+};
+
+TEST_F(ProgramStart, CommandLineDecidesLauncherWarningAndSplash) {
+  const ArgCase cases[] = {
+      {{}, true, true, false, false},
+      {{"RunOK"}, false, true, false, false},
+      {{"runok"}, true, true, false, false},
+      {{"/c"}, true, false, true, false},
+      {{"/C", "x"}, true, false, true, true},
+      {{"a.jpg", "b.jpg"}, true, false, false, true},
+  };
+  for (const ArgCase& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    mvtest::DialogScript script;
+    script.AnswerAllWith(vcl::mrOk);
+    bool snap = false, justload = false;
+    app::MervaloMain(c.args, {[&](TForm1& f) {
+                       snap = f.snap;
+                       justload = f.justload;
+                       return 0;
+                     }});
+    EXPECT_EQ(script.Texts().contains(kWarning), c.warning);
+    ASSERT_GE(app::StartLog().size(), 3u);
+    EXPECT_EQ(app::StartLog()[2].window, "TAboutForm");
+    EXPECT_EQ(app::StartLog()[2].splashVisible, c.splash);
+    EXPECT_EQ(snap, c.snap);
+    EXPECT_EQ(justload, c.justload);
+  }
+}
+
+TEST_F(ProgramStart, CreatesEveryWindowInOrderWithTheSplashSequence) {
+  struct Step { const char* window; int progress; const char* text; };
+  const Step expected[] = {
+      {"TForm1", -1, ""},
+      {"TSelectionDialog", -1, ""},
+      {"TAboutForm", 5, ""},
+      {"TProperties_Form", -1, ""},
+      {"TSnap_Form", 10, ""},
+      {"TLayerName_Form", 15, "Fill_Form"},
+      {"TFill_Form", 20, "DektopAVI_Form"},
+      {"TDesktop_AVI_Form", 25, "Lade AVI_Form..."},
+      {"Tffplay", -1, ""},
+      {"TLupe_Form", -1, ""},
+      {"TZoomProp_Form", 30, "Progress_Form"},
+      {"TProgressForm", 35, "LayerOption_Form"},
+      {"TLayer_Option_Form", 40, "LayerMove_Form"},
+      {"TLayerMove_Form", 50, "Text_Form"},
+      {"TText_Form", 55, "Mask_Form"},
+      {"TMaskForm", -1, ""},
+      {"TSetup_Form", 60, "Thumbnail_Form"},
+      {"TThumbnail_form", 65, "TW_Form"},
+      {"TTW_Form", 70, "Print_Forms"},
+      {"TPrint_form", 75, ""},
+      {"TPosterPrint_Form", -1, ""},
+      {"TCursor_Form", 80, "DateTime_Form"},
+      {"TDateTime_Form", 85, "Resize_Form"},
+      {"TResize_Form", 95, "New_Image_Form"},
+      {"CreatePspi_Items", -1, ""},
+      {"TNew_Image_Form", -1, "Loading complete..."},
+  };
+  QStringList alive;
+  app::MervaloMain({"RunOK"}, {[&](TForm1&) {
+                     for (const Step& s : expected)
+                       if (app::LongLivedWindow(s.window)) alive << s.window;
+                     EXPECT_TRUE(Thumbnail_form->Folder().isEmpty());
+                     return 0;
+                   }});
+  const auto& log = app::StartLog();
+  ASSERT_EQ(log.size(), std::size(expected));
+  for (size_t i = 0; i < log.size(); ++i) {
+    SCOPED_TRACE(expected[i].window);
+    EXPECT_EQ(log[i].window, expected[i].window);
+    EXPECT_EQ(log[i].progress, expected[i].progress);
+    EXPECT_EQ(log[i].text, expected[i].text);
+  }
+  EXPECT_EQ(alive.size(), int(std::size(expected)) - 1);  // every window, not the plug-in step
+  // Everything the start made is gone with it.
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(AboutForm, nullptr);
+}
+
+TEST_F(ProgramStart, AboutSettingSuppressesTheSplashButCreatesEveryWindow) {
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\nAbout=1\n");
+  int windows = 0;
+  app::MervaloMain({"RunOK"}, {[&](TForm1& f) {
+                     EXPECT_TRUE(f.about_checkbox);
+                     for (QWidget* w : QApplication::topLevelWidgets())
+                       if (!w->objectName().isEmpty()) ++windows;
+                     return 0;
+                   }});
+  for (const auto& s : app::StartLog()) EXPECT_FALSE(s.splashVisible) << s.window.toStdString();
+  EXPECT_EQ(app::StartLog().size(), 26u);
+  EXPECT_GE(windows, 25);
+}
+
+TEST_F(ProgramStart, SecondStartAnsweredNoCreatesNoWindow) {
+  platform::SingleInstanceLock first;
+  ASSERT_TRUE(first.TryAcquire());
+  Dialogs().Answer(vcl::mrNo);
+  bool looped = false;
+  EXPECT_EQ(app::MervaloMain({"RunOK"}, {[&](TForm1&) {
+              looped = true;
+              return 0;
+            }}),
+            0);
+  EXPECT_FALSE(looped);
+  EXPECT_TRUE(app::StartLog().empty());
+  EXPECT_EQ(Form1, nullptr);
+  ASSERT_EQ(Dialogs().Texts().size(), 1);
+  EXPECT_EQ(Dialogs().Texts().first(), "Mervalo ist schon gestartet ! Nochmal starten ?");
+  EXPECT_EQ(Dialogs().Requests().front().type, vcl::TMsgDlgType::mtConfirmation);
+}
+
+TEST_F(ProgramStart, SecondStartAnsweredYesRunsASecondEditor) {
+  platform::SingleInstanceLock first;
+  ASSERT_TRUE(first.TryAcquire());
+  Dialogs().Answer(vcl::mrYes);
+  bool looped = false;
+  app::MervaloMain({"RunOK"}, {[&](TForm1&) {
+                     looped = true;
+                     return 0;
+                   }});
+  EXPECT_TRUE(looped);
+}
+
+TEST_F(ProgramStart, LockIsReleasedAfterTheLoopUnlessAnUpdateIsPending) {
+  app::MervaloMain({"RunOK"}, {[](TForm1&) { return 0; }});
+  platform::SingleInstanceLock probe;
+  EXPECT_TRUE(probe.TryAcquire());
+}
+
+TEST_F(ProgramStart, FreshProgramFolderGetsAllSubFolders) {
+  app::MervaloMain({"RunOK"}, {[](TForm1&) { return 0; }});
+  for (const char* sub : {"Plug-Ins", "Filter", "Selektion", "Frames", "Mask", "Curves", "Gradients", "temp",
+                          "temp/zip", "LabCurves", "FontCache3D", "cfg", "Muster", "cache_gps"})
+    EXPECT_TRUE(QFileInfo(ProgramDir() + sub).isDir()) << sub;
+}
+
+TEST_F(ProgramStart, BackupCopyOfTheSettingsIsMadeOnce) {
+  QDir().mkpath(ProgramDir() + "temp");
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Undo]\nLimit=7\n");
+  app::MervaloMain({"RunOK"}, {[](TForm1&) { return 0; }});
+  QFile backup(ProgramDir() + "temp/Mervalo.ini");
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(backup.readAll().contains("Limit=7"));
+}
+
+TEST_F(ProgramStart, HandedOverPictureOpensOnceAndEmptiesTheStore) {
+  const QString pic = TempPath("holiday.jpg");
+  platform::WriteHandOverBool("RunOK", true);
+  platform::WriteHandOver("ImgName", pic);
+  QStringList opened;
+  QString topicDuringOpen;
+  app::MervaloMain({"RunOK"}, {[&](TForm1& f) {
+                     runAndClose(f);
+                     opened = f.LoadedFiles;
+                     EXPECT_EQ(Thumbnail_form->Memo2->Lines(), QStringList{pic});
+                     EXPECT_EQ(f.hhTopic, "mervalo.html");
+                     EXPECT_TRUE(f.justload);
+                     return 0;
+                   }});
+  EXPECT_EQ(opened, QStringList{pic});
+  EXPECT_EQ(platform::ReadHandOver("ImgName"), "");
+  EXPECT_TRUE(platform::ReadHandOverBool("RunOK", false));
+}
+
+TEST_F(ProgramStart, PictureNamedOnTheCommandLineTakesTheHandOverRoad) {
+  Dialogs().AnswerAllWith(vcl::mrOk);
+  const QString pic = TempPath("a.png");
+  QStringList opened;
+  app::MervaloMain({"open", pic}, {[&](TForm1& f) {
+                     runAndClose(f);
+                     opened = f.LoadedFiles;
+                     return 0;
+                   }});
+  EXPECT_EQ(opened, QStringList{pic});
+}
+
+TEST_F(ProgramStart, NoHandOverOpensNothing) {
+  QStringList opened{"sentinel"};
+  app::MervaloMain({"RunOK"}, {[&](TForm1& f) {
+                     runAndClose(f);
+                     opened = f.LoadedFiles;
+                     return 0;
+                   }});
+  EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ProgramStart, ClosingWritesSettingsWithMainFirst) {
+  app::MervaloMain({"RunOK"}, {runAndClose});
+  EXPECT_EQ(FirstLine(), "[Main]");
+  EXPECT_TRUE(ReadIni().contains("Version=7.09.00"));
+  // A fresh start switches the style to "Auric", and the close stores it.
+  EXPECT_TRUE(ReadIni().contains("StyleName=Auric"));
+}
+
+TEST_F(ProgramStart, ClosingBeforeTheFirstActivationWritesNothing) {
+  app::MervaloMain({"RunOK"}, {[](TForm1& f) {
+                     EXPECT_FALSE(FirstActivationDone);
+                     f.close();
+                     return 0;
+                   }});
+  EXPECT_FALSE(QFileInfo::exists(IniFile()));
+  EXPECT_FALSE(QFileInfo::exists(ProgramDir() + "MVToolBar.ini"));
+}
+
+TEST_F(ProgramStart, StyleWindowsActivatesNoVisualStyle) {
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[View]\nStyleName=Windows\n");
+  ASSERT_TRUE(vcl::TStyleManager::TrySetStyle("Carbon"));
+  app::MervaloMain({"RunOK"}, {[](TForm1& f) {
+                     EXPECT_EQ(StyleName, "Windows");
+                     EXPECT_TRUE(f.Programm_Style2->isEnabled());
+                     return 0;
+                   }});
+  EXPECT_EQ(vcl::TStyleManager::ActiveStyleName(), "Carbon");  // the style manager was not asked
+}
+
+TEST_F(ProgramStart, MissingPluginHostLeavesTheFixedMenuItems) {
+  app::MervaloMain({"RunOK"}, {[](TForm1& f) {
+                     QStringList names;
+                     for (QAction* a : f.PS_Plugin_Menu->actions())
+                       if (!a->isSeparator()) names << a->objectName();
+                     EXPECT_EQ(names, (QStringList{"Last_PluginMenu", "HomepageBsp1"}));
+                     return 0;
+                   }});
+}
+
+}  // namespace

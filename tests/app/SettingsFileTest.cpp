@@ -1,0 +1,254 @@
+// Mervalo.ini as the main window reads and writes it: every key of the
+// table, the clamps, the rules that throw a file away, the secret key.
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+#include "MainWindowTestSupport.h"
+#include "app/SecretStore.h"
+#include "app/testUnit1.h"
+#include "app/testUnit1_settings.h"
+#include "vcl/IniFiles.h"
+
+namespace {
+
+class Settings : public mvtest::ShellTest {
+protected:
+  std::unique_ptr<TForm1> NewForm() { return std::make_unique<TForm1>(); }
+};
+
+QString nameOf(const TIniKey& k) { return QStringLiteral("[%1] %2").arg(k.section, QString::fromUtf8(k.key)); }
+
+// Keys whose read value is rewritten by a rule after reading (tested on their own).
+bool ruled(const TIniKey& k) {
+  static const QStringList keys = {"ver\\windows", "ver\\videolink", "thumbnail\\ab_date", "thumbnail\\bis_date",
+                                   "load\\plugins", "scanner\\index", "ver\\version", "view\\stylename"};
+  return keys.contains(app::IniStoreKey(k.section, k.key));
+}
+
+TEST_F(Settings, EveryDefaultSurvivesAWriteAndARead) {
+  QVariantList written;
+  {
+    auto a = NewForm();
+    for (const TIniKey& k : TForm1::IniTable()) {
+      if (k.flags & (WriteOnly | ReadOnly) || ruled(k)) continue;
+      EXPECT_EQ(a->IniCurrent(k.section, k.key), app::ResolveIniDefault(k, ProgramDir())) << nameOf(k).toStdString();
+    }
+    FirstActivationDone = true;
+    a->RW_Ini(false);
+  }
+  EXPECT_EQ(FirstLine(), "[Main]");
+  vcl::TIniFile file(IniFile());
+  for (const TIniKey& k : TForm1::IniTable()) {
+    const bool stored = file.ValueExists(k.section, k.key);
+    if (k.flags & (ReadOnly | Secret)) EXPECT_FALSE(stored) << nameOf(k).toStdString();
+    else EXPECT_TRUE(stored) << nameOf(k).toStdString();
+  }
+  auto b = NewForm();
+  for (const TIniKey& k : TForm1::IniTable()) {
+    if (k.flags & (WriteOnly | ReadOnly) || ruled(k)) continue;
+    EXPECT_EQ(b->IniCurrent(k.section, k.key), app::ResolveIniDefault(k, ProgramDir())) << nameOf(k).toStdString();
+  }
+}
+
+// A value other than the default for every key, so that a key bound to the
+// wrong place (or to nothing) cannot pass.
+QVariant changed(const TIniKey& k, const QVariant& def) {
+  switch (k.type) {
+    case TIniType::B: return !def.toBool();
+    case TIniType::I: {
+      const int d = def.toInt();
+      return d == 1 ? 2 : d == 0 ? 1 : d - 1;  // inside every control's range and clamp
+    }
+    case TIniType::D: return QStringLiteral("2.5");
+    case TIniType::S: return def.toString() + QStringLiteral("x");
+  }
+  return def;
+}
+
+TEST_F(Settings, EveryChangedValueSurvivesAWriteAndARead) {
+  std::vector<std::pair<const TIniKey*, QVariant>> values;
+  {
+    auto a = NewForm();
+    for (const TIniKey& k : TForm1::IniTable()) {
+      if (k.flags & (WriteOnly | ReadOnly | NormalStateOnly) || ruled(k)) continue;
+      if (QLatin1String(k.key) == QLatin1String("Form_WinState")) continue;
+      if (QLatin1String(k.key) == QLatin1String("Aboutpicturename")) continue;
+      if (QLatin1String(k.key) == QLatin1String("SaveChanges")) continue;  // would delete the file of another version
+      if (QLatin1String(k.key) == QLatin1String("Beta")) continue;         // recomputed from the version
+      const QVariant v = changed(k, a->IniCurrent(k.section, k.key));
+      a->SetIniCurrent(k.section, k.key, v);
+      values.emplace_back(&k, v);
+    }
+    FirstActivationDone = true;
+    a->RW_Ini(false);
+  }
+  auto b = NewForm();
+  for (const auto& [k, v] : values)
+    EXPECT_EQ(b->IniCurrent(k->section, k->key).toString(), v.toString()) << nameOf(*k).toStdString();
+}
+
+TEST_F(Settings, ValuesOutsideTheirRangeAreClamped) {
+  struct Case { const char* section; const char* key; const char* stored; QVariant expected; };
+  const Case cases[] = {
+      {"Undo", "Limit", "0", 10},           {"Zoom", "Index", "12", 9},
+      {"Zoom", "Index", "-3", 0},           {"Draw", "Brush_Radius", "0", 2},
+      {"Draw", "Brush_Radius", "1", 1},     {"Draw", "BrushColor_Stärke", "0", 25},
+      {"Selektion", "Toleranz", "0", 1},    {"Ver", "VideoLink", "1", false},
+      {"Load", "Plugins", "/no/such/folder", ProgramDir() + "Plug-Ins"},
+      {"Load", "Plugins", "?", ProgramDir() + "Plug-Ins"},
+      {"Ver", "Aboutpicturename", "/no/such/picture.jpg", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key + "=" + c.stored);
+    WriteIni(QByteArray("[Main]\n[Ver]\nVersion=7.09.00\n[") + c.section + "]\n" + c.key + "=" + c.stored + "\n");
+    auto f = NewForm();
+    EXPECT_EQ(f->IniCurrent(c.section, c.key), c.expected);
+  }
+}
+
+TEST_F(Settings, AnExistingPluginFolderIsKept) {
+  const QString dir = TempPath("myplugins");
+  QDir().mkpath(dir);
+  WriteIni(QString("[Main]\n[Load]\nPlugins=%1\n").arg(dir).toUtf8());
+  EXPECT_EQ(NewForm()->plugin_dir, dir);
+}
+
+TEST_F(Settings, DeletionRules) {
+  struct Case { const char* what; QByteArray content; bool deleted; };
+  const Case cases[] = {
+      {"first line in other letter case", "[main]\n[Ver]\nVersion=7.09.00\n[Undo]\nLimit=7\n", true},
+      {"byte-order mark before [Main]", "\xEF\xBB\xBF[Main]\n[Ver]\nVersion=7.09.00\n[Undo]\nLimit=7\n", false},
+      {"another version, SaveChanges 1", "[Main]\n[Ver]\nVersion=7.08.00\nSaveChanges=1\n[Undo]\nLimit=7\n", true},
+      {"another version, SaveChanges 0", "[Main]\n[Ver]\nVersion=7.08.00\nSaveChanges=0\n[Undo]\nLimit=7\n", false},
+      {"this version", "[Main]\n[Ver]\nVersion=7.09.00\n[Undo]\nLimit=7\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteIni(c.content);
+    auto f = NewForm();
+    EXPECT_EQ(!QFileInfo::exists(IniFile()), c.deleted);
+    // The window itself still uses what it read.
+    EXPECT_EQ(f->IniCurrent("Undo", "Limit").toInt(), 7);
+    QFile::remove(IniFile());
+  }
+}
+
+TEST_F(Settings, MissingFileGivesDefaultsAndNoQuestion) {
+  auto f = NewForm();
+  EXPECT_FALSE(QFileInfo::exists(IniFile()));
+  EXPECT_EQ(f->ZoomIndex, 9);
+  EXPECT_EQ(StyleName, "Auric");
+  EXPECT_TRUE(Dialogs().Requests().empty());
+}
+
+TEST_F(Settings, ABadValueKeepsItsDefaultAndTheRestIsRead) {
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Draw]\nBrush_Radius=abc\nSpray_Width=44\n[Zoom]\nIndex=5\n");
+  auto f = NewForm();
+  EXPECT_EQ(f->ra_brush, 25);
+  EXPECT_EQ(f->ra_spray, 44);
+  EXPECT_EQ(f->ZoomIndex, 5);
+}
+
+TEST_F(Settings, MaximisedCloseKeepsTheNormalBounds) {
+  WriteIni("[Main]\nForm_Top=40\nForm_Left=50\nForm_Height=760\nForm_Width=1000\nForm_WinState=2\n[Ver]\nVersion=7.09.00\n");
+  {
+    auto f = NewForm();
+    f->show();
+    mvtest::ProcessEvents(20);
+    f->showMaximized();
+    mvtest::ProcessEvents(50);
+    ASSERT_EQ(f->WinState, 0);
+    FirstActivationDone = true;
+    f->RW_Ini(false);
+  }
+  vcl::TIniFile ini(IniFile());
+  EXPECT_EQ(ini.ReadInteger("Main", "Form_WinState", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("Main", "Form_Top", -1), 40);
+  EXPECT_EQ(ini.ReadInteger("Main", "Form_Left", -1), 50);
+  EXPECT_EQ(ini.ReadInteger("Main", "Form_Height", -1), 760);
+  EXPECT_EQ(ini.ReadInteger("Main", "Form_Width", -1), 1000);
+  auto next = NewForm();
+  EXPECT_TRUE(next->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(next->NormalBounds, QRect(50, 40, 1000, 760));
+}
+
+TEST_F(Settings, WritingKeepsOtherWindowsSectionsAndPutsMainFirst) {
+  WriteIni("[RadialBlur]\nRadius=12\n[Main]\nForm_Top=3\n[Selektion]\nMagicwandmode=3\n");
+  auto f = NewForm();  // a damaged first line: read, then the file goes
+  EXPECT_FALSE(QFileInfo::exists(IniFile()));
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[RadialBlur]\nRadius=12\n[Selektion]\nMagicwandmode=3\n");
+  f = NewForm();
+  FirstActivationDone = true;
+  f->RW_Ini(false);
+  EXPECT_EQ(FirstLine(), "[Main]");
+  vcl::TIniFile ini(IniFile());
+  EXPECT_EQ(ini.ReadInteger("RadialBlur", "Radius", 0), 12);
+  EXPECT_EQ(ini.ReadInteger("Selektion", "Magicwandmode", 0), 3);  // read only here: left as it was
+}
+
+TEST_F(Settings, SmudgeOpacityAndRadiusHaveKeysOfTheirOwn) {
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Draw]\nDaub_Transparenz=33\n");
+  {
+    auto f = NewForm();
+    EXPECT_EQ(f->daub_tr, 33);
+    EXPECT_EQ(f->ra_daub, 50);  // a file of the old form: the radius takes its default
+    f->ra_daub = 12;
+    FirstActivationDone = true;
+    f->RW_Ini(false);
+  }
+  auto g = NewForm();
+  EXPECT_EQ(g->daub_tr, 33);
+  EXPECT_EQ(g->ra_daub, 12);
+}
+
+TEST_F(Settings, TheScramblingKeyIsNeverWrittenInClear) {
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Encrypt]\nSchluessel=Geheimnis\nFaktor=99\n");
+  {
+    auto f = NewForm();
+    EXPECT_EQ(f->encrypttext, "Geheimnis");
+    EXPECT_EQ(f->encryptfaktor, "99");
+    FirstActivationDone = true;
+    f->RW_Ini(false);
+  }
+  EXPECT_FALSE(ReadIni().contains("Geheimnis"));
+  EXPECT_FALSE(ReadIni().contains("Schluessel"));
+  EXPECT_TRUE(ReadIni().contains("Faktor=99"));
+  // Within the run the key is still known.
+  EXPECT_EQ(NewForm()->encrypttext, "Geheimnis");
+  app::testing::ForgetMemorySecrets();
+  EXPECT_EQ(NewForm()->encrypttext, app::kDefaultEncryptKey);
+}
+
+TEST_F(Settings, ThumbnailDatesAreNormalised) {
+  struct Case { const char* text; const char* now; const char* time; const char* expected; };
+  const Case cases[] = {
+      {"24/12/2025 10:11:12", "01.02.2026 08:00:00", "23:59:59", "24.12.2025 23:59:59"},
+      {"24-12-2025", "01.02.2026 08:00:00", "00:00:01", "24.12.2025 00:00:01"},
+      {"2025-12-24 10:00:00", "01.02.2026 08:00:00", "23:59:59", "01.02.2026 23:59:59"},
+      {"", "01.02.2026 08:00:00", "00:00:01", "01.02.2026 00:00:01"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::NormaliseThumbnailDate(c.text, c.now, '.', c.time), c.expected) << c.text;
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Thumbnail]\nBis_Date=24/12/2025 10:11:12\n");
+  EXPECT_EQ(NewForm()->tn_bis_date, "24.12.2025 23:59:59");
+}
+
+TEST_F(Settings, TextToolButtonTakesTheFirstKindThatIsSet) {
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Text]\nNormal=0\nTxtLyr=1\nFxText=1\n");
+  auto f = NewForm();
+  EXPECT_EQ(f->Glow_AdvGlowButton->ImageIndex(), 75);
+  EXPECT_EQ(f->Glow_AdvGlowButton->Hint(), "einfache Textebene");
+  EXPECT_EQ(f->Glow_AdvGlowButton->Tag(), 0);
+}
+
+TEST_F(Settings, PrintKindAndPipetteSizeChooseTheirMarks) {
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Print]\nKind=2\n[Pipette]\nPipsize=3\n");
+  auto f = NewForm();
+  EXPECT_EQ(f->Print_AdvGlowButton->ImageIndex(), 119);
+  EXPECT_TRUE(f->N3x31->isChecked());
+  EXPECT_FALSE(f->N1x11->isChecked());
+}
+
+}  // namespace
