@@ -1,0 +1,130 @@
+#pragma once
+// The operation runner: one named, undoable step on the current layer of
+// the current document. The name is the undo caption and picks the per-pixel
+// rule; most callers only want the captioned undo step before they change the
+// layer themselves, about twenty names carry a rule of their own (copies of a
+// result that a dialog prepared in one of its views, or fixed pixel and
+// transparency rules).
+//
+// Two levels:
+//  - runner::RunStep does the work over the picture model alone (a processing
+//    object attached to a layer list and selection), so every rule can be
+//    tested pixel by pixel without a window;
+//  - RunPixelOperation is the editor's entry point: it checks the current
+//    document, asks about a pending paste, drives the cursor, progress bar and
+//    repaint, and hands the model part to RunStep.
+#include <QChar>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "imagepack/TIEBitmap.h"
+#include "imagepack/TIEMask.h"
+
+class TImageEnProc;
+
+// The colour channel being edited: 'A' all channels; R, G, B, C, M, Y, K,
+// L, a, b one colour channel; 'X' alpha or a copied channel; 'T' a tone channel.
+extern QChar EditChannel;
+// While the mask is being edited no undo step is recorded.
+extern bool MaskEditActive;
+// The current layer was 8-bit grey before the last step.
+extern bool GrayLayerActive;
+
+struct TOpaqueBounds {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+// What "Skew_RotTransRect" found; the caller presets it.
+extern TOpaqueBounds OpaqueBounds;
+
+// One colour channel of RGB, CMYK or Lab: the runner records no undo step of
+// its own then (the action layer's channel write-back does).
+bool IsSingleChannel(QChar c);
+
+// The views that other windows fill before they run a rule that reads them,
+// and the channel views the write-back fills. Each window registers its
+// picture here while it exists; a rule whose view is missing changes nothing.
+struct TRunnerViews {
+  const TIEBitmap* ShadowsHighlights = nullptr;  // shadows/highlights result
+  const TIEBitmap* Posterize = nullptr;          // posterize result
+  const TIEBitmap* Scratch = nullptr;            // scratch view (blur, sharpen, gradient strip, ...)
+  const TIEBitmap* Levels = nullptr;             // levels result
+  const TIEBitmap* Mask = nullptr;               // mask dialog's picture
+  const TIEBitmap* Displacement = nullptr;       // the displaced picture, with its alpha
+  TIEBitmap* ChannelRGB = nullptr;               // the palette's colour picture
+  TIEBitmap* ChannelAlpha = nullptr;             // the palette's alpha-channel view
+  int UndefinedAreaIndex = -1;                   // displacement: 0 = fill undefined areas
+  uint32_t UndefinedAreaColor = 0xFFFFFF;        // displacement fill, 0x00BBGGRR
+};
+TRunnerViews& RunnerViews();
+
+// Hooks of other windows that the runner calls at fixed points.
+struct TRunnerHooks {
+  // "HochpassSharpen": the high-pass dialog renders its result into the layer.
+  std::function<void()> RenderHighPass;
+  // The palette's alpha-channel view repaints after each step.
+  std::function<void()> RepaintAlphaView;
+  // The palette re-selects the edited channel (its channel views redraw).
+  std::function<void(QChar channel)> ReselectChannel;
+};
+TRunnerHooks& RunnerHooks();
+
+namespace runner {
+
+// Which picture a rule reads besides the work bitmap.
+enum class TRuleSource { None, ShadowsHighlights, Posterize, Scratch, Levels, Mask, Displacement };
+
+// What a rule sees of one step.
+struct TRuleContext {
+  TIEBitmap* work = nullptr;   // 24-bit; alpha plane = layer alpha over the area
+  int left = 0, top = 0;       // layer coordinates of work pixel (0, 0)
+  int layerWidth = 0, layerHeight = 0;
+  QChar channel = 'A';
+  const TIEBitmap* source = nullptr;  // the rule's view, 24-bit, or null
+  const TRunnerViews* views = nullptr;
+  uint32_t backColor = 0;             // main window's background colour
+  TOpaqueBounds* bounds = nullptr;
+};
+
+using TRowRule = void (*)(TRuleContext& c, int y);
+
+struct TPixelRule {
+  const char* name;
+  TRuleSource source;
+  bool writesAlpha;  // the work bitmap needs an alpha plane
+  TRowRule row;
+};
+
+// Every named pixel rule, in one table.
+const std::vector<TPixelRule>& PixelRules();
+// Names compare whole and case-sensitively; null when the name has no rule.
+const TPixelRule* FindPixelRule(const QString& name);
+
+// Hue 0..359 and saturation 0..99 of a pixel, on channel values scaled to 0..99.
+void RedEyeHueSat(TRGB p, int& hue, int& sat);
+
+struct TRunEnv {
+  QChar Channel = 'A';
+  bool MaskEditActive = false;
+  const TRunnerViews* Views = nullptr;
+  uint32_t BackColor = 0;
+  TOpaqueBounds* Bounds = nullptr;
+  int ProgressPosition = 0;                 // the bar's position before the step
+  std::function<void(int)> Progress;        // called when the integer percentage changes
+  std::function<void()> BeforeLoop;         // runs after the step began, loop or not
+};
+
+struct TRunOutcome {
+  bool GrayBefore = false;  // the layer was 8-bit grey before the step
+  QRect Area;               // the work area in layer coordinates
+};
+
+// Steps 4 to 11 of one run on proc's current layer: undo switch, begin
+// (captioned undo step, 24-bit layer, work area), the rule loop, end (back
+// through the selection), grey levels. False when the step cannot begin.
+bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUndo, TRunEnv& env,
+             TRunOutcome* out = nullptr);
+
+}  // namespace runner
