@@ -190,6 +190,24 @@ private:
 public:
   // ==== end of current document and control states ====
 
+  // ==== saving and closing (testUnit1_save.cpp) ====
+  // Save as for the current document (F12); the scratch view of the slide-show
+  // window as Sender saves its picture as the next automatic capture.
+  // SaveAsDocument (above) is the same command for any document.
+  void Saveas_ButtonClick(QObject* Sender);
+  void Speichern1Click();           // Save under the document's own file name (Ctrl+S)
+  void Close_ToolButtonClick();     // closes the current document, after its close question
+  void Closeall_ToolButtonClick();  // asks every document, from the last to the first
+  // Turns pic into the encrypted picture for doc's save; false when that is not
+  // possible, and then nothing is written. Picture encryption fills this in.
+  virtual bool EncryptForSave(TMDIChild* doc, TIEBitmap& pic);
+  QString LastSaveError;  // why the last save wrote nothing (empty after a successful one)
+private:
+  bool saveSelectionOnly(TMDIChild* doc);
+  bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
+public:
+  // ==== end of saving and closing ====
+
   // ---- tool bars (testUnit1_toolbars.cpp) ----
   void Load_AdvToolBars();
   void Save_AdvToolBars();

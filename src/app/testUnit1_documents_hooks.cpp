@@ -5,10 +5,6 @@
 #include "app/Childwin.h"
 #include "app/testUnit1.h"
 
-bool TForm1::SaveAsDocument(TMDIChild* doc) {
-  Q_UNUSED(doc);
-  return false;
-}
 void TForm1::MergeTemplayer(bool merge) { Q_UNUSED(merge); }
 void TForm1::RemoveTemplayer() {}
 void TForm1::SetTemplayer(bool newLayer, bool empty) {
