@@ -86,6 +86,16 @@ bool mayReplace(const QString& path) {
   return askYes(OverwriteText(path, LangOffset));
 }
 
+// A file name whose format cannot be written is refused at once, before any
+// question, with a message that says why.
+bool writableFormat(const QString& path, QString& lastError) {
+  const TSaveFilter* f = FilterOfPath(path);
+  if (f && f->writer != TSaveWriter::Missing) return true;
+  lastError = f ? MissingWriterText(QString::fromUtf8(f->caption), LangOffset) : UnknownFormatText(path, LangOffset);
+  vcl::MessageDlg(lastError, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+  return false;
+}
+
 // The user's answer to a write-protected target; Yes lifts the protection.
 bool mayWriteReadOnly(const QString& path) {
   if (!IsReadOnlyFile(path)) return true;
@@ -189,6 +199,7 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
   // The file that will be written: an encryption request is no part of the name.
   const bool request = HasEncryptionRequest(chosen);
   const QString target = request ? WithoutEncryptionRequest(chosen) : chosen;
+  if (!writableFormat(target, LastSaveError)) return false;
   if (!mayReplace(target)) return false;
 
   const QString ext = UpperExtension(target);
@@ -259,7 +270,7 @@ bool TForm1::saveSelectionOnly(TMDIChild* doc) {
   int filterIndex = 1;
   if (!vcl::PromptSaveFile(resText(207), SaveDialogFilter(), chosen, &filterIndex, save_dir)) return false;
   chosen = withFilterExtension(chosen, filterIndex);
-  if (!mayReplace(chosen) || !mayWriteReadOnly(chosen)) return false;
+  if (!writableFormat(chosen, LastSaveError) || !mayReplace(chosen) || !mayWriteReadOnly(chosen)) return false;
   doc->savefilename = chosen;
   save_dir = QFileInfo(chosen).absolutePath() + '/';
   save_ext = QFileInfo(chosen).suffix().isEmpty() ? QString() : '.' + QFileInfo(chosen).suffix();
@@ -318,6 +329,7 @@ void TForm1::Speichern1Click() {
     SaveAsDocument(doc);
     return;
   }
+  if (!writableFormat(path, LastSaveError)) return;
   TSaveScope scope(this, doc);
   TIOParams& params = DocumentParams(doc);
   applyWriterSettings(*this, params);
