@@ -1,5 +1,10 @@
 // EXIF, GPS and IPTC: what we write is read back by us, by exiv2's view of
 // the file and by exiftool; injection leaves the compressed picture alone.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+#include <exiv2/exiv2.hpp>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -250,6 +255,55 @@ TEST_F(IOMetadata, OrientationTurnsUprightForAllEightValues) {
   EXPECT_EQ(bw.Width(), 3);
   EXPECT_EQ(bw.Pixel(2, 0), CreateRGB(255, 255, 255));
   EXPECT_EQ(bw.Pixel(0, 0), CreateRGB(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Canon camera settings in the maker note: what the editor reads the ISO
+// from when the EXIF ISO field is 0. The file is made with exiv2 itself.
+TEST_F(IOMetadata, MakerNoteIsReadAndSurvivesASave) {
+  TImageEnIO io;
+  *io.IEBitmap() = MakeSmooth(40, 30);
+  QString path = TempPath("canon.jpg");
+  ASSERT_TRUE(io.SaveToFile(path));
+  {
+    auto img = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    img->readMetadata();
+    Exiv2::ExifData& ed = img->exifData();
+    ed["Exif.Image.Make"] = "Canon";
+    ed["Exif.Image.Model"] = "Canon EOS Test";
+    Exiv2::UShortValue cs;
+    std::string values;
+    // Entry 0 is the array's size in bytes, as Canon writes it.
+    for (int i = 0; i < 40; ++i) values += (i ? " " : "") + std::to_string(i == 0 ? 80 : i == 16 ? 17 : i);
+    cs.read(values);
+    ed.add(Exiv2::ExifKey("Exif.Canon.CameraSettings"), &cs);
+    ed["Exif.Photo.Flash"] = uint16_t(0);  // a real 0: the flash did not fire
+    img->writeMetadata();
+  }
+  auto isoOf = [](const TIOParams& p) -> int64_t {
+    // exiv2 lists the camera settings array one entry per index.
+    for (const TIEMakerNoteTag& t : p.EXIF_MakerNote)
+      if (t.Group == "CanonCs" && t.Tag == 16 && t.Values.size() == 1) return t.Values[0];
+    return -1;
+  };
+  TImageEnIO in;
+  ASSERT_TRUE(in.LoadFromFile(path)) << in.LastError().toStdString();
+  ASSERT_FALSE(in.Params().EXIF_MakerNote.empty());
+
+  EXPECT_EQ(isoOf(in.Params()), 17);
+  // Tags without a field of their own (the maker note) go along with a save.
+  in.Params().EXIF_Copyright = "changed";
+  ASSERT_TRUE(in.SaveToFile(TempPath("again.jpg")));
+  TImageEnIO again;
+  ASSERT_TRUE(again.ParamsFromFile(TempPath("again.jpg")));
+  EXPECT_EQ(again.Params().EXIF_Copyright, "changed");
+  EXPECT_EQ(isoOf(again.Params()), 17);
+  auto img = Exiv2::ImageFactory::open(QFile::encodeName(TempPath("again.jpg")).toStdString());
+  img->readMetadata();
+  EXPECT_NE(img->exifData().findKey(Exiv2::ExifKey("Exif.Photo.Flash")), img->exifData().end()) << "a stored 0 is a value";
 }
 
 }  // namespace
