@@ -12,7 +12,11 @@
 #include "app/Childwin_layers.h"
 #include "app/Childwin_rules.h"
 #include "app/testUnit1.h"
+#include "app/testUnit1_documents.h"
 #include "browser/thumbnail.h"
+#include "text/Text_Unit.h"
+#include "vcl/Numbers.h"
+#include "tools/Selektion_Unit.h"
 #include "vcl/Dialogs.h"
 
 std::vector<QPoint> LayerPositions;
@@ -38,8 +42,9 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
   ImageEnVect = new TImageEnVect(this);
   ImageEnVect->setObjectName(QStringLiteral("ImageEnVect"));
   vcl::SetTag(ImageEnVect, -1);
-  ImageEnVect->SetLayerStack(&stack_);
   setWidget(ImageEnVect);
+  // Undo steps hold the layers; the selection stays as it is on undo.
+  proc_.Attach(&ImageEnVect->LayerList(), nullptr);
 
   ColorText = new vcl::TLabel(ImageEnVect);
   ColorText->setObjectName(QStringLiteral("ColorText"));
@@ -54,7 +59,6 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
   CloneLabel->setObjectName(QStringLiteral("CloneLabel"));
   f.setPixelSize(24);
   CloneLabel->setFont(f);
-  CloneLabel->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
   CloneLabel->SetHint(QStringLiteral("Start Clonepoint"));
   CloneLabel->hide();
 
@@ -83,9 +87,8 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
 TMDIChild::~TMDIChild() {
   closing_ = true;
   if (Form1) Form1->ForgetDocument(this);
-  // The canvas is a child widget and outlives nothing of ours: detach it from
-  // the layer stack before the stack goes.
-  if (ImageEnVect) ImageEnVect->SetLayerStack(nullptr);
+  // The processing object must not outlive the layers it points to.
+  proc_.Attach(nullptr, nullptr);
 }
 
 void TMDIChild::FormCreate() {
@@ -101,7 +104,21 @@ void TMDIChild::FormCreate() {
   ImageEnVect->SetBackgroundStyle(iebsChessboard);
   ImageEnVect->SetChessboardSize(6);
   ImageEnVect->SetBackground(0x808080);
-  ImageEnVect->SelectionGripStyle().Shape = iegsCircle;
+  // Selection grips, magic wand and clone mark as the settings have them.
+  auto setting = [](const char* section, const char* key, const QVariant& def) {
+    const QVariant v = Form1 ? Form1->IniCurrent(QString::fromLatin1(section), QString::fromLatin1(key)) : QVariant();
+    return v.isValid() ? v : def;
+  };
+  TIEGripStyle& sg = ImageEnVect->SelectionGripStyle();
+  sg.Shape = iegsCircle;
+  sg.PenColor = setting("Selection", "Color3", 128).toUInt();
+  sg.BrushColor = setting("Selection", "Color4", 0xFFFFFF).toUInt();
+  sg.Size = std::max(1, setting("Selection", "GripSize", 4).toInt());
+  ImageEnVect->SetMagicWandMode(TIEMagicWandMode(std::clamp(MagicWandMode, 0, 2)));
+  ImageEnVect->SetMagicWandSize(MagicWandSize);
+  ImageEnVect->SetMagicWandTolerance(Form1 ? Form1->Magic_toleranz : 20);
+  const QColor clone = vcl::ToQColor(vcl::TColor(setting("Draw", "CloneLabel_FontColor", 128).toUInt()));
+  CloneLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(clone.name()));
   ImageEnVect->ShowSelection();
   ImageEnVect->SetMouseInteract(miScroll);
   ImageEnVect->SetAutoUndo(false);
@@ -119,16 +136,16 @@ void TMDIChild::FormCreate() {
   g.BrushColor = 0x00FF00;
   g.Size = 5;
   g.Shape = iegsBox;
-  TIELayer& bg = picture_[0];
+  TIELayer& bg = Layers()[0];
   bg.Name = !Form1 || Form1->german ? QStringLiteral("Hintergrund") : QStringLiteral("Background");
   bg.Locked = true;
 }
 
 void TMDIChild::SetPicture(const TIEBitmap& background) {
-  const QString name = picture_[0].Name;
-  picture_.Reset(background);
-  picture_[0].Name = name;
-  picture_[0].Locked = true;
+  const QString name = Layers()[0].Name;
+  Layers().Reset(background);
+  Layers()[0].Name = name;
+  Layers()[0].Locked = true;
   proc_.ClearAllUndo();
   proc_.ClearAllRedo();
   PictureChanged();
@@ -137,7 +154,8 @@ void TMDIChild::SetPicture(const TIEBitmap& background) {
 void TMDIChild::PictureChanged() { ImageEnVect->Update(); }
 
 void TMDIChild::DropPendingPaste() {
-  if (picture_.LayersCount() >= 2 && picture_.LayersCurrent() != 0) picture_.LayersRemove(picture_.LayersCurrent());
+  ImageEnVect->RemoveAllObjects();
+  if (Layers().LayersCount() >= 2 && Layers().LayersCurrent() != 0) Layers().LayersRemove(Layers().LayersCurrent());
   ImageEnVect->SetSelectionOptions(iesoSizeable | iesoMoveable | iesoCanScroll);
   ImageEnVect->Deselect();
   ImageEnVect->SetMouseInteract(miScroll);
@@ -157,7 +175,7 @@ void TMDIChild::FormActivate() {
     TMDIChild* prev = PrevActiveChild;
     ActiveChild = prev;
     if (prev->templayer) {
-      childwin::MergeActionLayerDown(prev->picture_, prev->templayernr);
+      childwin::MergeActionLayerDown(prev->Layers(), prev->templayernr);
       prev->templayer = false;
       prev->PictureChanged();
     }
@@ -178,7 +196,14 @@ void TMDIChild::FormActivate() {
   tick("MagnRastersichtbar1", HLmagnRaster);
 }
 
-void TMDIChild::FormDeactivate() { PrevActiveChild = this; }
+void TMDIChild::FormDeactivate() {
+  // The brush outline of the clone tool follows the mouse only in the front document.
+  if (Form1 && Form1->clone && brushobj >= 0 && ImageEnVect->IsObject(brushobj)) {
+    ImageEnVect->Object(brushobj).Top = -111;
+    ImageEnVect->Update();
+  }
+  PrevActiveChild = this;
+}
 
 // ---- closing ----------------------------------------------------------------------------
 
@@ -366,10 +391,14 @@ void TMDIChild::ImageEnVectKeyDown(int key, Qt::KeyboardModifiers mods) {
     else if (key == Qt::Key_8) dy = -1;
     else if (key == Qt::Key_2) dy = 1;
   }
+  if (key == Qt::Key_Delete && ctrl) {
+    if (!ImageEnVect->SelObjects().empty()) ImageEnVect->RemoveObject(ImageEnVect->SelObjects().front());
+    return;
+  }
   if (ImageEnVect->Selected()) {
-    if (key == Qt::Key_Delete && !ctrl) {
+    if (key == Qt::Key_Delete) {
       proc_.SaveUndoCaptioned(QStringLiteral("Auswahl Transparent"));
-      childwin::MakeSelectionTransparent(picture_, ImageEnVect->Selection().Mask());
+      childwin::MakeSelectionTransparent(Layers(), ImageEnVect->Selection().Mask());
       PictureChanged();
       ImageEnVect->Deselect();
       Form1->Active_Child(false);
@@ -384,18 +413,18 @@ void TMDIChild::ImageEnVectKeyDown(int key, Qt::KeyboardModifiers mods) {
       else if (ctrl) sb->SetPanelText(0, QStringLiteral("Selektion abziehen!"));
       else sb->SetPanelText(0, QString());
     }
-  } else if ((dx || dy) && SelPaste) {
+  } else if (dx || dy) {
     moveSelectionOrObjects(dx, dy);
   }
 }
 
 void TMDIChild::moveSelectionOrObjects(int dx, int dy) {
-  // The pasted selection floats as the current layer until it is placed.
-  if (picture_.LayersCurrent() == 0) return;
-  TIELayer& l = picture_.CurrentLayer();
-  l.PosX += dx;
-  l.PosY += dy;
-  PictureChanged();
+  // While a pasted selection waits as an object, the keypad nudges the selected objects.
+  for (int i = 0; i < ImageEnVect->ObjectsCount(); ++i)
+    if (ImageEnVect->Object(ImageEnVect->GetObjFromIndex(i)).Name == QLatin1String("SelFromPaste")) {
+      ImageEnVect->MoveSelObjects(dx, dy);
+      return;
+    }
 }
 
 void TMDIChild::ImageEnVectKeyUp(int key, Qt::KeyboardModifiers mods) {
@@ -411,7 +440,14 @@ void TMDIChild::ImageEnVectKeyUp(int key, Qt::KeyboardModifiers mods) {
 void TMDIChild::FormResize() {
   if (Form1 && Form1->StatusBar1)
     Form1->StatusBar1->SetPanelText(
-        2, QStringLiteral("Image Zoomfaktor = ") + QString::number(ImageEnVect->Zoom(), 'f', 1) + QStringLiteral("%"));
+        2, QStringLiteral("Image Zoomfaktor = ") + docstate::FormatNumber1(ImageEnVect->Zoom()) + QStringLiteral("%"));
+  if (Text_Form) {
+    // The 3D text label shows the text at the size it will have in the picture.
+    QFont f = SmoothLabel3D->font();
+    const long double size = (long double)Text_Form->FontDialog1.Font.pointSize() * ImageEnVect->Zoom() / 100;
+    f.setPixelSize(std::max(1, int(vcl::Round(size))));
+    SmoothLabel3D->setFont(f);
+  }
 }
 
 void TMDIChild::resizeEvent(QResizeEvent* e) {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <QApplication>
+
+#include "app/Childwin.h"
+#include "app/MyTools.h"
+#include "app/testUnit1.h"
 #include "imagepack/TImageEnProc.h"
 #include "vcl/Numbers.h"
 
@@ -212,8 +217,9 @@ void spread(TRuleContext& c, int y) {
   }
 }
 
-// The edited channel goes back into the palette's channel view, at the layer
-// pixel of each work pixel.
+// The edited channel goes back into the palette's channel view, which shows
+// the whole picture: at the picture pixel of each work pixel (an action layer
+// made from a selection lies inside the picture at its own place).
 void channelWriteBack(TRuleContext& c, int y) {
   if (!c.views) return;
   const TRGB* w = reinterpret_cast<const TRGB*>(static_cast<const TIEBitmap*>(c.work)->ScanLine(y));
@@ -228,14 +234,14 @@ void channelWriteBack(TRuleContext& c, int y) {
     case 'B': case 'Y': case 'b': byte = 0; break;
     default: return;
   }
-  const int py = c.top + y;
+  const int py = c.layerPosY + c.top + y, px0 = c.layerPosX + c.left;
   if (py < 0 || py >= target->Height()) return;
-  const int x0 = std::max(0, -c.left);
-  const int x1 = std::min(c.work->Width(), target->Width() - c.left);
+  const int x0 = std::max(0, -px0);
+  const int x1 = std::min(c.work->Width(), target->Width() - px0);
   if (target->PixelFormat() == ie24RGB) {
     TRGB* t = reinterpret_cast<TRGB*>(target->ScanLine(py));
     for (int x = x0; x < x1; ++x) {
-      TRGB& d = t[c.left + x];
+      TRGB& d = t[px0 + x];
       switch (byte) {
         case 0: d.b = w[x].b; break;
         case 1: d.g = w[x].g; break;
@@ -248,7 +254,7 @@ void channelWriteBack(TRuleContext& c, int y) {
     uint8_t* t = target->ScanLine(py);
     for (int x = x0; x < x1; ++x) {
       const TRGB& p = w[x];
-      t[c.left + x] = byte == 0 ? p.b : byte == 1 ? p.g : p.r;
+      t[px0 + x] = byte == 0 ? p.b : byte == 1 ? p.g : p.r;
     }
   }
 }
@@ -329,24 +335,34 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
   if (out) out->GrayBefore = grayBefore;
 
   const TPixelRule* rule = runLoop ? FindPixelRule(name) : nullptr;
+  if (!layer.IsImageLayer() || layer.Bitmap().IsEmpty()) return false;
+  // The undo step holds the layer as it was, before the conversion to 24 bits.
+  if (proc.AutoUndo) proc.SaveUndoCaptioned(name);
   // A rule that makes pixels transparent needs a plane before the work copy is taken.
-  if (rule && rule->writesAlpha && layer.IsImageLayer() && !layer.Bitmap().IsEmpty())
-    layer.Bitmap().EnsureAlphaChannel(255);
+  if (rule && rule->writesAlpha) layer.Bitmap().EnsureAlphaChannel(255);
 
+  // The pixel work runs on its own processing object over the same layers, so
+  // the selection can come from the canvas whatever proc has attached.
+  const TIEMask* sel = proc.Selection() ? proc.Selection() : env.Selection;
+  TIEMask selection = sel ? *sel : TIEMask();
+  TImageEnProc work(layers, sel ? &selection : nullptr);
+  work.AutoUndo = false;
   QRect area;
-  TIEBitmap* work = proc.BeginImageProcessing(name, &area);
-  if (!work) return false;
+  TIEBitmap* bmp = work.BeginImageProcessing(name, &area);
+  if (!bmp) return false;
   if (out) out->Area = area;
 
   if (env.BeforeLoop) env.BeforeLoop();
 
   if (runLoop) {
     TRuleContext c;
-    c.work = work;
+    c.work = bmp;
     c.left = area.left();
     c.top = area.top();
     c.layerWidth = layers->CurrentLayer().Bitmap().Width();
     c.layerHeight = layers->CurrentLayer().Bitmap().Height();
+    c.layerPosX = layers->CurrentLayer().PosX;
+    c.layerPosY = layers->CurrentLayer().PosY;
     c.channel = env.Channel;
     c.views = env.Views;
     c.backColor = env.BackColor;
@@ -359,7 +375,7 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
         c.source = &source;
       }
     }
-    const int y1 = 0, y2 = work->Height();
+    const int y1 = 0, y2 = bmp->Height();
     const long double step = y2 > y1 ? 100.0L / (y2 - y1) : 0;
     for (int y = y1; y < y2; ++y) {
       const int pos = int(vcl::Trunc((y - y1 + 1) * step));
@@ -371,7 +387,7 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
     }
   }
 
-  proc.EndImageProcessing();
+  work.EndImageProcessing();
 
   // Levels on a grey layer: the dialog's grey result replaces the layer, which
   // stays 8-bit grey (every other step leaves the layer 24-bit).
@@ -385,3 +401,42 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
 }
 
 }  // namespace runner
+
+bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo) {
+  if (!Form1 || !Form1->Active_Child(true)) return false;
+  TMDIChild* c = ActiveChild;
+  if (Form1->DocumentBusy(c)) return false;
+  // Both are asked, in this order, before either answer counts.
+  const bool image = mytools::IsImageLayer(c->Layers());
+  const bool pasteOK = Form1->SelPasteOK();
+  if (!image || !pasteOK || !ActiveChild) return false;
+  TImageEnVect* v = c->ImageEnVect;
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  runner::TRunEnv env;
+  env.Channel = EditChannel;
+  env.MaskEditActive = MaskEditActive;
+  env.Selection = &v->Selection().Mask();
+  env.Views = &RunnerViews();
+  env.BackColor = uint32_t(Form1->back_color);
+  env.Bounds = &OpaqueBounds;
+  env.ProgressPosition = Form1->ProgressBar1 ? Form1->ProgressBar1->Position() : 0;
+  env.Progress = [](int p) { Form1->Set_Progressbar1(p); };
+  if (Name == QLatin1String("HochpassSharpen") && RunnerHooks().RenderHighPass) env.BeforeLoop = RunnerHooks().RenderHighPass;
+  runner::TRunOutcome out;
+  const bool begun = runner::RunStep(c->Proc(), Name, RunLoop, AutoUndo, env, &out);
+  GrayLayerActive = out.GrayBefore;
+  if (!begun) {
+    QApplication::restoreOverrideCursor();
+    return false;
+  }
+  if (RunnerHooks().RepaintAlphaView) RunnerHooks().RepaintAlphaView();
+  QApplication::restoreOverrideCursor();
+  Form1->Set_Progressbar1(0);
+  // One repaint of the whole canvas: the compositor clips it to what changed.
+  v->LockPaint();
+  c->PictureChanged();
+  v->UnlockPaint();
+  if (IsSingleChannel(EditChannel) && RunnerHooks().ReselectChannel) RunnerHooks().ReselectChannel(EditChannel);
+  return true;
+}

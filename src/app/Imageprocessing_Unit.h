@@ -81,6 +81,7 @@ struct TRuleContext {
   TIEBitmap* work = nullptr;   // 24-bit; alpha plane = layer alpha over the area
   int left = 0, top = 0;       // layer coordinates of work pixel (0, 0)
   int layerWidth = 0, layerHeight = 0;
+  int layerPosX = 0, layerPosY = 0;  // the layer's place in the picture
   QChar channel = 'A';
   const TIEBitmap* source = nullptr;  // the rule's view, 24-bit, or null
   const TRunnerViews* views = nullptr;
@@ -107,6 +108,9 @@ void RedEyeHueSat(TRGB p, int& hue, int& sat);
 
 struct TRunEnv {
   QChar Channel = 'A';
+  // The selection in picture coordinates, for a processing object that has
+  // none attached (the document's canvas keeps the selection itself).
+  const TIEMask* Selection = nullptr;
   bool MaskEditActive = false;
   const TRunnerViews* Views = nullptr;
   uint32_t BackColor = 0;
@@ -128,3 +132,8 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
              TRunOutcome* out = nullptr);
 
 }  // namespace runner
+
+// The editor's step on the current document's current layer. True when the
+// step began; False when the layer may not be changed, the user keeps a
+// pending paste, or a command of the same document is processing messages.
+bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo);

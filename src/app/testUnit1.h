@@ -5,6 +5,7 @@
 // files by concern (testUnit1_*.cpp); this header is the one place that
 // declares it.
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/Language.h"
+#include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/Timers.h"
@@ -58,9 +61,8 @@ extern bool ColorIcons, BigIcons, VeryBigIcons;
 extern int ToolBarLook, SavedToolBarLook;
 extern QString ToolBarLookName;
 
-// Colours every window applies to its controls: the language system's (derived from the active style).
-#include "app/Language.h"
-using app::TStyleColors;
+// The colours every window applies to its controls (StyleColors) and the
+// language state live with the language system.
 
 // Locale format settings of the editor: '.' decimals, fixed day.month.year dates.
 struct TFormatSettings {
@@ -127,6 +129,11 @@ public:
   // ---- language and colours (wired to the language system) ----
   void Set_Akt_Sprache(QWidget* Frm);
   void akt_sprache();
+  void Deutsch1Click();
+  void Englisch1Click();
+  void eigene1Click();
+  // What the language routines need of this window; the state is copied back after each call.
+  app::TLanguageEnv LanguageEnv();
 
   // ---- documents (filled in by the document windows) ----
   void loadfile(bool newWindow);
@@ -163,7 +170,7 @@ public:
   QMenu* Window_Menu = nullptr;
   vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
   int selcursor = 0, lastcursor = 0;
-  bool exif_image = false, pipcolor = false, selection_move = false;
+  bool exif_image = false, pipcolor = false;
   // Hooks that later parts of the program fill in; until then their bodies
   // (testUnit1_documents_hooks.cpp) do nothing or answer "not done".
   virtual bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
@@ -186,6 +193,7 @@ private:
   void tileDocuments(Qt::Orientation along);
   QPointer<TMDIChild> lastActivated_;
   QString lastColorName_;
+  QElapsedTimer idleClock_;
 
 public:
   // ==== end of current document and control states ====
@@ -207,6 +215,46 @@ private:
   bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
 public:
   // ==== end of saving and closing ====
+
+  // ==== action layer, undo and redo (testUnit1_actionlayer.cpp, testUnit1_undo.cpp) ====
+  // Sender: the control that started the command; the main window itself (or
+  // null) when the program does. The bool-only hooks above forward here with
+  // the main window as Sender.
+  void SetTemplayer(QObject* Sender, bool newtmplayer, bool leer);
+  void ReSetTemplayer(QObject* Sender, bool newtmplayer, bool leer);
+  void MergeTemplayer(QObject* Sender, bool removetmplayer);
+  void RemoveTemplayer(QObject* Sender);
+  void Undo4RGBChannel(QObject* Sender, const QString& Name, bool delundo);
+  void AktionabschwaechenClick(QObject* Sender);
+  void Action_EndClick(QObject* Sender);
+  void UndoClick(QObject* Sender);
+  void Redo_ToolButtonClick(QObject* Sender);
+  // While a picture command of doc processes pending messages, another
+  // command on doc is refused (modeless windows stay usable in between).
+  bool DocumentBusy(const TMDIChild* doc) const;
+  void ProcessMessagesFor(TMDIChild* doc);
+  // The current document when a picture command may start on it, else null.
+  TMDIChild* CommandDocument();
+  // The Undo, Redo and action menu items and buttons; made once, disabled.
+  void EnsureActionControls();
+  vcl::TMenuItem *Undo2 = nullptr, *Redo2 = nullptr, *Aktionabschwaechen = nullptr, *Action_End = nullptr,
+                 *Auswahlausblenden = nullptr;
+  vcl::TAdvGlowButton* Action_Abschwaechen = nullptr;
+  bool LupeActive = false;              // the magnifier's layer "Lupe" is shown
+  bool QuickCorrectionPending = false;  // a quick correction waits for its confirmation
+  QRect ActionSelRect;                  // the selection's bounds when the action layer was made from it
+  bool LastNewTmpLayer = true, LastLeer = false;  // arguments of the last SetTemplayer
+  QString LastMergeError;               // why the last merge failed (empty: it did not)
+
+private:
+  void restoreSavedSelection(TMDIChild* doc, bool show);
+  QPointer<TMDIChild> busyDoc_;
+  QPointer<TMDIChild> mergeDoc_;  // the document current when the running merge began
+  uint32_t savedMouseInteract_ = 0, savedSelectionOptions_ = 0;
+  TIEBitmap savedSelection_;  // coverage of the selection put aside (8-bit grey), empty: none
+
+public:
+  // ==== end of action layer, undo and redo ====
 
   // ---- tool bars (testUnit1_toolbars.cpp) ----
   void Load_AdvToolBars();
@@ -356,6 +404,7 @@ public:
        layerbrushdraw = false, brushdraw = false, magicbrushdraw = false, spraydraw = false,
        graydraw = false, sharpdraw = false, softdraw = false, gradbrushdraw = false,
        protocolbrushdraw = false, dodgingdraw = false;
+  bool selection_move = false;
   bool layer_da = false, cr = false, myobj = false, copyreg = false, undoaktiv = false, newwork = false;
   int anglex = 0, angley = 0;
   double resizefactorx = 1.0, resizefactory = 1.0;
@@ -364,6 +413,8 @@ public:
   QRect NormalBounds;  // the last normal-state bounds
   int LastPluginIndexAtStart = 0;
 
+  // The new-picture dialog's values that the main window keeps ([New]).
+  TNewImageShared NewImage;
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
 
@@ -468,18 +519,21 @@ protected:
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   void buildMenus();
   void buildToolBars();
   void buildPanels();
+  void connectToolbarMenu();
   void applyIniValue(const TIniKey& k, const QVariant& v);
   QVariant currentIniValue(const TIniKey& k) const;
   void applyReadSettings(vcl::TIniFile& ini);
   void setDefaultToolbarLayout();
   void rememberNormalBounds();
+  void syncLanguageBack();
+  void withLanguage(const std::function<void(const app::TLanguageEnv&)>& call);
+  app::LanguageState langState_;
   bool closing_ = false;
   bool shownOnce_ = false;
 };

@@ -5,14 +5,6 @@
 #include "app/Childwin.h"
 #include "app/testUnit1.h"
 
-void TForm1::MergeTemplayer(bool merge) { Q_UNUSED(merge); }
-void TForm1::RemoveTemplayer() {}
-void TForm1::SetTemplayer(bool newLayer, bool empty) {
-  Q_UNUSED(newLayer);
-  Q_UNUSED(empty);
-}
-void TForm1::UpdateUndoRedoMenu() {}
-void TForm1::UpdateChildUndoRedo() {}
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
 void TForm1::RefreshControls() {}
 void TForm1::Refresh_Channel(int what) { Q_UNUSED(what); }

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
@@ -392,6 +394,85 @@ TEST_F(DocumentWindow, NewDocumentHasALockedBackgroundLayerAndTheChessboard) {
   EXPECT_FALSE(c->ImageEnVect->AutoUndo());
   EXPECT_EQ(c->Proc().UndoLimit(), UndoLimit);
   EXPECT_EQ(c->ImageEnVect->LayersGripStyle().BrushColor, 0x00FF00u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, KeysOnVectorObjects) {
+  TMDIChild* c = NewDoc("/p/a.png", 100, 80);
+  TImageEnVect* v = c->ImageEnVect;
+  TIEVObject pasted;
+  pasted.Name = "SelFromPaste";
+  pasted.Left = 10, pasted.Top = 10, pasted.Width = 20, pasted.Height = 20;
+  const int h = v->AddNewObject(pasted);
+  v->AddSelObject(h);
+  // Without a selection the keypad nudges the pasted objects.
+  QTest::keyClick(v, Qt::Key_4, Qt::KeypadModifier);
+  QTest::keyClick(v, Qt::Key_8, Qt::KeypadModifier);
+  EXPECT_DOUBLE_EQ(v->Object(h).Left, 9);
+  EXPECT_DOUBLE_EQ(v->Object(h).Top, 9);
+  // Ctrl+Del removes the first selected object, and only that.
+  TIEVObject other;
+  other.Left = 50, other.Top = 50, other.Width = 5, other.Height = 5;
+  const int h2 = v->AddNewObject(other);
+  QTest::keyClick(v, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_FALSE(v->IsObject(h));
+  EXPECT_TRUE(v->IsObject(h2));
+  EXPECT_EQ(c->UndoCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, IdleUpdateFollowsTheSelectionAndThePendingPaste) {
+  QAction* copy = Item("Copy_Selektion1");
+  QAction* cutTo = Item("CutTo_AdvGlowButton");
+  QAction* saveObj = Item("SaveObj_AdvGlowButton");
+  TMDIChild* c = NewDoc("/p/a.png", 50, 50);
+  form->ActionList1Update();
+  EXPECT_FALSE(copy->isEnabled());
+  EXPECT_TRUE(cutTo->isEnabled());
+  EXPECT_FALSE(saveObj->isEnabled());
+  c->ImageEnVect->Select(1, 1, 10, 10);
+  c->ImageEnVect->AddNewObject(TIEVObject{});
+  form->ActionList1Update();
+  EXPECT_TRUE(copy->isEnabled());
+  EXPECT_TRUE(saveObj->isEnabled());
+  c->SelPaste = true;  // a paste waits: nothing may copy or crop meanwhile
+  form->ActionList1Update();
+  EXPECT_FALSE(copy->isEnabled());
+  EXPECT_FALSE(cutTo->isEnabled());
+}
+
+TEST_F(DocumentWindow, SwitchingWhileTheCloneSourceLiesInAThirdDocumentEndsTheTool) {
+  TMDIChild* source = NewDoc("/p/source.png");
+  TMDIChild* a = NewDoc("/p/a.png");
+  NewDoc("/p/b.png");
+  form->clone = true;
+  CloneSourceChild = source;
+  form->MdiArea->setActiveSubWindow(a);
+  EXPECT_FALSE(form->clone);
+  // The source itself or the document left behind keep the tool.
+  form->clone = true;
+  CloneSourceChild = a;
+  form->MdiArea->setActiveSubWindow(source);
+  EXPECT_TRUE(form->clone);
+}
+
+TEST_F(DocumentWindow, DisablingTwiceSavesTheToolbarLayoutOnce) {
+  FirstActivationDone = true;
+  const QString file = ProgramDir() + "MVToolBar.ini";
+  TMDIChild* c = NewDoc("/p/a.png");
+  QFile::remove(file);
+  c->close();
+  EXPECT_TRUE(QFileInfo::exists(file));
+  QFile::remove(file);
+  form->ButtonDisabled();
+  EXPECT_FALSE(QFileInfo::exists(file));
+  FirstActivationDone = false;
 }
 
 }  // namespace
