@@ -267,6 +267,45 @@ public:
   QImage CursorBitmap;
   QPoint CursorHotSpot;
 
+  // ==== opening pictures (testUnit1_open.cpp) ====
+  // Makes and fills a document window: Name an existing file (newWindow
+  // false) is read, any other name selects a source (opening::SourceOfName).
+  // The newest document is returned and becomes current; null when nothing
+  // was made ("close", a file that could not be read).
+  TMDIChild* CreateMDIChild(const QString& Name, bool newWindow);
+  void New_ToolButtonClick();
+  void Load_AdvGlowButtonMouseDown(Qt::MouseButton button);
+  void Load_AdvGlowButtonClick() {}
+  void Open2Click();
+  void Reload_ToolButtonClick(QObject* sender = nullptr);
+  void history1Click(QObject* sender);
+  void BildausZwischenablage1Click();
+  void Wallpaper_SpeedButtonClick();
+  void RGBChannelsxClick();
+  void SeparateObjectsClick();
+  // The recent files: File-menu items 26..30 from the real paths kept in [Load] History1..5.
+  void ShowRecentFiles();
+  QStringList RecentFiles() const;
+  // The new-picture dialog (made on first use) and the values it shares with this window.
+  class TNew_Image_Form* NewImageForm();
+  struct TNewImageShared& NewImageValues();
+  QPointer<TMDIChild> NewestChild;  // the document CreateMDIChild made last
+  int DocumentCounter = 0;
+  bool tncollage = false;           // the browser is making a collage
+  vcl::TAdvGlowButton *Reload_AdvGlowButton = nullptr, *LoadClip_AdvGlowButton = nullptr,
+                      *Wallpaper_AdvGlowButton = nullptr;
+  vcl::TMenuItem *Open2 = nullptr, *Reload2 = nullptr, *setWallpaper2 = nullptr, *RGBChannelsx = nullptr,
+                 *SeparateObjects = nullptr;
+private:
+  void buildOpenCommands();
+  void setRecentFiles(const QStringList& paths);
+  bool readPictureInto(TMDIChild* doc, const QString& path, QString* error);
+  void applyZoomFilterRule(TMDIChild* doc);
+  void turnUpright(TMDIChild* doc);
+  void makeChannelDocuments(const QString& Name);
+public:
+  // ==== end of opening pictures ====
+
   // ---- state (names as the rest of the program uses them) ----
   QStringList Args;
   QString progdir;

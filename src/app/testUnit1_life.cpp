@@ -71,6 +71,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildMenus();
   buildToolBars();
   buildPanels();
+  buildOpenCommands();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { ResizeTimerTimer(); };
   DblClick_Timer = new vcl::TTimer(this, 75, false);
@@ -181,13 +182,7 @@ void TForm1::FormCreate() {
   UpdateCursor(crcursor);
 
   // Recent files: a caption whose file is gone stays visible but disabled.
-  for (int i = 26; i <= 30 && i < DateiItems.size(); ++i) {
-    QAction* a = DateiItems[i];
-    if (a->text().isEmpty()) continue;
-    DateiItems[25]->setVisible(true);
-    a->setVisible(true);
-    a->setEnabled(QFileInfo::exists(a->text()));
-  }
+  ShowRecentFiles();
   CaptureNow2->setText(VKIndex < 12 ? QStringLiteral("Kopie mit Alt_F%1").arg(VKIndex + 1)
                                     : QStringLiteral("Capture with Ctrl_F%1").arg(VKIndex - 11));
   if (!Args.isEmpty() && Args.first().toUpper() == QLatin1String("/C")) snap = true;
@@ -511,9 +506,3 @@ void TForm1::ApplyClick() {
 void TForm1::Set_Akt_Sprache(QWidget* Frm) { Q_UNUSED(Frm); }
 
 void TForm1::akt_sprache() { Set_Akt_Sprache(this); }
-
-void TForm1::loadfile(bool newWindow) {
-  Q_UNUSED(newWindow);
-  LoadedFiles << LoadFileName;
-}
-
