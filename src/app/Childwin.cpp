@@ -38,8 +38,9 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
   ImageEnVect = new TImageEnVect(this);
   ImageEnVect->setObjectName(QStringLiteral("ImageEnVect"));
   vcl::SetTag(ImageEnVect, -1);
-  ImageEnVect->SetLayerStack(&stack_);
   setWidget(ImageEnVect);
+  // Undo steps hold the layers; the selection stays as it is on undo.
+  proc_.Attach(&ImageEnVect->LayerList(), nullptr);
 
   ColorText = new vcl::TLabel(ImageEnVect);
   ColorText->setObjectName(QStringLiteral("ColorText"));
@@ -83,9 +84,8 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
 TMDIChild::~TMDIChild() {
   closing_ = true;
   if (Form1) Form1->ForgetDocument(this);
-  // The canvas is a child widget and outlives nothing of ours: detach it from
-  // the layer stack before the stack goes.
-  if (ImageEnVect) ImageEnVect->SetLayerStack(nullptr);
+  // The processing object must not outlive the layers it points to.
+  proc_.Attach(nullptr, nullptr);
 }
 
 void TMDIChild::FormCreate() {
@@ -119,16 +119,16 @@ void TMDIChild::FormCreate() {
   g.BrushColor = 0x00FF00;
   g.Size = 5;
   g.Shape = iegsBox;
-  TIELayer& bg = picture_[0];
+  TIELayer& bg = Layers()[0];
   bg.Name = !Form1 || Form1->german ? QStringLiteral("Hintergrund") : QStringLiteral("Background");
   bg.Locked = true;
 }
 
 void TMDIChild::SetPicture(const TIEBitmap& background) {
-  const QString name = picture_[0].Name;
-  picture_.Reset(background);
-  picture_[0].Name = name;
-  picture_[0].Locked = true;
+  const QString name = Layers()[0].Name;
+  Layers().Reset(background);
+  Layers()[0].Name = name;
+  Layers()[0].Locked = true;
   proc_.ClearAllUndo();
   proc_.ClearAllRedo();
   PictureChanged();
@@ -137,7 +137,8 @@ void TMDIChild::SetPicture(const TIEBitmap& background) {
 void TMDIChild::PictureChanged() { ImageEnVect->Update(); }
 
 void TMDIChild::DropPendingPaste() {
-  if (picture_.LayersCount() >= 2 && picture_.LayersCurrent() != 0) picture_.LayersRemove(picture_.LayersCurrent());
+  ImageEnVect->RemoveAllObjects();
+  if (Layers().LayersCount() >= 2 && Layers().LayersCurrent() != 0) Layers().LayersRemove(Layers().LayersCurrent());
   ImageEnVect->SetSelectionOptions(iesoSizeable | iesoMoveable | iesoCanScroll);
   ImageEnVect->Deselect();
   ImageEnVect->SetMouseInteract(miScroll);
@@ -157,7 +158,7 @@ void TMDIChild::FormActivate() {
     TMDIChild* prev = PrevActiveChild;
     ActiveChild = prev;
     if (prev->templayer) {
-      childwin::MergeActionLayerDown(prev->picture_, prev->templayernr);
+      childwin::MergeActionLayerDown(prev->Layers(), prev->templayernr);
       prev->templayer = false;
       prev->PictureChanged();
     }
@@ -366,10 +367,14 @@ void TMDIChild::ImageEnVectKeyDown(int key, Qt::KeyboardModifiers mods) {
     else if (key == Qt::Key_8) dy = -1;
     else if (key == Qt::Key_2) dy = 1;
   }
+  if (key == Qt::Key_Delete && ctrl) {
+    if (!ImageEnVect->SelObjects().empty()) ImageEnVect->RemoveObject(ImageEnVect->SelObjects().front());
+    return;
+  }
   if (ImageEnVect->Selected()) {
-    if (key == Qt::Key_Delete && !ctrl) {
+    if (key == Qt::Key_Delete) {
       proc_.SaveUndoCaptioned(QStringLiteral("Auswahl Transparent"));
-      childwin::MakeSelectionTransparent(picture_, ImageEnVect->Selection().Mask());
+      childwin::MakeSelectionTransparent(Layers(), ImageEnVect->Selection().Mask());
       PictureChanged();
       ImageEnVect->Deselect();
       Form1->Active_Child(false);
@@ -384,18 +389,18 @@ void TMDIChild::ImageEnVectKeyDown(int key, Qt::KeyboardModifiers mods) {
       else if (ctrl) sb->SetPanelText(0, QStringLiteral("Selektion abziehen!"));
       else sb->SetPanelText(0, QString());
     }
-  } else if ((dx || dy) && SelPaste) {
+  } else if (dx || dy) {
     moveSelectionOrObjects(dx, dy);
   }
 }
 
 void TMDIChild::moveSelectionOrObjects(int dx, int dy) {
-  // The pasted selection floats as the current layer until it is placed.
-  if (picture_.LayersCurrent() == 0) return;
-  TIELayer& l = picture_.CurrentLayer();
-  l.PosX += dx;
-  l.PosY += dy;
-  PictureChanged();
+  // While a pasted selection waits as an object, the keypad nudges the selected objects.
+  for (int i = 0; i < ImageEnVect->ObjectsCount(); ++i)
+    if (ImageEnVect->Object(ImageEnVect->GetObjFromIndex(i)).Name == QLatin1String("SelFromPaste")) {
+      ImageEnVect->MoveSelObjects(dx, dy);
+      return;
+    }
 }
 
 void TMDIChild::ImageEnVectKeyUp(int key, Qt::KeyboardModifiers mods) {

@@ -13,14 +13,9 @@
 
 #include "imagepack/TIELayer.h"
 #include "imagepack/TImageEnProc.h"
-#include "imagepack/view/LayerListStack.h"
-#include "imagepack/view/TImageEnView.h"
+#include "imagepack/view/TImageEnVect.h"
 #include "vcl/Controls.h"
 #include "vcl/Timers.h"
-
-// The document canvas. Until the vector-object canvas arrives the plain
-// canvas stands in; every use goes through the field ImageEnVect.
-using TImageEnVect = TImageEnView;
 
 class TMDIChild : public QMdiSubWindow {
   Q_OBJECT
@@ -78,17 +73,19 @@ public:
   void SetCaption(const QString& c) { setWindowTitle(c); }
 
   // ---- the picture, as the main window's commands see it ----
-  TIELayerList& Layers() { return picture_; }
+  // The canvas owns the layers; the processing object records their undo steps.
+  TIELayerList& Layers() { return ImageEnVect->LayerList(); }
+  const TIELayerList& Layers() const { return ImageEnVect->LayerList(); }
   TImageEnProc& Proc() { return proc_; }
-  int LayerCount() const { return picture_.LayersCount(); }
-  int CurrentLayerIndex() const { return picture_.LayersCurrent(); }
-  bool CurrentLayerIsMask() const { return picture_.CurrentLayer().IsMask; }
-  int PictureWidth() const { return picture_.Width(); }
-  int PictureHeight() const { return picture_.Height(); }
-  TIEPixelFormat PixelFormat() const { return picture_[0].Bitmap().PixelFormat(); }
+  int LayerCount() const { return Layers().LayersCount(); }
+  int CurrentLayerIndex() const { return Layers().LayersCurrent(); }
+  bool CurrentLayerIsMask() const { return Layers().CurrentLayer().IsMask; }
+  int PictureWidth() const { return Layers().Width(); }
+  int PictureHeight() const { return Layers().Height(); }
+  TIEPixelFormat PixelFormat() const { return Layers()[0].Bitmap().PixelFormat(); }
   int UndoCount() const { return proc_.UndoCount(); }
   void SetUndoLimit(int n) { proc_.SetUndoLimit(n); }
-  int ObjectCount() const { return 0; }  // vector objects arrive with the vector canvas
+  int ObjectCount() const { return ImageEnVect->ObjectsCount(); }
   // A new picture: one background layer; undo emptied; the canvas shows it.
   void SetPicture(const TIEBitmap& background);
   // The layers or pixels changed outside the canvas: show them.
@@ -122,6 +119,11 @@ public:
   void ImageEnVectDrawLayerBox(QPainter& canvas, int layer, const QRect& box);
   void ImageEnVectSelectionChange();
   void ImageEnVectSelectionChanging();
+  void ImageEnVectNewObject(int hobj);
+  void ImageEnVectSelectObject(int hobj);
+  void ImageEnVectObjectClick(int hobj);
+  void ImageEnVectObjectMoveResize(int hobj, int grip);
+  void ImageEnVectBeforeDrawObject(int hobj);
   void ImageEnVectSaveUndo(const QString& caption);
   void ImageEnVectProgress(int percent);
   void ImageEnVectFinishWork();
@@ -137,9 +139,8 @@ private:
   void moveSelectionOrObjects(int dx, int dy);
   bool altWasDown_ = false;
   bool closing_ = false;
-  TIELayerList picture_;
-  view::LayerListStack stack_{picture_};
-  TImageEnProc proc_{&picture_, nullptr};
+  TImageEnProc proc_;
+  int lastSelectedObject_ = -1;
 };
 
 // Position of every layer, recorded when a layer is selected (Alt-drag moves

@@ -49,6 +49,11 @@ void TMDIChild::bindCanvas() {
   v->OnDrawLayerBox = [this](QPainter& p, int layer, const QRect& box) { ImageEnVectDrawLayerBox(p, layer, box); };
   v->OnSelectionChange = [this] { ImageEnVectSelectionChange(); };
   v->OnSelectionChanging = [this] { ImageEnVectSelectionChanging(); };
+  v->OnNewObject = [this](int h) { ImageEnVectNewObject(h); };
+  v->OnSelectObject = [this](int h) { ImageEnVectSelectObject(h); };
+  v->OnObjectClick = [this](int h) { ImageEnVectObjectClick(h); };
+  v->OnObjectMoveResize = [this](int h, int grip) { ImageEnVectObjectMoveResize(h, grip); };
+  v->OnBeforeDrawObject = [this](int h) { ImageEnVectBeforeDrawObject(h); };
   // Mouse down, move, up and the zoom events belong to the main window's tool
   // engine, which binds them whenever this document becomes current.
 }
@@ -88,7 +93,7 @@ void TMDIChild::ImageEnVectMouseLeave() {
 }
 
 void TMDIChild::ImageEnVectDrawLayerBox(QPainter& canvas, int layer, const QRect& box) {
-  const bool floating = picture_[layer].Name == QLatin1String("LayerFromSel");
+  const bool floating = Layers()[layer].Name == QLatin1String("LayerFromSel");
   QPen pen(floating ? QColor(Qt::yellow) : QColor(Qt::green), 1, floating ? Qt::DashDotLine : Qt::SolidLine);
   canvas.setPen(pen);
   canvas.setBrush(Qt::NoBrush);
@@ -113,6 +118,40 @@ void TMDIChild::ImageEnVectSelectionChange() {
   if (!SelPaste) Form1->copy_ok(true);
 }
 
+// ---- vector objects ------------------------------------------------------------------
+// The object palette that takes an object's properties comes with the layer
+// palette; until then these answers keep the canvas's own state right.
+
+void TMDIChild::ImageEnVectNewObject(int hobj) {
+  Q_UNUSED(hobj);
+  ImageEnVect->SetMouseInteractVt(miObjectSelect);
+}
+
+void TMDIChild::ImageEnVectSelectObject(int hobj) {
+  Q_UNUSED(hobj);
+  if (!SelPaste) return;
+  auto* sb = statusBar();
+  for (int h : ImageEnVect->SelObjects()) {
+    lastSelectedObject_ = h;
+    if (!sb) continue;
+    if (ImageEnVect->Object(h).Name == QLatin1String("SelFromP"))
+      sb->SetPanelText(0, QStringLiteral("Permanent einfügen mit Doppelklick"));
+    else
+      sb->SetPanelText(0, QString());
+  }
+}
+
+void TMDIChild::ImageEnVectObjectClick(int hobj) { Q_UNUSED(hobj); }
+
+void TMDIChild::ImageEnVectObjectMoveResize(int hobj, int grip) {
+  Q_UNUSED(grip);
+  obj_move = true;
+  lastobj = hobj;
+  obj_move = false;
+}
+
+void TMDIChild::ImageEnVectBeforeDrawObject(int hobj) { Q_UNUSED(hobj); }
+
 // ---- layers --------------------------------------------------------------------------------
 
 void TMDIChild::ImageEnVectLayerMoveSize(int layer, const QRectF& rect) {
@@ -121,8 +160,8 @@ void TMDIChild::ImageEnVectLayerMoveSize(int layer, const QRectF& rect) {
   SnapCountdown = childwin::kSnapTicks;
   if ((menuChecked("MagnRastersichtbar1") || menuChecked("MagnRasterunsichtbar1")) && maggridwidth > 1) {
     SetLyrPos_Timer->SetEnabled(true);
-  } else if (picture_.CurrentLayer().Name.contains(QLatin1String("Simple Text")) && Form1) {
-    const TIELayer& l = picture_.CurrentLayer();
+  } else if (Layers().CurrentLayer().Name.contains(QLatin1String("Simple Text")) && Form1) {
+    const TIELayer& l = Layers().CurrentLayer();
     if (Form1->TxtLeft_AdvSpinEdit) Form1->TxtLeft_AdvSpinEdit->SetValue(l.PosX);
     if (Form1->TxtTop_AdvSpinEdit) Form1->TxtTop_AdvSpinEdit->SetValue(l.PosY);
     if (Form1->TxtWidth_AdvSpinEdit) Form1->TxtWidth_AdvSpinEdit->SetValue(l.Width);
@@ -134,11 +173,11 @@ void TMDIChild::SetLyrPos_TimerTimer() {
   if (--SnapCountdown > 0) return;
   SetLyrPos_Timer->SetEnabled(false);
   SnapCountdown = 0;
-  if (childwin::SnapCurrentLayer(picture_, maggridwidth)) {
-    childwin::KeepMaskWithLayer(picture_, picture_.LayersCurrent());
+  if (childwin::SnapCurrentLayer(Layers(), maggridwidth)) {
+    childwin::KeepMaskWithLayer(Layers(), Layers().LayersCurrent());
     PictureChanged();
   }
-  const TIELayer& l = picture_.CurrentLayer();
+  const TIELayer& l = Layers().CurrentLayer();
   if (l.Name.contains(QLatin1String("Simple Text")) && Form1) {
     if (Form1->TxtLeft_AdvSpinEdit) Form1->TxtLeft_AdvSpinEdit->SetValue(l.PosX);
     if (Form1->TxtTop_AdvSpinEdit) Form1->TxtTop_AdvSpinEdit->SetValue(l.PosY);
@@ -146,18 +185,18 @@ void TMDIChild::SetLyrPos_TimerTimer() {
 }
 
 void TMDIChild::ImageEnVectLayerNotify(int layer, TIELayerEvent e) {
-  if (e == ielMouseOver || layer < 0 || layer >= picture_.LayersCount()) return;
-  const TIELayer& cur = picture_.CurrentLayer();
+  if (e == ielMouseOver || layer < 0 || layer >= Layers().LayersCount()) return;
+  const TIELayer& cur = Layers().CurrentLayer();
   if (cur.Name == QLatin1String("RepStamp1")) return;
   if (cur.Name == QLatin1String("RepStamp")) {
     // The repair stamp shows the background under its frame in layer 1.
     Reprect = QRect(cur.PosX, cur.PosY, cur.Width, cur.Height);
-    if (picture_.LayersCount() > 1) {
-      TIEBitmap& dst = picture_[1].Bitmap();
+    if (Layers().LayersCount() > 1) {
+      TIEBitmap& dst = Layers()[1].Bitmap();
       const bool alpha = dst.HasAlphaChannel();
       TIEBitmap keepAlpha;
       if (alpha) keepAlpha = dst;
-      dst.CopyRect(picture_[0].Bitmap(), Reprect, 0, 0);
+      dst.CopyRect(Layers()[0].Bitmap(), Reprect, 0, 0);
       if (alpha)  // the stamp's own transparency stays
         for (int y = 0; y < dst.Height(); ++y)
           std::copy_n(keepAlpha.AlphaScanLine(y), dst.Width(), dst.AlphaScanLine(y));
@@ -165,9 +204,9 @@ void TMDIChild::ImageEnVectLayerNotify(int layer, TIELayerEvent e) {
     }
     return;
   }
-  TIELayer& L = picture_[layer];
+  TIELayer& L = Layers()[layer];
   if (e == ielRotated && L.Rotate != 0) {
-    picture_.LayersFixRotations(layer);
+    Layers().LayersFixRotations(layer);
     PictureChanged();
   }
   auto* sb = statusBar();
@@ -178,26 +217,26 @@ void TMDIChild::ImageEnVectLayerNotify(int layer, TIELayerEvent e) {
       Form1->RefreshControls();
       if (sb) sb->SetPanelText(0, QStringLiteral("Textänderung = Doppelklick, EigenschaftenForm = Shift + Dpkl !"));
     }
-    LayerPositions = childwin::RecordLayerPositions(picture_);
-    if (Form1) Form1->SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), picture_.LayersCurrent() != 0);
+    LayerPositions = childwin::RecordLayerPositions(Layers());
+    if (Form1) Form1->SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), Layers().LayersCurrent() != 0);
   }
   // Left Alt drags every layer along with the current one.
   if ((e == ielMoving) && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)) {
-    childwin::MoveLayersTogether(picture_, LayerPositions);
+    childwin::MoveLayersTogether(Layers(), LayerPositions);
     PictureChanged();
   }
-  childwin::KeepMaskWithLayer(picture_, layer);
+  childwin::KeepMaskWithLayer(Layers(), layer);
   PictureChanged();
 }
 
 void TMDIChild::ImageEnVectLayerNotifyEx(int layer, TIELayerEvent e) {
-  if (layer < 0 || layer >= picture_.LayersCount()) return;
+  if (layer < 0 || layer >= Layers().LayersCount()) return;
   if (e == ielMouseOver) return;  // the hover cursors come with the registered cursors
   if (SelPaste) return;
   if (e == ielEditedProperties) {
     if (!templayer) templayernr = 0;
-    const TIELayer& L = picture_[layer];
-    picture_.SetLayersCurrent(L.Visible ? layer : std::max(0, layer - 1));
+    const TIELayer& L = Layers()[layer];
+    Layers().SetLayersCurrent(L.Visible ? layer : std::max(0, layer - 1));
     PictureChanged();
   }
   if (!Form1) return;
@@ -217,7 +256,7 @@ void TMDIChild::ImageEnVectLayerNotifyEx(int layer, TIELayerEvent e) {
 
 void TMDIChild::ImageEnVectLayerSelectionChange() {
   if (!Form1) return;
-  const TIELayerKind k = picture_.CurrentLayer().Kind();
+  const TIELayerKind k = Layers().CurrentLayer().Kind();
   const bool vector = k >= ielkShape && k <= ielkAngle;
   for (const char* n : {"EbeneinnormaleEbenekonvertieren1", "EbeneinNormaleebenekonvertieren2"})
     Form1->SetDocControlEnabled(QString::fromLatin1(n), vector);

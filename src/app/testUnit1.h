@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/Language.h"
+#include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/Timers.h"
@@ -58,9 +60,8 @@ extern bool ColorIcons, BigIcons, VeryBigIcons;
 extern int ToolBarLook, SavedToolBarLook;
 extern QString ToolBarLookName;
 
-// Colours every window applies to its controls: the language system's (derived from the active style).
-#include "app/Language.h"
-using app::TStyleColors;
+// The colours every window applies to its controls (StyleColors) and the
+// language state live with the language system.
 
 // Locale format settings of the editor: '.' decimals, fixed day.month.year dates.
 struct TFormatSettings {
@@ -127,6 +128,11 @@ public:
   // ---- language and colours (wired to the language system) ----
   void Set_Akt_Sprache(QWidget* Frm);
   void akt_sprache();
+  void Deutsch1Click();
+  void Englisch1Click();
+  void eigene1Click();
+  // What the language routines need of this window; the state is copied back after each call.
+  app::TLanguageEnv LanguageEnv();
 
   // ---- documents (filled in by the document windows) ----
   void loadfile(bool newWindow);
@@ -163,7 +169,7 @@ public:
   QMenu* Window_Menu = nullptr;
   vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
   int selcursor = 0, lastcursor = 0;
-  bool exif_image = false, pipcolor = false, selection_move = false;
+  bool exif_image = false, pipcolor = false;
   // Hooks that later parts of the program fill in; until then their bodies
   // (testUnit1_documents_hooks.cpp) do nothing or answer "not done".
   virtual bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
@@ -377,6 +383,7 @@ public:
        layerbrushdraw = false, brushdraw = false, magicbrushdraw = false, spraydraw = false,
        graydraw = false, sharpdraw = false, softdraw = false, gradbrushdraw = false,
        protocolbrushdraw = false, dodgingdraw = false;
+  bool selection_move = false;
   bool layer_da = false, cr = false, myobj = false, copyreg = false, undoaktiv = false, newwork = false;
   int anglex = 0, angley = 0;
   double resizefactorx = 1.0, resizefactory = 1.0;
@@ -385,6 +392,8 @@ public:
   QRect NormalBounds;  // the last normal-state bounds
   int LastPluginIndexAtStart = 0;
 
+  // The new-picture dialog's values that the main window keeps ([New]).
+  TNewImageShared NewImage;
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
 
@@ -489,18 +498,21 @@ protected:
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   void buildMenus();
   void buildToolBars();
   void buildPanels();
+  void connectToolbarMenu();
   void applyIniValue(const TIniKey& k, const QVariant& v);
   QVariant currentIniValue(const TIniKey& k) const;
   void applyReadSettings(vcl::TIniFile& ini);
   void setDefaultToolbarLayout();
   void rememberNormalBounds();
+  void syncLanguageBack();
+  void withLanguage(const std::function<void(const app::TLanguageEnv&)>& call);
+  app::LanguageState langState_;
   bool closing_ = false;
   bool shownOnce_ = false;
 };

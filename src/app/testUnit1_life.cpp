@@ -71,13 +71,14 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildMenus();
   buildToolBars();
   buildPanels();
+  connectToolbarMenu();
   buildOpenCommands();
   ResizeTimer = new vcl::TTimer(this, 200, false);
-  ResizeTimer->OnTimer = [this] { ResizeTimerTimer(); };
+  ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
   DblClick_Timer = new vcl::TTimer(this, 75, false);
-  DblClick_Timer->OnTimer = [this] { DblClick_TimerTimer(); };
+  DblClick_Timer->OnTimer = [this] { Guarded("DblClick_TimerTimer", [this] { DblClick_TimerTimer(); }); };
   Ram_Timer = new vcl::TTimer(this, 3000, false);
-  Ram_Timer->OnTimer = [this] { Ram_TimerTimer(); };
+  Ram_Timer->OnTimer = [this] { Guarded("Ram_TimerTimer", [this] { Ram_TimerTimer(); }); };
   TN_Plugin_Timer = new vcl::TTimer(this, 1000, false);
   vcl::SetTag(TN_Plugin_Timer, -1);
   TN_Plugin_Timer->OnTimer = [this] { Guarded("TN_Plugin_TimerTimer", [this] { TN_Plugin_TimerTimer(); }); };
@@ -120,7 +121,11 @@ void TForm1::FormCreate() {
 
   // The program folder's sub-folders; one that exists or cannot be made is passed over.
   QDir root(progdir);
-  for (const char* sub : kSubFolders) root.mkpath(QString::fromLatin1(sub));
+  for (const char* sub : kSubFolders) {
+    root.mkpath(QString::fromLatin1(sub));
+    // Curves, gradients, frames and masks that ship with the program join the user's own.
+    platform::InstallShippedFiles(QString::fromLatin1(sub));
+  }
 
   // Curve menu: one item per stored curve file.
   int imageIndex = 8;
@@ -192,6 +197,9 @@ void TForm1::FormCreate() {
   QPalette hp = HShape->palette();
   hp.setColor(QPalette::Window, vcl::ToQColor(vcl::TColor(back_color)));
   HShape->setPalette(hp);
+  QPalette vp = VShape->palette();
+  vp.setColor(QPalette::Window, vcl::ToQColor(vcl::TColor(pen_color)));
+  VShape->setPalette(vp);
   Deckung_AdvGlowButton->setText(QString::number(Deckung));
   Farbst_AdvGlowButton->setText(QString::number(Farbst));
   Uebergang_AdvGlowButton->setText(QString::number(ueberg_brush));
@@ -275,6 +283,14 @@ void TForm1::FormActivate() {
     if (Snap_Form) Snap_Form->snap_Timer1->SetInterval(SlideshowTime);
     Standard_AdvGlowButton->SetDown(true);
     BigIcons_AdvToolBarButtonClick();
+    if (Properties_Form) {
+      Properties_Form->Cursor_RadioGroup->SetItemIndex(std::clamp(Pinselspitze, 0, 2));
+      Properties_Form->CursorKoord_CheckBox->SetChecked(CursorKoordanzeigen2->isChecked());
+      Properties_Form->SaveChanges_CheckBox->SetChecked(SaveChanges);
+      Properties_Form->UpdateByStart_CheckBox->SetChecked(UpdateCheckbyStart);
+    }
+    if (SelectionDialog)
+      SelectionDialog->SelAnimated_AdvOfficeCheckBox->SetChecked(IniCurrent("Selektion", "Animate").toBool());
     if (imagedir.isEmpty()) imagedir = platform::DefaultPictureFolder();
     Transparent_AdvTrackBar->SetPosition(object_tr);
     if (save_dir.isEmpty()) save_dir = progdir;
@@ -330,6 +346,7 @@ bool TForm1::FormCloseQuery() {
 void TForm1::FormClose() {
   if (!FirstActivationDone) return;
   ShuttingDown = true;
+  for (QToolBar* t : {Datei_AdvToolBar, Snap_AdvToolBar, Filter_AdvToolBar, Zoom_AdvToolBar}) t->setEnabled(false);
   Ram_Timer->SetEnabled(false);
   try {
     if (platform::HasClipboardPicture() && !UpdatePending) {
@@ -440,10 +457,8 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
   lastKey = key;
   if (key == Qt::Key_Escape) Move_AdvGlowButtonClick(this);
   else if (key == Qt::Key_F1) Hilfe_InhaltClick();
-  Q_UNUSED(mods);
+  if (mods & Qt::ShiftModifier) selection_move = false;
 }
-
-void TForm1::keyPressEvent(QKeyEvent* e) { QMainWindow::keyPressEvent(e); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   // Key preview and the input watch of the whole editor. One event travels
@@ -467,6 +482,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
         if (m->button() == Qt::LeftButton) {
           LeftClickSeen = true;
           RightClickOnDocument = false;
+          // A running desktop recording draws the click at once.
+          if (Desktop_AVI_Form && Desktop_AVI_Form->Record_Timer->Enabled()) Desktop_AVI_Form->Record_Timer->Fire();
         } else if (m->button() == Qt::RightButton && HasDocument()) {
           // Documents tell whether the press hit their canvas without a selection.
           RightClickOnDocument = true;
@@ -503,6 +520,36 @@ void TForm1::ApplyClick() {
   if (MdiArea) MdiArea->update();
 }
 
-void TForm1::Set_Akt_Sprache(QWidget* Frm) { Q_UNUSED(Frm); }
+app::TLanguageEnv TForm1::LanguageEnv() {
+  langState_.german = german;
+  langState_.english = english;
+  langState_.sprache = sprache;
+  app::TLanguageEnv env;
+  env.Form1 = this;
+  env.State = &langState_;
+  env.Deutsch2 = Deutsch2;
+  env.Englisch2 = Englisch2;
+  env.eigene2 = eigene2;
+  env.StyleName = StyleName;
+  env.ProgDir = progdir;
+  return env;
+}
 
-void TForm1::akt_sprache() { Set_Akt_Sprache(this); }
+void TForm1::syncLanguageBack() {
+  german = langState_.german;
+  english = langState_.english;
+  sprache = langState_.sprache;
+}
+
+void TForm1::withLanguage(const std::function<void(const app::TLanguageEnv&)>& call) {
+  call(LanguageEnv());
+  syncLanguageBack();
+}
+
+void TForm1::Set_Akt_Sprache(QWidget* Frm) {
+  withLanguage([Frm](const app::TLanguageEnv& e) { app::SetAktSprache(Frm, e); });
+}
+void TForm1::akt_sprache() { withLanguage(app::AktSprache); }
+void TForm1::Deutsch1Click() { withLanguage(app::Deutsch1Click); }
+void TForm1::Englisch1Click() { withLanguage(app::Englisch1Click); }
+void TForm1::eigene1Click() { withLanguage([](const app::TLanguageEnv& e) { app::eigene1Click(e); }); }

@@ -122,10 +122,11 @@ std::vector<TIniKey> buildTable() {
       {"Scanner", "ScanName", T::S, "MervScan", 0, &F::ScanName},
       {"Scanner", "ScanCount", T::I, 0, 0, &F::ScanCount},
       // [New]
-      {"New", "New_Image_Color", T::I, 16777215, 0, {}},
-      {"New", "New_Image_Gradient_Color", T::I, 16711680, 0, {}},
-      {"New", "New_Image_BackStyle", T::I, 7, 0, {}},
-      {"New", "New_SizeFilterindex", T::I, 8, 0, {}},
+      {"New", "New_Image_Color", T::I, 16777215, 0, TColorField{[](F& f) { return &f.NewImage.New_image_color; }}},
+      {"New", "New_Image_Gradient_Color", T::I, 16711680, 0,
+       TColorField{[](F& f) { return &f.NewImage.new_image_Gradient_color; }}},
+      {"New", "New_Image_BackStyle", T::I, 7, 0, TIntField{[](F& f) { return &f.NewImage.new_image_BackStyle; }}},
+      {"New", "New_SizeFilterindex", T::I, 8, 0, TIntField{[](F& f) { return &f.NewImage.new_sizefilterindex; }}},
       {"New", "Pic_max", T::B, false, 0, &F::bildmax},
       {"New", "CornerSize", T::I, 20, 0, {}},
       // [Window]
@@ -444,6 +445,8 @@ void TForm1::applyIniValue(const TIniKey& k, const QVariant& v) {
         else if constexpr (std::is_same_v<X, bool*>) *t = v.toBool();
         else if constexpr (std::is_same_v<X, int*>) *t = v.toInt();
         else if constexpr (std::is_same_v<X, QString*>) *t = v.toString();
+        else if constexpr (std::is_same_v<X, TIntField>) *t.at(*this) = v.toInt();
+        else if constexpr (std::is_same_v<X, TColorField>) *t.at(*this) = uint32_t(v.toLongLong());
         else if constexpr (std::is_same_v<X, TControlTarget>) {
           QObject* o = findTarget(this, t.name);
           if (auto* sel = qobject_cast<vcl::TColorSelector*>(o)) sel->SetSelectedColor(vcl::TColor(v.toInt()));
@@ -469,6 +472,10 @@ QVariant TForm1::currentIniValue(const TIniKey& k) const {
           v = QVariant::fromValue(this->*t);
         } else if constexpr (std::is_same_v<X, bool*> || std::is_same_v<X, int*> || std::is_same_v<X, QString*>) {
           v = QVariant::fromValue(*t);
+        } else if constexpr (std::is_same_v<X, TIntField>) {
+          v = *t.at(const_cast<TForm1&>(*this));
+        } else if constexpr (std::is_same_v<X, TColorField>) {
+          v = int(*t.at(const_cast<TForm1&>(*this)));
         } else if constexpr (std::is_same_v<X, TControlTarget>) {
           QObject* o = findTarget(this, t.name);
           if (auto* sel = qobject_cast<vcl::TColorSelector*>(o)) v = int(sel->SelectedColor());
@@ -617,6 +624,8 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
     setGeometry(NormalBounds);
   }
 
+  // Administrator rights are never needed here: the program counts as having them.
+  RunAdmin = true;
   if (!aboutpicture_name.isEmpty() && !QFileInfo::exists(aboutpicture_name)) aboutpicture_name.clear();
   VideoLink = false;
   BigIcons = BigIconSize == 1;

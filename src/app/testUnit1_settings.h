@@ -4,6 +4,7 @@
 // walk this table; tests walk the same table.
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <variant>
 
 class TForm1;
@@ -20,8 +21,12 @@ enum TIniFlag : unsigned {
 // A control or menu item of the main window, by object name.
 struct TControlTarget { const char* name; };
 
+// A field inside a record the window holds (a member pointer cannot reach it).
+struct TIntField { int* (*at)(TForm1&); };
+struct TColorField { uint32_t* (*at)(TForm1&); };
+
 using TIniTarget = std::variant<std::monostate, bool TForm1::*, int TForm1::*, double TForm1::*,
-                                QString TForm1::*, bool*, int*, QString*, TControlTarget>;
+                                QString TForm1::*, bool*, int*, QString*, TControlTarget, TIntField, TColorField>;
 
 using TIniClamp = QVariant (*)(const QVariant&);
 

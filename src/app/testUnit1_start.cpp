@@ -9,8 +9,10 @@
 #include <map>
 #include <memory>
 
+#include "app/Language.h"
 #include "app/LongLivedWindows.h"
 #include "app/Version.h"
+#include "layers/NewPicture_Unit.h"
 #include "app/testUnit1.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
@@ -122,6 +124,8 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   auto* form = new TForm1(args);
   windows.emplace_back(form);
   running().insert(QStringLiteral("TForm1"), form);
+  // Every window shown from now on takes the language and colours.
+  InstallLanguageOnShow([form](QWidget* w) { form->Set_Akt_Sprache(w); });
   log().push_back({QStringLiteral("TForm1")});
 
   // 10. and 11. Selection properties, then the About window as the splash.
@@ -163,7 +167,8 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       {"TDateTime_Form", make(DateTime_Form), 85, "Resize_Form"},
       {"TResize_Form", {}, 95, "New_Image_Form"},
       {"CreatePspi_Items", {}, -1, nullptr},
-      {"TNew_Image_Form", {}, -1, "Loading complete..."},
+      {"TNew_Image_Form", [form] { return static_cast<QWidget*>(new TNew_Image_Form(&form->NewImage, Print_form)); },
+       -1, "Loading complete..."},
   };
   for (const TStartRow& row : rows) {
     const QString cls = QString::fromLatin1(row.cls);
@@ -181,6 +186,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
     if (cls == QLatin1String("TSetup_Form")) {
       Setup_Form->SnapWanted = [form] { return form->snap; };
       Setup_Form->EnterCaptureMode = [form] { form->Guarded("Capture_ButtonClick", [form] { form->Capture_ButtonClick(); }); };
+      Setup_Form->CaptureNow = [form] { form->Guarded("Capture_Click", [form] { form->Capture_Click(); }); };
     }
     if (row.progress >= 0) AboutForm->ProgressBar1->SetPosition(row.progress);
     if (row.text) AboutForm->StaticText->setText(QString::fromLatin1(row.text));
@@ -190,6 +196,8 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
 
   // 15. The message loop; the main window's first activation completes the start.
   form->show();
+  // The splash stays in front of the frame until it closes itself.
+  if (AboutForm->isVisible()) AboutForm->raise();
   int code = 0;
   if (options.RunLoop) code = options.RunLoop(*form);
   else code = QApplication::exec();
@@ -200,6 +208,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   if (UpdatePending) (void)lock.release();
   else lock->Release();
 
+  InstallLanguageOnShow({});
   running().clear();
   while (!windows.empty()) windows.pop_back();
   forget(SelectionDialog), forget(AboutForm), forget(Properties_Form), forget(Snap_Form), forget(Fill_Form);

@@ -131,6 +131,9 @@ void TForm1::buildMenus() {
   Englisch2 = item(this, Sprache2, "Englisch2", QStringLiteral("Englisch"), 21, true);
   eigene2 = item(this, Sprache2, "eigene2", QStringLiteral("Auswahl"), 166);
   SprachDatei_Erzeugen = item(this, Sprache2, "SprachDatei_Erzeugen", QStringLiteral("Sprachdatei erzeugen"), 194);
+  connect(Deutsch2, &QAction::triggered, this, [this] { Guarded("Deutsch1Click", [this] { Deutsch1Click(); }); });
+  connect(Englisch2, &QAction::triggered, this, [this] { Guarded("Englisch1Click", [this] { Englisch1Click(); }); });
+  connect(eigene2, &QAction::triggered, this, [this] { Guarded("eigene1Click", [this] { eigene1Click(); }); });
 
   // View menu.
   Ansicht = submenu(this, bar, nullptr, "Ansicht1", QStringLiteral("&Ansicht"));

@@ -16,9 +16,17 @@ void TSetup_Form::Timer1Timer() {
   ticks_ = 0;
   Timer1->SetEnabled(false);
   hide();
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    if (!TrayIcon) TrayIcon = new QSystemTrayIcon(this);
-    TrayIcon->show();
+  if (!TrayAvailable || !TrayAvailable()) {
+    qInfo("no system tray: capture mode needs one, the editor stays visible");
+    return;
   }
+  if (!TrayIcon) {
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setToolTip(QStringLiteral("Mervalo: Klick = Bildschirmkopie"));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r == QSystemTrayIcon::Trigger && CaptureNow) CaptureNow();
+    });
+  }
+  TrayIcon->show();
   if (SnapWanted && SnapWanted() && EnterCaptureMode) EnterCaptureMode();
 }

@@ -395,3 +395,30 @@ TEST_F(DocumentWindow, NewDocumentHasALockedBackgroundLayerAndTheChessboard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, KeysOnVectorObjects) {
+  TMDIChild* c = NewDoc("/p/a.png", 100, 80);
+  TImageEnVect* v = c->ImageEnVect;
+  TIEVObject pasted;
+  pasted.Name = "SelFromPaste";
+  pasted.Left = 10, pasted.Top = 10, pasted.Width = 20, pasted.Height = 20;
+  const int h = v->AddNewObject(pasted);
+  v->AddSelObject(h);
+  // Without a selection the keypad nudges the pasted objects.
+  QTest::keyClick(v, Qt::Key_4, Qt::KeypadModifier);
+  QTest::keyClick(v, Qt::Key_8, Qt::KeypadModifier);
+  EXPECT_DOUBLE_EQ(v->Object(h).Left, 9);
+  EXPECT_DOUBLE_EQ(v->Object(h).Top, 9);
+  // Ctrl+Del removes the first selected object, and only that.
+  TIEVObject other;
+  other.Left = 50, other.Top = 50, other.Width = 5, other.Height = 5;
+  const int h2 = v->AddNewObject(other);
+  QTest::keyClick(v, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_FALSE(v->IsObject(h));
+  EXPECT_TRUE(v->IsObject(h2));
+  EXPECT_EQ(c->UndoCount(), 0);
+}
+
+}  // namespace

@@ -292,6 +292,7 @@ TEST_F(MainWindow, CaptureSetupEntersCaptureModeOnItsThirdTick) {
   auto f = NewForm({"/C"});
   ASSERT_TRUE(f->snap);
   TSetup_Form setup;
+  setup.TrayAvailable = [] { return true; };
   setup.SnapWanted = [&] { return f->snap; };
   int entered = 0;
   setup.EnterCaptureMode = [&] { ++entered; f->Capture_ButtonClick(); };
@@ -305,6 +306,18 @@ TEST_F(MainWindow, CaptureSetupEntersCaptureModeOnItsThirdTick) {
   EXPECT_FALSE(setup.isVisible());
   EXPECT_TRUE(f->factive);
   EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(MainWindow, WithoutATrayCaptureModeLeavesTheEditorVisible) {
+  auto f = NewForm({"/C"});
+  TSetup_Form setup;
+  setup.TrayAvailable = [] { return false; };
+  setup.SnapWanted = [&] { return f->snap; };
+  setup.EnterCaptureMode = [&] { f->Capture_ButtonClick(); };
+  f->show();
+  for (int i = 0; i < 3; ++i) setup.Timer1->Fire();
+  EXPECT_FALSE(f->factive);
+  EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(MainWindow, SplashAdvancesAndClosesItself) {
@@ -350,6 +363,80 @@ TEST_F(MainWindow, VersionFileNeedsADownloadServer) {
   EXPECT_FALSE(f->FetchVersionFile());  // only web addresses are fetched
   EXPECT_FALSE(QFileInfo::exists(ProgramDir() + "mervalo.txt"));
   EXPECT_TRUE(Dialogs().Requests().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, WindowPushedIntoTheCornerGoesBackToItsStoredPlace) {
+  WriteIni("[Main]\nForm_Top=60\nForm_Left=70\nForm_Height=740\nForm_Width=980\n[Ver]\nVersion=7.09.00\n");
+  auto f = NewForm();
+  f->show();
+  mvtest::ProcessEvents(20);
+  f->setGeometry(0, 0, 980, 740);
+  f->FormConstrainedResize();
+  f->IniStore.insert("main\\form_top", 60);
+  f->IniStore.insert("main\\form_left", 70);
+  f->NormalBounds = QRect(70, 60, 980, 740);
+  f->ResizeTimerTimer();
+  EXPECT_EQ(f->geometry().topLeft(), QPoint(70, 60));
+  EXPECT_FALSE(f->ResizeTimer->Enabled());
+}
+
+TEST_F(MainWindow, ShiftEndsASelectionMove) {
+  auto f = NewForm();
+  f->show();
+  f->selection_move = true;
+  Key(f->MdiArea, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_FALSE(f->selection_move);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, FrameMenuCommands) {
+  auto f = NewForm();
+  Properties_Form = new TProperties_Form;
+  f->UndoLimit2->trigger();
+  EXPECT_EQ(f->hhTopic, "standardeinstellungen.htm");
+  EXPECT_EQ(Properties_Form->PageControl1->ActivePageIndex(), 0);
+  EXPECT_TRUE(Properties_Form->isVisible());
+  f->CursoralsKreuz2->trigger();
+  EXPECT_EQ(Properties_Form->PageControl1->ActivePageIndex(), 1);
+  f->CursorKoordanzeigen2->trigger();
+  EXPECT_EQ(f->hhTopic, "zeige-koordinaten.htm");
+  EXPECT_TRUE(f->CursorKoordanzeigen2->isChecked());
+  delete Properties_Form;
+  Properties_Form = nullptr;
+  f->show();
+  FirstActivationDone = true;
+  f->Exit2->trigger();
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(FirstLine(), "[Main]");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, ToolbarMenuItemsShowAndHideTheirBars) {
+  auto f = NewForm();
+  f->show();
+  f->Filter_AdvToolBar->show();
+  f->Filtertoolbar1->setChecked(true);
+  f->Filtertoolbar1->trigger();
+  EXPECT_FALSE(f->Filtertoolbar1->isChecked());
+  EXPECT_FALSE(f->Filter_AdvToolBar->isVisible());
+  f->Filtertoolbar1->trigger();
+  EXPECT_TRUE(f->Filter_AdvToolBar->isVisible());
+  f->Symbolleistenfixieren1->setChecked(false);
+  f->Symbolleistenfixieren1->trigger();
+  EXPECT_TRUE(f->Symbolleistenfixieren1->isChecked());
+  EXPECT_FALSE(f->Zoom_AdvToolBar->isMovable());
+  f->MervaloLight->trigger();  // no document: light mode stays off
+  EXPECT_FALSE(f->MervaloLight->isChecked());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/LongLivedWindows.h"
 #include "app/testUnit1.h"
 #include "app/testUnit1_start.h"
+#include "platform/ClipboardStore.h"
 #include "platform/HandOver.h"
 #include "platform/SingleInstance.h"
 #include "vcl/Themes.h"
@@ -257,6 +258,60 @@ TEST_F(ProgramStart, MissingPluginHostLeavesTheFixedMenuItems) {
                      for (QAction* a : f.PS_Plugin_Menu->actions())
                        if (!a->isSeparator()) names << a->objectName();
                      EXPECT_EQ(names, (QStringList{"Last_PluginMenu", "HomepageBsp1"}));
+                     return 0;
+                   }});
+}
+
+}  // namespace
+
+namespace {
+
+using mvtest::ShellTest;
+
+class ProgramClose : public ShellTest {};
+
+TEST_F(ProgramClose, OffersToClearAPictureLeftOnTheClipboard) {
+  QImage pic(4, 4, QImage::Format_RGB32);
+  pic.fill(Qt::red);
+  ASSERT_TRUE(platform::PutClipboardPicture(pic));
+  Dialogs().Answer(vcl::mrYes);
+  app::MervaloMain({"RunOK"}, {[](TForm1& f) {
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     f.close();
+                     return 0;
+                   }});
+  ASSERT_EQ(Dialogs().Texts().size(), 1);
+  EXPECT_EQ(Dialogs().Texts().first(), "Bilder aus der Zwischenablage entfernen ?");
+  EXPECT_FALSE(platform::HasClipboardPicture());
+  EXPECT_EQ(FirstLine(), "[Main]");  // the settings are written after the question
+}
+
+TEST_F(ProgramClose, KeepsTheClipboardWhenAnUpdateIsPending) {
+  QImage pic(4, 4, QImage::Format_RGB32);
+  pic.fill(Qt::blue);
+  ASSERT_TRUE(platform::PutClipboardPicture(pic));
+  app::MervaloMain({"RunOK"}, {[](TForm1& f) {
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     UpdatePending = true;
+                     f.close();
+                     return 0;
+                   }});
+  EXPECT_TRUE(platform::HasClipboardPicture());
+  // The lock stays with the process while the launcher updates.
+  platform::SingleInstanceLock probe;
+  EXPECT_FALSE(probe.TryAcquire());
+}
+
+TEST_F(ProgramClose, CaptureModeStartArmsTheCaptureSetUp) {
+  Dialogs().AnswerAllWith(vcl::mrOk);
+  app::MervaloMain({"/c"}, {[](TForm1& f) {
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     EXPECT_TRUE(f.snap);
+                     EXPECT_TRUE(Setup_Form->Timer1->Enabled());
+                     Setup_Form->TrayAvailable = [] { return true; };
+                     for (int i = 0; i < 3; ++i) Setup_Form->Timer1->Fire();
+                     EXPECT_TRUE(f.factive);
+                     EXPECT_FALSE(f.isVisible());
                      return 0;
                    }});
 }

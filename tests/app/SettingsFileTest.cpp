@@ -23,7 +23,8 @@ QString nameOf(const TIniKey& k) { return QStringLiteral("[%1] %2").arg(k.sectio
 // Keys whose read value is rewritten by a rule after reading (tested on their own).
 bool ruled(const TIniKey& k) {
   static const QStringList keys = {"ver\\windows", "ver\\videolink", "thumbnail\\ab_date", "thumbnail\\bis_date",
-                                   "load\\plugins", "scanner\\index", "ver\\version", "view\\stylename"};
+                                   "load\\plugins", "scanner\\index", "ver\\version", "view\\stylename",
+                                   "ver\\runadmin"};
   return keys.contains(app::IniStoreKey(k.section, k.key));
 }
 
@@ -99,6 +100,7 @@ TEST_F(Settings, ValuesOutsideTheirRangeAreClamped) {
       {"Load", "Plugins", "/no/such/folder", ProgramDir() + "Plug-Ins"},
       {"Load", "Plugins", "?", ProgramDir() + "Plug-Ins"},
       {"Ver", "Aboutpicturename", "/no/such/picture.jpg", ""},
+      {"Ver", "RunAdmin", "0", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key + "=" + c.stored);
@@ -249,6 +251,19 @@ TEST_F(Settings, PrintKindAndPipetteSizeChooseTheirMarks) {
   EXPECT_EQ(f->Print_AdvGlowButton->ImageIndex(), 119);
   EXPECT_TRUE(f->N3x31->isChecked());
   EXPECT_FALSE(f->N1x11->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Settings, UndoDepthFollowsTheSettingUnlessMemoryIsShort) {
+  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Undo]\nLimit=7\n");
+  auto f = NewForm();
+  const bool shortOfMemory = f->memtotal.toInt() < 500;
+  EXPECT_EQ(UndoLimit, shortOfMemory ? 3 : 7);
+  EXPECT_FALSE(f->memtotal.isEmpty());
+  EXPECT_FALSE(f->memfree.isEmpty());
 }
 
 }  // namespace

@@ -277,6 +277,11 @@ void TImageEnView::SetMouseInteractLayers(TIEMouseInteractLayers m) {
   repaintOverlays();
 }
 
+Qt::CursorShape TImageEnView::Cursor(QPoint p) {
+  updateCursorAt(p);
+  return viewport()->cursor().shape();
+}
+
 void TImageEnView::SetViewCursor(const QCursor& c) {
   viewCursor_ = c;
   viewport()->setCursor(c);
@@ -321,6 +326,13 @@ void TImageEnView::SelectEllipse(int cx, int cy, int w, int h, TIESelOp mode) {
   sel_.Ellipse(r, mode);
   selShapeRect_ = mode == iespReplace ? r : QRect();
   selShapeEllipse_ = true;
+  selectionChanged();
+}
+
+void TImageEnView::SelectRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, TIESelOp mode) {
+  const QRect r(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+  sel_.Mask().SelectRoundRect(r, rx, ry, mode);
+  selShapeRect_ = QRect();
   selectionChanged();
 }
 
@@ -445,6 +457,13 @@ void TImageEnView::SelectMagicWand(int x, int y, TIESelOp mode) {
 
 void TImageEnView::SelectCustom(TIESelOp mode) {
   sel_.Custom(customMask_, mode);
+  selShapeRect_ = QRect();
+  selectionChanged();
+}
+
+void TImageEnView::SelectCustom(const TIEMask& mask, TIESelOp mode) {
+  if (mask.Width() != sel_.Width() || mask.Height() != sel_.Height()) return;  // another picture's selection
+  sel_.Mask().Combine(mask, mode);
   selShapeRect_ = QRect();
   selectionChanged();
 }
@@ -603,6 +622,18 @@ void TImageEnView::paintEvent(QPaintEvent* e) {
 
 QRectF TImageEnView::layerScreenRect(int layer) const { return geo_.Bmp2Scr(stack_->Rect(layer)); }
 
+// A rotated layer turns about its centre, counter-clockwise on the screen.
+static QTransform turnAbout(const QRectF& r, double degrees) {
+  QTransform t;
+  if (degrees == 0) return t;
+  t.translate(r.center().x(), r.center().y());
+  t.rotate(-degrees);
+  t.translate(-r.center().x(), -r.center().y());
+  return t;
+}
+
+QTransform TImageEnView::layerTurn(int layer) const { return turnAbout(stack_->Rect(layer), stack_->Rotate(layer)); }
+
 void TImageEnView::paintGrip(QPainter& p, QPointF c, const TIEGripStyle& s) const {
   const double h = s.Size;
   QRectF r(c.x() - h, c.y() - h, 2 * h, 2 * h);
@@ -627,29 +658,39 @@ static std::array<QPointF, 8> gripPoints(const QRectF& r) {
           QPointF(r.right(), r.bottom()), QPointF(c.x(), r.bottom()), QPointF(r.left(), r.bottom()), QPointF(r.left(), c.y())};
 }
 
+std::array<QPointF, 8> TImageEnView::layerGripPoints(int layer) const {
+  auto pts = gripPoints(stack_->Rect(layer));
+  const QTransform t = layerTurn(layer);
+  for (QPointF& p : pts) p = geo_.Bmp2Scr(t.map(p));
+  return pts;
+}
+
 void TImageEnView::paintOverlays(QPainter& p) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   // Layer boxes.
   for (int i = 1; i < stack_->Count(); ++i) {
     if (!stack_->Visible(i) || !stack_->VisibleBox(i)) continue;
-    const QRect box = layerScreenRect(i).toAlignedRect();
+    const auto g = layerGripPoints(i);
+    const QPolygonF outline{g[0], g[2], g[4], g[6]};
+    const QRect box = stack_->Rotate(i) == 0 ? layerScreenRect(i).toAlignedRect() : outline.boundingRect().toAlignedRect();
     if (OnDrawLayerBox) {
       p.save();
       OnDrawLayerBox(p, i, box);
       p.restore();
     } else {
       p.setBrush(Qt::NoBrush);
-      p.setPen(QPen(Qt::white, 1));
-      p.drawRect(box.adjusted(-1, -1, 0, 0));
-      p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-      p.drawRect(box.adjusted(-1, -1, 0, 0));
+      for (int pass = 0; pass < 2; ++pass) {
+        p.setPen(pass == 0 ? QPen(Qt::white, 1) : QPen(Qt::black, 1, Qt::DashLine));
+        if (stack_->Rotate(i) == 0) p.drawRect(box.adjusted(-1, -1, 0, 0));
+        else p.drawPolygon(outline);
+      }
     }
   }
   // Grips of the current layer.
   const int cur = stack_->Current();
   if (cur > 0 && (mouseInteractLayers_ & (mlResizeLayers | mlRotateLayers)) && !stack_->Locked(cur)) {
-    const auto pts = gripPoints(layerScreenRect(cur));
+    const auto pts = layerGripPoints(cur);
     for (int g = 0; g < 8; ++g)
       if ((mouseInteractLayers_ & mlResizeLayers) || g % 2 == 0) paintGrip(p, pts[g], layerGrips_);
   }
@@ -705,21 +746,22 @@ QRect TImageEnView::dragRectBmp() const {
 int TImageEnView::layerAt(QPointF bmp) const {
   for (int i = stack_->Count() - 1; i >= 1; --i) {
     if (!stack_->Visible(i) || !stack_->Selectable(i)) continue;
-    if (stack_->Rect(i).contains(bmp)) return i;
+    if (stack_->Rect(i).contains(layerTurn(i).inverted().map(bmp))) return i;
   }
   return stack_->Count() > 0 && stack_->Rect(0).contains(bmp) ? 0 : -1;
 }
 
 int TImageEnView::layerGripAt(QPointF s, int layer) const {
   if (layer <= 0 || layer >= stack_->Count() || stack_->Locked(layer)) return -1;
-  const auto pts = gripPoints(layerScreenRect(layer));
+  const auto pts = layerGripPoints(layer);
   const double h = layerGrips_.Size + 2;
+  const bool inside = stack_->Rect(layer).contains(layerTurn(layer).inverted().map(toBmp(s)));
   if (mouseInteractLayers_ & mlResizeLayers)
     for (int g = 0; g < 8; ++g)
       if (std::fabs(s.x() - pts[g].x()) <= h && std::fabs(s.y() - pts[g].y()) <= h) return g;
   if (mouseInteractLayers_ & mlRotateLayers)
     for (int g = 0; g < 8; g += 2)
-      if (std::hypot(s.x() - pts[g].x(), s.y() - pts[g].y()) <= h + kRotateZone && !layerScreenRect(layer).contains(s))
+      if (std::hypot(s.x() - pts[g].x(), s.y() - pts[g].y()) <= h + kRotateZone && !inside)
         return 8;
   return -1;
 }
@@ -791,6 +833,7 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
       dragGrip_ = g;
       dragLayer_ = cur;
       dragStartRect_ = stack_->Rect(cur);
+      dragStartRotate_ = stack_->Rotate(cur);
       if (autoUndo_) SaveUndo(QStringLiteral("Layer resize"));
       notifyLayer(cur, ielBeginResizing);
       return;
@@ -959,7 +1002,11 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
     }
     case Drag::LayerResize: {
       const int g = dragGrip_;
-      QRectF r = dragGrip(dragStartRect_, g, QPointF(std::round(d.x()), std::round(d.y()))).normalized();
+      // A turned layer is resized along its own sides: turn the drag back first.
+      QTransform back;
+      back.rotate(dragStartRotate_);
+      const QPointF dl = back.map(d);
+      QRectF r = dragGrip(dragStartRect_, g, QPointF(std::round(dl.x()), std::round(dl.y()))).normalized();
       const bool keepAspect = (forceAlt_ || (e->modifiers() & Qt::AltModifier)) && g % 2 == 0 &&
                               dragStartRect_.width() > 0 && dragStartRect_.height() > 0;
       if (keepAspect) {
@@ -974,6 +1021,13 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
       }
       if (r.width() < 1) r.setWidth(1);
       if (r.height() < 1) r.setHeight(1);
+      if (dragStartRotate_ != 0) {
+        // The centre moves with the size; keep the opposite grip where it was on the screen.
+        const int a = (g + 4) % 8;
+        const QPointF was = turnAbout(dragStartRect_, dragStartRotate_).map(gripPoints(dragStartRect_)[a]);
+        const QPointF now = turnAbout(r, dragStartRotate_).map(gripPoints(r)[a]);
+        r.translate(std::round(was.x() - now.x()), std::round(was.y() - now.y()));
+      }
       if (r != stack_->Rect(dragLayer_)) {
         stack_->SetRect(dragLayer_, r);
         notifyLayer(dragLayer_, ielResizing);

@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QPolygonF>
 #include <QTimer>
+#include <QTransform>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -99,6 +101,9 @@ public:
   // ---- Mouse interaction --------------------------------------------------------
   TIEMouseInteract MouseInteract() const { return mouseInteract_; }
   void SetMouseInteract(TIEMouseInteract m);
+  // The same set under the name the tools use.
+  TIEMouseInteract MouseInteractGeneral() const { return mouseInteract_; }
+  void SetMouseInteractGeneral(TIEMouseInteract m) { SetMouseInteract(m); }
   TIEMouseInteractLayers MouseInteractLayers() const { return mouseInteractLayers_; }
   void SetMouseInteractLayers(TIEMouseInteractLayers m);
   // Alt forced on: layer resizing keeps the aspect ratio without the key.
@@ -110,6 +115,8 @@ public:
   const TIEGripStyle& SelectionGripStyle() const { return selGrips_; }
   // The cursor shown while no drag or grip decides otherwise.
   void SetViewCursor(const QCursor& c);
+  // The cursor the view shows over client point p (grips, layers, mode).
+  Qt::CursorShape Cursor(QPoint p);
 
   // ---- Selection ------------------------------------------------------------------
   TIESelectionOptions SelectionOptions() const { return selOptions_; }
@@ -121,12 +128,14 @@ public:
   int SelY2() const { return sel_.Bounds().bottom() + 1; }  // exclusive
   void Select(int x1, int y1, int x2, int y2, TIESelOp mode = iespReplace);  // picture coords, x2/y2 exclusive
   void SelectEllipse(int cx, int cy, int w, int h, TIESelOp mode = iespReplace);
+  void SelectRoundRect(int x1, int y1, int x2, int y2, int radiusX, int radiusY, TIESelOp mode = iespReplace);
   void AddSelPoint(int x, int y);  // next polygon point (picture coords)
   void EndSelect(TIESelOp mode = iespReplace);
   void SelectMagicWand(int x, int y, TIESelOp mode = iespReplace);
   // The mask that SelectCustom applies: write it, then call SelectCustom.
   TIEBitmap& SelectionMask() { return customMask_; }
   void SelectCustom(TIESelOp mode = iespReplace);
+  void SelectCustom(const TIEMask& mask, TIESelOp mode);  // a coverage plane of the picture's size
   void Deselect();
   void MoveSelection(int dx, int dy);
   void InvertSelection();
@@ -226,6 +235,8 @@ private:
   int layerGripAt(QPointF screen, int layer) const;  // 0..7 = grips, 8 = rotate zone, -1 none
   int selGripAt(QPointF screen) const;
   QRectF layerScreenRect(int layer) const;
+  QTransform layerTurn(int layer) const;  // unturned layer rectangle -> picture
+  std::array<QPointF, 8> layerGripPoints(int layer) const;  // screen, turned with the layer
   void updateCursorAt(QPointF screen);
   void paintGrip(QPainter& p, QPointF c, const TIEGripStyle& s) const;
   void setVisibleSelection(bool v);

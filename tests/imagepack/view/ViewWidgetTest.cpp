@@ -108,6 +108,25 @@ TEST_F(CanvasTest, EllipseLassoPolygonAndWandSelect) {
   }
 }
 
+TEST_F(CanvasTest, ProgrammedSelectionsCombineLikeDrawnOnes) {
+  view->SelectRoundRect(10, 10, 110, 60, 20, 20);
+  EXPECT_EQ(view->Selection().Bounds(), QRect(10, 10, 100, 50));
+  EXPECT_FALSE(view->Selection().IsPointInside(10, 10)) << "the corner is rounded off";
+  TIEMask m(800, 600);
+  m.SelectRect(QRect(200, 200, 10, 10));
+  view->SelectCustom(m, iespAdd);
+  EXPECT_EQ(view->Selection().Bounds(), QRect(QPoint(10, 10), QPoint(209, 209)));
+  view->SelectCustom(TIEMask(20, 20), iespReplace);  // wrong size: ignored
+  EXPECT_TRUE(view->Selected());
+  view->SelectionMask() = Filled(800, 600, TRGB{0, 0, 0});
+  view->SelectionMask().FillRect(QRect(5, 5, 3, 3), TRGB{255, 255, 255});
+  view->SelectCustom(iespReplace);
+  EXPECT_EQ(view->Selection().Bounds(), QRect(5, 5, 3, 3));
+  view->InvertSelection();
+  EXPECT_FALSE(view->Selection().IsPointInside(6, 6));
+  EXPECT_TRUE(view->Selection().IsPointInside(600, 500));
+}
+
 TEST_F(CanvasTest, DraggingInsideTheSelectionMovesItAndGripsResizeIt) {
   view->SetMouseInteract(miSelect);
   view->SetSelectionOptions(iesoMoveable | iesoSizeable);
@@ -551,4 +570,19 @@ TEST_F(CanvasTest, ExtremeZoomsEmptyPicturesAndOtherFormatsRenderSafely) {
   EXPECT_FALSE(view->Selected());
   view->SelectMagicWand(3, 3);
   EXPECT_FALSE(view->Selected());
+}
+
+TEST_F(LayerCanvasTest, TurnedLayersAreHitAndResizedAlongTheirOwnSides) {
+  list[1].Rotate = 90;  // 40 x 20 at (50, 60), centre (70, 70): now stands 20 wide and 40 high
+  view->SetLayersCurrent(1);
+  view->Update();
+  // Above the unturned rectangle but inside the turned one.
+  EXPECT_EQ(view->Cursor(QPoint(63, 58)), Qt::SizeAllCursor);
+  // The right-hand grip has turned to the top; pulling it up makes the layer longer
+  // while the grip opposite stays where it was.
+  Drag(vp(), {70, 50}, {70, 40});
+  EXPECT_EQ(rect(1), QRect(45, 55, 50, 20));
+  // Moving it by a point of the turned area.
+  Drag(vp(), {75, 50}, {85, 60});
+  EXPECT_EQ(rect(1), QRect(55, 65, 50, 20));
 }
