@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QToolBar>
 #include <memory>
 
 #include "MainWindowTestSupport.h"
@@ -413,6 +414,67 @@ TEST_F(OpenPicture, OpenCommandTakesTheChosenFileAndRemembersTheFolder) {
   EXPECT_EQ(form->load_dir, TempPath(""));
   EXPECT_EQ(form->open_filterindex, 3);
   EXPECT_EQ(LoadFileName, "chosen");
+}
+
+TEST_F(OpenPicture, AMultiPageTiffOpensItsFirstPage) {
+  const QString tif = TempPath("pages.tif");
+  TIEBitmap first(40, 30), second(70, 50);
+  first.Fill(CreateRGB(200, 0, 0));
+  second.Fill(CreateRGB(0, 0, 200));
+  for (TIEBitmap* page : {&first, &second}) {
+    TImageEnIO io(page);
+    ASSERT_TRUE(io.InsertToFileTIFF(tif)) << io.LastError().toStdString();
+  }
+  TMDIChild* doc = Open(tif);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->PictureWidth(), 40);
+  EXPECT_TRUE(doc->TifPdfZip);
+  EXPECT_FALSE(doc->tiffmultiload);
+  EXPECT_FALSE(form->Tiff_AdvToolBar->isVisible());
+}
+
+TEST_F(OpenPicture, LoadingIntoThePageSetDocumentReplacesItsPicture) {
+  TMDIChild* pages = Open(Picture("page1.jpg", 60, 40));
+  ASSERT_NE(pages, nullptr);
+  MultiPageChild = pages;
+  LoadFileName = Picture("page2.jpg", 90, 30);
+  form->loadfile(false);
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_EQ(pages->PictureWidth(), 90);
+  EXPECT_EQ(pages->Caption(), LoadFileName);
+  EXPECT_EQ(pages->openfilename, LoadFileName);
+  EXPECT_EQ(pages->filename, TempPath("page2"));
+  EXPECT_EQ(form->RecentFiles().size(), 1);  // only openings in a new window are recent files
+  MultiPageChild = nullptr;
+}
+
+TEST_F(OpenPicture, NamedSourcesTakeTheirPicturesFromTheirProviders) {
+  TIEBitmap frame(300, 200);
+  frame.Fill(CreateRGB(0, 128, 255));
+  struct Case { const char* name; opening::TSource source; bool copies; } cases[] = {
+      {"Desktop", opening::TSource::Desktop, false},       {"Pic_7", opening::TSource::PicStrip, false},
+      {"AVI_Video1", opening::TSource::AVIVideo, false},   {"MervScan2", opening::TSource::MervScan, false},
+      {"VideoCapture", opening::TSource::VideoCapture, true}, {"Collage", opening::TSource::Collage, true},
+      {"SnapDesk_1", opening::TSource::SnapDesk, true},
+  };
+  for (const Case& c : cases) {
+    opening::SetSourceProvider(c.source, [&frame] { return frame; });
+    TMDIChild* doc = form->CreateMDIChild(c.name, true);
+    ASSERT_NE(doc, nullptr) << c.name;
+    EXPECT_EQ(doc->Caption(), c.name);
+    EXPECT_EQ(doc->PictureWidth(), 300) << c.name;
+    EXPECT_EQ(doc->PictureHeight(), 200) << c.name;
+    // Sized-only sources stay blank: their callers copy the pixels in.
+    EXPECT_EQ(doc->Layers()[0].Bitmap().Pixel(5, 5), c.copies ? CreateRGB(0, 128, 255) : CreateRGB(255, 255, 255)) << c.name;
+    EXPECT_EQ(doc->UndoCount(), 0);
+    opening::SetSourceProvider(c.source, {});
+  }
+  // Without a provider the document is blank at the new-picture dialog's size.
+  form->NewImageForm()->Width_AdvSpinEdit->SetValue(123);
+  form->NewImageForm()->Height_AdvSpinEdit->SetValue(45);
+  TMDIChild* doc = form->CreateMDIChild("Desktop", true);
+  EXPECT_EQ(doc->PictureWidth(), 123);
+  EXPECT_EQ(doc->PictureHeight(), 45);
 }
 
 }  // namespace
