@@ -31,6 +31,7 @@
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "tools/Selektion_Unit.h"
 #include "vcl/Dialogs.h"
 
 // ---- per-document picture parameters and source providers ------------------------------
@@ -521,6 +522,10 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
   if (bildmax) newest->showMaximized();
   if (zentriert1 && zentriert1->isChecked()) newest->ImageEnVect->SetCenter(true);
   applyZoomFilterRule(newest);
+  // The selection settings may have changed in another window since the last document.
+  if (SelectionDialog) SelectionDialog->RW_Ini(true);
+  newest->ImageEnVect->SetMagicWandMode(TIEMagicWandMode(std::clamp(MagicWandMode, 0, 2)));
+  newest->ImageEnVect->SetMagicWandSize(MagicWandSize);
   newest->ImageEnVect->SetMagicWandTolerance(Magic_toleranz);
   newest->ImageEnVect->Update();
   DocumentIOParams(newest).FileName = Name;
