@@ -12,7 +12,11 @@
 #include "app/Childwin_layers.h"
 #include "app/Childwin_rules.h"
 #include "app/testUnit1.h"
+#include "app/testUnit1_documents.h"
 #include "browser/thumbnail.h"
+#include "text/Text_Unit.h"
+#include "vcl/Numbers.h"
+#include "tools/Selektion_Unit.h"
 #include "vcl/Dialogs.h"
 
 std::vector<QPoint> LayerPositions;
@@ -55,7 +59,6 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
   CloneLabel->setObjectName(QStringLiteral("CloneLabel"));
   f.setPixelSize(24);
   CloneLabel->setFont(f);
-  CloneLabel->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
   CloneLabel->SetHint(QStringLiteral("Start Clonepoint"));
   CloneLabel->hide();
 
@@ -101,7 +104,21 @@ void TMDIChild::FormCreate() {
   ImageEnVect->SetBackgroundStyle(iebsChessboard);
   ImageEnVect->SetChessboardSize(6);
   ImageEnVect->SetBackground(0x808080);
-  ImageEnVect->SelectionGripStyle().Shape = iegsCircle;
+  // Selection grips, magic wand and clone mark as the settings have them.
+  auto setting = [](const char* section, const char* key, const QVariant& def) {
+    const QVariant v = Form1 ? Form1->IniCurrent(QString::fromLatin1(section), QString::fromLatin1(key)) : QVariant();
+    return v.isValid() ? v : def;
+  };
+  TIEGripStyle& sg = ImageEnVect->SelectionGripStyle();
+  sg.Shape = iegsCircle;
+  sg.PenColor = setting("Selection", "Color3", 128).toUInt();
+  sg.BrushColor = setting("Selection", "Color4", 0xFFFFFF).toUInt();
+  sg.Size = std::max(1, setting("Selection", "GripSize", 4).toInt());
+  ImageEnVect->SetMagicWandMode(TIEMagicWandMode(std::clamp(MagicWandMode, 0, 2)));
+  ImageEnVect->SetMagicWandSize(MagicWandSize);
+  ImageEnVect->SetMagicWandTolerance(Form1 ? Form1->Magic_toleranz : 20);
+  const QColor clone = vcl::ToQColor(vcl::TColor(setting("Draw", "CloneLabel_FontColor", 128).toUInt()));
+  CloneLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(clone.name()));
   ImageEnVect->ShowSelection();
   ImageEnVect->SetMouseInteract(miScroll);
   ImageEnVect->SetAutoUndo(false);
@@ -179,7 +196,14 @@ void TMDIChild::FormActivate() {
   tick("MagnRastersichtbar1", HLmagnRaster);
 }
 
-void TMDIChild::FormDeactivate() { PrevActiveChild = this; }
+void TMDIChild::FormDeactivate() {
+  // The brush outline of the clone tool follows the mouse only in the front document.
+  if (Form1 && Form1->clone && brushobj >= 0 && ImageEnVect->IsObject(brushobj)) {
+    ImageEnVect->Object(brushobj).Top = -111;
+    ImageEnVect->Update();
+  }
+  PrevActiveChild = this;
+}
 
 // ---- closing ----------------------------------------------------------------------------
 
@@ -416,7 +440,14 @@ void TMDIChild::ImageEnVectKeyUp(int key, Qt::KeyboardModifiers mods) {
 void TMDIChild::FormResize() {
   if (Form1 && Form1->StatusBar1)
     Form1->StatusBar1->SetPanelText(
-        2, QStringLiteral("Image Zoomfaktor = ") + QString::number(ImageEnVect->Zoom(), 'f', 1) + QStringLiteral("%"));
+        2, QStringLiteral("Image Zoomfaktor = ") + docstate::FormatNumber1(ImageEnVect->Zoom()) + QStringLiteral("%"));
+  if (Text_Form) {
+    // The 3D text label shows the text at the size it will have in the picture.
+    QFont f = SmoothLabel3D->font();
+    const long double size = (long double)Text_Form->FontDialog1.Font.pointSize() * ImageEnVect->Zoom() / 100;
+    f.setPixelSize(std::max(1, int(vcl::Round(size))));
+    SmoothLabel3D->setFont(f);
+  }
 }
 
 void TMDIChild::resizeEvent(QResizeEvent* e) {

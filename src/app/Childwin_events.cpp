@@ -235,11 +235,21 @@ void TMDIChild::ImageEnVectLayerNotifyEx(int layer, TIELayerEvent e) {
   if (SelPaste) return;
   if (e == ielEditedProperties) {
     if (!templayer) templayernr = 0;
-    const TIELayer& L = Layers()[layer];
-    Layers().SetLayersCurrent(L.Visible ? layer : std::max(0, layer - 1));
+    Layers().SetLayersCurrent(Layers()[layer].Visible ? layer : std::max(0, layer - 1));
     PictureChanged();
   }
   if (!Form1) return;
+  TIELayer& L = Layers()[layer];
+  const bool textLayer = L.Kind() == ielkText;
+  if (e == ielDoubleClicked) {
+    const bool adjustment = (L.Tag >= 1 && L.Tag <= 10) || L.Tag == 9999;
+    if (adjustment && L.Kind() <= ielkText && L.Kind() != ielkPolyline) {
+      Form1->Layer_ParamChange1Click();
+      if (textLayer) Form1->RefreshControls();
+    }
+  }
+  if (layer > 0 && Form1->TextLayer_AdvToolBar && (e == ielSelected || e == ielDeselected))
+    Form1->TextLayer_AdvToolBar->setEnabled(e == ielSelected && textLayer);
   // Layer 0 and a pending action layer are never dragged about.
   const bool off = templayer || ((e == ielSelected || e == ielLeftClicked) && layer == 0) ||
                    (e == ielLeftClicked && toolModeActive(this));

@@ -5,6 +5,7 @@
 // files by concern (testUnit1_*.cpp); this header is the one place that
 // declares it.
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -84,6 +85,11 @@ extern QPointer<TMDIChild> MultiPageChild;    // its pages fill the page strip
 extern bool PasteLayerPending;                // a pasted layer waits for its merge
 extern int FadeReminderTicks;                 // status ticks while fading is possible
 // ==== end ====
+
+namespace app {
+// A colour of lightness above 0.7 loses 0.1 of it (same hue and saturation); others stay.
+vcl::TColor DarkenStyleColor(vcl::TColor c);
+}
 
 // Where a settings key's value lives.
 struct TIniKey;
@@ -192,6 +198,7 @@ private:
   void tileDocuments(Qt::Orientation along);
   QPointer<TMDIChild> lastActivated_;
   QString lastColorName_;
+  QElapsedTimer idleClock_;
 
 public:
   // ==== end of current document and control states ====
@@ -270,6 +277,8 @@ public:
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();
+  // The About window from the help menu; its resource warnings come once per run.
+  void About1Click();
   QImage CursorBitmap;
   QPoint CursorHotSpot;
 
@@ -390,7 +399,6 @@ public:
   int lastKey = 0;
   int WinState = 2;  // settings form of the window state: 2 normal, 1 minimised, 0 maximised
   QRect NormalBounds;  // the last normal-state bounds
-  int LastPluginIndexAtStart = 0;
 
   // The new-picture dialog's values that the main window keeps ([New]).
   TNewImageShared NewImage;
@@ -462,7 +470,7 @@ public:
   // Menus and items.
   QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
         *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
-        *Einstellungen = nullptr, *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
+        *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
         *Sprache2 = nullptr;
   QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
   vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
@@ -479,7 +487,7 @@ public:
                  *N3x31 = nullptr, *N5x51 = nullptr, *Auric = nullptr, *Windows1 = nullptr,
                  *Custom_MenuItem = nullptr, *Style_MenuItem = nullptr, *Customize_Toolbarstyle = nullptr,
                  *Last_PluginMenu = nullptr, *HomepageBsp1 = nullptr, *selektionalsEbene2 = nullptr,
-                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *Deutsch2 = nullptr,
+                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *About1 = nullptr, *Deutsch2 = nullptr,
                  *Englisch2 = nullptr, *eigene2 = nullptr, *SprachDatei_Erzeugen = nullptr;
   QList<vcl::TMenuItem*> StyleItems;   // the 30 visual-style items, "Windows" first
   QList<vcl::TMenuItem*> Style2Items;  // the 16 tool-bar looks of the View menu

@@ -1,6 +1,7 @@
 // The main window's bookkeeping of the current document: which document
 // is current, the switch between documents, the controls that need a
 // document, the status-bar texts and tick, and the window menu.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include "app/testUnit1_documents.h"
 #include "browser/thumbnail.h"
 #include "platform/ClipboardStore.h"
+#include "tools/Selektion_Unit.h"
+#include "views/ZoomProp_Unit.h"
 
 QPointer<TMDIChild> ActiveChild;
 QPointer<TMDIChild> LastActiveChild;
@@ -156,6 +159,15 @@ bool TForm1::Active_Child(bool check_only) {
                        c->CurrentLayerIndex() != 0 && !c->CurrentLayerIsMask());
   HistDraw();
   Set_Progressbar1(0);
+  if (v->ObjectsCount() > 0 && c->SelPaste) {
+    // A pasted selection waits as an object: only it may be picked by mouse.
+    auto* pick = qobject_cast<QAction*>(DocControl(QStringLiteral("Objekteselektieren1")));
+    v->SetMouseInteractVt(pick && pick->isChecked() ? miObjectSelect : 0);
+    TIESelectionOptions o = 0;
+    if (SelectionDialog && SelectionDialog->SelAnimated_AdvOfficeCheckBox->Checked()) o |= iesoAnimated;
+    v->SetSelectionOptions(o);
+    v->SetMouseInteract(0);
+  }
   return true;
 }
 
@@ -195,6 +207,12 @@ void TForm1::ActiveChild_change(QObject* Sender) {
 
   TImageEnVect* v = c->ImageEnVect;
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
+  if (ZoomProp_Form) {
+    // The zoom window shows the filters of the document in front.
+    if (ZoomProp_Form->ZoomFilter_AdvComboBox) ZoomProp_Form->ZoomFilter_AdvComboBox->SetItemIndex(int(v->ZoomFilter()));
+    if (ZoomProp_Form->ZoomDelay_AdvOfficeCheckBox)
+      ZoomProp_Form->ZoomDelay_AdvOfficeCheckBox->SetChecked(v->DelayZoomFilter());
+  }
   if (v->Selected()) copy_ok(true);
   UpdateChildUndoRedo();
   SetDocControlEnabled(QStringLiteral("Alpha_AdvOfficeCheckBox"), true);
@@ -333,6 +351,15 @@ void TForm1::ensureWindowMenu() {
   Tileh = add("Tileh", QStringLiteral("Kacheln horizontal"), &TForm1::TilehClick);
   Minimize1 = add("Minimize1", QStringLiteral("Minimize"), &TForm1::MinimizeClick);
   Window_Menu->addSeparator();
+  // The idle update: whenever the event loop runs dry, at most ten times a second.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+    idleClock_.start();
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (Form1 != this || idleClock_.elapsed() < 100) return;
+      idleClock_.restart();
+      Guarded("ActionList1Update", [this] { ActionList1Update(); });
+    });
+  }
   if (MdiArea)
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
       // The frame also reports while it is being torn down, after this

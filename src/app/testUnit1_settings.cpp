@@ -515,11 +515,13 @@ void TForm1::RW_Ini(bool read_ini) {
     const bool existed = QFileInfo::exists(path);
     if (existed) {
       QFile f(path);
-      if (f.open(QIODevice::ReadOnly)) {
+      if (QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly)) {
         QByteArray first = f.readLine();
         if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
         while (first.endsWith('\n') || first.endsWith('\r')) first.chop(1);
         damaged = first != "[Main]";
+      } else {
+        damaged = true;  // there, but not readable as a settings file
       }
     }
     vcl::TIniFile ini(path);

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
@@ -419,6 +421,58 @@ TEST_F(DocumentWindow, KeysOnVectorObjects) {
   EXPECT_FALSE(v->IsObject(h));
   EXPECT_TRUE(v->IsObject(h2));
   EXPECT_EQ(c->UndoCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, IdleUpdateFollowsTheSelectionAndThePendingPaste) {
+  QAction* copy = Item("Copy_Selektion1");
+  QAction* cutTo = Item("CutTo_AdvGlowButton");
+  QAction* saveObj = Item("SaveObj_AdvGlowButton");
+  TMDIChild* c = NewDoc("/p/a.png", 50, 50);
+  form->ActionList1Update();
+  EXPECT_FALSE(copy->isEnabled());
+  EXPECT_TRUE(cutTo->isEnabled());
+  EXPECT_FALSE(saveObj->isEnabled());
+  c->ImageEnVect->Select(1, 1, 10, 10);
+  c->ImageEnVect->AddNewObject(TIEVObject{});
+  form->ActionList1Update();
+  EXPECT_TRUE(copy->isEnabled());
+  EXPECT_TRUE(saveObj->isEnabled());
+  c->SelPaste = true;  // a paste waits: nothing may copy or crop meanwhile
+  form->ActionList1Update();
+  EXPECT_FALSE(copy->isEnabled());
+  EXPECT_FALSE(cutTo->isEnabled());
+}
+
+TEST_F(DocumentWindow, SwitchingWhileTheCloneSourceLiesInAThirdDocumentEndsTheTool) {
+  TMDIChild* source = NewDoc("/p/source.png");
+  TMDIChild* a = NewDoc("/p/a.png");
+  NewDoc("/p/b.png");
+  form->clone = true;
+  CloneSourceChild = source;
+  form->MdiArea->setActiveSubWindow(a);
+  EXPECT_FALSE(form->clone);
+  // The source itself or the document left behind keep the tool.
+  form->clone = true;
+  CloneSourceChild = a;
+  form->MdiArea->setActiveSubWindow(source);
+  EXPECT_TRUE(form->clone);
+}
+
+TEST_F(DocumentWindow, DisablingTwiceSavesTheToolbarLayoutOnce) {
+  FirstActivationDone = true;
+  const QString file = ProgramDir() + "MVToolBar.ini";
+  TMDIChild* c = NewDoc("/p/a.png");
+  QFile::remove(file);
+  c->close();
+  EXPECT_TRUE(QFileInfo::exists(file));
+  QFile::remove(file);
+  form->ButtonDisabled();
+  EXPECT_FALSE(QFileInfo::exists(file));
+  FirstActivationDone = false;
 }
 
 }  // namespace
