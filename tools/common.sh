@@ -34,3 +34,13 @@ configure_and_build() {
   fi
   cmake --build "$MERVALO_ROOT/$dir" --parallel "$(jobs)"
 }
+
+# configure_and_build_target DIR TARGET [cmake options...]: like
+# configure_and_build, but builds only TARGET (for the small sanitizer build).
+configure_and_build_target() {
+  local dir="$1" target="$2"; shift 2
+  if [ ! -f "$MERVALO_ROOT/$dir/build.ninja" ]; then
+    cmake -S "$MERVALO_ROOT" -B "$MERVALO_ROOT/$dir" -G Ninja "$@"
+  fi
+  cmake --build "$MERVALO_ROOT/$dir" --parallel "$(jobs)" --target "$target"
+}

@@ -152,9 +152,9 @@ bool ReadGIF(ReadJob& job) {
   if (!ok || job.paramsOnly) return ok;
   TIEBitmap bmp;
   if (!AllocateBitmap(job, bmp, job.p.Width, job.p.Height, ie24RGB)) return false;
-  bool alpha = false;
+  // Transparent where a transparent index was drawn or no frame covered the canvas.
+  bool alpha = transparent;
   for (const Rgba& c : canvas) alpha = alpha || c.a != 255;
-  alpha = alpha && (transparent || true);
   if (alpha) bmp.EnsureAlphaChannel();
   job.p.HasAlpha = alpha;
   for (int y = 0; y < bmp.Height(); ++y) {

@@ -272,14 +272,22 @@ void buildExif(Exiv2::ExifData& ed, const TIOParams& pc) {
     for (char c : v) bytes += (bytes.empty() ? "" : " ") + std::to_string(int(uint8_t(c)));
     setTyped(ed, f.key, bytes);
   }
+  // 0 means "no value" for the fields, but some tags hold a real 0 (flash
+  // did not fire, sea level): a 0 that the kept block holds stays.
+  auto storedZero = [&ed](const char* key) {
+    auto it = ed.findKey(Exiv2::ExifKey(key));
+    return it != ed.end() && it->count() > 0 && it->toFloat(0) == 0.0f;
+  };
   for (const IntField& f : kInts) {
     int v = p.*f.field;
     bool keepZero = f.field == &TIEExifFields::GPSAltitudeRef && !p.GPSVersionID.isEmpty();
+    if (v == 0 && storedZero(f.key)) continue;
     if (v == 0 && !keepZero) eraseKey(ed, f.key);
     else setTyped(ed, f.key, std::to_string(v));
   }
   for (const RealField& f : kReals) {
     double v = p.*f.field;
+    if (v == 0 && storedZero(f.key)) continue;
     if (v == 0) eraseKey(ed, f.key);
     else setTyped(ed, f.key, rationalText(v));
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imagepack/io/Codecs.h"
+#include "imagepack/io/TImageEnIO.h"
 
 namespace ieio {
 namespace {
@@ -44,6 +45,103 @@ bool unpackBits(Cursor& c, size_t len, uint8_t* out, size_t want) {
   }
   c.pos += len;
   return o == want;
+}
+
+// Layer records and their channel data (8-bit RGB or grey files only).
+void readLayers(Cursor l, bool psb, int mode, int depth, TIOParams& p) {
+  if (depth != 8 || (mode != 1 && mode != 3)) return;
+  int count = std::abs(int(int16_t(l.u16())));
+  if (!l.ok || count > 4000) return;
+  struct Chan { int id; uint64_t len; };
+  struct Rec { TIEPSDLayer layer; int top, left, bottom, right; std::vector<Chan> chans; };
+  std::vector<Rec> recs;
+  for (int i = 0; i < count && l.ok; ++i) {
+    Rec r;
+    r.top = int(int32_t(l.u32())); r.left = int(int32_t(l.u32()));
+    r.bottom = int(int32_t(l.u32())); r.right = int(int32_t(l.u32()));
+    int nch = int(l.u16());
+    if (nch > 56) return;
+    for (int k = 0; k < nch; ++k) {
+      int id = int(int16_t(l.u16()));
+      uint64_t len = psb ? l.u64() : l.u32();
+      r.chans.push_back({id, len});
+    }
+    if (l.u32() != 0x3842494D) return;  // "8BIM"
+    if (!l.need(4)) return;
+    r.layer.BlendMode = QByteArray(reinterpret_cast<const char*>(l.d + l.pos), 4);
+    l.skip(4);
+    if (!l.need(4)) return;
+    r.layer.Opacity = l.d[l.pos];
+    r.layer.Visible = !(l.d[l.pos + 2] & 2);
+    l.skip(4);
+    uint32_t extra = l.u32();
+    if (!l.need(extra)) return;
+    Cursor e{l.d + l.pos, extra};
+    e.skip(e.u32());  // mask data
+    e.skip(e.u32());  // blending ranges
+    if (e.need(1)) {
+      uint32_t n = e.d[e.pos];
+      if (e.need(1 + n)) r.layer.Name = QString::fromLatin1(reinterpret_cast<const char*>(e.d + e.pos + 1), int(n));
+    }
+    l.skip(extra);
+    r.layer.PosX = r.left;
+    r.layer.PosY = r.top;
+    recs.push_back(std::move(r));
+  }
+  const int colours = mode == 3 ? 3 : 1;
+  for (Rec& r : recs) {
+    long long w = (long long)r.right - r.left, h = (long long)r.bottom - r.top;
+    bool empty = w <= 0 || h <= 0 || w > 300000 || h > 300000 || w * h > TImageEnIO::MaxPixels;
+    // Allocate only what the stored channel data can fill (PackBits packs
+    // at most 128 bytes into 2), so a damaged rectangle costs nothing.
+    uint64_t stored = 0;
+    for (const Chan& ch : r.chans) {
+      stored += ch.len;
+      if (!empty && ch.id >= -1 && ch.id < colours && ch.len * 64 < uint64_t(w * h)) empty = true;
+    }
+    if (stored > l.n - l.pos) return;
+    TIEBitmap bmp;
+    std::vector<uint8_t> plane;
+    if (!empty) {
+      try {
+        bmp.Allocate(int(w), int(h), colours == 3 ? ie24RGB : ie8g);
+        plane.resize(size_t(w) * size_t(h));
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+    }
+    for (const Chan& ch : r.chans) {
+      if (ch.len > l.n - l.pos) return;
+      Cursor cd{l.d + l.pos, size_t(ch.len)};
+      l.skip(ch.len);
+      // Masks (-2, -3) have a size of their own; they are not taken over.
+      if (empty || ch.id < -1 || ch.id >= colours || ch.len < 2) continue;
+      uint32_t comp = cd.u16();
+      bool ok = false;
+      if (comp == 0) {
+        ok = cd.need(plane.size());
+        if (ok) memcpy(plane.data(), cd.d + cd.pos, plane.size());
+      } else if (comp == 1) {
+        std::vector<uint32_t> lens(static_cast<size_t>(h));
+        ok = cd.need(size_t(h) * (psb ? 4 : 2));
+        for (auto& n : lens) n = psb ? cd.u32() : cd.u16();
+        for (long long y = 0; ok && y < h; ++y) ok = unpackBits(cd, lens[size_t(y)], plane.data() + size_t(y) * size_t(w), size_t(w));
+      }
+      if (!ok) continue;
+      for (long long y = 0; y < h; ++y) {
+        const uint8_t* s = plane.data() + size_t(y) * size_t(w);
+        if (ch.id == -1) {
+          memcpy(bmp.AlphaScanLine(int(y)), s, size_t(w));
+          continue;
+        }
+        uint8_t* d = bmp.ScanLine(int(y));
+        if (colours == 1) memcpy(d, s, size_t(w));
+        else for (long long x = 0; x < w; ++x) d[3 * x + 2 - ch.id] = s[x];
+      }
+    }
+    r.layer.Bitmap = std::move(bmp);
+    p.PSD_Layers.push_back(std::move(r.layer));
+  }
 }
 
 }  // namespace
@@ -92,7 +190,11 @@ bool ReadPSD(ReadJob& job) {
   if (lmLen >= 4) {
     Cursor l = c;
     uint64_t liLen = version == 2 ? l.u64() : l.u32();
-    if (liLen >= 2 && l.ok) p.PSD_LayerCount = std::abs(int(int16_t(l.u16())));
+    if (liLen >= 2 && l.ok) {
+      p.PSD_LayerCount = std::abs(int(int16_t(Be16(l.d + l.pos))));
+      if (p.PSD_ReadLayers && !job.paramsOnly && l.need(size_t(std::min<uint64_t>(liLen, l.n - l.pos))))
+        readLayers(Cursor{l.d + l.pos, size_t(std::min<uint64_t>(liLen, l.n - l.pos))}, version == 2, int(mode), int(depth), p);
+    }
   }
   c.skip(lmLen);
   uint32_t comp = c.u16();
@@ -169,6 +271,62 @@ bool ReadPSD(ReadJob& job) {
   return true;
 }
 
+// The layer and mask section for 8-bit layers, channels stored raw.
+QByteArray layerSection(const std::vector<TIEPSDLayer>& layers, bool grey) {
+  QByteArray recs, data;
+  const int colours = grey ? 1 : 3;
+  for (const TIEPSDLayer& L : layers) {
+    TIEBitmap b = L.Bitmap;
+    if (!b.IsEmpty() && b.PixelFormat() != (grey ? ie8g : ie24RGB)) b.ConvertTo(grey ? ie8g : ie24RGB);
+    const int w = b.Width(), h = b.Height();
+    const bool alpha = b.HasAlphaChannel();
+    PutBe32(recs, uint32_t(L.PosY)); PutBe32(recs, uint32_t(L.PosX));
+    PutBe32(recs, uint32_t(L.PosY + h)); PutBe32(recs, uint32_t(L.PosX + w));
+    const int nch = colours + (alpha ? 1 : 0);
+    PutBe16(recs, nch);
+    for (int k = 0; k < nch; ++k) {
+      int id = k < colours ? k : -1;
+      PutBe16(recs, id & 0xFFFF);
+      PutBe32(recs, uint32_t(2 + size_t(w) * h));
+      PutBe16(data, 0);
+      for (int y = 0; y < h; ++y) {
+        if (id == -1) { data.append(reinterpret_cast<const char*>(b.AlphaScanLine(y)), w); continue; }
+        const uint8_t* s = b.ScanLine(y);
+        if (grey) data.append(reinterpret_cast<const char*>(s), w);
+        else for (int x = 0; x < w; ++x) data.append(char(s[3 * x + 2 - id]));
+      }
+    }
+    recs.append("8BIM");
+    recs.append(L.BlendMode.size() == 4 ? L.BlendMode : QByteArray("norm"));
+    recs.append(char(std::clamp(L.Opacity, 0, 255)));
+    recs.append(char(0));
+    recs.append(char(L.Visible ? 0 : 2));
+    recs.append(char(0));
+    QByteArray name = L.Name.toLatin1().left(255);
+    QByteArray extra;
+    PutBe32(extra, 0);  // no layer mask
+    PutBe32(extra, 0);  // no blending ranges
+    extra.append(char(name.size()));
+    extra.append(name);
+    while ((name.size() + 1) % 4) { extra.append(char(0)); name.append(char(0)); }
+    PutBe32(recs, uint32_t(extra.size()));
+    recs.append(extra);
+  }
+  QByteArray info;
+  PutBe16(info, int(layers.size()));
+  info.append(recs);
+  info.append(data);
+  if (info.size() % 2) info.append(char(0));
+  QByteArray section;
+  PutBe32(section, uint32_t(info.size()));
+  section.append(info);
+  PutBe32(section, 0);  // no global layer mask
+  QByteArray out;
+  PutBe32(out, uint32_t(section.size()));
+  out.append(section);
+  return out;
+}
+
 bool WritePSD(WriteJob& job) {
   TIEBitmap b = job.bmp;
   if (b.PixelFormat() == ie1g) b.ConvertTo(ie8g);
@@ -193,7 +351,8 @@ bool WritePSD(WriteJob& job) {
   PutBe32(res, uint32_t(job.p.DpiY) << 16); PutBe16(res, 1); PutBe16(res, 1);
   PutBe32(out, uint32_t(res.size()));
   out.append(res);
-  PutBe32(out, 0);  // no layers: the picture is the composite
+  if (job.p.PSD_Layers.empty() || deep) PutBe32(out, 0);  // no layers: the picture is the composite
+  else out.append(layerSection(job.p.PSD_Layers, grey));
   PutBe16(out, 0);  // raw planes
   out.reserve(out.size() + b.Width() * b.Height() * channels * bytes);
   for (int k = 0; k < channels; ++k) {

@@ -71,7 +71,7 @@ bool readQt(ReadJob& job, const char* format, const char* name) {
   if (idx < 0 || idx >= count) return job.fail(QStringLiteral("The file has no picture %1 (it has %2).").arg(idx + 1).arg(count));
   if (idx > 0 && !r.jumpToImage(idx)) return job.fail(QStringLiteral("Picture %1 of the file cannot be read.").arg(idx + 1));
   QSize sz = r.size();
-  if (!sz.isValid()) return job.fail(QStringLiteral("Bad %1 file: %2").arg(QLatin1String(name), r.errorString()));
+  if (!sz.isValid()) return job.fail(QStringLiteral("Bad %1 file: the header is damaged or describes no usable picture.").arg(QLatin1String(name)));
   job.p.Width = job.p.OriginalWidth = sz.width();
   job.p.Height = job.p.OriginalHeight = sz.height();
   if (!CheckSize(job, sz.width(), sz.height())) return false;

@@ -71,7 +71,9 @@ private:
 };
 
 // One maker-note entry as the camera wrote it, decoded by exiv2 where it
-// knows the maker (e.g. Canon camera settings: tag 1, one value per index).
+// knows the maker. exiv2 splits array tags into one entry per index: the
+// Canon camera settings (maker-note tag 1) appear as group "CanonCs" with
+// Tag = the index (16 = ISO speed) and its single value.
 struct TIEMakerNoteTag {
   QString Group;   // exiv2 group, e.g. "Canon"
   QString Name;    // e.g. "CameraSettings"
@@ -141,6 +143,17 @@ struct TIEExifFields {
 
 };
 
+// One layer of a PSD file: its pixels (with transparency as the alpha
+// plane), place on the canvas and properties as stored.
+struct TIEPSDLayer {
+  QString Name;
+  int PosX = 0, PosY = 0;       // top-left corner on the canvas
+  int Opacity = 255;            // 0..255
+  bool Visible = true;
+  QByteArray BlendMode;         // four characters, e.g. "norm", "mul ", "scrn"
+  TIEBitmap Bitmap;             // empty for an empty layer (group markers)
+};
+
 class TIOParams : public TIEExifFields {
 public:
 
@@ -191,6 +204,10 @@ public:
 
   // ---- PSD ----
   int PSD_LayerCount = 0;
+  // With PSD_ReadLayers set, reading a PSD also fills PSD_Layers (8-bit RGB
+  // and grey files), bottom layer first, for the layer model to take over.
+  bool PSD_ReadLayers = false;
+  std::vector<TIEPSDLayer> PSD_Layers;
 
   // ---- DICOM ----
   QStringList DICOM_Tags;         // "(gggg,eeee) Name: value" in file order

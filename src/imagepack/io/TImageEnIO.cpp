@@ -152,6 +152,7 @@ bool TImageEnIO::load(const QString& path, bool paramsOnly) {
   np.EnableAdjustOrientation = params_.EnableAdjustOrientation;
   np.JPEG_Scale = params_.JPEG_Scale;
   np.PDF_Dpi = params_.PDF_Dpi;
+  np.PSD_ReadLayers = params_.PSD_ReadLayers;
   np.RAW_AutoWB = params_.RAW_AutoWB;
   np.RAW_CameraWB = params_.RAW_CameraWB;
   np.RAW_QuickInterpolate = params_.RAW_QuickInterpolate;

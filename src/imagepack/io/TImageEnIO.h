@@ -28,7 +28,8 @@ public:
 
   // Reads page Params().ImageIndex of the file (the rest of Params() is
   // replaced by what the file carries; reader settings such as the raw
-  // settings, ImageIndex, PDF_Dpi and EnableAdjustOrientation are kept).
+  // settings, ImageIndex, JPEG_Scale, PDF_Dpi, PSD_ReadLayers and
+  // EnableAdjustOrientation are kept).
   bool LoadFromFile(const QString& path);
   bool LoadFromFile(const QString& path, int imageIndex);
   // Format, size, page count and metadata, without decoding the picture.
