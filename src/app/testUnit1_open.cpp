@@ -361,6 +361,7 @@ void TForm1::makeChannelDocuments(const QString& Name) {
     c->SetPicture(opening::ChannelAsGray(picture, ch));
     c->Changed = false;
     AdoptMDIChild(c);
+    applyZoomFilterRule(c);
     setClientSize(c, c->ImageEnVect->IdealComponentWidth() + 10, c->ImageEnVect->IdealComponentHeight() + 10);
   }
   // What follows in the creation applies to the source, as the newest named document.
@@ -509,8 +510,12 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
     TMDIChild* newest = NewestChild;
     if (previousMaximised) newest->showMaximized();
     else newest->showNormal();
-    newest->Proc().ClearAllUndo();
-    newest->Proc().ClearAllRedo();
+    // A fresh document starts without steps; the source of a channel split
+    // keeps its own, since emptying them would throw away the user's undo.
+    if (source != opening::TSource::RGBChannel) {
+      newest->Proc().ClearAllUndo();
+      newest->Proc().ClearAllRedo();
+    }
     newest->ImageEnVect->SetBackgroundStyle(TIEBackgroundStyle(std::clamp(look.new_image_BackStyle, 0, int(iebsStyleCount) - 1)));
     newest->ImageEnVect->SetBackground(0xFFFFFF);
     SetDocControlEnabled(QStringLiteral("Undo2"), false);
@@ -528,7 +533,7 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
   newest->ImageEnVect->SetMagicWandSize(MagicWandSize);
   newest->ImageEnVect->SetMagicWandTolerance(Magic_toleranz);
   newest->ImageEnVect->Update();
-  DocumentIOParams(newest).FileName = Name;
+  if (Active_Child(true)) DocumentIOParams(ActiveChild).FileName = Name;
   if (SetLayerFix_MenuItem) SetLayerFix_MenuItem->setChecked(false);
   Set_MouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
   if (Zoom_AdvTrackBar) Zoom_AdvTrackBar->SetPosition(0);
@@ -554,8 +559,8 @@ void TForm1::loadfile(bool newWindow) {
     vcl::MessageDlg(LoadFileName + QLatin1Char(' ') + text(175, german), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
     return;
   }
+  // The hourglass shows only while files are read, never over a message.
   SetDocControlEnabled(QStringLiteral("Speichern2"), true);
-  TBusyCursor busy;
   SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
   img_save = true;
   exif_image = false;
@@ -576,7 +581,11 @@ void TForm1::loadfile(bool newWindow) {
   QString path = LoadFileName;
   if (opening::IsZipFile(path)) {
     QString error;
-    const QStringList pictures = opening::ExtractZipPictures(path, platform::ProgramFolder() + QStringLiteral("temp/zip/"), &error);
+    QStringList pictures;
+    {
+      TBusyCursor busy;
+      pictures = opening::ExtractZipPictures(path, platform::ProgramFolder() + QStringLiteral("temp/zip/"), &error);
+    }
     if (pictures.isEmpty()) {
       vcl::MessageDlg(error.isEmpty() ? QStringLiteral("Keine Bilder in ZIP-Datei vorhanden !") : path + QLatin1Char('\n') + error,
                       vcl::TMsgDlgType::mtInformation, vcl::mbOK);
@@ -593,7 +602,12 @@ void TForm1::loadfile(bool newWindow) {
   } else {
     doc = MultiPageChild;
     QString error;
-    if (!readPictureInto(doc, path, &error)) {
+    bool ok;
+    {
+      TBusyCursor busy;
+      ok = readPictureInto(doc, path, &error);
+    }
+    if (!ok) {
       vcl::MessageDlg(path + QLatin1Char('\n') + error, vcl::TMsgDlgType::mtError, vcl::mbOK);
       return;
     }

@@ -261,6 +261,7 @@ TEST_F(OpenPicture, RGBSplitGivesThreeGreyDocuments) {
   TMDIChild* src = Open(Picture("colours.jpg", 80, 60));
   ASSERT_NE(src, nullptr);
   const QString caption = src->Caption();
+  src->Proc().SaveUndoCaptioned("Negativ");
   src->Changed = true;
   form->RGBChannelsxClick();
   ASSERT_EQ(Documents(), 4);
@@ -276,7 +277,9 @@ TEST_F(OpenPicture, RGBSplitGivesThreeGreyDocuments) {
   // The red quarter is bright in the red channel and dark in the blue one.
   EXPECT_GT(docs[1]->Layers()[0].Bitmap().ScanLine(10)[10], 180);
   EXPECT_LT(docs[3]->Layers()[0].Bitmap().ScanLine(10)[10], 70);
-  EXPECT_TRUE(src->Changed);  // the source keeps its own state
+  EXPECT_TRUE(src->Changed);  // the source keeps its own state and its undo steps
+  EXPECT_EQ(src->UndoCount(), 1);
+  EXPECT_EQ(DocumentIOParams(src).FileName, caption);
 }
 
 TEST_F(OpenPicture, TwoDrawnRectanglesSeparateIntoTwoStraightDocuments) {
