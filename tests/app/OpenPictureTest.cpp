@@ -21,6 +21,9 @@
 #include "layers/NewPicture_Unit.h"
 #include "platform/ClipboardStore.h"
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+
 namespace {
 
 using vcl::TMsgDlgType;
@@ -478,6 +481,34 @@ TEST_F(OpenPicture, NamedSourcesTakeTheirPicturesFromTheirProviders) {
   TMDIChild* doc = form->CreateMDIChild("Desktop", true);
   EXPECT_EQ(doc->PictureWidth(), 123);
   EXPECT_EQ(doc->PictureHeight(), 45);
+}
+
+TEST_F(OpenPicture, DicomPicturesGetTheirCaptionsAndAWhiteBorder) {
+  const QString path = TempPath("scan.dcm");
+  DcmFileFormat ff;
+  DcmDataset* ds = ff.getDataset();
+  ds->putAndInsertString(DCM_SOPClassUID, UID_SecondaryCaptureImageStorage);
+  ds->putAndInsertString(DCM_SOPInstanceUID, "1.2.3.4.5.6.7");
+  ds->putAndInsertString(DCM_PatientName, "Doe^John");
+  ds->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+  ds->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+  ds->putAndInsertUint16(DCM_Rows, 100);
+  ds->putAndInsertUint16(DCM_Columns, 130);
+  ds->putAndInsertUint16(DCM_BitsAllocated, 8);
+  ds->putAndInsertUint16(DCM_BitsStored, 8);
+  ds->putAndInsertUint16(DCM_HighBit, 7);
+  ds->putAndInsertUint16(DCM_PixelRepresentation, 0);
+  std::vector<Uint8> px(130 * 100, 0);
+  ds->putAndInsertUint8Array(DCM_PixelData, px.data(), unsigned(px.size()));
+  ASSERT_TRUE(ff.saveFile(QFile::encodeName(path).constData(), EXS_LittleEndianExplicit).good());
+  TMDIChild* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->PictureWidth(), 130 + 180);
+  EXPECT_EQ(doc->PictureHeight(), 100 + 180);
+  const TIEBitmap& b = doc->Layers()[0].Bitmap();
+  EXPECT_EQ(b.Pixel(2, 2), CreateRGB(255, 255, 255));
+  EXPECT_EQ(b.Pixel(90 + 65, 90 + 90), CreateRGB(0, 0, 0));
+  EXPECT_FALSE(DocumentIOParams(doc).DICOM_Tags.isEmpty());
 }
 
 }  // namespace
