@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "imagepack/view/TImageEnView.h"
+#include "imagepack/view/ViewSelection.h"
 #include "imagepack/TIELayer.h"
 #include "imagepack/view/LayerListStack.h"
 
@@ -91,6 +92,15 @@ void BM_ViewRepaintFitLanczos(benchmark::State& st) {
   v.SetZoomFilter(view::rfFastLinear);
 }
 BENCHMARK(BM_ViewRepaintFitLanczos)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Marching-ant outline of a selection over most of the picture (built once per change).
+void BM_SelectionOutline(benchmark::State& st) {
+  TIEMask m(6000, 4000);
+  m.SelectEllipse(QRect(100, 100, 5800, 3800));
+  m.SelectRect(QRect(2000, 1500, 500, 500), iespSubtract);
+  for (auto _ : st) benchmark::DoNotOptimize(view::MaskOutline(m).elementCount());
+}
+BENCHMARK(BM_SelectionOutline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

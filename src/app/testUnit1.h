@@ -86,6 +86,11 @@ extern bool PasteLayerPending;                // a pasted layer waits for its me
 extern int FadeReminderTicks;                 // status ticks while fading is possible
 // ==== end ====
 
+namespace app {
+// A colour of lightness above 0.7 loses 0.1 of it (same hue and saturation); others stay.
+vcl::TColor DarkenStyleColor(vcl::TColor c);
+}
+
 // Where a settings key's value lives.
 struct TIniKey;
 
@@ -330,8 +335,49 @@ public:
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();
+  // The About window from the help menu; its resource warnings come once per run.
+  void About1Click();
   QImage CursorBitmap;
   QPoint CursorHotSpot;
+
+  // ==== opening pictures (testUnit1_open.cpp) ====
+  // Makes and fills a document window: Name an existing file (newWindow
+  // false) is read, any other name selects a source (opening::SourceOfName).
+  // The newest document is returned and becomes current; null when nothing
+  // was made ("close", a file that could not be read).
+  TMDIChild* CreateMDIChild(const QString& Name, bool newWindow);
+  void New_ToolButtonClick();
+  void Load_AdvGlowButtonMouseDown(Qt::MouseButton button);
+  void Load_AdvGlowButtonClick() {}
+  void Open2Click();
+  void Reload_ToolButtonClick(QObject* sender = nullptr);
+  void history1Click(QObject* sender);
+  void BildausZwischenablage1Click();
+  void Wallpaper_SpeedButtonClick();
+  void RGBChannelsxClick();
+  void SeparateObjectsClick();
+  // The recent files: File-menu items 26..30 from the real paths kept in [Load] History1..5.
+  void ShowRecentFiles();
+  QStringList RecentFiles() const;
+  // The new-picture dialog (made on first use) and the values it shares with this window.
+  class TNew_Image_Form* NewImageForm();
+  struct TNewImageShared& NewImageValues();
+  QPointer<TMDIChild> NewestChild;  // the document CreateMDIChild made last
+  int DocumentCounter = 0;
+  bool tncollage = false;           // the browser is making a collage
+  vcl::TAdvGlowButton *Reload_AdvGlowButton = nullptr, *LoadClip_AdvGlowButton = nullptr,
+                      *Wallpaper_AdvGlowButton = nullptr;
+  vcl::TMenuItem *Open2 = nullptr, *Reload2 = nullptr, *setWallpaper2 = nullptr, *RGBChannelsx = nullptr,
+                 *SeparateObjects = nullptr;
+private:
+  void buildOpenCommands();
+  void setRecentFiles(const QStringList& paths);
+  bool readPictureInto(TMDIChild* doc, const QString& path, QString* error);
+  void applyZoomFilterRule(TMDIChild* doc);
+  void turnUpright(TMDIChild* doc);
+  void makeChannelDocuments(const QString& Name);
+public:
+  // ==== end of opening pictures ====
 
   // ---- state (names as the rest of the program uses them) ----
   QStringList Args;
@@ -411,7 +457,6 @@ public:
   int lastKey = 0;
   int WinState = 2;  // settings form of the window state: 2 normal, 1 minimised, 0 maximised
   QRect NormalBounds;  // the last normal-state bounds
-  int LastPluginIndexAtStart = 0;
 
   // The new-picture dialog's values that the main window keeps ([New]).
   TNewImageShared NewImage;
@@ -483,7 +528,7 @@ public:
   // Menus and items.
   QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
         *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
-        *Einstellungen = nullptr, *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
+        *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
         *Sprache2 = nullptr;
   QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
   vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
@@ -500,7 +545,7 @@ public:
                  *N3x31 = nullptr, *N5x51 = nullptr, *Auric = nullptr, *Windows1 = nullptr,
                  *Custom_MenuItem = nullptr, *Style_MenuItem = nullptr, *Customize_Toolbarstyle = nullptr,
                  *Last_PluginMenu = nullptr, *HomepageBsp1 = nullptr, *selektionalsEbene2 = nullptr,
-                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *Deutsch2 = nullptr,
+                 *BildausZwischenablage1 = nullptr, *SoftShadow = nullptr, *About1 = nullptr, *Deutsch2 = nullptr,
                  *Englisch2 = nullptr, *eigene2 = nullptr, *SprachDatei_Erzeugen = nullptr;
   QList<vcl::TMenuItem*> StyleItems;   // the 30 visual-style items, "Windows" first
   QList<vcl::TMenuItem*> Style2Items;  // the 16 tool-bar looks of the View menu

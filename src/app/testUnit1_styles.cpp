@@ -3,24 +3,20 @@
 #include <QApplication>
 #include <QPalette>
 
+#include "app/MyTools.h"
 #include "app/testUnit1.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Themes.h"
 
-namespace {
-// Styles whose light colours are darkened a step so tool bars keep contrast.
-vcl::TColor darken(vcl::TColor c) {
+namespace app {
+// Light style colours are darkened a step so that tool bars keep their contrast.
+vcl::TColor DarkenStyleColor(vcl::TColor c) {
   QColor q = vcl::ToQColor(c);
   const double l = q.lightnessF();
   if (l > 0.7) q = QColor::fromHslF(q.hslHueF() < 0 ? 0 : q.hslHueF(), q.hslSaturationF(), l - 0.1);
   return vcl::FromQColor(q);
 }
-
-vcl::TColor average(vcl::TColor a, vcl::TColor b) {
-  return vcl::RGBColor((vcl::GetRValue(a) + vcl::GetRValue(b)) / 2, (vcl::GetGValue(a) + vcl::GetGValue(b)) / 2,
-                       (vcl::GetBValue(a) + vcl::GetBValue(b)) / 2);
-}
-}  // namespace
+}  // namespace app
 
 void TForm1::Carbon1Click(QObject* sender) {
   if (auto* item = qobject_cast<vcl::TMenuItem*>(sender); item && StyleItems.contains(item)) {
@@ -91,11 +87,11 @@ void TForm1::SetForm_Style() {
     StyleColors.BorderColor = s->highlight;
     StyleColors.ButtonNormalColor = s->button;
     StyleColors.ButtonFocusedColor = StyleColors.ButtonHotColor = s->highlight;
-    StyleColors.GradientBase = darken(s->button);
-    StyleColors.GradientEnd = darken(s->window);
+    StyleColors.GradientBase = app::DarkenStyleColor(s->button);
+    StyleColors.GradientEnd = app::DarkenStyleColor(s->window);
     StyleColors.WindowColor = s->window;
     StyleColors.ButtonTextColor = StyleColors.TextColor = s->text;
-    StyleColors.PageColor = average(StyleColors.GradientBase, StyleColors.GradientEnd);
+    StyleColors.PageColor = mytools::AverageColor(StyleColors.GradientBase, StyleColors.GradientEnd);
   }
   Set_Akt_Sprache(this);
 }

@@ -7,14 +7,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include "app/Childwin.h"
 #include "app/LongLivedWindows.h"
 #include "app/MyTools.h"
+#include "app/StringTable.h"
 #include "app/testUnit1.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/SystemStatus.h"
 #include "vcl/Dialogs.h"
 
 Q_LOGGING_CATEGORY(lcTools, "mervalo.tools")
@@ -155,4 +159,23 @@ void TForm1::ProgrammLinkClick() {
                            wanted && !launcher.isEmpty());
   mytools::CreateShellLink(video, dir + QStringLiteral("/Korvane.lnk"), QStringLiteral("Korvane"),
                            wanted && VideoLink && !video.isEmpty());
+}
+
+void TForm1::About1Click() {
+  if (!AboutForm) return;
+  hhTopic = QStringLiteral("mervalo.html");
+  AboutForm->SetSystemText(OS);
+  AboutForm->About_CheckBox->SetChecked(about_checkbox);
+  AboutForm->show();
+  AboutForm->raise();
+  // Once per run: a small screen and little memory are worth a word.
+  if (warnung) return;
+  const int offset = german ? app::kGermanOffset : 0;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen && screen->size().width() < 1024)
+    vcl::MessageDlg(app::LoadResText(488 + offset), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+  const double gb = double(platform::TotalMemory()) / (1024.0 * 1024 * 1024);
+  if (gb > 0 && gb <= 9)
+    vcl::MessageDlg(QString::number(gb, 'f', 1) + app::LoadResText(489 + offset), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+  warnung = true;
 }

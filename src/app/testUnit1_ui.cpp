@@ -235,6 +235,8 @@ void TForm1::buildMenus() {
   Hilfe = submenu(this, bar, nullptr, "Hilfe1", QStringLiteral("&Hilfe"));
   auto* inhalt = item(this, Hilfe, "Hilfe_Inhalt", QStringLiteral("Inhalt"));
   connect(inhalt, &QAction::triggered, this, [this] { Guarded("Hilfe_InhaltClick", [this] { Hilfe_InhaltClick(); }); });
+  About1 = item(this, Hilfe, "About1", QStringLiteral("Über Mervalo"));
+  connect(About1, &QAction::triggered, this, [this] { Guarded("About1Click", [this] { About1Click(); }); });
   ProgrammLink = item(this, Hilfe, "ProgrammLink", QStringLiteral("Desktop-Verknüpfungen"), 0, true);
   LinkimStartmenue2 = item(this, Hilfe, "LinkimStartmenue2", QStringLiteral("Verknüpfung im Startmenue"));
   connect(ProgrammLink, &QAction::triggered, this, [this] { Guarded("ProgrammLinkClick", [this] { ProgrammLinkClick(); }); });

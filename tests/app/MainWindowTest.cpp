@@ -1,6 +1,7 @@
 // The main window on its own: keys, timers, menus built from the settings,
 // the plug-in menu, the tool-bar layout, styles and the error guard.
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -14,6 +15,8 @@
 #include "MainWindowTestSupport.h"
 #include "app/LongLivedWindows.h"
 #include "app/testUnit1.h"
+#include "app/StringTable.h"
+#include "platform/SystemStatus.h"
 #include "vcl/IniFiles.h"
 
 namespace {
@@ -437,6 +440,44 @@ TEST_F(MainWindow, ToolbarMenuItemsShowAndHideTheirBars) {
   EXPECT_FALSE(f->Zoom_AdvToolBar->isMovable());
   f->MervaloLight->trigger();  // no document: light mode stays off
   EXPECT_FALSE(f->MervaloLight->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, AboutWindowWarnsOfASmallScreenOncePerRun) {
+  auto f = NewForm();
+  AboutForm = new TAboutForm;
+  f->warnung = false;
+  const bool small = QGuiApplication::primaryScreen()->size().width() < 1024;
+  const bool littleMemory = platform::TotalMemory() <= 9ull * 1024 * 1024 * 1024;
+  Dialogs().AnswerAllWith(vcl::mrOk);
+  f->About1->trigger();
+  EXPECT_TRUE(AboutForm->isVisible());
+  const int first = int(Dialogs().Requests().size());
+  EXPECT_EQ(first, int(small) + int(littleMemory));
+  if (small) EXPECT_EQ(Dialogs().Texts().first(), app::LoadResText(10488));
+  f->About1->trigger();
+  EXPECT_EQ(int(Dialogs().Requests().size()), first);  // not again
+  EXPECT_TRUE(f->warnung);
+  delete AboutForm;
+  AboutForm = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StyleColours, LightColoursAreDarkenedAStep) {
+  struct Case { QColor in; double lightness; };
+  for (const Case& c : {Case{QColor(255, 127, 127), 0.649}, Case{QColor(178, 178, 178), 0.698},
+                        Case{QColor(20, 40, 200), 0.431}}) {
+    const QColor out = vcl::ToQColor(app::DarkenStyleColor(vcl::FromQColor(c.in)));
+    EXPECT_NEAR(out.lightnessF(), c.lightness, 0.01) << c.in.name().toStdString();
+    if (c.in.lightnessF() > 0.7) EXPECT_NEAR(out.hslHueF(), c.in.hslHueF(), 0.01);
+    else EXPECT_EQ(out, c.in);
+  }
 }
 
 }  // namespace

@@ -267,3 +267,18 @@ TEST_F(Settings, UndoDepthFollowsTheSettingUnlessMemoryIsShort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Settings, AnUnreadableSettingsFileIsReportedWhenTheWindowShows) {
+  QDir().mkpath(IniFile() + "/blocker");  // a folder where the file should be: it cannot be removed
+  Dialogs().Answer(vcl::mrOk);
+  auto f = NewForm();
+  EXPECT_TRUE(f->IniDamaged);
+  f->FormShow();
+  ASSERT_EQ(Dialogs().Texts().size(), 1);
+  EXPECT_TRUE(Dialogs().Texts().first().startsWith("Fehler in INI-Datei"));
+  EXPECT_EQ(f->ZoomIndex, 9);  // defaults
+}
+
+}  // namespace

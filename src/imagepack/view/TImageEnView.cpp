@@ -537,19 +537,36 @@ void TImageEnView::DoFinishWork() {
 
 // ---- Rendering ------------------------------------------------------------------------------
 
+qreal TImageEnView::renderScale() const { return renderScale_ > 0 ? renderScale_ : viewport()->devicePixelRatioF(); }
+
+QSize TImageEnView::deviceSize() const {
+  const qreal dpr = renderScale();
+  const QSize logical = viewport()->size().expandedTo(QSize(1, 1));
+  return QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
+}
+
+void TImageEnView::SetRenderScale(qreal s) {
+  renderScale_ = std::max<qreal>(0, s);
+  invalidateComposite();
+}
+
 void TImageEnView::renderComposite() {
-  const QSize sz = viewport()->size().expandedTo(QSize(1, 1));
-  if (composite_.size() != sz || composite_.format() != QImage::Format_RGB32)
-    composite_ = QImage(sz, QImage::Format_RGB32);
+  // The composite has one pixel per device pixel, so a scaled screen shows the
+  // picture sharp; the background and overlays paint in logical coordinates.
+  const qreal dpr = renderScale();
+  const QSize dev = deviceSize();
+  if (composite_.size() != dev || composite_.format() != QImage::Format_RGB32) composite_ = QImage(dev, QImage::Format_RGB32);
+  composite_.setDevicePixelRatio(dpr);
   geo_.SetClientSize(viewport()->size());
   const QRect pic(geo_.OffsetX() - geo_.ViewX(), geo_.OffsetY() - geo_.ViewY(), geo_.ExtentX(), geo_.ExtentY());
   {
     QPainter p(&composite_);
+    const QRect client(QPoint(0, 0), viewport()->size());
     // An opaque background layer hides everything beneath it: paint only around it.
     const bool opaqueBase = stack_->Count() > 0 && stack_->Visible(0) && !stack_->IsMask(0) && stack_->Opacity(0) >= 255 &&
                             !stack_->DrawBitmap(0).HasAlphaChannel() && stack_->DrawRect(0) == QRectF(0, 0, geo_.BitmapSize().width(), geo_.BitmapSize().height());
-    if (opaqueBase) p.setClipRegion(QRegion(composite_.rect()).subtracted(QRegion(geo_.PictureScreenRect())));
-    view::PaintBackground(p, composite_.rect(), pic, bg_);
+    if (opaqueBase) p.setClipRegion(QRegion(client).subtracted(QRegion(geo_.PictureScreenRect())));
+    view::PaintBackground(p, client, pic, bg_);
   }
   std::vector<view::RenderLayer> layers;
   layers.reserve(stack_->Count());
@@ -573,24 +590,25 @@ void TImageEnView::renderComposite() {
   }
   view::RenderOptions opt;
   opt.Filter = EffectiveFilter();
-  view::RenderComposite(composite_, composite_.rect(), geo_, layers, opt);
-  markSelection();
+  const view::ViewMapping dm = geo_.Mapping(dpr);
+  view::RenderComposite(composite_, composite_.rect(), dm, layers, opt);
+  markSelection(dm);
   compositeQuality_ = !view::IsFastFilter(opt.Filter);
   compositeValid_ = true;
   ++compositeCount_;
 }
 
-void TImageEnView::markSelection() {
+void TImageEnView::markSelection(const view::ViewMapping& m) {
   // "Mark outer" darkens what is not selected, "filled" shows the selection inverted.
   const bool outer = selOptions_ & iesoMarkOuter, filled = selOptions_ & iesoFilled;
   if ((!outer && !filled) || !sel_.Selected() || !visibleSelection_) return;
-  const QRect area = geo_.PictureScreenRect();
+  const QRect area = m.PictureRect.intersected(composite_.rect());
   std::vector<int> cols(size_t(std::max(0, area.width())));
-  for (int i = 0; i < area.width(); ++i) cols[size_t(i)] = int(std::floor(geo_.XScr2Bmp(area.left() + i + 0.5)));
+  for (int i = 0; i < area.width(); ++i) cols[size_t(i)] = int(std::floor((area.left() + i + 0.5 - m.OriginX) / m.Scale));
   ie::ParallelRows(area.height(), [&](int r0, int r1) {
     for (int r = r0; r < r1; ++r) {
       const int sy = area.top() + r;
-      const int by = int(std::floor(geo_.YScr2Bmp(sy + 0.5)));
+      const int by = int(std::floor(m.ToPictureY(sy + 0.5)));
       uint32_t* o = reinterpret_cast<uint32_t*>(composite_.scanLine(sy)) + area.left();
       for (int i = 0; i < area.width(); ++i) {
         const bool in = sel_.IsPointInside(cols[size_t(i)], by);
@@ -602,7 +620,7 @@ void TImageEnView::markSelection() {
 }
 
 void TImageEnView::PaintTo(QImage& frame) {
-  if (!compositeValid_ || composite_.size() != viewport()->size()) renderComposite();
+  if (!compositeValid_ || composite_.size() != deviceSize()) renderComposite();
   frame = composite_.copy();
   QPainter p(&frame);
   paintOverlays(p);
@@ -612,11 +630,12 @@ void TImageEnView::paintEvent(QPaintEvent* e) {
   if (lockCount_ > 0) {
     changedWhileLocked_ = true;
     if (composite_.isNull()) return;
-  } else if (!compositeValid_ || composite_.size() != viewport()->size()) {
+  } else if (!compositeValid_ || composite_.size() != deviceSize()) {
     renderComposite();
   }
   QPainter p(viewport());
-  p.drawImage(e->rect().topLeft(), composite_, e->rect());
+  p.setClipRect(e->rect());
+  p.drawImage(QPointF(0, 0), composite_);
   paintOverlays(p);
 }
 
@@ -1136,6 +1155,26 @@ void TImageEnView::wheelEvent(QWheelEvent* e) {
 
 void TImageEnView::keyPressEvent(QKeyEvent* e) {
   if (OnKeyDown) OnKeyDown(e->key(), e->modifiers());
+  if (polygonOpen_) {
+    // A polygon in progress: Enter closes it, Backspace takes back a point, Esc gives it up.
+    switch (e->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (polygon_.size() >= 3) finishPolygon();
+        return;
+      case Qt::Key_Backspace:
+        if (!polygon_.isEmpty()) polygon_.removeLast();
+        if (polygon_.isEmpty()) polygonOpen_ = false;
+        repaintOverlays();
+        return;
+      case Qt::Key_Escape:
+        polygon_.clear();
+        polygonOpen_ = false;
+        repaintOverlays();
+        return;
+      default: break;
+    }
+  }
   QAbstractScrollArea::keyPressEvent(e);
 }
 

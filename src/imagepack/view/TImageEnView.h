@@ -166,6 +166,8 @@ public:
   // ---- Rendering --------------------------------------------------------------------
   // Paints one full frame (background, composite, overlays) of the client size.
   void PaintTo(QImage& frame);
+  // Device pixels per client pixel of the composite; 0 (the default) follows the screen.
+  void SetRenderScale(qreal s);
   // Number of composites rendered (a repaint for ants or grips reuses the last one).
   int CompositeCount() const { return compositeCount_; }
 
@@ -227,7 +229,9 @@ private:
   void viewChanged(bool zoomed);
   void startDelayedFilter();
   void renderComposite();
-  void markSelection();
+  void markSelection(const view::ViewMapping& m);
+  qreal renderScale() const;
+  QSize deviceSize() const;
   TIESelOp modeFor(Qt::KeyboardModifiers m) const;
   QPointF toBmp(QPointF screen) const { return geo_.Scr2Bmp(screen); }
   QRect dragRectBmp() const;
@@ -258,6 +262,7 @@ private:
   bool compositeValid_ = false;
   bool compositeQuality_ = false;  // rendered with the quality filter
   int compositeCount_ = 0;
+  qreal renderScale_ = 0;
   int lockCount_ = 0;
   bool changedWhileLocked_ = false;
 

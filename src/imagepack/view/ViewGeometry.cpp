@@ -57,6 +57,21 @@ QRect ViewGeometry::PictureScreenRect() const {
   return r.intersected(QRect(QPoint(0, 0), client_));
 }
 
+ViewMapping ViewGeometry::Mapping(double dpr) const {
+  ViewMapping m;
+  m.Scale = scale() * dpr;
+  m.OriginX = (OffsetX() - viewX_) * dpr;
+  m.OriginY = (OffsetY() - viewY_) * dpr;
+  const QRect r = PictureScreenRect();
+  if (!r.isEmpty()) {
+    const QRect client(0, 0, int(std::ceil(client_.width() * dpr)), int(std::ceil(client_.height() * dpr)));
+    m.PictureRect = QRect(QPoint(int(std::floor(r.left() * dpr)), int(std::floor(r.top() * dpr))),
+                          QPoint(int(std::ceil((r.right() + 1) * dpr)) - 1, int(std::ceil((r.bottom() + 1) * dpr)) - 1))
+                        .intersected(client);
+  }
+  return m;
+}
+
 void ViewGeometry::clampView() {
   viewX_ = std::clamp(viewX_, 0, MaxViewX());
   viewY_ = std::clamp(viewY_, 0, MaxViewY());

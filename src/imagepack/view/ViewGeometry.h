@@ -9,6 +9,15 @@
 
 namespace view {
 
+// Where the picture lands in a target image: target = Origin + picture * Scale,
+// and the target pixels that show the picture.
+struct ViewMapping {
+  double Scale = 1;
+  double OriginX = 0, OriginY = 0;
+  QRect PictureRect;
+  double ToPictureY(double ty) const { return (ty - OriginY) / Scale; }
+};
+
 class ViewGeometry {
 public:
   static constexpr double MinZoom = 0.01, MaxZoom = 6400.0;
@@ -52,6 +61,8 @@ public:
   QRect PictureScreenRect() const;
 
   double scale() const { return zoom_ / 100.0; }
+  // The view in device pixels of a screen with the given pixel ratio.
+  ViewMapping Mapping(double devicePixelRatio = 1.0) const;
 
 private:
   void clampView();

@@ -141,11 +141,11 @@ inline uint8_t mix(int d, int s, int a) { return uint8_t((d * (255 - a) + s * a 
 
 }  // namespace
 
-void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& g, const std::vector<RenderLayer>& layers,
+void RenderComposite(QImage& out, const QRect& dirty, const ViewMapping& g, const std::vector<RenderLayer>& layers,
                      const RenderOptions& opt) {
-  const QRect area = g.PictureScreenRect().intersected(dirty).intersected(out.rect());
+  const QRect area = g.PictureRect.intersected(dirty).intersected(out.rect());
   if (area.isEmpty() || out.format() != QImage::Format_RGB32) return;
-  const double z = g.scale();
+  const double z = g.Scale;
   const bool fast = IsFastFilter(opt.Filter);
   const bool linear = fast && !IsPointFilter(opt.Filter);
 
@@ -158,8 +158,8 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& g, con
     p.blend = L.Blend ? &L.Blend : nullptr;
     // Picture x of screen column s: (s + 0.5 - OffsetX + ViewX) / z; layer x: (bx - PosX) * bw / Width.
     const double sxk = L.Bitmap->Width() / L.Width, syk = L.Bitmap->Height() / L.Height;
-    p.ax = Axis{sxk / z, ((-g.OffsetX() + g.ViewX()) / z - L.PosX) * sxk};
-    p.ay = Axis{syk / z, ((-g.OffsetY() + g.ViewY()) / z - L.PosY) * syk};
+    p.ax = Axis{sxk / z, ((-g.OriginX) / z - L.PosX) * sxk};
+    p.ay = Axis{syk / z, ((-g.OriginY) / z - L.PosY) * syk};
     const TIEBitmap* src = L.Bitmap;
     if (src->PixelFormat() != ie24RGB) {
       p.owned = *src;
@@ -194,8 +194,8 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& g, con
         p.ownedMask.ConvertTo(ie8g);
       }
       const double mkx = m->Width() / mr.width(), mky = m->Height() / mr.height();
-      const Axis max{mkx / z, ((-g.OffsetX() + g.ViewX()) / z - mr.x()) * mkx};
-      p.may = Axis{mky / z, ((-g.OffsetY() + g.ViewY()) / z - mr.y()) * mky};
+      const Axis max{mkx / z, ((-g.OriginX) / z - mr.x()) * mkx};
+      p.may = Axis{mky / z, ((-g.OriginY) / z - mr.y()) * mky};
       p.maskCols.resize(size_t(p.cols.x1 - p.cols.x0));
       for (int i = 0; i < p.cols.x1 - p.cols.x0; ++i) {
         const double mx = std::floor(max.at(p.cols.x0 + i));
@@ -237,7 +237,7 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& g, con
         const TRGB* src = col.data();
         if (p.blend) {
           std::copy(dst, dst + n, blended.begin());
-          (*p.blend)(col.data(), blended.data(), n, int(std::floor(g.YScr2Bmp(sy + 0.5))));
+          (*p.blend)(col.data(), blended.data(), n, int(std::floor(g.ToPictureY(sy + 0.5))));
           src = blended.data();
         }
         for (int i = 0; i < n; ++i) {

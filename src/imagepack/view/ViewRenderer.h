@@ -42,7 +42,11 @@ struct RenderOptions {
 // holds (the background, which transparency lets through), inside
 // geometry.PictureScreenRect() intersected with `dirty`; other pixels are left
 // as they are.
-void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& geometry,
+void RenderComposite(QImage& out, const QRect& dirty, const ViewMapping& mapping,
                      const std::vector<RenderLayer>& layers, const RenderOptions& options);
+inline void RenderComposite(QImage& out, const QRect& dirty, const ViewGeometry& geometry,
+                            const std::vector<RenderLayer>& layers, const RenderOptions& options) {
+  RenderComposite(out, dirty, geometry.Mapping(), layers, options);
+}
 
 }  // namespace view

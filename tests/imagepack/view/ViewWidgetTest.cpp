@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <gmock/gmock.h>
 #include <iostream>
+#include <random>
 
 using namespace viewtest;
 
@@ -89,6 +90,19 @@ TEST_F(CanvasTest, EllipseLassoPolygonAndWandSelect) {
   EXPECT_TRUE(view->Selection().IsPointInside(80, 20));
   EXPECT_FALSE(view->Selection().IsPointInside(20, 80));  // below the diagonal of the triangle
   EXPECT_FALSE(view->Selection().IsPointInside(150, 130)) << "the ellipse was replaced";
+  for (QPoint p : {QPoint(200, 10), QPoint(300, 10), QPoint(300, 100), QPoint(250, 250)}) {
+    Press(vp(), p);
+    Release(vp(), p);
+  }
+  QTest::keyClick(view.get(), Qt::Key_Backspace);  // drops (250, 250)
+  QTest::keyClick(view.get(), Qt::Key_Return);
+  EXPECT_TRUE(view->Selection().IsPointInside(290, 20));
+  EXPECT_FALSE(view->Selection().IsPointInside(260, 200));
+  Press(vp(), {400, 400});
+  Release(vp(), {400, 400});
+  QTest::keyClick(view.get(), Qt::Key_Escape);
+  QTest::keyClick(view.get(), Qt::Key_Return);
+  EXPECT_TRUE(view->Selection().IsPointInside(290, 20)) << "the given-up polygon changed nothing";
 
   // Wand: a 30 x 30 square of another colour with a hole, and a second square.
   TIEBitmap& b = view->IEBitmap();
@@ -585,4 +599,59 @@ TEST_F(LayerCanvasTest, TurnedLayersAreHitAndResizedAlongTheirOwnSides) {
   // Moving it by a point of the turned area.
   Drag(vp(), {75, 50}, {85, 60});
   EXPECT_EQ(rect(1), QRect(55, 65, 50, 20));
+}
+
+TEST_F(CanvasTest, ScaledScreensGetOneCompositePixelPerDevicePixel) {
+  view->IEBitmap().SetPixel(10, 10, TRGB{0, 0, 255});
+  view->Update();
+  view->SetZoomFilter(view::rfNone);
+  view->SetRenderScale(2);
+  QImage frame;
+  view->PaintTo(frame);
+  EXPECT_EQ(frame.size(), view->viewport()->size() * 2);
+  EXPECT_DOUBLE_EQ(frame.devicePixelRatio(), 2.0);
+  for (QPoint d : {QPoint(20, 20), QPoint(21, 21)}) EXPECT_EQ(QColor(frame.pixel(d)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(frame.pixel(22, 22)), QColor(120, 80, 40));
+  EXPECT_EQ(QColor(frame.pixel(19, 19)), QColor(120, 80, 40));
+  // Overlays are placed in client coordinates: a selection from (5, 5) has its border at device pixel 10.
+  view->SetSelectionOptions(0);
+  view->Select(5, 5, 50, 50);
+  view->PaintTo(frame);
+  EXPECT_NE(QColor(frame.pixel(10, 30)), QColor(120, 80, 40));
+  EXPECT_EQ(QColor(frame.pixel(30, 30)), QColor(120, 80, 40));
+}
+
+// Random mouse input in every mode keeps the canvas consistent (fixed seed: repeatable).
+TEST_F(LayerCanvasTest, RandomMouseInputKeepsSelectionAndLayersConsistent) {
+  list.LayersAdd(Filled(30, 30, TRGB{9, 9, 9}), 120, 20);
+  list[2].Rotate = 30;
+  const TIEMouseInteract modes[] = {miSelect, miSelectCircle, miSelectPolygon, miSelectLasso, miSelectMagicWand,
+                                    miZoom, miScroll, 0};
+  std::mt19937 rng(12345);
+  auto rnd = [&](int n) { return int(rng() % unsigned(n)); };
+  const Qt::KeyboardModifiers mods[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier};
+  for (int step = 0; step < 400; ++step) {
+    if (step % 40 == 0) {
+      view->SetMouseInteract(modes[rnd(8)]);
+      view->SetMouseInteractLayers(rnd(2) ? 7 : 0);
+      view->SetZoom(std::array<double, 4>{25, 100, 150, 400}[size_t(rnd(4))]);
+    }
+    const QPoint a(rnd(420) - 10, rnd(320) - 10), b(rnd(420) - 10, rnd(320) - 10);
+    const Qt::KeyboardModifiers m = mods[rnd(4)];
+    switch (rnd(4)) {
+      case 0: Drag(vp(), a, b, m); break;
+      case 1: Press(vp(), a, m); Release(vp(), a, m); break;
+      case 2: QTest::mouseDClick(vp(), Qt::LeftButton, m, a); break;
+      case 3: Press(vp(), a, m, Qt::RightButton); Release(vp(), a, m, Qt::RightButton); break;
+    }
+    if (view->Selected()) ASSERT_TRUE(QRect(0, 0, 200, 150).contains(view->Selection().Bounds())) << step;
+    for (int i = 0; i < list.LayersCount(); ++i) {
+      ASSERT_GE(list[i].Width, 1) << step;
+      ASSERT_GE(list[i].Height, 1) << step;
+    }
+    ASSERT_GE(view->Zoom(), view::ViewGeometry::MinZoom);
+  }
+  QImage frame;
+  view->PaintTo(frame);
+  EXPECT_FALSE(frame.isNull());
 }
