@@ -284,28 +284,4 @@ bool WritePicture(const TSaveSource& src, TIOParams& params, const QString& path
   return failWith(UnknownFormatText(path, LangOffset));
 }
 
-// ---- the document's file parameters ---------------------------------------------------------------------------
-
-namespace {
-// Lives as a child of the document window: its parameters go with it.
-class TDocumentParams : public QObject {
-public:
-  explicit TDocumentParams(QObject* parent) : QObject(parent) { setObjectName(kName); }
-  TIOParams params;
-  static constexpr const char* kName = "DocumentIOParams";
-};
-}  // namespace
-
-TIOParams& DocumentParams(QObject* document) {
-  static TIOParams detached;  // no document: a scratch set, reset at every call
-  if (!document) {
-    detached = TIOParams();
-    return detached;
-  }
-  auto* holder = document->findChild<TDocumentParams*>(QString::fromLatin1(TDocumentParams::kName),
-                                                       Qt::FindDirectChildrenOnly);
-  if (!holder) holder = new TDocumentParams(document);
-  return holder->params;
-}
-
 }  // namespace savepic

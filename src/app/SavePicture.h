@@ -6,7 +6,6 @@
 // existing TIFF file, and the one routine that writes a picture (or a layer
 // stack) in the format its file name asks for. The main window's save and
 // close commands (testUnit1_save.cpp) only apply them.
-#include <QObject>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -128,12 +127,5 @@ struct TSaveSource {
 // a failure leaves an existing file whole). False with a message in *error
 // (ready to show) on any failure, also for formats without a writer.
 bool WritePicture(const TSaveSource& src, TIOParams& params, const QString& path, QString* error);
-
-// ---- the document's file parameters -----------------------------------------------------------------------
-
-// The reading and writing parameters of a document (format settings and
-// metadata of the file it came from), kept with the document window so that
-// they go when it goes. Opening fills them; saving reads and updates them.
-TIOParams& DocumentParams(QObject* document);
 
 }  // namespace savepic

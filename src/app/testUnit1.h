@@ -216,6 +216,7 @@ public:
   virtual bool EncryptForSave(TMDIChild* doc, TIEBitmap& pic);
   QString LastSaveError;  // why the last save wrote nothing (empty after a successful one)
 private:
+  void buildSaveCommands();  // menu items, buttons and keys of the commands above
   bool saveSelectionOnly(TMDIChild* doc);
   bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
 public:

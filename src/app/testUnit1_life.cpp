@@ -73,6 +73,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildPanels();
   connectToolbarMenu();
   buildOpenCommands();
+  buildSaveCommands();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
   DblClick_Timer = new vcl::TTimer(this, 75, false);

@@ -7,10 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QToolBar>
 #include <QMenu>
 #include <QPointer>
 
 #include "app/Childwin.h"
+#include "app/OpenDocument.h"
 #include "app/SavePicture.h"
 #include "app/StringTable.h"
 #include "app/testUnit1.h"
@@ -63,13 +66,10 @@ private:
   bool busy_ = false;
 };
 
-// Commits the action layer of doc, which need not be the current document
-// (the close question of a window in Close all asks for its own save).
+// Only the current document can hold a pending action layer (a document
+// switch commits the one left behind), so only its layer is committed.
 void commitActionLayer(TForm1* form, TMDIChild* doc) {
-  QPointer<TMDIChild> was = ActiveChild;
-  ActiveChild = doc;
-  form->MergeTemplayer(true);
-  ActiveChild = was;
+  if (form->Active_Child(true) && ActiveChild == doc) form->MergeTemplayer(true);
 }
 
 // A chosen name without an extension gets the first one of the chosen format.
@@ -175,7 +175,7 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
   commitActionLayer(this, doc);
   if (doc->savefilename.isEmpty()) doc->savefilename = doc->Caption();
   doc->savefilename = WithoutExtension(doc->savefilename);
-  TIOParams& params = DocumentParams(doc);
+  TIOParams& params = DocumentIOParams(doc);
   applyWriterSettings(*this, params);
   TSaveScope scope(this, doc);
 
@@ -276,7 +276,7 @@ bool TForm1::saveSelectionOnly(TMDIChild* doc) {
   save_ext = QFileInfo(chosen).suffix().isEmpty() ? QString() : '.' + QFileInfo(chosen).suffix();
   // The part goes into a file of its own: its writing parameters are the
   // document's, but its metadata is not the whole picture's.
-  TIOParams p = DocumentParams(doc);
+  TIOParams p = DocumentIOParams(doc);
   p.ResetEXIF();
   const TIEBitmap part = selectedPart(doc);
   TSaveSource src;
@@ -292,7 +292,7 @@ bool TForm1::saveSelectionOnly(TMDIChild* doc) {
 }
 
 bool TForm1::writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path) {
-  TIOParams& params = DocumentParams(doc);
+  TIOParams& params = DocumentIOParams(doc);
   // Guide lines are drawn over the view; they are taken away while the
   // picture is written so that a later drawing into it cannot catch them.
   const bool guides = doc->HLmitte || doc->HL2fach || doc->HLmagnRaster;
@@ -331,7 +331,7 @@ void TForm1::Speichern1Click() {
   }
   if (!writableFormat(path, LastSaveError)) return;
   TSaveScope scope(this, doc);
-  TIOParams& params = DocumentParams(doc);
+  TIOParams& params = DocumentIOParams(doc);
   applyWriterSettings(*this, params);
   const TSaveFilter* filter = FilterOfPath(path);
   const TIEBitmap& pic = doc->Layers()[0].Bitmap();
@@ -386,4 +386,68 @@ void TForm1::Closeall_ToolButtonClick() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // Windows that refused to close keep working with their controls.
   Active_Child(false);
+}
+
+// ---- commands into the frame ----------------------------------------------------------------------------
+
+void TForm1::buildSaveCommands() {
+  auto guarded = [this](const char* name, std::function<void()> body) {
+    return [this, name, body = std::move(body)] { Guarded(name, body); };
+  };
+  // The File menu's Save and Save-as items are the frame's; Close and Close
+  // all follow them. Either spelling of an item's name is looked for.
+  auto menuItem = [this](std::initializer_list<const char*> names) -> QAction* {
+    for (const char* n : names)
+      if (auto* a = findChild<QAction*>(QString::fromLatin1(n))) return a;
+    return nullptr;
+  };
+  QAction* save = menuItem({"Speichern2", "Speichern1"});
+  QAction* saveAs = menuItem({"Saveas1", "Speichernunter1"});
+  if (save) {
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, guarded("Speichern1Click", [this] { Speichern1Click(); }));
+  }
+  if (saveAs) {
+    saveAs->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(saveAs, &QAction::triggered, this,
+            guarded("Saveas_ButtonClick", [this, saveAs] { Saveas_ButtonClick(saveAs); }));
+  }
+  if (datei2) {
+    QAction* after = saveAs ? saveAs : save;
+    const QList<QAction*> items = datei2->actions();
+    const int at = after ? int(items.indexOf(after)) + 1 : int(items.size());
+    QAction* before = at < int(items.size()) ? items[at] : nullptr;
+    auto addItem = [&](const char* name, const QString& caption, const char* handler, std::function<void()> body) {
+      if (menuItem({name})) return;
+      auto* a = new vcl::TMenuItem(this, caption);
+      a->setObjectName(QString::fromLatin1(name));
+      a->setEnabled(false);  // document commands: enabled with the first document
+      datei2->insertAction(before, a);
+      connect(a, &QAction::triggered, this, guarded(handler, std::move(body)));
+    };
+    addItem("closeactivpicture1", QStringLiteral("Bild schließen"), "Close_ToolButtonClick",
+            [this] { Close_ToolButtonClick(); });
+    addItem("closealle1", QStringLiteral("Alle Bilder schließen"), "Closeall_ToolButtonClick",
+            [this] { Closeall_ToolButtonClick(); });
+  }
+  if (Save_AdvGlowButton)
+    connect(Save_AdvGlowButton, &QToolButton::clicked, this, guarded("Speichern1Click", [this] { Speichern1Click(); }));
+  if (Datei_AdvToolBar) {
+    auto button = [&](const char* name, const QString& caption, const QString& hint, const char* handler,
+                      std::function<void()> body) {
+      if (findChild<QObject*>(QString::fromLatin1(name))) return;
+      auto* b = new vcl::TAdvGlowButton(Datei_AdvToolBar, caption);
+      b->setObjectName(QString::fromLatin1(name));
+      b->SetHint(hint);
+      b->setEnabled(false);
+      Datei_AdvToolBar->addWidget(b);
+      connect(b, &QToolButton::clicked, this, guarded(handler, std::move(body)));
+    };
+    button("SaveAs_AdvGlowButton", QStringLiteral("Speichern unter"), QStringLiteral("Bild speichern unter"),
+           "Saveas_ButtonClick", [this] { Saveas_ButtonClick(findChild<QObject*>(QStringLiteral("SaveAs_AdvGlowButton"))); });
+    button("Close_AdvGlowButton", QStringLiteral("Schließen"), QStringLiteral("Bild schließen"), "Close_ToolButtonClick",
+           [this] { Close_ToolButtonClick(); });
+    button("CloseAll_AdvGlowButton", QStringLiteral("Alle schließen"), QStringLiteral("Alle Bilder schließen"),
+           "Closeall_ToolButtonClick", [this] { Closeall_ToolButtonClick(); });
+  }
 }

@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
+#include <QToolButton>
 #include <exiv2/exiv2.hpp>
 #include <memory>
 
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
 #include "app/Language.h"
+#include "app/OpenDocument.h"
 #include "app/SavePicture.h"
 #include "app/testUnit1.h"
 #include "browser/thumbnail.h"
@@ -252,7 +255,7 @@ TEST_F(SaveCommands, ExifUserCommentIsWrittenIntoJpegAndTiff) {
   for (const char* ext : {".jpg", ".tif"}) {
     SCOPED_TRACE(ext);
     TMDIChild* doc = NewDoc("Neu1");
-    TIOParams& p = savepic::DocumentParams(doc);
+    TIOParams& p = DocumentIOParams(doc);
     p.EXIF_HasEXIFData = true;
     p.EXIF_Make = "Camera";
     const QString path = dir + "/exif" + ext;
@@ -281,7 +284,7 @@ TEST_F(SaveCommands, SaveInjectsExifIntoTheExistingJpeg) {
     ASSERT_TRUE(io.SaveToFile(path));
   }
   TMDIChild* doc = NewDoc(path, Filled(40, 30, TRGB{200, 100, 50}));
-  TIOParams& p = savepic::DocumentParams(doc);
+  TIOParams& p = DocumentIOParams(doc);
   p.EXIF_HasEXIFData = true;
   p.EXIF_Model = "Model";
   form->Speichern1Click();
@@ -518,6 +521,47 @@ TEST_F(SaveCommands, CloseAllWithASaveClosesTheSavedWindow) {
   EXPECT_TRUE(QFileInfo::exists(dir + "/saved.png"));
   ASSERT_TRUE(a);
   EXPECT_TRUE(a->Changed);
+}
+
+TEST_F(SaveCommands, MenuItemsButtonsAndKeysReachTheCommands) {
+  auto* saveAs = form->findChild<QAction*>("Speichernunter1");
+  auto* save = form->findChild<QAction*>("Speichern1");
+  auto* closeAll = form->findChild<QAction*>("closealle1");
+  auto* close = form->findChild<QAction*>("closeactivpicture1");
+  ASSERT_TRUE(saveAs && save && closeAll && close);
+  EXPECT_EQ(saveAs->shortcut(), QKeySequence(Qt::Key_F12));
+  EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  for (const char* b : {"SaveAs_AdvGlowButton", "Close_AdvGlowButton", "CloseAll_AdvGlowButton"})
+    EXPECT_NE(form->findChild<QToolButton*>(b), nullptr) << b;
+  EXPECT_FALSE(close->isEnabled());  // no document yet
+
+  QPointer<TMDIChild> doc = NewDoc("Neu1");
+  EXPECT_TRUE(close->isEnabled() && closeAll->isEnabled());
+  EXPECT_TRUE(form->findChild<QToolButton*>("SaveAs_AdvGlowButton")->isEnabled());
+  Dialogs().Answer(mrCancel);
+  saveAs->trigger();
+  ASSERT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_EQ(Dialogs().Requests()[0].kind, vcl::TDialogRequest::SaveFile);
+  Dialogs().Answer(mrNo);  // the close question
+  form->findChild<QToolButton*>("CloseAll_AdvGlowButton")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(doc);
+}
+
+TEST_F(SaveCommands, SaveAsCommitsThePendingActionLayerFirst) {
+  TMDIChild* doc = NewDoc("Neu1", Filled(20, 20, TRGB{0, 0, 0}));
+  form->SetTemplayer(true, false);
+  ASSERT_EQ(doc->LayerCount(), 2);
+  ASSERT_TRUE(doc->templayer);
+  doc->Layers()[1].Bitmap().Fill(TRGB{0, 0, 250});
+  Choose(dir + "/committed.png");
+  ASSERT_TRUE(form->SaveAsDocument(doc));
+  // One layer after the commit: no question about layers was needed.
+  EXPECT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_EQ(doc->LayerCount(), 1);
+  TImageEnIO io;
+  ASSERT_TRUE(io.LoadFromFile(dir + "/committed.png"));
+  EXPECT_EQ(io.IEBitmap()->Pixel(3, 3).r, 250);
 }
 
 }  // namespace

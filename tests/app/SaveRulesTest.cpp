@@ -210,12 +210,3 @@ TEST(SaveRulesJ2000, RateFromThePercentSetting) {
   EXPECT_DOUBLE_EQ(J2000RateOfSetting("junk"), 1.0);
   EXPECT_DOUBLE_EQ(J2000RateOfSetting("0"), 1.0);
 }
-
-TEST(SaveRulesDocument, ParametersLiveWithTheDocument) {
-  auto* a = new QObject;
-  QObject b;
-  DocumentParams(a).JPEG_Quality = 33;
-  EXPECT_EQ(DocumentParams(a).JPEG_Quality, 33);
-  EXPECT_NE(DocumentParams(&b).JPEG_Quality, 33);
-  delete a;  // the parameters go with it (ASan would see a leak or a stale read)
-}
