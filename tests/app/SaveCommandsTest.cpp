@@ -564,4 +564,44 @@ TEST_F(SaveCommands, SaveAsCommitsThePendingActionLayerFirst) {
   EXPECT_EQ(io.IEBitmap()->Pixel(3, 3).r, 250);
 }
 
+// From the opened file to the saved one: what the camera wrote survives, the
+// user comment says who edited it.
+TEST_F(SaveCommands, AnOpenedPhotoKeepsItsExifThroughSaveAsAndSave) {
+  const QString photo = dir + "/camera.jpg";
+  {
+    TIEBitmap pic = Filled(64, 48, TRGB{30, 60, 90});
+    TImageEnIO io(&pic);
+    io.Params().EXIF_HasEXIFData = true;
+    io.Params().EXIF_Make = "Acme";
+    io.Params().EXIF_Model = "Shooter 1";
+    ASSERT_TRUE(io.SaveToFile(photo)) << io.LastError().toStdString();
+  }
+  LoadFileName = photo;
+  form->loadfile(true);
+  ASSERT_TRUE(form->Active_Child(true));
+  QPointer<TMDIChild> doc = ActiveChild.data();
+  ASSERT_TRUE(DocumentIOParams(doc).EXIF_HasEXIFData);
+  doc->Proc().SaveUndoCaptioned(QStringLiteral("Edit"));
+  doc->Changed = true;
+
+  const QString copy = dir + "/edited.jpg";
+  Choose(copy);
+  form->Saveas_ButtonClick(form->findChild<QObject*>("SaveAs_AdvGlowButton"));
+  EXPECT_EQ(Dialogs().Requests().back().value, dir + "/camera.jpg");  // its own name, the last extension
+  EXPECT_FALSE(doc->Changed);
+  EXPECT_EQ(UserCommentOf(copy), "Bearbeitet mit Mervalo v7.09.00");
+  TImageEnIO back;
+  ASSERT_TRUE(back.ParamsFromFile(copy));
+  EXPECT_EQ(back.Params().EXIF_Make, "Acme");
+  EXPECT_EQ(back.Params().EXIF_Model, "Shooter 1");
+
+  // Save writes under the new name, now the document's caption.
+  doc->Changed = true;
+  form->Speichern1Click();
+  EXPECT_FALSE(doc->Changed);
+  EXPECT_EQ(UserCommentOf(copy), "bearbeitet mit Mervalo v7.09.00");
+  ASSERT_TRUE(back.ParamsFromFile(copy));
+  EXPECT_EQ(back.Params().EXIF_Make, "Acme");
+}
+
 }  // namespace
