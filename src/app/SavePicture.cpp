@@ -233,9 +233,11 @@ QString WriteFailedText(const QString& fileName, const QString& why, int langOff
 
 // ---- files --------------------------------------------------------------------------------------------------
 
-int TiffPageCount(const QString& path) {
+int TiffPageCount(const QString& path) { return PageCount(path, ioTIFF); }
+
+int PageCount(const QString& path, TIOFileType type) {
   if (!QFileInfo(path).isFile()) return 0;
-  if (TImageEnIO::FindFileFormat(path) != ioTIFF) return 0;
+  if (TImageEnIO::FindFileFormat(path) != type) return 0;
   TImageEnIO io;
   if (!io.ParamsFromFile(path)) return 0;
   return io.Params().ImageCount;

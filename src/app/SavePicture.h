@@ -112,6 +112,8 @@ QString WriteFailedText(const QString& fileName, const QString& why, int langOff
 
 // Pages of an existing TIFF file; 0 when it is none (or cannot be read).
 int TiffPageCount(const QString& path);
+// Pages of an existing file of that type (TIFF or PDF); 0 when it is none.
+int PageCount(const QString& path, TIOFileType type);
 // An existing file that its owner may not write to.
 bool IsReadOnlyFile(const QString& path);
 bool ClearReadOnly(const QString& path);

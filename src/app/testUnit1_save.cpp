@@ -237,8 +237,8 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
   }
   if (!mayWriteReadOnly(target)) return false;
 
-  if (filter && filter->type == ioTIFF) {
-    if (doc->tiffmultiload || TiffPageCount(doc->openfilename) > 1)
+  if (filter && (filter->type == ioTIFF || filter->type == ioPDF)) {
+    if (doc->tiffmultiload || TiffPageCount(doc->openfilename) > 1 || PageCount(doc->openfilename, ioPDF) > 1)
       vcl::MessageDlg(PageSetAsPictureText(LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
   }
   if (filter && (filter->type == ioJPEG || filter->type == ioTIFF) && params.EXIF_HasEXIFData) {
@@ -262,6 +262,8 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
   }
   doc->SetCaption(target);
   doc->savefilename = target;
+  doc->filename = WithoutExtension(target).left(255);
+  SetDocControlEnabled(QStringLiteral("Save_AdvGlowButton"), true);
   return true;
 }
 
@@ -325,7 +327,9 @@ void TForm1::Speichern1Click() {
   if (doc->ObjectCount() > 0) askYes(resText(171));  // the objects are merged with the vector canvas
   const QString path = doc->Caption();
   // A generated name ("Neu1") or a bare one is no file yet: Save as chooses one.
-  if (UpperExtension(path).isEmpty() || !path.contains('/')) {
+  // A PDF of several pages would lose its other pages to a one-page save, so
+  // Save as says so and asks before it replaces the file.
+  if (UpperExtension(path).isEmpty() || !path.contains('/') || PageCount(path, ioPDF) > 1) {
     SaveAsDocument(doc);
     return;
   }

@@ -604,4 +604,29 @@ TEST_F(SaveCommands, AnOpenedPhotoKeepsItsExifThroughSaveAsAndSave) {
   EXPECT_EQ(back.Params().EXIF_Make, "Acme");
 }
 
+TEST_F(SaveCommands, SaveOfAMultiPagePdfGoesThroughSaveAs) {
+  const QString pdf = dir + "/pages.pdf";
+  {
+    TImageEnIO io;
+    ASSERT_TRUE(io.SaveToFilePDF(pdf, {Filled(20, 20, TRGB{0, 0, 0}), Filled(20, 20, TRGB{0, 0, 255})}));
+  }
+  ASSERT_EQ(savepic::PageCount(pdf, ioPDF), 2);
+  const QByteArray old = FileBytes(pdf);
+  TMDIChild* doc = NewDoc(pdf);
+  doc->openfilename = pdf;
+  Dialogs().Answer(mrCancel);
+  form->Speichern1Click();
+  ASSERT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_EQ(Dialogs().Requests()[0].kind, vcl::TDialogRequest::SaveFile);
+  EXPECT_EQ(FileBytes(pdf), old);
+  EXPECT_TRUE(doc->Changed);
+  // Saved elsewhere as a picture after saying so.
+  Choose(dir + "/page.pdf");
+  Dialogs().Answer(mrOk);
+  EXPECT_TRUE(form->SaveAsDocument(doc));
+  EXPECT_TRUE(LastText().startsWith("Die Seiten einer mehrseitigen Datei"));
+  EXPECT_EQ(savepic::PageCount(dir + "/page.pdf", ioPDF), 1);
+  EXPECT_EQ(doc->filename, dir + "/page");
+}
+
 }  // namespace
