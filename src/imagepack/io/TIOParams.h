@@ -30,6 +30,8 @@ enum TIOFileType {
   ioDICOM,
   ioRAW,   // camera raw (read only)
   ioPDF,
+  ioDCX,   // multi-page PCX
+  ioSVG,   // read only, drawn at its own size
 };
 
 enum TIOTIFFCompression {

@@ -53,6 +53,7 @@ const RoundTrip kTrips[] = {
     {"pcx24", "pcx", ie24RGB, false, ie24RGB, true},
     {"pcx8", "pcx", ie8g, false, ie24RGB, true},
     {"pcx1", "pcx", ie1g, false, ie1g, true},
+    {"dcx", "dcx", ie24RGB, false, ie24RGB, true},
     {"tga24", "tga", ie24RGB, false, ie24RGB, true},
     {"tgaAlpha", "tga", ie24RGB, true, ie24RGB, true},
     {"tga8", "tga", ie8g, false, ie8g, true},
@@ -125,7 +126,9 @@ TEST_F(IOFiles, GifKeepsFewColoursAndTransparency) {
   for (int y = 0; y < 14; ++y)
     for (int x = 0; x < 20; ++x) {
       EXPECT_EQ(got.Alpha(x, y), pic.Alpha(x, y));
-      if (pic.Alpha(x, y)) EXPECT_EQ(got.Pixel(x, y), pic.Pixel(x, y));
+      if (pic.Alpha(x, y)) {
+        EXPECT_EQ(got.Pixel(x, y), pic.Pixel(x, y));
+      }
     }
   // A full-colour picture goes through colour reduction and stays close.
   *io.IEBitmap() = MakePicture(64, 48);
@@ -226,6 +229,18 @@ TEST_F(IOFiles, FailuresExplainThemselvesAndKeepTheOldFile) {
   EXPECT_FALSE(io.LastError().isEmpty());
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).entryList({"*tmp*"}, QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file left";
+}
+
+TEST_F(IOFiles, SvgIsDrawnAtItsSize) {
+  ASSERT_TRUE(WriteAll(TempPath("a.svg"), "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                                          "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"#00ff00\"/></svg>"));
+  TImageEnIO io;
+  ASSERT_TRUE(io.LoadFromFile(TempPath("a.svg"))) << io.LastError().toStdString();
+  EXPECT_EQ(io.Params().FileType, ioSVG);
+  EXPECT_EQ(io.IEBitmap()->Width(), 40);
+  EXPECT_EQ(io.IEBitmap()->Pixel(5, 5), CreateRGB(0, 255, 0));
+  EXPECT_EQ(io.IEBitmap()->Alpha(30, 5), 0) << "outside the shapes is transparent";
+  EXPECT_FALSE(io.SaveToFile(TempPath("b.svg")));
 }
 
 TEST_F(IOFiles, PdfPagesOutAndIn) {
