@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolBar>
 #include <memory>
 
@@ -509,6 +510,37 @@ TEST_F(OpenPicture, DicomPicturesGetTheirCaptionsAndAWhiteBorder) {
   EXPECT_EQ(b.Pixel(2, 2), CreateRGB(255, 255, 255));
   EXPECT_EQ(b.Pixel(90 + 65, 90 + 90), CreateRGB(0, 0, 0));
   EXPECT_FALSE(DocumentIOParams(doc).DICOM_Tags.isEmpty());
+}
+
+TEST_F(OpenPicture, ReloadAfterTheExifDialogReadsAtOnce) {
+  const QString path = Picture("exif.jpg", 50, 40);
+  TMDIChild* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  doc->SetPicture(TIEBitmap(10, 10));
+  QObject exifButton;
+  exifButton.setObjectName("Exif_AdvGlowButton");
+  form->Reload_ToolButtonClick(&exifButton);  // no question: an unexpected one fails the test
+  EXPECT_EQ(doc->PictureWidth(), 50);
+}
+
+TEST_F(OpenPicture, TheEnglishInterfaceNamesAndReportsInEnglish) {
+  form->german = false;
+  TMDIChild* doc = NewPicture(20, 20);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Caption(), "New1");
+  Dialogs().Answer(vcl::mrOk);
+  Open(TempPath("none.png"));
+  EXPECT_EQ(LastRequest().text, TempPath("none.png") + " File not exists !");
+}
+
+TEST_F(OpenPicture, OpenButtonLeftClickAsksForAFileRightClickDoesNot) {
+  QTest::mouseClick(form->Open_AdvGlowButton, Qt::RightButton);  // the video list: no file dialog
+  EXPECT_TRUE(Dialogs().Requests().empty());
+  Dialogs().Answer(vcl::mrCancel);
+  QTest::mouseClick(form->Open_AdvGlowButton, Qt::LeftButton);
+  ASSERT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_EQ(Dialogs().Requests()[0].kind, vcl::TDialogRequest::OpenFile);
+  EXPECT_EQ(Documents(), 0);
 }
 
 }  // namespace
