@@ -44,6 +44,15 @@ void BM_ComputeLabTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeLabTables)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// What every later start pays: both table files read back.
+void BM_LoadLabTablesFromFiles(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QLatin1Char('/');
+  LoadLabTables(folder);  // computes and writes them
+  for (auto _ : state) benchmark::DoNotOptimize(LoadLabTables(folder));
+}
+BENCHMARK(BM_LoadLabTablesFromFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // One split of a channel and its merge back, per iteration.
 template <class Split, class Merge>
 void SplitMerge(benchmark::State& state, Split split, Merge merge) {

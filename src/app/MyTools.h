@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "app/StringTable.h"
+#include "imagepack/IEParallel.h"
 #include "imagepack/TIEBitmap.h"
+#include "imagepack/TIELayer.h"
 #include "vcl/Graphics.h"
 
 class QPainter;
@@ -33,8 +35,8 @@ using vcl::TColor;
 // Processes, shell and system queries
 
 // Starts file (a program, or a document handed to the desktop's handler) with
-// parameters split into an argument list the way a shell would split them, but
-// never run through a shell. verb "open", "runas" or empty all start the
+// parameters split into an argument list at blanks, double quotes grouping
+// words as on a Windows command line; never run through a shell. verb "open", "runas" or empty all start the
 // program normally (no rights are ever asked for). showCmd is accepted for
 // callers' sake; windows appear as the program decides.
 // wait = false: 0 when started, -1 when it could not be started.
@@ -98,9 +100,8 @@ QString GetDesktopFolder(); // the user's desktop folder; empty when unknown
 bool CreateShellLink(const QString& targetPath, const QString& linkPath, const QString& description,
                      bool create);
 
-// No-op: a program cannot toggle the keyboard's Num Lock state on this
-// platform's desktops (Wayland forbids synthetic key events), so no key event
-// is ever sent.
+// No-op: Linux desktops give a program no portable way to toggle Num Lock
+// (Wayland refuses synthetic key events), so no key event is ever sent.
 void SetNumLock(bool on);
 // The wave-out volume has no portable counterpart here: both come back 0.
 void GetWaveVolume(uint16_t& left, uint16_t& right);
@@ -125,6 +126,28 @@ QString FormPosFile();  // ProgramFolder() + "MervaloPro.ini"
 // file: "Form_Top" (default 80), "Form_Left" (100), "Form_height",
 // "Form_width" (default: the form's current size). Errors are swallowed.
 void RW_FormPos(QWidget* form, const QString& section, bool read);
+// The dialogs that keep only their geometry, by section of the geometry file.
+struct TFormPosSection {
+  const char* section;
+  const char* dialogClass;
+};
+inline constexpr TFormPosSection kFormPosSections[] = {
+    {"BewUnsharpForm", "TBewUnsharp_Form"},   {"BlackForm1", "TBlack_Form"},
+    {"CustomForm", "TCustom_Form"},           {"Desktop_AVI_Form", "TDesktop_AVI_Form"},
+    {"Kanalberechnung", "TKanalBerechnung_Form"}, {"KanalMixer", "TKanal_Mixer_Form"},
+    {"Kontur", "TKontur_Form"},               {"LayerMove", "TLayerMove_Form"},
+    {"LayerName", "TLayerName_Form"},         {"LocalKontrast", "TLocalKontrast_Form"},
+    {"MaskForm", "TMaskForm"},                {"MedianForm", "TMedian_Form"},
+    {"MittenForm", "TMitten_Form"},           {"MoBlurForm", "TMoBlur_Form"},
+    {"MosaicForm", "TMosaic_Form"},           {"PanoramaForm", "TPanorama_Form"},
+    {"PenBrushColorForm", "TPenBrushColor_Form"}, {"PencilForm", "TPencil_Form"},
+    {"PictureEffectsForm", "TPictureEffects_Form"}, {"RGBChangeForm", "TRGBChange_Form"},
+    {"Reflexion_Form", "TReflexion_Form"},    {"SWForm", "TSW_Form"},
+    {"ScannerForm", "TScanner_Form"},         {"SetupForm", "TSetup_Form"},
+    {"JPGQuali", "TShowJPG_Form"},            {"TextForm", "TText_Form"},
+    {"TintForm", "TTint_Form"},               {"TwStufenForm", "TTwStufen_Form"},
+    {"USM_TS_SoftForm", "TUSM_TS_Soft_Form"}, {"VignetteForm", "TVignette_Form"},
+};
 
 // ---------------------------------------------------------------------------
 // Dates and file times
@@ -150,8 +173,10 @@ int64_t GetFileSizeByName(const QString& path);
 
 // 1-based position of the first character of text that occurs in chars; 0 when none.
 int FirstCharPos(const QString& text, const QString& chars);
-// Cuts the first token off text at the first delimiter (see the .cpp for the
-// rule when the delimiter is the last character).
+// Cuts the first token off text at the first delimiter: token := what comes
+// before it, text := what comes after it. Without a delimiter the token is all
+// of text; text is empty afterwards in both that case and when the delimiter
+// is text's last character.
 void CutToken(QString& text, const QString& delimiters, QString& token);
 QString RemoveChars(const QString& text, const QString& chars);
 
@@ -302,12 +327,17 @@ void BuildPowerCurve(int x, int y, bool red, bool green, bool blue, TRGBFilter& 
 // ---------------------------------------------------------------------------
 // Picture routines (24-bit pictures)
 
+// Each channel moved away from (amount > 0) or toward (amount < 0) the
+// pixel's integer mean m: c + amount * (c - m) / 255; -255 gives grey m.
 void SaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount);
+// SaturatePixel over every pixel of source, written to target.
 bool SaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount);
-// Vibrance: HSV saturation s (0..1) becomes s^(1/k), k = 1 + strength/100
-// (strength > 0) or 1 + strength/175; hue and value are kept exactly.
+// Vibrance, strength -100..100: HSV saturation s (0..1) becomes s^(1/k),
+// k = 1 + strength/100 (strength > 0) or 1 + strength/175; hue and value are
+// kept exactly, grey stays grey.
 void ApplySaturationCurve(TIEBitmap& picture, int strength);
 float PowerF(float base, float exponent);
+// Each input pushed away from 127 by |127 - x| * amount / 255 (127 stays).
 void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount);
 // Motion blur along rows: forward averages x-n+1..x, backward x..x+n-1
 // (wrapping at the row's end); both halves n and runs forward then backward.
@@ -319,12 +349,49 @@ void FadeBitmapBorder(TIEBitmap& picture, TColor colour, int x1, int y1, int x2,
 // target channel is kept.
 bool TransferColorStats(TIEBitmap& target, const TIEBitmap& source);
 
+// Fitted rendering: target := width x height, the source covering it
+// (scaled keeping its aspect, centred, cut; nearest pixel) drawn with opacity
+// over the fill colour, blurred by blur, the overlay fitted inside and centred.
+void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, int width, int height,
+                  int blur, double opacity, TColor fill);
+
+// Blur of a 24-bit or grey picture: three box passes each way, close to a
+// Gaussian; the picture's edges extend outward.
+void BlurBitmap(TIEBitmap& picture, int radius);
+// Shadow inside the opaque shape of a 24-bit picture with alpha, cast by its
+// transparent surroundings moved by (dx, dy) and blurred by radius.
+void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius);
+// Shadow of the shape (alpha at or above alphaThreshold) moved by (dx, dy),
+// blurred, in colour at intensity percent, under the picture, within its size.
+void SoftShadow(TIEBitmap& bmp, int radius, int dx, int dy, TColor colour, int intensity, int alphaThreshold);
+
+// ---------------------------------------------------------------------------
+// Layer helpers (over a view's layer list)
+
+enum TFontStyleBits { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// Adds an image layer (it becomes current) holding "  " + text at position
+// 0..8 (column-major: 0 left-top, 1 left-middle, 2 left-bottom, 3 centre-top,
+// ... 8 right-bottom; 2..8 let the layer grow to hold the text), with an inner
+// shadow of the font colour, optional bevel, inner and soft shadow, the given
+// transparency, centred on the background when centre. Returns its index.
+int AddShadowTextLayer(TIELayerList& layers, const QString& text, const QString& fontName, int fontSize,
+                       TColor fontColor, int fontStyle, int layerTransparency, bool softShadow, int softRadius,
+                       int softX, int softY, TColor softColor, bool innerShadow, int innerRadius, TColor innerColor,
+                       bool bevel, int position, bool centre);
+// The current layer is an image layer.
+bool IsImageLayer(const TIELayerList& layers);
+// The current layer takes the position of the layer below it; the background: 0, 0.
+void AlignLayerToBelow(TIELayerList& layers);
+
 // ---------------------------------------------------------------------------
 // Threads
 
-// Runs fn(firstRow, endRow) over [0, rows) split into bands, one per core
-// (fewer for small jobs), and returns when all are done. fn must only write
-// its own rows, so the result equals a single-threaded run.
-void ForEachRowBand(int rows, const std::function<void(int, int)>& fn, int minRowsPerBand = 16);
+// Runs fn(firstRow, endRow) over [0, rows) split into bands on the image
+// pack's shared row-band helper (ie::ParallelRows) and returns when all are
+// done. fn must only write its own rows, so the result equals a
+// single-threaded run (ie::SetMaxThreads(1) gives one).
+inline void ForEachRowBand(int rows, const std::function<void(int, int)>& fn, int minRowsPerBand = 16) {
+  ie::ParallelRows(rows, fn, minRowsPerBand);
+}
 
 }  // namespace mytools

@@ -2,6 +2,7 @@
 // the other channels, input levels and power curves.
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 #include <cmath>
 
 #include "app/MyTools.h"
@@ -10,7 +11,9 @@
 namespace mytools {
 
 TBusyCursor::TBusyCursor() {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+  // Only the interface thread may touch the cursor; routines run elsewhere (benchmarks, workers) leave it.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (qobject_cast<QGuiApplication*>(app) && QThread::currentThread() == app->thread()) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     set_ = true;
   }
@@ -150,20 +153,32 @@ namespace {
 // The plain conversion without a colour profile: black takes what all three
 // have in common, the inks the rest relative to the brightest channel.
 // Rounded to nearest, so that a colour survives the trip there and back.
-inline void toCMYK(const uint8_t* bgr, uint8_t* cmyk) {
-  const int r = bgr[2], g = bgr[1], b = bgr[0];
-  const int mx = std::max(r, std::max(g, b));
-  cmyk[3] = uint8_t(255 - mx);
-  if (mx == 0) {
-    cmyk[0] = cmyk[1] = cmyk[2] = 0;
-    return;
+// Both directions are 256 x 256 tables (64 KB each, cache-resident): the
+// divisions are done once, not three times per pixel.
+struct CMYKTables {
+  uint8_t ink[256][256];      // [max][channel]: ((max - c) * 255 / max), rounded
+  uint8_t channel[256][256];  // [ink][black]: (255 - ink) * (255 - black) / 255, rounded
+  CMYKTables() {
+    for (int mx = 0; mx < 256; ++mx)
+      for (int c = 0; c < 256; ++c)
+        ink[mx][c] = mx == 0 || c > mx ? 0 : uint8_t(((mx - c) * 510 + mx) / (2 * mx));
+    for (int i = 0; i < 256; ++i)
+      for (int k = 0; k < 256; ++k) channel[i][k] = uint8_t(((255 - i) * (255 - k) + 127) / 255);
   }
-  cmyk[0] = uint8_t(((mx - r) * 510 + mx) / (2 * mx));
-  cmyk[1] = uint8_t(((mx - g) * 510 + mx) / (2 * mx));
-  cmyk[2] = uint8_t(((mx - b) * 510 + mx) / (2 * mx));
+};
+const CMYKTables& cmykTables() {
+  static const CMYKTables t;
+  return t;
 }
 
-inline uint8_t inkToChannel(int ink, int k) { return uint8_t(((255 - ink) * (255 - k) + 127) / 255); }
+inline void toCMYK(const CMYKTables& t, const uint8_t* bgr, uint8_t* cmyk) {
+  const int r = bgr[2], g = bgr[1], b = bgr[0];
+  const int mx = std::max(r, std::max(g, b));
+  cmyk[0] = t.ink[mx][r];
+  cmyk[1] = t.ink[mx][g];
+  cmyk[2] = t.ink[mx][b];
+  cmyk[3] = uint8_t(255 - mx);
+}
 
 }  // namespace
 
@@ -178,11 +193,12 @@ bool SplitCMYK(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool r
   if (rebuild) {
     if (cmyk.Width() != source.Width() || cmyk.Height() != source.Height())
       cmyk.Allocate(source.Width(), source.Height());
+    const CMYKTables& t = cmykTables();
     ForEachRowBand(source.Height(), [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y) {
         const uint8_t* s = source.ScanLine(y);
         uint8_t* c = cmyk.ScanLine(y);
-        for (int x = 0; x < source.Width(); ++x, s += 3, c += 4) toCMYK(s, c);
+        for (int x = 0; x < source.Width(); ++x, s += 3, c += 4) toCMYK(t, s, c);
       }
     });
   }
@@ -217,6 +233,7 @@ bool MergeCMYK(const TIEBitmap& source, TIEBitmap& target, const QString& letter
              setK = has(letters, 'K');
   prepareTarget(target, &source, source.Width(), source.Height());
   TIEBitmap& out = target;
+  const CMYKTables& t = cmykTables();
   ForEachRowBand(source.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const uint8_t* s = source.ScanLine(y);
@@ -227,9 +244,9 @@ bool MergeCMYK(const TIEBitmap& source, TIEBitmap& target, const QString& letter
         if (setM) c[1] = s[1];
         if (setY) c[2] = s[0];
         if (setK) c[3] = s[2];
-        o[2] = inkToChannel(c[0], c[3]);
-        o[1] = inkToChannel(c[1], c[3]);
-        o[0] = inkToChannel(c[2], c[3]);
+        o[2] = t.channel[c[0]][c[3]];
+        o[1] = t.channel[c[1]][c[3]];
+        o[0] = t.channel[c[2]][c[3]];
       }
     }
   });

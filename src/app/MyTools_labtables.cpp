@@ -16,7 +16,6 @@
 
 #include "app/MyTools.h"
 #include "platform/Paths.h"
-#include "platform/SystemStatus.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Controls.h"
 
@@ -209,7 +208,7 @@ bool ComputeLabTables(const std::function<void(int)>& progress) {
       done.fetch_add(1);
     }
   };
-  const int n = std::max(1, platform::CpuCount());
+  const int n = std::max(1, ie::MaxThreads());
   std::vector<std::thread> workers;
   for (int w = 0; w < n; ++w) workers.emplace_back(work);
   if (progress) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -185,12 +186,18 @@ void TForm1::ActiveChild_change(QObject* Sender) {
     }
     if (browserLineCount() < 2 && Thumbnail_form && Thumbnail_form->Memo2)
       Thumbnail_form->Memo2->SetLines({c->Caption()});
-    if (c->SelPaste || PasteLayerPending) {
-      // The paste waits in the document that was left: that one is tidied up.
-      c->SelPaste = false;
-      PasteLayerPending = false;
-      if (prev) prev->DropPendingPaste();
+    // A paste still waiting is given up in the document that holds it and in
+    // no other: a pasted layer belongs to the document it was pasted into,
+    // the one just left; a pasted selection to the document whose flag is set.
+    if (prev && (prev->SelPaste || PasteLayerPending)) {
+      prev->DropPendingPaste();
+      prev->SelPaste = false;
     }
+    if (c->SelPaste) {
+      c->DropPendingPaste();
+      c->SelPaste = false;
+    }
+    PasteLayerPending = false;
     if (prev) {
       if (prev->quickmask) {
         if (Standard_AdvGlowButton) Standard_AdvGlowButton->SetDown(true);
@@ -226,12 +233,17 @@ void TForm1::ActiveChild_change(QObject* Sender) {
     Save_AdvToolBars();
   }
   if (c->Caption() != QLatin1String("MDI Child")) {
+    bool pages = false;
     if (c->tiffmultiload) {
       ShowTiff_AdvToolBar(true);
-      c->pagepos = std::max(0, c->pagepos);
+      pages = true;
     } else if (browserLineCount() < 2) {
       if (Tiff_AdvToolBar) Tiff_AdvToolBar->hide();
+      pages = true;
     }
+    if (pages)
+      if (auto* count = qobject_cast<QLabel*>(DocControl(QStringLiteral("Tiff_count"))))
+        count->setText(QString::number(PageCountOf(c->Caption())));
   }
   if (c->LayerCount() > 1) c->Changed = true;
 }

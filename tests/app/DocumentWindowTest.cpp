@@ -367,6 +367,12 @@ TEST_F(DocumentWindow, PendingPasteIsDroppedInTheDocumentThatHoldsIt) {
   EXPECT_EQ(b->LayerCount(), 1);  // left behind with the paste: tidied up
   EXPECT_EQ(a->LayerCount(), 2);  // the document switched to keeps its layers
   EXPECT_TRUE(a->ImageEnVect->Selected());
+  // A pasted selection waiting in the document switched to is given up there.
+  b->SelPaste = true;
+  form->MdiArea->setActiveSubWindow(b);
+  EXPECT_FALSE(b->SelPaste);
+  EXPECT_EQ(a->LayerCount(), 2);
+  EXPECT_TRUE(a->ImageEnVect->Selected());
 }
 
 TEST_F(DocumentWindow, EveryUndoStepMarksTheDocumentChanged) {
@@ -473,6 +479,22 @@ TEST_F(DocumentWindow, DisablingTwiceSavesTheToolbarLayoutOnce) {
   form->ButtonDisabled();
   EXPECT_FALSE(QFileInfo::exists(file));
   FirstActivationDone = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, CanvasProgressReachesTheBarInStepsOfTen) {
+  TMDIChild* c = NewDoc("/p/a.png");
+  c->ImageEnVect->DoProgress(30);
+  EXPECT_EQ(form->ProgressBar1->Position(), 30);
+  c->ImageEnVect->DoProgress(35);
+  EXPECT_EQ(form->ProgressBar1->Position(), 30);
+  c->ImageEnVect->DoFinishWork();
+  EXPECT_EQ(form->ProgressBar1->Position(), 0);
+  form->Set_Progressbar1(250);
+  EXPECT_EQ(form->ProgressBar1->Position(), 100);
 }
 
 }  // namespace

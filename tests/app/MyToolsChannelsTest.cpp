@@ -374,3 +374,28 @@ TEST(MyToolsLevels, BuildPowerCurveCases) {
   EXPECT_EQ(f.greenvalues[255], 255);
   EXPECT_GT(f.greenvalues[32], 32);
 }
+
+TEST_F(MyToolsChannels, ThreadedRunsEqualSingleThreadedOnes) {
+  SharedLabTables();
+  const TIEBitmap pic = RandomPicture(301, 257, 9), other = RandomPicture(301, 257, 10);
+  auto runAll = [&] {
+    std::vector<TIEBitmap> out(8);
+    SplitLab(pic, out[0], 'a', true);
+    MergeLab(other, out[1], "Lb");
+    SplitCMYK(pic, out[2], 'Y', true);
+    MergeCMYK(other, out[3], "MK");
+    out[4] = pic;
+    BoxBlurRows(out[4], true, true, 9);
+    out[5] = pic;
+    TransferColorStats(out[5], other);
+    out[6] = pic;
+    ApplySaturationCurve(out[6], 40);
+    LevelsRGB(pic, out[7], 20, 230, 10, 240, 5, 200);
+    return out;
+  };
+  const auto threaded = runAll();
+  ie::SetMaxThreads(1);
+  const auto single = runAll();
+  ie::SetMaxThreads(0);
+  for (size_t i = 0; i < threaded.size(); ++i) EXPECT_TRUE(threaded[i].SameContent(single[i])) << i;
+}

@@ -3,8 +3,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <atomic>
-#include <vector>
 
 #include "app/MyTools.h"
 
@@ -199,16 +197,4 @@ TEST(MyToolsDates, FileTimesAndDateTimes) {
   const QString text = FileTimeToText(DateTimeToFileTime(QtToDateTime(t)));
   EXPECT_TRUE(text.contains(QStringLiteral("13:45:30")) || text.contains(QStringLiteral("1:45:30"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("29"))) << text.toStdString();
-}
-
-TEST(MyToolsThreads, RowBandsCoverEveryRowOnce) {
-  for (int rows : {0, 1, 15, 16, 17, 1000, 4001}) {
-    std::vector<std::atomic<int>> seen(rows);
-    ForEachRowBand(rows, [&](int y0, int y1) {
-      for (int y = y0; y < y1; ++y) seen[y]++;
-    }, 1);
-    for (int y = 0; y < rows; ++y) ASSERT_EQ(seen[y].load(), 1) << rows << " row " << y;
-  }
-  EXPECT_THROW(ForEachRowBand(100, [](int y0, int) { if (y0 == 0) throw std::runtime_error("x"); }, 1),
-               std::runtime_error);
 }

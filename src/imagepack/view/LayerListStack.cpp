@@ -1,7 +1,5 @@
 #include "imagepack/view/LayerListStack.h"
 
-#include "imagepack/TIERenderOperation.h"
-
 #include <cmath>
 
 namespace view {
@@ -57,14 +55,6 @@ QRectF LayerListStack::DrawRect(int i) const {
   const Drawn& d = drawn(i);
   const TIELayer& l = list_[i];
   return QRectF(l.PosX + d.offset.x(), l.PosY + d.offset.y(), d.bmp.Width(), d.bmp.Height());
-}
-
-BlendRowFn LayerListStack::Blend(int i) const {
-  const TIERenderOperation op = list_[i].Operation;
-  if (op == ielNormal || i == 0) return {};  // the background is drawn as it is
-  return [op](const TRGB* src, TRGB* inout, int n, int y) {
-    for (int k = 0; k < n; ++k) inout[k] = IEBlendPixel(op, inout[k], src[k], y);
-  };
 }
 
 }  // namespace view

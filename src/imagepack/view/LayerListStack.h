@@ -31,7 +31,7 @@ public:
   bool Selectable(int i) const override { return list_[i].Selectable && !list_[i].IsMask; }
   bool IsMask(int i) const override { return list_[i].IsMask; }
   int Opacity(int i) const override { return list_[i].Transparency; }
-  BlendRowFn Blend(int i) const override;
+  TIERenderOperation Operation(int i) const override { return list_[i].Operation; }
   QString Name(int i) const override { return list_[i].Name; }
 
 private:

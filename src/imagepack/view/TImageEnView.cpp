@@ -585,7 +585,7 @@ void TImageEnView::renderComposite() {
       L.Mask = &stack_->DrawBitmap(i + 1);
       L.MaskRect = stack_->DrawRect(i + 1);
     }
-    L.Blend = stack_->Blend(i);
+    L.Operation = stack_->Operation(i);
     layers.push_back(std::move(L));
   }
   view::RenderOptions opt;

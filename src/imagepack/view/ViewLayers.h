@@ -4,6 +4,7 @@
 // rotation, current layer). The view reads and writes layers only through
 // this, so it works on the picture model's stack as on a single bitmap.
 #include "imagepack/TIEBitmap.h"
+#include "imagepack/TIERenderOperation.h"
 #include "imagepack/view/ViewRenderer.h"
 
 #include <QRectF>
@@ -36,7 +37,7 @@ public:
   virtual bool Selectable(int) const { return true; }
   virtual int Opacity(int) const { return 255; }
   virtual bool IsMask(int) const { return false; }  // a mask limits the layer below and is not drawn itself
-  virtual BlendRowFn Blend(int) const { return {}; }
+  virtual TIERenderOperation Operation(int) const { return ielNormal; }
   virtual QString Name(int) const { return {}; }
 };
 

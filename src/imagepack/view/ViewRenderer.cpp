@@ -35,7 +35,7 @@ struct Prepared {
   bool linear = false;
   bool exactCols = false;         // every column falls on a source column: no horizontal mixing
   int opacity = 255;
-  const BlendRowFn* blend = nullptr;
+  TIERenderOperation op = ielNormal;
   bool usesOwned = false;          // bmp points at `owned` (fixed up after moving)
 };
 
@@ -155,7 +155,7 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewMapping& g, cons
     if (!L.Visible || !L.Bitmap || L.Bitmap->IsEmpty() || L.Width <= 0 || L.Height <= 0 || L.Opacity <= 0) continue;
     Prepared p;
     p.opacity = std::clamp(L.Opacity, 0, 255);
-    p.blend = L.Blend ? &L.Blend : nullptr;
+    p.op = L.Operation;
     // Picture x of screen column s: (s + 0.5 - OffsetX + ViewX) / z; layer x: (bx - PosX) * bw / Width.
     const double sxk = L.Bitmap->Width() / L.Width, syk = L.Bitmap->Height() / L.Height;
     p.ax = Axis{sxk / z, ((-g.OriginX) / z - L.PosX) * sxk};
@@ -212,42 +212,52 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewMapping& g, cons
   const int w = area.width();
 
   ie::ParallelRows(area.height(), [&](int b0, int b1) {
-    std::vector<TRGB> acc(w), col(w), blended(w);
-    std::vector<uint8_t> alpha(w);
+    std::vector<TRGB> acc(w), col(w);
+    std::vector<uint8_t> accA(w), alpha(w), maskRow(w);
     for (int r = b0; r < b1; ++r) {
       const int sy = area.top() + r;
-      uint32_t* o = reinterpret_cast<uint32_t*>(out.scanLine(sy)) + area.left();
-      // What the target already shows (the background) is what transparency lets through.
-      for (int i = 0; i < w; ++i) acc[i] = TRGB{uint8_t(o[i]), uint8_t(o[i] >> 8), uint8_t(o[i] >> 16)};
+      const int py = int(std::floor(g.ToPictureY(sy + 0.5)));
+      std::fill(accA.begin(), accA.end(), uint8_t(0));
+      bool first = true;
       for (const Prepared& p : prep) {
         if (sy < p.y0 || sy >= p.y1) continue;
         const int n = p.cols.x1 - p.cols.x0;
         const int off = p.cols.x0 - area.left();
         sampleRow(p, sy, col.data(), alpha.data());
+        const uint8_t* mask = nullptr;
         if (p.mask) {
           // Outside its mask a masked layer does not show.
           const double my = std::floor(p.may.at(sy));
           const uint8_t* mrow = (my >= 0 && my < p.mask->Height()) ? p.mask->ScanLine(int(my)) : nullptr;
           for (int i = 0; i < n; ++i) {
             const int mc = p.maskCols[size_t(i)];
-            alpha[i] = uint8_t(mrow && mc >= 0 ? alpha[i] * mrow[mc] / 255 : 0);
+            maskRow[size_t(i)] = mrow && mc >= 0 ? mrow[mc] : 0;
           }
+          mask = maskRow.data();
         }
-        TRGB* dst = acc.data() + off;
-        const TRGB* src = col.data();
-        if (p.blend) {
-          std::copy(dst, dst + n, blended.begin());
-          (*p.blend)(col.data(), blended.data(), n, int(std::floor(g.ToPictureY(sy + 0.5))));
-          src = blended.data();
+        if (first && p.opacity == 255 && !mask) {
+          // Onto nothing a layer is its own colour and coverage: what the blend row gives, without the work.
+          std::copy(col.begin(), col.begin() + n, acc.begin() + off);
+          std::copy(alpha.begin(), alpha.begin() + n, accA.begin() + off);
+        } else {
+          IEBlendRow(p.op, col.data(), alpha.data(), p.opacity, mask, acc.data() + off, accA.data() + off, n, py);
         }
-        for (int i = 0; i < n; ++i) {
-          int a = alpha[i];
-          if (p.opacity != 255) a = a * p.opacity / 255;
-          if (a == 255) dst[i] = src[i];
-          else if (a != 0) dst[i] = TRGB{mix(dst[i].b, src[i].b, a), mix(dst[i].g, src[i].g, a), mix(dst[i].r, src[i].r, a)};
+        first = false;
+      }
+      // The composite over the background.
+      uint32_t* o = reinterpret_cast<uint32_t*>(out.scanLine(sy)) + area.left();
+      for (int i = 0; i < w; ++i) {
+        const int a = accA[size_t(i)];
+        if (a == 0) continue;
+        const TRGB c = acc[size_t(i)];
+        if (a == 255) {
+          o[i] = 0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+        } else {
+          const uint32_t bg = o[i];
+          o[i] = 0xFF000000u | (uint32_t(mix(int(bg >> 16) & 0xFF, c.r, a)) << 16) |
+                 (uint32_t(mix(int(bg >> 8) & 0xFF, c.g, a)) << 8) | mix(int(bg) & 0xFF, c.b, a);
         }
       }
-      for (int i = 0; i < w; ++i) o[i] = 0xFF000000u | (uint32_t(acc[i].r) << 16) | (uint32_t(acc[i].g) << 8) | acc[i].b;
     }
   }, 8);
 }

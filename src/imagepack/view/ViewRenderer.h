@@ -6,6 +6,7 @@
 // the picture size. The quality filters resample each layer's visible region
 // first and then composite the same way.
 #include "imagepack/TIEBitmap.h"
+#include "imagepack/TIERenderOperation.h"
 #include "imagepack/view/ViewGeometry.h"
 #include "imagepack/view/ViewTypes.h"
 
@@ -16,11 +17,6 @@
 
 namespace view {
 
-// Combines a row of layer colours with the colours below: on entry `inout`
-// holds the colours below, on return the blended colours (before opacity and
-// alpha are applied, which the renderer does). `y` is the picture row (some
-// operations interleave rows). Null means normal blending.
-using BlendRowFn = std::function<void(const TRGB* src, TRGB* inout, int n, int y)>;
 
 // One layer as the renderer needs it.
 struct RenderLayer {
@@ -31,15 +27,16 @@ struct RenderLayer {
   bool Visible = true;
   const TIEBitmap* Mask = nullptr;     // optional grey mask that multiplies the coverage...
   QRectF MaskRect;                     // ...placed here in picture coordinates (empty: over the layer)
-  BlendRowFn Blend;                    // null: normal
+  TIERenderOperation Operation = ielNormal;  // how it blends onto the layers below
 };
 
 struct RenderOptions {
   TResampleFilter Filter = rfFastLinear;
 };
 
-// Composites the layers over what `out` (Format_RGB32, client size) already
-// holds (the background, which transparency lets through), inside
+// Composites the layers as the picture model does (its blend rows, on a
+// transparent start) and puts the result over what `out` (Format_RGB32)
+// already holds: the background, which transparency lets through; inside
 // geometry.PictureScreenRect() intersected with `dirty`; other pixels are left
 // as they are.
 void RenderComposite(QImage& out, const QRect& dirty, const ViewMapping& mapping,

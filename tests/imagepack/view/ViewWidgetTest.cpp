@@ -655,3 +655,41 @@ TEST_F(LayerCanvasTest, RandomMouseInputKeepsSelectionAndLayersConsistent) {
   view->PaintTo(frame);
   EXPECT_FALSE(frame.isNull());
 }
+
+// Wherever the picture is partly transparent, the screen shows the model's
+// composite (colour and alpha) over the background colour.
+TEST_F(LayerCanvasTest, ScreenEqualsTheModelCompositeOverTheBackground) {
+  TIEBitmap base = Filled(12, 8, TRGB{30, 60, 90});
+  base.EnsureAlphaChannel(255);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) base.SetAlpha(x, y, uint8_t(x * 20));
+  list.Reset(base);
+  TIEBitmap top = Filled(8, 6, TRGB{200, 100, 50});
+  top.EnsureAlphaChannel(200);
+  list.LayersAdd(top, 2, 1);
+  struct Case { TIERenderOperation op; int opacity; };
+  for (Case c : {Case{ielNormal, 255}, Case{ielMul, 255}, Case{ielScreen, 150}, Case{ielHue, 90}}) {
+    list[1].Operation = c.op;
+    list[1].Transparency = c.opacity;
+    view->SetMouseInteractLayers(0);
+    view->SetBackgroundStyle(iebsSolid);
+    view->SetBackground(0x405060);  // red 0x60, green 0x50, blue 0x40
+    view->SetZoom(100);
+    view->SetViewXY(0, 0);
+    view->Update();
+    QImage shot;
+    view->PaintTo(shot);
+    TIEBitmap model;
+    list.Render(model);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 12; ++x) {
+        const TRGB m = model.Pixel(x, y);
+        const int a = model.Alpha(x, y);
+        auto over = [a](int bg, int v) { return (bg * (255 - a) + v * a + 127) / 255; };
+        const QColor want(over(0x60, m.r), over(0x50, m.g), over(0x40, m.b));
+        const QColor got(shot.pixel(x, y));
+        ASSERT_LE(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) + std::abs(got.blue() - want.blue()), 1)
+            << "operation " << c.op << " at " << x << "," << y;
+      }
+  }
+}

@@ -1,0 +1,291 @@
+// Blur, inner and soft shadows, the shadowed text layer, layer helpers and
+// the fitted rendering with a blurred background.
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <vector>
+
+#include "app/MyTools.h"
+#include "imagepack/IEResample.h"
+#include "vcl/Numbers.h"
+
+namespace mytools {
+
+namespace {
+
+// One box pass over n samples spaced step apart. Samples beyond the ends
+// count as `outside`, or as the nearest end sample when outside < 0.
+void boxLine(uint8_t* p, int n, size_t step, int r, int outside, std::vector<int>& buf) {
+  buf.resize(size_t(n));
+  for (int i = 0; i < n; ++i) buf[size_t(i)] = p[size_t(i) * step];
+  auto at = [&](int i) {
+    if (i < 0) return outside < 0 ? buf[0] : outside;
+    if (i >= n) return outside < 0 ? buf[size_t(n - 1)] : outside;
+    return buf[size_t(i)];
+  };
+  const int width = 2 * r + 1;
+  int sum = 0;
+  for (int i = -r; i <= r; ++i) sum += at(i);
+  for (int i = 0; i < n; ++i) {
+    p[size_t(i) * step] = uint8_t((sum + width / 2) / width);
+    sum += at(i + r + 1) - at(i - r);
+  }
+}
+
+// Three box passes each way: close to a Gaussian whose spread grows with radius.
+void blurChannels(uint8_t* data, int w, int h, int channels, size_t stride, int radius, int outside) {
+  if (radius <= 0 || w <= 0 || h <= 0) return;
+  const int r = std::max(1, (radius + 1) / 2);
+  for (int pass = 0; pass < 3; ++pass) {
+    ForEachRowBand(h, [&](int y0, int y1) {
+      std::vector<int> buf;
+      for (int y = y0; y < y1; ++y)
+        for (int c = 0; c < channels; ++c) boxLine(data + size_t(y) * stride + c, w, size_t(channels), r, outside, buf);
+    });
+    ForEachRowBand(w, [&](int x0, int x1) {
+      std::vector<int> buf;
+      for (int x = x0; x < x1; ++x)
+        for (int c = 0; c < channels; ++c) boxLine(data + size_t(x) * channels + c, h, stride, r, outside, buf);
+    }, 8);
+  }
+}
+
+std::vector<uint8_t> alphaPlane(const TIEBitmap& b) {
+  std::vector<uint8_t> a(size_t(b.Width()) * b.Height(), 255);
+  if (!b.HasAlphaChannel()) return a;
+  for (int y = 0; y < b.Height(); ++y) std::copy_n(b.AlphaScanLine(y), b.Width(), a.data() + size_t(y) * b.Width());
+  return a;
+}
+
+// The plane moved by (dx, dy); what comes in from outside is `fill`.
+std::vector<uint8_t> shifted(const std::vector<uint8_t>& p, int w, int h, int dx, int dy, uint8_t fill) {
+  std::vector<uint8_t> out(p.size(), fill);
+  for (int y = 0; y < h; ++y) {
+    const int sy = y - dy;
+    if (sy < 0 || sy >= h) continue;
+    for (int x = 0; x < w; ++x) {
+      const int sx = x - dx;
+      if (sx >= 0 && sx < w) out[size_t(y) * w + x] = p[size_t(sy) * w + sx];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void BlurBitmap(TIEBitmap& picture, int radius) {
+  if (picture.IsEmpty() || radius <= 0) return;
+  const int channels = picture.PixelFormat() == ie24RGB ? 3 : picture.PixelFormat() == ie8g ? 1 : 0;
+  if (!channels) return;
+  blurChannels(picture.Bits(), picture.Width(), picture.Height(), channels, size_t(picture.RowLen()), radius, -1);
+}
+
+void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius) {
+  if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
+  const int w = bmp.Width(), h = bmp.Height();
+  const std::vector<uint8_t> alpha = alphaPlane(bmp);
+  // The shadow falls from the shape's edges inward: the transparent
+  // surroundings (and everything beyond the picture) cast it.
+  std::vector<uint8_t> cast(alpha.size());
+  for (size_t i = 0; i < alpha.size(); ++i) cast[i] = uint8_t(255 - alpha[i]);
+  cast = shifted(cast, w, h, dx, dy, 255);
+  blurChannels(cast.data(), w, h, 1, size_t(w), std::max(1, radius), 255);
+  const TRGB c = TColor2TRGB(colour);
+  bmp.Bits();
+  ForEachRowBand(h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      for (int x = 0; x < w; ++x) {
+        const size_t i = size_t(y) * w + x;
+        if (!alpha[i]) continue;
+        const int s = cast[i];
+        p[x].r = uint8_t((p[x].r * (255 - s) + c.r * s + 127) / 255);
+        p[x].g = uint8_t((p[x].g * (255 - s) + c.g * s + 127) / 255);
+        p[x].b = uint8_t((p[x].b * (255 - s) + c.b * s + 127) / 255);
+      }
+    }
+  });
+}
+
+void SoftShadow(TIEBitmap& bmp, int radius, int dx, int dy, TColor colour, int intensity, int alphaThreshold) {
+  if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
+  const int w = bmp.Width(), h = bmp.Height();
+  std::vector<uint8_t> alpha = alphaPlane(bmp);
+  std::vector<uint8_t> shadow(alpha.size());
+  for (size_t i = 0; i < alpha.size(); ++i) shadow[i] = alpha[i] >= alphaThreshold ? 255 : 0;
+  shadow = shifted(shadow, w, h, dx, dy, 0);
+  blurChannels(shadow.data(), w, h, 1, size_t(w), radius, 0);
+  const TRGB c = TColor2TRGB(colour);
+  const int k = std::clamp(intensity, 0, 100);
+  bmp.Bits();
+  bmp.EnsureAlphaChannel();
+  // The picture over its shadow ("over" compositing with straight alpha).
+  ForEachRowBand(h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      uint8_t* a = bmp.AlphaScanLine(y);
+      for (int x = 0; x < w; ++x) {
+        const int fa = a[x], sa = shadow[size_t(y) * w + x] * k / 100;
+        const int sw = sa * (255 - fa) / 255;  // the shadow's share where the picture lets it through
+        const int oa = fa + sw;
+        if (oa == 0) continue;
+        p[x].r = uint8_t((p[x].r * fa + c.r * sw) / oa);
+        p[x].g = uint8_t((p[x].g * fa + c.g * sw) / oa);
+        p[x].b = uint8_t((p[x].b * fa + c.b * sw) / oa);
+        a[x] = uint8_t(oa);
+      }
+    }
+  });
+}
+
+int AddShadowTextLayer(TIELayerList& layers, const QString& text, const QString& fontName, int fontSize,
+                       TColor fontColor, int fontStyle, int layerTransparency, bool softShadow, int softRadius,
+                       int softX, int softY, TColor softColor, bool innerShadow, int innerRadius, TColor innerColor,
+                       bool bevel, int position, bool centre) {
+  TBusyCursor busy;
+  const int idx = layers.LayersAdd(ielkImage);
+  TIELayer& layer = layers[idx];
+  // The key colour is what the text is not; white text needs another one.
+  const TRGB key = (fontColor & 0xFFFFFF) == 0xFFFFFF ? CreateRGB(254, 255, 255) : CreateRGB(255, 255, 255);
+  TIEBitmap& bmp = layer.Bitmap();
+  if (bmp.IsEmpty()) bmp.Allocate(std::max(1, layers.Width()), std::max(1, layers.Height()), ie24RGB);
+
+  QFont font(fontName);
+  font.setPointSize(std::max(1, fontSize));
+  font.setBold(fontStyle & fsBold);
+  font.setItalic(fontStyle & fsItalic);
+  font.setUnderline(fontStyle & fsUnderline);
+  font.setStrikeOut(fontStyle & fsStrikeOut);
+  const QString shown = QStringLiteral("  ") + text;
+  position = std::clamp(position, 0, 8);
+  const int column = position / 3, row = position % 3;  // 0 left/top, 1 centre/middle, 2 right/bottom
+
+  QImage probe(1, 1, QImage::Format_RGB32);
+  const QSize textSize = [&] {
+    QPainter p(&probe);
+    p.setFont(font);
+    const QFontMetrics fm = p.fontMetrics();
+    return QSize(fm.horizontalAdvance(shown), fm.height());
+  }();
+  int w = bmp.Width(), h = bmp.Height();
+  if (position >= 2) {  // these positions let the layer grow to hold the text
+    w = std::max(w, textSize.width());
+    h = std::max(h, textSize.height());
+  }
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(QColor(key.r, key.g, key.b));
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setFont(font);
+    p.setPen(vcl::ToQColor(fontColor));
+    const int x = column == 0 ? 0 : column == 1 ? (w - textSize.width()) / 2 : w - textSize.width();
+    const int y = row == 0 ? 0 : row == 1 ? (h - textSize.height()) / 2 : h - textSize.height();
+    p.drawText(QPoint(x, y + p.fontMetrics().ascent()), shown);
+  }
+  bmp = TIEBitmap::FromQImage(img.convertToFormat(QImage::Format_RGB888));
+  bmp.ConvertTo(ie24RGB);
+  bmp.EnsureAlphaChannel(255);
+  for (int y = 0; y < h; ++y) {
+    const TRGB* px = bmp.PPixels_ie24RGB(0, y);
+    uint8_t* a = bmp.AlphaScanLine(y);
+    for (int x = 0; x < w; ++x)
+      if (px[x] == key) a[x] = 0;
+  }
+  layer.Width = w;
+  layer.Height = h;
+
+  InnerShadow(bmp, fontColor, 0, 0, 1);
+  if (bevel) {
+    const int d = fontSize > 80 ? 4 : 3;
+    InnerShadow(bmp, vcl::RGBColor(55, 55, 55), -d, -d, d);
+    InnerShadow(bmp, vcl::RGBColor(220, 220, 220), d, d, d);
+  }
+  if (innerShadow) InnerShadow(bmp, innerColor, 0, 0, innerRadius);
+  if (softShadow) SoftShadow(bmp, softRadius, softX, softY, softColor, 100, 128);
+  layer.Transparency = std::clamp(layerTransparency, 0, 255);
+  layer.ResampleFilter = rfBilinear;  // turned later, it is drawn antialiased
+  if (centre) {
+    const TIELayer& base = layers[0];
+    layer.PosY = base.Height / 2 - layer.Height / 2;
+    layer.PosX = base.Width / 2 - layer.Width / 2;
+  }
+  return idx;
+}
+
+bool IsImageLayer(const TIELayerList& layers) { return layers.CurrentLayer().IsImageLayer(); }
+
+void AlignLayerToBelow(TIELayerList& layers) {
+  const int cur = layers.LayersCurrent();
+  TIELayer& layer = layers.CurrentLayer();
+  if (cur < 1) {
+    layer.PosX = 0;
+    layer.PosY = 0;
+    return;
+  }
+  layer.PosX = layers[cur - 1].PosX;
+  layer.PosY = layers[cur - 1].PosY;
+}
+
+void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, int width, int height,
+                  int blur, double opacity, TColor fill) {
+  if (width <= 0 || height <= 0) {
+    target.Clear();
+    return;
+  }
+  TBusyCursor busy;
+  target.Allocate(width, height, ie24RGB);
+  const TRGB fc = TColor2TRGB(fill);
+  if (opacity < 1) target.Fill(fc);
+  if (!source.IsEmpty()) {
+    // Covering: the larger of the two scale factors, centred, the overflow cut.
+    const double s = std::max(double(width) / source.Width(), double(height) / source.Height());
+    const int sw = std::max(1, int(std::lround(source.Width() * s))), sh = std::max(1, int(std::lround(source.Height() * s)));
+    TIEBitmap scaled = IEResample(source, sw, sh, rfNone);
+    scaled.ConvertTo(ie24RGB);
+    const int ox = (sw - width) / 2, oy = (sh - height) / 2;
+    const int op = int(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
+    ForEachRowBand(height, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const int sy = std::clamp(y + oy, 0, sh - 1);
+        const TRGB* s = scaled.PPixels_ie24RGB(0, sy);
+        TRGB* t = target.PPixels_ie24RGB(0, y);
+        for (int x = 0; x < width; ++x) {
+          const TRGB p = s[std::clamp(x + ox, 0, sw - 1)];
+          t[x].r = uint8_t((p.r * op + t[x].r * (256 - op)) >> 8);
+          t[x].g = uint8_t((p.g * op + t[x].g * (256 - op)) >> 8);
+          t[x].b = uint8_t((p.b * op + t[x].b * (256 - op)) >> 8);
+        }
+      }
+    });
+  }
+  if (blur > 0) BlurBitmap(target, blur);
+  if (overlay && !overlay->IsEmpty()) {
+    const double s = std::min(double(width) / overlay->Width(), double(height) / overlay->Height());
+    const int ow = std::max(1, int(std::lround(overlay->Width() * s))), oh = std::max(1, int(std::lround(overlay->Height() * s)));
+    // Shrinking wants an area-aware filter, or the picture on top shimmers.
+    TIEBitmap fitted = IEResample(*overlay, ow, oh, rfTriangle);
+    fitted.ConvertTo(ie24RGB);
+    const int ox = (width - ow) / 2, oy = (height - oh) / 2;
+    // Opacity 1: the overlay's own alpha decides (opaque without a plane).
+    for (int y = 0; y < oh; ++y) {
+      if (y + oy < 0 || y + oy >= height) continue;
+      const TRGB* s = fitted.PPixels_ie24RGB(0, y);
+      const uint8_t* a = fitted.AlphaScanLine(y);
+      TRGB* t = target.PPixels_ie24RGB(0, y + oy);
+      for (int x = 0; x < ow; ++x) {
+        if (x + ox < 0 || x + ox >= width) continue;
+        const int k = a ? a[x] : 255;
+        TRGB& d = t[x + ox];
+        d.r = uint8_t((s[x].r * k + d.r * (255 - k) + 127) / 255);
+        d.g = uint8_t((s[x].g * k + d.g * (255 - k) + 127) / 255);
+        d.b = uint8_t((s[x].b * k + d.b * (255 - k) + 127) / 255);
+      }
+    }
+  }
+}
+
+}  // namespace mytools
