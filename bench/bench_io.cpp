@@ -85,6 +85,16 @@ BENCHMARK_CAPTURE(Decode, Png, "ours.png")->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK_CAPTURE(Encode, TiffLzw, "ours.tif")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Decode, TiffLzw, "ours.tif")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Turning a portrait photo upright on load (EXIF orientation 6).
+void Orientation6(benchmark::State& st) {
+  for (auto _ : st) {
+    TIEBitmap b = Picture();
+    IEAdjustOrientation(b, 6);
+    benchmark::DoNotOptimize(b.Bits());
+  }
+}
+BENCHMARK(Orientation6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Median wall time of a few runs, in ms.
 double Median(const std::function<bool()>& fn, int runs = 3) {
   std::vector<double> t;

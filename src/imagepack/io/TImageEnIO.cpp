@@ -334,19 +334,32 @@ void IEAdjustOrientation(TIEBitmap& pic, int o) {
     }
   };
   const int bpp = TIEBitmap::BitsPerPixel(pic.PixelFormat()) / 8;
-  for (int y = 0; y < H; ++y) {
-    const uint8_t* s = pic.ScanLine(y);
-    const uint8_t* a = pic.AlphaScanLine(y);
-    for (int x = 0; x < W; ++x) {
+  // Row pointers once: the writable accessors check for sharing on each call.
+  std::vector<uint8_t*> rows(size_t(out.Height())), alphaRows(size_t(out.Height()), nullptr);
+  for (int y = 0; y < out.Height(); ++y) {
+    rows[size_t(y)] = out.ScanLine(y);
+    if (pic.HasAlphaChannel()) alphaRows[size_t(y)] = out.AlphaScanLine(y);
+  }
+  const TIEBitmap& src = pic;
+  // Blocks of 64 x 64 keep both the read and the (turned) write side in cache.
+  constexpr int B = 64;
+  for (int by = 0; by < H; by += B)
+  for (int bx = 0; bx < W; bx += B)
+  for (int y = by; y < std::min(H, by + B); ++y) {
+    const uint8_t* s = src.ScanLine(y);
+    const uint8_t* a = src.AlphaScanLine(y);
+    for (int x = bx; x < std::min(W, bx + B); ++x) {
       int tx, ty;
       target(x, y, tx, ty);
+      uint8_t* d = rows[size_t(ty)];
       if (bpp == 0) {
-        uint8_t* d = out.ScanLine(ty);
         if (s[x >> 3] & (0x80 >> (x & 7))) d[tx >> 3] |= uint8_t(0x80 >> (tx & 7));
+      } else if (bpp == 3) {
+        d[3 * tx] = s[3 * x]; d[3 * tx + 1] = s[3 * x + 1]; d[3 * tx + 2] = s[3 * x + 2];
       } else {
-        memcpy(out.ScanLine(ty) + size_t(tx) * bpp, s + size_t(x) * bpp, size_t(bpp));
+        memcpy(d + size_t(tx) * bpp, s + size_t(x) * bpp, size_t(bpp));
       }
-      if (a) out.AlphaScanLine(ty)[tx] = a[x];
+      if (a) alphaRows[size_t(ty)][tx] = a[x];
     }
   }
   pic = std::move(out);

@@ -256,3 +256,55 @@ TEST_F(IOFiles, PdfPagesOutAndIn) {
 }
 
 }  // namespace
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace {
+
+// A CMYK JPEG as Photoshop writes it (Adobe marker, inverted ink values),
+// made with libjpeg directly: our writer only writes RGB and grey.
+TEST_F(IOFiles, CmykJpegIsReadAsRgb) {
+  QDir().mkpath(TempPath(""));
+  QString path = TempPath("cmyk.jpg");
+  FILE* f = fopen(QFile::encodeName(path).constData(), "wb");
+  ASSERT_TRUE(f);
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = 16;
+  c.image_height = 8;
+  c.input_components = 4;
+  c.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  // Left half: no ink except full black (stored inverted: K = 0); right half: pure cyan.
+  uint8_t row[16 * 4];
+  for (int x = 0; x < 16; ++x) {
+    uint8_t* p = row + 4 * x;
+    if (x < 8) { p[0] = p[1] = p[2] = 255; p[3] = 0; }
+    else { p[0] = 0; p[1] = p[2] = p[3] = 255; }
+  }
+  for (int y = 0; y < 8; ++y) {
+    JSAMPROW r = row;
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  fclose(f);
+
+  TImageEnIO io;
+  ASSERT_TRUE(io.LoadFromFile(path)) << io.LastError().toStdString();
+  EXPECT_EQ(io.Params().SamplesPerPixel, 4);
+  TRGB black = io.IEBitmap()->Pixel(2, 4), cyan = io.IEBitmap()->Pixel(13, 4);
+  EXPECT_LT(black.r + black.g + black.b, 30);
+  EXPECT_LT(cyan.r, 20);
+  EXPECT_GT(cyan.g, 235);
+  EXPECT_GT(cyan.b, 235);
+}
+
+}  // namespace
