@@ -348,6 +348,7 @@ void TForm1::applyZoomFilterRule(TMDIChild* doc) {
 // ---- creating a document ---------------------------------------------------------------------
 
 void TForm1::makeChannelDocuments(const QString& Name) {
+  NewestChild = nullptr;
   if (!Active_Child(true)) return;
   TMDIChild* source = ActiveChild;
   TIEBitmap picture;

@@ -18,6 +18,7 @@
 #include "app/testUnit1.h"
 #include "browser/thumbnail.h"
 #include "imagepack/IEGeometry.h"
+#include "imagepack/IENFormat.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "layers/NewPicture_Unit.h"
 #include "platform/ClipboardStore.h"
@@ -540,6 +541,31 @@ TEST_F(OpenPicture, OpenButtonLeftClickAsksForAFileRightClickDoesNot) {
   QTest::mouseClick(form->Open_AdvGlowButton, Qt::LeftButton);
   ASSERT_EQ(Dialogs().Requests().size(), 1u);
   EXPECT_EQ(Dialogs().Requests()[0].kind, vcl::TDialogRequest::OpenFile);
+  EXPECT_EQ(Documents(), 0);
+}
+
+TEST_F(OpenPicture, ALayeredFileOpensWithItsLayers) {
+  TIELayerList layers;
+  layers.Reset(90, 70);
+  TIEBitmap top(30, 20);
+  top.Fill(CreateRGB(0, 0, 255));
+  const int t = layers.LayersAdd(top, 10, 10);
+  layers[t].Name = "Simple Text 1";
+  layers.SetLayersCurrent(t);
+  const QString path = TempPath("work.ien");
+  QString error;
+  ASSERT_TRUE(SaveLayersToFile(layers, nullptr, path, &error)) << error.toStdString();
+  TMDIChild* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->LayerCount(), 2);
+  EXPECT_EQ(doc->CurrentLayerIndex(), 0);
+  EXPECT_EQ(doc->Layers()[0].Name, "Hintergrund");
+  EXPECT_EQ(doc->Layers()[1].Name, "Simple Text 1");
+  EXPECT_EQ(doc->PictureWidth(), 90);
+}
+
+TEST_F(OpenPicture, ChannelSplitWithoutADocumentMakesNothing) {
+  EXPECT_EQ(form->CreateMDIChild("RGB_Channel", true), nullptr);
   EXPECT_EQ(Documents(), 0);
 }
 
