@@ -569,4 +569,17 @@ TEST_F(OpenPicture, ChannelSplitWithoutADocumentMakesNothing) {
   EXPECT_EQ(Documents(), 0);
 }
 
+TEST_F(OpenPicture, NewPictureTakesTheDialogsColoursAndStyle) {
+  TNew_Image_Form* dialog = form->NewImageForm();
+  dialog->Style_ComboBox->SetItemIndex(int(iebsGradient));
+  form->NewImage.New_image_color = 0x00FF00;
+  form->NewImage.new_image_Gradient_color = 0x0000FF;
+  TMDIChild* doc = NewPicture(64, 32);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->ImageEnVect->BackgroundStyle(), iebsGradient);
+  EXPECT_EQ(doc->ImageEnVect->Background(), 0x00FF00u);
+  EXPECT_EQ(doc->ImageEnVect->BackgroundGradientEndColor(), 0x0000FFu);
+  EXPECT_FALSE(doc->Changed);
+}
+
 }  // namespace
