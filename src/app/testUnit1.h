@@ -190,12 +190,29 @@ public:
   void Layer_ParamChange1Click();
   bool DocumentHasExif(TMDIChild* doc);
   int PageCountOf(const QString& fileName);
+  // The tool engine's canvas handlers, bound to the current document's canvas
+  // on every switch (client coordinates).
+  void ImageEnVect1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void ImageEnVect1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void ImageEnVect1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void ImageEnVect1DblClick();
+  void ImageEnVect1ZoomIn(double& zoom);
+  void ImageEnVect1ZoomOut(double& zoom);
+  // The document's 3D text label and clone mark are dragged by the main window.
+  void SmoothLabel3DDblClick();
+  void SmoothLabel3DMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void SmoothLabel3DMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void SmoothLabel3DMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   bool TriangleSelection = false;  // the triangle selection tool is on
 
 private:
   void ensureWindowMenu();
   void documentActivated(TMDIChild* now);
   void tileDocuments(Qt::Orientation along);
+  void bindToolEngine(TMDIChild* c);
   QPointer<TMDIChild> lastActivated_;
   QString lastColorName_;
   QElapsedTimer idleClock_;

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QToolBar>
 
 #include "app/Childwin.h"
@@ -66,6 +67,46 @@ bool clipboardHasPicture() { return platform::HasClipboardPicture(); }
 int browserLineCount() {
   if (!Thumbnail_form || !Thumbnail_form->Memo2) return 0;
   return int(Thumbnail_form->Memo2->Lines().size());
+}
+
+// Routes the mouse of a document's label to the main window's handlers.
+class LabelMouse : public QObject {
+public:
+  LabelMouse(QObject* parent, bool smooth) : QObject(parent), smooth_(smooth) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    TForm1* f = Form1;
+    if (!f) return false;
+    const auto t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease &&
+        t != QEvent::MouseButtonDblClick)
+      return QObject::eventFilter(watched, e);
+    auto* m = static_cast<QMouseEvent*>(e);
+    const int x = int(m->position().x()), y = int(m->position().y());
+    f->Guarded(smooth_ ? "SmoothLabel3DMouse" : "CloneLabelMouse", [&] {
+      if (t == QEvent::MouseButtonDblClick) {
+        if (smooth_) f->SmoothLabel3DDblClick();
+      } else if (t == QEvent::MouseButtonPress) {
+        smooth_ ? f->SmoothLabel3DMouseDown(m->button(), m->modifiers(), x, y)
+                : f->CloneLabelMouseDown(m->button(), m->modifiers(), x, y);
+      } else if (t == QEvent::MouseMove) {
+        smooth_ ? f->SmoothLabel3DMouseMove(m->modifiers(), x, y) : f->CloneLabelMouseMove(m->modifiers(), x, y);
+      } else {
+        smooth_ ? f->SmoothLabel3DMouseUp(m->button(), m->modifiers(), x, y)
+                : f->CloneLabelMouseUp(m->button(), m->modifiers(), x, y);
+      }
+    });
+    return true;
+  }
+
+private:
+  bool smooth_;
+};
+
+void routeLabelMouse(QWidget* label, bool smooth) {
+  if (!label || label->findChild<LabelMouse*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  label->installEventFilter(new LabelMouse(label, smooth));
 }
 
 }  // namespace
@@ -132,14 +173,15 @@ bool TForm1::Active_Child(bool check_only) {
     if (!exif_image && (ctl.rules & docstate::dcExifDisable)) SetDocControlEnabled(n, false);
   }
 
-  if (c->UndoCount() == 0) {
-    c->Changed = false;
-    SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), false);
-    SetDocControlEnabled(QStringLiteral("Undo2"), false);
-  } else {
-    SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), true);
-    SetDocControlEnabled(QStringLiteral("Undo2"), true);
-  }
+  const bool canUndo = c->UndoCount() > 0;
+  if (!canUndo) c->Changed = false;
+  SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), canUndo);
+  SetDocControlEnabled(QStringLiteral("Undo2"), canUndo);
+  // The undo command names the step it would take back.
+  const QString undoText =
+      canUndo ? QStringLiteral("verwerfen ") + c->Proc().UndoCaptions(0) : QStringLiteral("Action verwerfen/undo");
+  if (Undo_AdvGlowButton) Undo_AdvGlowButton->SetHint(undoText);
+  if (auto* undo2 = qobject_cast<QAction*>(DocControl(QStringLiteral("Undo2")))) undo2->setText(undoText);
   UpdateUndoRedoMenu();
 
   if (pipcolor) c->ColorText->show();
@@ -214,6 +256,7 @@ void TForm1::ActiveChild_change(QObject* Sender) {
 
   TImageEnVect* v = c->ImageEnVect;
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
+  bindToolEngine(c);
   if (ZoomProp_Form) {
     // The zoom window shows the filters of the document in front.
     if (ZoomProp_Form->ZoomFilter_AdvComboBox) ZoomProp_Form->ZoomFilter_AdvComboBox->SetItemIndex(int(v->ZoomFilter()));
@@ -246,6 +289,30 @@ void TForm1::ActiveChild_change(QObject* Sender) {
         count->setText(QString::number(PageCountOf(c->Caption())));
   }
   if (c->LayerCount() > 1) c->Changed = true;
+}
+
+void TForm1::bindToolEngine(TMDIChild* c) {
+  // The mouse belongs to the tool engine of the main window; the document's
+  // own answer to a move (the layer text in the status bar) runs first.
+  TImageEnVect* v = c->ImageEnVect;
+  QPointer<TMDIChild> doc = c;
+  v->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+    Guarded("ImageEnVect1MouseDown", [&] { ImageEnVect1MouseDown(b, m, x, y); });
+  };
+  v->OnMouseMove = [this, doc](Qt::KeyboardModifiers m, int x, int y) {
+    Guarded("ImageEnVect1MouseMove", [&] {
+      if (doc) doc->ImageEnVectMouseMove(m, x, y);
+      ImageEnVect1MouseMove(m, x, y);
+    });
+  };
+  v->OnMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+    Guarded("ImageEnVect1MouseUp", [&] { ImageEnVect1MouseUp(b, m, x, y); });
+  };
+  v->OnDblClick = [this] { Guarded("ImageEnVect1DblClick", [this] { ImageEnVect1DblClick(); }); };
+  v->OnZoomIn = [this](double& z) { Guarded("ImageEnVect1ZoomIn", [&] { ImageEnVect1ZoomIn(z); }); };
+  v->OnZoomOut = [this](double& z) { Guarded("ImageEnVect1ZoomOut", [&] { ImageEnVect1ZoomOut(z); }); };
+  routeLabelMouse(c->SmoothLabel3D, true);
+  routeLabelMouse(c->CloneLabel, false);
 }
 
 // ---- enabling and disabling -----------------------------------------------------

@@ -29,3 +29,30 @@ int TForm1::PageCountOf(const QString& fileName) {
   Q_UNUSED(fileName);
   return 1;
 }
+void TForm1::ImageEnVect1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  Q_UNUSED(button);
+  Q_UNUSED(shift);
+  Q_UNUSED(x);
+  Q_UNUSED(y);
+}
+void TForm1::ImageEnVect1MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+  Q_UNUSED(shift);
+  Q_UNUSED(x);
+  Q_UNUSED(y);
+}
+void TForm1::ImageEnVect1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  Q_UNUSED(button);
+  Q_UNUSED(shift);
+  Q_UNUSED(x);
+  Q_UNUSED(y);
+}
+void TForm1::ImageEnVect1DblClick() {}
+void TForm1::ImageEnVect1ZoomIn(double& zoom) { Q_UNUSED(zoom); }
+void TForm1::ImageEnVect1ZoomOut(double& zoom) { Q_UNUSED(zoom); }
+void TForm1::SmoothLabel3DDblClick() {}
+void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TForm1::SmoothLabel3DMouseMove(Qt::KeyboardModifiers, int, int) {}
+void TForm1::SmoothLabel3DMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TForm1::CloneLabelMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TForm1::CloneLabelMouseMove(Qt::KeyboardModifiers, int, int) {}
+void TForm1::CloneLabelMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <memory>
 
@@ -495,6 +496,37 @@ TEST_F(DocumentWindow, CanvasProgressReachesTheBarInStepsOfTen) {
   EXPECT_EQ(form->ProgressBar1->Position(), 0);
   form->Set_Progressbar1(250);
   EXPECT_EQ(form->ProgressBar1->Position(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, MouseOverTheCanvasReachesTheDocumentAndTheToolEngine) {
+  TMDIChild* c = NewDoc("/p/a.png", 200, 200);
+  ASSERT_TRUE(c->ImageEnVect->OnMouseDown && c->ImageEnVect->OnMouseMove && c->ImageEnVect->OnMouseUp);
+  form->StatusBar1->SetPanelText(4, "stale");
+  QWidget* vp = c->ImageEnVect->viewport();
+  QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &move);
+  EXPECT_EQ(Panel(4), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, UndoButtonNamesTheStepItWouldTakeBack) {
+  TMDIChild* c = NewDoc("/p/a.png");
+  form->Active_Child(false);
+  EXPECT_FALSE(form->Undo_AdvGlowButton->isEnabled());
+  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "Action verwerfen/undo");
+  c->Proc().SaveUndoCaptioned("Sepia");
+  form->Active_Child(false);
+  EXPECT_TRUE(form->Undo_AdvGlowButton->isEnabled());
+  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "verwerfen Sepia");
+  EXPECT_TRUE(c->Changed);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ public:
   bool VisibleBox(int i) const override { return list_[i].VisibleBox; }
   bool Selectable(int i) const override { return list_[i].Selectable && !list_[i].IsMask; }
   bool IsMask(int i) const override { return list_[i].IsMask; }
+  bool Cropped(int i) const override { return i == 0 || list_[i].Cropped; }
+  bool DrawOuter(int i) const override { return list_[i].DrawOuter; }
   int Opacity(int i) const override { return list_[i].Transparency; }
   TIERenderOperation Operation(int i) const override { return list_[i].Operation; }
   QString Name(int i) const override { return list_[i].Name; }

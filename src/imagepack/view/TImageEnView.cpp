@@ -586,6 +586,7 @@ void TImageEnView::renderComposite() {
       L.MaskRect = stack_->DrawRect(i + 1);
     }
     L.Operation = stack_->Operation(i);
+    L.Cropped = stack_->Cropped(i);
     layers.push_back(std::move(L));
   }
   view::RenderOptions opt;
@@ -593,6 +594,7 @@ void TImageEnView::renderComposite() {
   const view::ViewMapping dm = geo_.Mapping(dpr);
   view::RenderComposite(composite_, composite_.rect(), dm, layers, opt);
   markSelection(dm);
+  markOuter(dm);
   compositeQuality_ = !view::IsFastFilter(opt.Filter);
   compositeValid_ = true;
   ++compositeCount_;
@@ -617,6 +619,25 @@ void TImageEnView::markSelection(const view::ViewMapping& m) {
       }
     }
   });
+}
+
+void TImageEnView::markOuter(const view::ViewMapping& m) {
+  // A layer with "draw outer" shows the rest of the picture darker, to frame what it covers.
+  for (int i = 1; i < stack_->Count(); ++i) {
+    if (!stack_->Visible(i) || !stack_->DrawOuter(i)) continue;
+    const QRectF lr = stack_->DrawRect(i);
+    const QRect inner = QRectF(m.OriginX + lr.x() * m.Scale, m.OriginY + lr.y() * m.Scale, lr.width() * m.Scale, lr.height() * m.Scale)
+                            .toAlignedRect();
+    const QRect area = m.PictureRect.intersected(composite_.rect());
+    ie::ParallelRows(area.height(), [&](int r0, int r1) {
+      for (int r = r0; r < r1; ++r) {
+        const int sy = area.top() + r;
+        uint32_t* o = reinterpret_cast<uint32_t*>(composite_.scanLine(sy));
+        for (int x = area.left(); x <= area.right(); ++x)
+          if (!inner.contains(x, sy)) o[x] = 0xFF000000u | ((o[x] >> 1) & 0x7F7F7Fu);
+      }
+    });
+  }
 }
 
 void TImageEnView::PaintTo(QImage& frame) {

@@ -230,6 +230,7 @@ private:
   void startDelayedFilter();
   void renderComposite();
   void markSelection(const view::ViewMapping& m);
+  void markOuter(const view::ViewMapping& m);
   qreal renderScale() const;
   QSize deviceSize() const;
   TIESelOp modeFor(Qt::KeyboardModifiers m) const;

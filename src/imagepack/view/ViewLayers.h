@@ -36,6 +36,8 @@ public:
   virtual bool VisibleBox(int) const { return false; }
   virtual bool Selectable(int) const { return true; }
   virtual int Opacity(int) const { return 255; }
+  virtual bool Cropped(int) const { return true; }      // shown only over the background
+  virtual bool DrawOuter(int) const { return false; }   // what lies outside the layer is shown darker
   virtual bool IsMask(int) const { return false; }  // a mask limits the layer below and is not drawn itself
   virtual TIERenderOperation Operation(int) const { return ielNormal; }
   virtual QString Name(int) const { return {}; }

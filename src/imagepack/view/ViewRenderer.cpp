@@ -143,8 +143,17 @@ inline uint8_t mix(int d, int s, int a) { return uint8_t((d * (255 - a) + s * a 
 
 void RenderComposite(QImage& out, const QRect& dirty, const ViewMapping& g, const std::vector<RenderLayer>& layers,
                      const RenderOptions& opt) {
-  const QRect area = g.PictureRect.intersected(dirty).intersected(out.rect());
-  if (area.isEmpty() || out.format() != QImage::Format_RGB32) return;
+  if (out.format() != QImage::Format_RGB32) return;
+  const QRect target = dirty.intersected(out.rect());
+  const QRect picture = g.PictureRect.intersected(target);
+  // Layers that are not cropped to the picture may show beyond it.
+  QRect area = picture;
+  for (const RenderLayer& L : layers)
+    if (L.Visible && !L.Cropped && L.Bitmap && L.Width > 0 && L.Height > 0) {
+      const QRectF r(g.OriginX + L.PosX * g.Scale, g.OriginY + L.PosY * g.Scale, L.Width * g.Scale, L.Height * g.Scale);
+      area |= r.toAlignedRect().intersected(target);
+    }
+  if (area.isEmpty()) return;
   const double z = g.Scale;
   const bool fast = IsFastFilter(opt.Filter);
   const bool linear = fast && !IsPointFilter(opt.Filter);
@@ -156,6 +165,7 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewMapping& g, cons
     Prepared p;
     p.opacity = std::clamp(L.Opacity, 0, 255);
     p.op = L.Operation;
+    const QRect clip = L.Cropped ? picture : area;
     // Picture x of screen column s: (s + 0.5 - OffsetX + ViewX) / z; layer x: (bx - PosX) * bw / Width.
     const double sxk = L.Bitmap->Width() / L.Width, syk = L.Bitmap->Height() / L.Height;
     p.ax = Axis{sxk / z, ((-g.OriginX) / z - L.PosX) * sxk};
@@ -173,7 +183,7 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewMapping& g, cons
       // Resample the part of the layer this repaint shows, then place it 1:1.
       Prepared probe = p;
       probe.linear = false;
-      if (!prepareColumns(probe, area)) continue;
+      if (!prepareColumns(probe, clip)) continue;
       const QRect dst(probe.cols.x0, probe.y0, probe.cols.x1 - probe.cols.x0, probe.y1 - probe.y0);
       const QRectF srcRect(p.ax.at(dst.left()) - 0.5 * p.ax.k, p.ay.at(dst.top()) - 0.5 * p.ay.k,
                            dst.width() * p.ax.k, dst.height() * p.ay.k);
@@ -185,7 +195,7 @@ void RenderComposite(QImage& out, const QRect& dirty, const ViewMapping& g, cons
       p.ay = Axis{1, -double(dst.top())};
       p.linear = false;
     }
-    if (!prepareColumns(p, area)) continue;
+    if (!prepareColumns(p, clip)) continue;
     if (L.Mask && !L.Mask->IsEmpty()) {
       const QRectF mr = L.MaskRect.isEmpty() ? QRectF(L.PosX, L.PosY, L.Width, L.Height) : L.MaskRect;
       const TIEBitmap* m = L.Mask;

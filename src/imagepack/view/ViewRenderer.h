@@ -28,6 +28,7 @@ struct RenderLayer {
   const TIEBitmap* Mask = nullptr;     // optional grey mask that multiplies the coverage...
   QRectF MaskRect;                     // ...placed here in picture coordinates (empty: over the layer)
   TIERenderOperation Operation = ielNormal;  // how it blends onto the layers below
+  bool Cropped = true;                 // shown only over the picture (else also beyond its border)
 };
 
 struct RenderOptions {

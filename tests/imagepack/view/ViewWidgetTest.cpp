@@ -693,3 +693,28 @@ TEST_F(LayerCanvasTest, ScreenEqualsTheModelCompositeOverTheBackground) {
       }
   }
 }
+
+TEST_F(LayerCanvasTest, UncroppedLayersShowBeyondThePictureAndDrawOuterDarkensTheRest) {
+  list.Reset(Filled(100, 80, TRGB{200, 200, 200}));
+  list.LayersAdd(Filled(40, 20, TRGB{0, 0, 255}), 80, 70);  // hangs over the bottom-right corner
+  view->SetMouseInteractLayers(0);
+  view->SetBackgroundStyle(iebsSolid);
+  view->SetBackground(0x000000);
+  view->Update();
+  QImage frame;
+  list[1].Cropped = true;
+  view->Update();
+  view->PaintTo(frame);
+  EXPECT_EQ(QColor(frame.pixel(110, 85)), QColor(0, 0, 0)) << "cropped: nothing beyond the picture";
+  EXPECT_EQ(QColor(frame.pixel(90, 75)), QColor(255, 0, 0));
+  list[1].Cropped = false;
+  view->Update();
+  view->PaintTo(frame);
+  EXPECT_EQ(QColor(frame.pixel(110, 85)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(frame.pixel(130, 85)), QColor(0, 0, 0));
+  list[1].DrawOuter = true;
+  view->Update();
+  view->PaintTo(frame);
+  EXPECT_EQ(QColor(frame.pixel(10, 10)), QColor(100, 100, 100));
+  EXPECT_EQ(QColor(frame.pixel(90, 75)), QColor(255, 0, 0));
+}
