@@ -159,8 +159,7 @@ bool encode(EncodeState& s, WriteJob& job, const TIEBitmap& src) {
 }  // namespace
 
 bool ReadJPEG(ReadJob& job) {
-  DecodeState s;
-  memset(&s, 0, sizeof s);
+  DecodeState s{};
   s.cinfo.err = jpeg_std_error(&s.err.pub);
   s.err.pub.error_exit = onError;
   s.err.pub.output_message = onMessage;
@@ -181,8 +180,7 @@ bool WriteJPEG(WriteJob& job) {
     src = &conv;
   }
   if (src->Width() > 65500 || src->Height() > 65500) return job.fail(QStringLiteral("A JPEG picture can be at most 65500 pixels wide and high."));
-  EncodeState s;
-  memset(&s, 0, sizeof s);
+  EncodeState s{};
   s.cinfo.err = jpeg_std_error(&s.err.pub);
   s.err.pub.error_exit = onError;
   s.err.pub.output_message = onMessage;

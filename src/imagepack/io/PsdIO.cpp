@@ -159,7 +159,8 @@ bool ReadPSD(ReadJob& job) {
   p.BitsPerSample = int(depth);
   p.SamplesPerPixel = int(channels);
   if (!CheckSize(job, w, h)) return false;
-  if (channels < 1 || channels > 56 || (depth != 1 && depth != 8 && depth != 16))
+  // Bitmap mode and only bitmap mode stores 1 bit per pixel.
+  if (channels < 1 || channels > 56 || (depth != 1 && depth != 8 && depth != 16) || ((mode == 0) != (depth == 1)))
     return job.fail(QStringLiteral("This kind of PSD picture (%1 channels, %2 bits) is not supported.").arg(channels).arg(depth));
   int base = mode == 3 ? 3 : mode == 4 ? 4 : 1;
   if (mode != 0 && mode != 1 && mode != 2 && mode != 3 && mode != 4 && mode != 8)

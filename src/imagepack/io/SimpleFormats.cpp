@@ -98,14 +98,16 @@ bool ReadPCX(ReadJob& job) {
   return true;
 }
 
-bool WritePCX(WriteJob& job) {
-  TIEBitmap b = job.bmp;
+namespace {
+// The PCX bytes of one picture (also the pages of a DCX file).
+bool encodePCX(WriteJob& job, const TIEBitmap& src, QByteArray& out) {
+  TIEBitmap b = src;
   TIEPixelFormat pf = b.PixelFormat();
   if (pf == ie48RGB) { b.ConvertTo(ie24RGB); pf = ie24RGB; }
   if (b.Width() > 65535 || b.Height() > 65535) return job.fail(QStringLiteral("A PCX picture can be at most 65535 pixels wide and high."));
   int planes = pf == ie24RGB ? 3 : 1, bpp = pf == ie1g ? 1 : 8;
   int bpl = ((b.Width() * bpp + 7) / 8 + 1) & ~1;  // even line length
-  QByteArray out(128, '\0');
+  out = QByteArray(128, '\0');
   auto* h = reinterpret_cast<uint8_t*>(out.data());
   h[0] = 0x0A; h[1] = 5; h[2] = 1; h[3] = uint8_t(bpp);
   auto put16 = [&](int at, int v) { h[at] = uint8_t(v); h[at + 1] = uint8_t(v >> 8); };
@@ -131,6 +133,54 @@ bool WritePCX(WriteJob& job) {
     out.append(char(0x0C));
     for (int i = 0; i < 256; ++i) out.append(3, char(i));
   }
+  return true;
+}
+
+constexpr uint32_t kDcxMagic = 987654321u;
+}  // namespace
+
+bool WritePCX(WriteJob& job) {
+  QByteArray out;
+  return encodePCX(job, job.bmp, out) && WriteBytes(job, out);
+}
+
+// DCX: a table of up to 1023 page offsets, each page a PCX picture.
+bool IsDCX(const QByteArray& d) { return d.size() >= 8 && Le32(reinterpret_cast<const uint8_t*>(d.constData())) == kDcxMagic; }
+
+bool ReadDCX(ReadJob& job) {
+  const uint8_t* h = job.bytes();
+  size_t n = job.size();
+  std::vector<uint32_t> offs;
+  for (size_t i = 4; i + 4 <= n && offs.size() < 1023; i += 4) {
+    uint32_t o = Le32(h + i);
+    if (o == 0) break;
+    if (o >= n) return job.fail(QStringLiteral("Bad DCX file: a page lies outside the file."));
+    offs.push_back(o);
+  }
+  if (offs.empty()) return job.fail(QStringLiteral("The DCX file holds no page."));
+  job.p.ImageCount = int(offs.size());
+  int idx = job.p.ImageIndex;
+  if (idx < 0 || idx >= int(offs.size())) return job.fail(QStringLiteral("The DCX file has no page %1 (it has %2).").arg(idx + 1).arg(offs.size()));
+  uint32_t end = uint32_t(n);
+  for (uint32_t o : offs)
+    if (o > offs[size_t(idx)] && o < end) end = o;
+  QByteArray page = QByteArray::fromRawData(job.data.constData() + offs[size_t(idx)], int(end - offs[size_t(idx)]));
+  ReadJob sub{job.path, page, job.bmp, job.p, job.paramsOnly, QString()};
+  int count = job.p.ImageCount;
+  bool ok = ReadPCX(sub);
+  job.p.ImageCount = count;
+  if (!ok) job.err = sub.err;
+  return ok;
+}
+
+bool WriteDCX(WriteJob& job) {
+  QByteArray page;
+  if (!encodePCX(job, job.bmp, page)) return false;
+  QByteArray out;
+  PutLe32(out, kDcxMagic);
+  PutLe32(out, 8 + 4);  // one page after the table and its terminating zero
+  PutLe32(out, 0);
+  out.append(page);
   return WriteBytes(job, out);
 }
 

@@ -96,6 +96,7 @@ const TypeInfo kTypes[] = {
     {ioJP2, "JPEG 2000", "jp2"},
     {ioJ2K, "JPEG 2000 code stream", "j2k;jpc;j2c"},
     {ioPCX, "PCX", "pcx"},
+    {ioDCX, "Multipage PCX", "dcx"},
     {ioTGA, "Targa", "tga;targa;vda;icb;vst"},
     {ioPXM, "PNM", "pxm;ppm;pgm;pbm;pnm"},
     {ioWBMP, "WBMP", "wbmp"},

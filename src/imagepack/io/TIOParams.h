@@ -30,6 +30,7 @@ enum TIOFileType {
   ioDICOM,
   ioRAW,   // camera raw (read only)
   ioPDF,
+  ioDCX,   // multi-page PCX
 };
 
 enum TIOTIFFCompression {

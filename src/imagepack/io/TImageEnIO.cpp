@@ -104,6 +104,7 @@ TIOFileType TImageEnIO::FindFormatOfBuffer(const QByteArray& d, const QString& p
   if (d.size() >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && QByteArray(" \t\r\n#").contains(d[2])) return ioPXM;
   if (hasMagic(d, 0, "\0\0\1\0", 4) && d.size() >= 22 && Le16(reinterpret_cast<const uint8_t*>(d.constData()) + 4) > 0) return ioICO;
   if (looksLikePCX(d)) return ioPCX;
+  if (IsDCX(d)) return ioDCX;
   if (looksLikeWBMP(d)) return ioWBMP;
   if (looksLikeTGA(d)) return ioTGA;
   return ioUnknown;
@@ -179,6 +180,7 @@ bool TImageEnIO::load(const QString& path, bool paramsOnly) {
       case ioPXM: ok = ReadPXM(job); break;
       case ioICO: ok = ReadICO(job); break;
       case ioPCX: ok = ReadPCX(job); break;
+      case ioDCX: ok = ReadDCX(job); break;
       case ioTGA: ok = ReadTGA(job); break;
       case ioWBMP: ok = ReadWBMP(job); break;
       case ioPSD: ok = ReadPSD(job); break;
@@ -237,6 +239,7 @@ bool TImageEnIO::SaveToFile(const QString& path, TIOFileType type) {
       case ioPXM: ok = WritePXM(job); break;
       case ioICO: ok = WriteICO(job); break;
       case ioPCX: ok = WritePCX(job); break;
+      case ioDCX: ok = WriteDCX(job); break;
       case ioTGA: ok = WriteTGA(job); break;
       case ioWBMP: ok = WriteWBMP(job); break;
       case ioPSD: ok = WritePSD(job); break;

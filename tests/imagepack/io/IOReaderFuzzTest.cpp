@@ -40,6 +40,7 @@ const Sample kSamples[] = {
     {"ico", "ico", ie24RGB, true, ioTIFF_LZW},
     {"pcx", "pcx", ie24RGB, false, ioTIFF_LZW},
     {"pcxGrey", "pcx", ie8g, false, ioTIFF_LZW},
+    {"dcx", "dcx", ie24RGB, false, ioTIFF_LZW},
     {"tga", "tga", ie24RGB, true, ioTIFF_LZW},
     {"wbmp", "wbmp", ie1g, false, ioTIFF_LZW},
     {"psd", "psd", ie24RGB, true, ioTIFF_LZW},
@@ -61,7 +62,9 @@ protected:
         EXPECT_FALSE(b.IsEmpty()) << what;
         EXPECT_LE((long long)b.Width() * b.Height(), TImageEnIO::MaxPixels) << what;
       }
-      if (!ok) EXPECT_FALSE(io.LastError().isEmpty()) << what;
+      if (!ok) {
+        EXPECT_FALSE(io.LastError().isEmpty()) << what;
+      }
     }
   }
 };
@@ -190,7 +193,9 @@ TEST_F(IOReaderHostile, HugeClaimedSizesAreRefusedBeforeAllocation) {
     TImageEnIO io;
     EXPECT_FALSE(io.LoadFromFile(path));
     EXPECT_FALSE(io.LastError().isEmpty());
-    if (c.ourCheck) EXPECT_TRUE(io.LastError().contains("too large")) << io.LastError().toStdString();
+    if (c.ourCheck) {
+      EXPECT_TRUE(io.LastError().contains("too large")) << io.LastError().toStdString();
+    }
     EXPECT_TRUE(io.IEBitmap()->IsEmpty());
   }
 }
@@ -265,6 +270,33 @@ TEST_F(IOReaderHostile, CameraRawGarbageIsAnError) {
   TImageEnIO in;
   EXPECT_FALSE(in.LoadFromFile(TempPath("t.nef")));
   EXPECT_FALSE(in.LastError().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every PSD colour mode against every depth, with enough raw data for the
+// largest reading: none may read past its planes.
+TEST_F(IOReaderHostile, PsdModesAndDepthsAreCheckedTogether) {
+  for (int mode : {0, 1, 2, 3, 4, 7, 8, 9})
+    for (int depth : {1, 8, 16, 32}) {
+      QByteArray b("8BPS");
+      auto be16 = [&b](int v) { b.append(char((v >> 8) & 255)); b.append(char(v & 255)); };
+      auto be32 = [&](uint32_t v) { be16(int(v >> 16)); be16(int(v & 0xFFFF)); };
+      be16(1); b.append(6, '\0'); be16(4); be32(5); be32(7); be16(depth); be16(mode);
+      be32(mode == 2 ? 768 : 0);
+      if (mode == 2) b.append(768, '\x40');
+      be32(0); be32(0); be16(0);
+      b.append(5 * 7 * 4 * 4, '\x7F');
+      ASSERT_TRUE(WriteAll(TempPath("m.psd"), b));
+      TImageEnIO io;
+      if (io.LoadFromFile(TempPath("m.psd"))) {
+        EXPECT_EQ(io.IEBitmap()->Width(), 7);
+      } else {
+        EXPECT_FALSE(io.LastError().isEmpty());
+      }
+    }
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ const RoundTrip kTrips[] = {
     {"pcx24", "pcx", ie24RGB, false, ie24RGB, true},
     {"pcx8", "pcx", ie8g, false, ie24RGB, true},
     {"pcx1", "pcx", ie1g, false, ie1g, true},
+    {"dcx", "dcx", ie24RGB, false, ie24RGB, true},
     {"tga24", "tga", ie24RGB, false, ie24RGB, true},
     {"tgaAlpha", "tga", ie24RGB, true, ie24RGB, true},
     {"tga8", "tga", ie8g, false, ie8g, true},
@@ -125,7 +126,9 @@ TEST_F(IOFiles, GifKeepsFewColoursAndTransparency) {
   for (int y = 0; y < 14; ++y)
     for (int x = 0; x < 20; ++x) {
       EXPECT_EQ(got.Alpha(x, y), pic.Alpha(x, y));
-      if (pic.Alpha(x, y)) EXPECT_EQ(got.Pixel(x, y), pic.Pixel(x, y));
+      if (pic.Alpha(x, y)) {
+        EXPECT_EQ(got.Pixel(x, y), pic.Pixel(x, y));
+      }
     }
   // A full-colour picture goes through colour reduction and stays close.
   *io.IEBitmap() = MakePicture(64, 48);
