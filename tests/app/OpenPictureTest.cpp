@@ -15,6 +15,7 @@
 #include "app/Childwin.h"
 #include "app/OpenDocument.h"
 #include "app/OpenPicture.h"
+#include "app/testUnit1_start.h"
 #include "app/testUnit1.h"
 #include "browser/thumbnail.h"
 #include "imagepack/IEGeometry.h"
@@ -580,6 +581,33 @@ TEST_F(OpenPicture, NewPictureTakesTheDialogsColoursAndStyle) {
   EXPECT_EQ(doc->ImageEnVect->Background(), 0x00FF00u);
   EXPECT_EQ(doc->ImageEnVect->BackgroundGradientEndColor(), 0x0000FFu);
   EXPECT_FALSE(doc->Changed);
+}
+
+// The whole start with a picture on the command line: it opens in a document
+// before the window closes, and the closing keeps it as a recent file.
+class OpenAtStart : public mvtest::ShellTest {};
+
+TEST_F(OpenAtStart, APictureOnTheCommandLineOpensInADocument) {
+  Dialogs().AnswerAllWith(vcl::mrOk);  // the start's own notes about how it was started
+  QDir().mkpath(TempPath(""));
+  TIEBitmap b(48, 36);
+  b.Fill(CreateRGB(20, 90, 200));
+  TImageEnIO io(&b);
+  const QString pic = TempPath("start.png");
+  ASSERT_TRUE(io.SaveToFile(pic));
+  int documents = -1;
+  QString caption;
+  app::MervaloMain({"open", pic}, {[&](TForm1& f) {
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     documents = int(f.MDIChildren().size());
+                     if (f.Active_Child(true)) caption = ActiveChild->Caption();
+                     for (TMDIChild* c : f.MDIChildren()) c->Changed = false;
+                     f.close();
+                     return 0;
+                   }});
+  EXPECT_EQ(documents, 1);
+  EXPECT_EQ(caption, pic);
+  EXPECT_TRUE(ReadIni().contains(("History1=" + pic).toUtf8()));
 }
 
 }  // namespace
