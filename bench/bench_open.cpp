@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/Childwin.h"
+#include "app/ObjectSeparation.h"
+#include "imagepack/IEGeometry.h"
 #include "app/testUnit1.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "platform/Paths.h"
@@ -74,6 +76,34 @@ void BM_OpenJpeg24MPUntilShown(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_OpenJpeg24MPUntilShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 24-megapixel scan with two photos on the glass: separation, skew and
+// straightening of both, as the separation command does them.
+void BM_SeparateAndStraighten24MPScan(benchmark::State& st) {
+  TIEBitmap scan(6000, 4000);
+  scan.Fill(CreateRGB(250, 250, 248));
+  TIEBitmap photo(2200, 1500);
+  for (int y = 0; y < photo.Height(); ++y) {
+    TRGB* row = photo.PPixels_ie24RGB(0, y);
+    for (int x = 0; x < photo.Width(); ++x) row[x] = CreateRGB(40 + (x * 7 + y) % 150, 60 + (y * 3) % 120, (x ^ y) & 0x7F);
+  }
+  const TIEBitmap a = IERotate(photo, 4.0, true, CreateRGB(250, 250, 248));
+  const TIEBitmap b = IERotate(photo, -6.5, true, CreateRGB(250, 250, 248));
+  scan.CopyRect(a, a.Rect(), 200, 300);
+  scan.CopyRect(b, b.Rect(), 3300, 1800);
+  for (auto _ : st) {
+    int made = 0;
+    for (const QRect& box : objsep::SeparateObjects(scan, 4)) {
+      if (!objsep::IsObjectBox(box)) continue;
+      const TIEBitmap piece = IECrop(scan, box);
+      const TIEBitmap straight = objsep::Deskew(piece, objsep::DetectSkew(piece, 30.0, 0.1, false));
+      benchmark::DoNotOptimize(straight.Width());
+      ++made;
+    }
+    if (made != 2) st.SkipWithError("expected two photos");
+  }
+}
+BENCHMARK(BM_SeparateAndStraighten24MPScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

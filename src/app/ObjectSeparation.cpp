@@ -105,18 +105,27 @@ std::vector<QRect> regionBoxes(const std::vector<uint8_t>& mask, int w, int h) {
 }
 
 // Regions whose boxes overlap become one, until no two boxes overlap.
+// Sorted by left edge, a box can only meet the boxes that start before its
+// right edge, so a noisy scan with many specks stays cheap.
 void mergeOverlapping(std::vector<QRect>& boxes) {
   bool merged = true;
   while (merged) {
     merged = false;
-    for (size_t i = 0; i < boxes.size() && !merged; ++i)
-      for (size_t j = i + 1; j < boxes.size(); ++j)
-        if (boxes[i].intersects(boxes[j])) {
-          boxes[i] = boxes[i].united(boxes[j]);
-          boxes.erase(boxes.begin() + long(j));
-          merged = true;
-          break;
-        }
+    std::sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    std::vector<bool> gone(boxes.size(), false);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (gone[i]) continue;
+      for (size_t j = i + 1; j < boxes.size() && boxes[j].left() <= boxes[i].right(); ++j) {
+        if (gone[j] || !boxes[i].intersects(boxes[j])) continue;
+        boxes[i] = boxes[i].united(boxes[j]);
+        gone[j] = true;
+        merged = true;
+      }
+    }
+    size_t k = 0;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (!gone[i]) boxes[k++] = boxes[i];
+    boxes.resize(k);
   }
 }
 

@@ -377,9 +377,8 @@ public:
   // The recent files: File-menu items 26..30 from the real paths kept in [Load] History1..5.
   void ShowRecentFiles();
   QStringList RecentFiles() const;
-  // The new-picture dialog (made on first use) and the values it shares with this window.
-  class TNew_Image_Form* NewImageForm();
-  struct TNewImageShared& NewImageValues();
+  // The new-picture dialog: the start's long-lived one, else one made on first use.
+  TNew_Image_Form* NewImageForm();
   QPointer<TMDIChild> NewestChild;  // the document CreateMDIChild made last
   int DocumentCounter = 0;
   bool tncollage = false;           // the browser is making a collage

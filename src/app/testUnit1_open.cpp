@@ -22,6 +22,8 @@
 #include "app/StringTable.h"
 #include "app/testUnit1.h"
 #include "app/testUnit1_settings.h"
+#include "app/testUnit1_start.h"
+#include "print/PrintUnit.h"
 #include "browser/thumbnail.h"
 #include "imagepack/IENFormat.h"
 #include "imagepack/IEGeometry.h"
@@ -229,19 +231,16 @@ void TForm1::buildOpenCommands() {
 
 // ---- the new-picture dialog ---------------------------------------------------------------
 
-TNewImageShared& TForm1::NewImageValues() {
-  static TNewImageShared shared;
-  return shared;
-}
-
 TNew_Image_Form* TForm1::NewImageForm() {
+  // The start makes the dialog as one of the long-lived windows; a main
+  // window made without the start (tests, tools) makes its own.
+  if (auto* started = qobject_cast<TNew_Image_Form*>(app::LongLivedWindow(QStringLiteral("TNew_Image_Form"))))
+    return started;
   auto* form = findChild<TNew_Image_Form*>(QStringLiteral("New_Image_Form"), Qt::FindDirectChildrenOnly);
   if (!form) {
-    static TPrinterMetrics printer;
-    form = new TNew_Image_Form(&NewImageValues(), &printer, this);
+    form = new TNew_Image_Form(&NewImage, Print_form, this);
     form->setObjectName(QStringLiteral("New_Image_Form"));
     form->setWindowFlag(Qt::Dialog);
-    connect(form, &TNew_Image_Form::HelpTopicChanged, this, [this](const QString& t) { hhTopic = t; });
   }
   return form;
 }
@@ -348,6 +347,7 @@ void TForm1::applyZoomFilterRule(TMDIChild* doc) {
 // ---- creating a document ---------------------------------------------------------------------
 
 void TForm1::makeChannelDocuments(const QString& Name) {
+  NewestChild = nullptr;
   if (!Active_Child(true)) return;
   TMDIChild* source = ActiveChild;
   TIEBitmap picture;
@@ -407,7 +407,7 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
     SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
     if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->setEnabled(false);
   }
-  TNewImageShared& look = NewImageValues();
+  TNewImageShared& look = NewImage;
 
   if (source == opening::TSource::File) {
     QString error;
@@ -671,7 +671,7 @@ void TForm1::New_ToolButtonClick() {
   TIEBitmap pic(std::max(1, dialog->Width_AdvSpinEdit->Value()), std::max(1, dialog->Height_AdvSpinEdit->Value()));
   pic.Fill(TRGB{255, 255, 255});
   doc->SetPicture(pic);
-  const TNewImageShared& look = NewImageValues();
+  const TNewImageShared& look = NewImage;
   doc->ImageEnVect->SetBackgroundGradientEndColor(look.new_image_Gradient_color);
   doc->ImageEnVect->SetBackground(look.New_image_color);
   doc->ImageEnVect->SetBackgroundStyle(

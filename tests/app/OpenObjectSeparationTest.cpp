@@ -112,3 +112,22 @@ TEST(ObjectSeparation, EmptyAndPlainPicturesGiveNoObjects) {
   EXPECT_EQ(DetectSkew(plain), 0.0);
   EXPECT_EQ(Deskew(plain, 0).Width(), 40);
 }
+
+TEST(ObjectSeparation, ANoisyScanStillFindsItsPhoto) {
+  TIEBitmap scan(1200, 900);
+  scan.Fill(kWhite);
+  // Thousands of single-pixel specks and one photo with a light patch inside.
+  uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    scan.SetPixel(int(seed % 1200), int((seed >> 12) % 900), CreateRGB(0, 0, 0));
+  }
+  scan.FillRect(QRect(300, 200, 400, 300), CreateRGB(90, 140, 60));
+  scan.FillRect(QRect(400, 300, 50, 50), kWhite);
+  std::vector<QRect> objects;
+  for (const QRect& r : SeparateObjects(scan))
+    if (IsObjectBox(r)) objects.push_back(r);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_TRUE(objects[0].contains(QRect(300, 200, 400, 300)));
+  EXPECT_LT(objects[0].width(), 410);  // specks touching the edge may join, distant ones do not
+}

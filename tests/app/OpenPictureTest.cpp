@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolBar>
 #include <memory>
 
@@ -14,9 +15,11 @@
 #include "app/Childwin.h"
 #include "app/OpenDocument.h"
 #include "app/OpenPicture.h"
+#include "app/testUnit1_start.h"
 #include "app/testUnit1.h"
 #include "browser/thumbnail.h"
 #include "imagepack/IEGeometry.h"
+#include "imagepack/IENFormat.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "layers/NewPicture_Unit.h"
 #include "platform/ClipboardStore.h"
@@ -509,6 +512,102 @@ TEST_F(OpenPicture, DicomPicturesGetTheirCaptionsAndAWhiteBorder) {
   EXPECT_EQ(b.Pixel(2, 2), CreateRGB(255, 255, 255));
   EXPECT_EQ(b.Pixel(90 + 65, 90 + 90), CreateRGB(0, 0, 0));
   EXPECT_FALSE(DocumentIOParams(doc).DICOM_Tags.isEmpty());
+}
+
+TEST_F(OpenPicture, ReloadAfterTheExifDialogReadsAtOnce) {
+  const QString path = Picture("exif.jpg", 50, 40);
+  TMDIChild* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  doc->SetPicture(TIEBitmap(10, 10));
+  QObject exifButton;
+  exifButton.setObjectName("Exif_AdvGlowButton");
+  form->Reload_ToolButtonClick(&exifButton);  // no question: an unexpected one fails the test
+  EXPECT_EQ(doc->PictureWidth(), 50);
+}
+
+TEST_F(OpenPicture, TheEnglishInterfaceNamesAndReportsInEnglish) {
+  form->german = false;
+  TMDIChild* doc = NewPicture(20, 20);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Caption(), "New1");
+  Dialogs().Answer(vcl::mrOk);
+  Open(TempPath("none.png"));
+  EXPECT_EQ(LastRequest().text, TempPath("none.png") + " File not exists !");
+}
+
+TEST_F(OpenPicture, OpenButtonLeftClickAsksForAFileRightClickDoesNot) {
+  QTest::mouseClick(form->Open_AdvGlowButton, Qt::RightButton);  // the video list: no file dialog
+  EXPECT_TRUE(Dialogs().Requests().empty());
+  Dialogs().Answer(vcl::mrCancel);
+  QTest::mouseClick(form->Open_AdvGlowButton, Qt::LeftButton);
+  ASSERT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_EQ(Dialogs().Requests()[0].kind, vcl::TDialogRequest::OpenFile);
+  EXPECT_EQ(Documents(), 0);
+}
+
+TEST_F(OpenPicture, ALayeredFileOpensWithItsLayers) {
+  TIELayerList layers;
+  layers.Reset(90, 70);
+  TIEBitmap top(30, 20);
+  top.Fill(CreateRGB(0, 0, 255));
+  const int t = layers.LayersAdd(top, 10, 10);
+  layers[t].Name = "Simple Text 1";
+  layers.SetLayersCurrent(t);
+  const QString path = TempPath("work.ien");
+  QString error;
+  ASSERT_TRUE(SaveLayersToFile(layers, nullptr, path, &error)) << error.toStdString();
+  TMDIChild* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->LayerCount(), 2);
+  EXPECT_EQ(doc->CurrentLayerIndex(), 0);
+  EXPECT_EQ(doc->Layers()[0].Name, "Hintergrund");
+  EXPECT_EQ(doc->Layers()[1].Name, "Simple Text 1");
+  EXPECT_EQ(doc->PictureWidth(), 90);
+}
+
+TEST_F(OpenPicture, ChannelSplitWithoutADocumentMakesNothing) {
+  EXPECT_EQ(form->CreateMDIChild("RGB_Channel", true), nullptr);
+  EXPECT_EQ(Documents(), 0);
+}
+
+TEST_F(OpenPicture, NewPictureTakesTheDialogsColoursAndStyle) {
+  TNew_Image_Form* dialog = form->NewImageForm();
+  dialog->Style_ComboBox->SetItemIndex(int(iebsGradient));
+  form->NewImage.New_image_color = 0x00FF00;
+  form->NewImage.new_image_Gradient_color = 0x0000FF;
+  TMDIChild* doc = NewPicture(64, 32);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->ImageEnVect->BackgroundStyle(), iebsGradient);
+  EXPECT_EQ(doc->ImageEnVect->Background(), 0x00FF00u);
+  EXPECT_EQ(doc->ImageEnVect->BackgroundGradientEndColor(), 0x0000FFu);
+  EXPECT_FALSE(doc->Changed);
+}
+
+// The whole start with a picture on the command line: it opens in a document
+// before the window closes, and the closing keeps it as a recent file.
+class OpenAtStart : public mvtest::ShellTest {};
+
+TEST_F(OpenAtStart, APictureOnTheCommandLineOpensInADocument) {
+  Dialogs().AnswerAllWith(vcl::mrOk);  // the start's own notes about how it was started
+  QDir().mkpath(TempPath(""));
+  TIEBitmap b(48, 36);
+  b.Fill(CreateRGB(20, 90, 200));
+  TImageEnIO io(&b);
+  const QString pic = TempPath("start.png");
+  ASSERT_TRUE(io.SaveToFile(pic));
+  int documents = -1;
+  QString caption;
+  app::MervaloMain({"open", pic}, {[&](TForm1& f) {
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     documents = int(f.MDIChildren().size());
+                     if (f.Active_Child(true)) caption = ActiveChild->Caption();
+                     for (TMDIChild* c : f.MDIChildren()) c->Changed = false;
+                     f.close();
+                     return 0;
+                   }});
+  EXPECT_EQ(documents, 1);
+  EXPECT_EQ(caption, pic);
+  EXPECT_TRUE(ReadIni().contains(("History1=" + pic).toUtf8()));
 }
 
 }  // namespace
