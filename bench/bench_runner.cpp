@@ -1,6 +1,8 @@
-// The operation runner on a 6000 x 4000 picture with an elliptic selection:
-// one step (captioned undo step, work copy of the selection's box, the row
-// loop, write-back through the selection) followed by the Undo command.
+// The operation runner on a 6000 x 4000 picture with an elliptic selection,
+// one step followed by the Undo command. "Sepia" has no pixel rule: the step
+// is its captioned undo step (and the visit of the rows), and the layer keeps
+// sharing its pixels with that step. "Scanlines" runs a rule: work copy of the
+// selection's box, the row loop, write-back through the selection.
 #include <benchmark/benchmark.h>
 
 #include "app/Imageprocessing_Unit.h"

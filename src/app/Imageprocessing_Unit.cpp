@@ -341,41 +341,57 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
   // A rule that makes pixels transparent needs a plane before the work copy is taken.
   if (rule && rule->writesAlpha) layer.Bitmap().EnsureAlphaChannel(255);
 
-  // The pixel work runs on its own processing object over the same layers, so
-  // the selection can come from the canvas whatever proc has attached.
   const TIEMask* sel = proc.Selection() ? proc.Selection() : env.Selection;
-  TIEMask selection = sel ? *sel : TIEMask();
-  TImageEnProc work(layers, sel ? &selection : nullptr);
-  work.AutoUndo = false;
   QRect area;
-  TIEBitmap* bmp = work.BeginImageProcessing(name, &area);
-  if (!bmp) return false;
+  TIEBitmap* bmp = nullptr;
+  TImageEnProc work(layers, nullptr);
+  TIEMask selection;
+  if (rule) {
+    // The pixel work runs on its own processing object over the same layers, so
+    // the selection can come from the canvas whatever proc has attached.
+    if (sel) selection = *sel;
+    work.Attach(layers, sel ? &selection : nullptr);
+    work.AutoUndo = false;
+    bmp = work.BeginImageProcessing(name, &area);
+    if (!bmp) return false;
+  } else {
+    // Only a caption (or rows without a rule): nothing is written back, so the
+    // layer keeps sharing its pixels with the undo step just recorded.
+    TIEBitmap& b = layer.Bitmap();
+    if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
+    area = b.Rect();
+    if (sel && !sel->IsEmpty()) {
+      const QRect box = sel->BoundingBox().translated(-layer.PosX, -layer.PosY).intersected(b.Rect());
+      if (!box.isEmpty()) area = box;
+    }
+  }
   if (out) out->Area = area;
-
   if (env.BeforeLoop) env.BeforeLoop();
 
   if (runLoop) {
     TRuleContext c;
-    c.work = bmp;
-    c.left = area.left();
-    c.top = area.top();
-    c.layerWidth = layers->CurrentLayer().Bitmap().Width();
-    c.layerHeight = layers->CurrentLayer().Bitmap().Height();
-    c.layerPosX = layers->CurrentLayer().PosX;
-    c.layerPosY = layers->CurrentLayer().PosY;
-    c.channel = env.Channel;
-    c.views = env.Views;
-    c.backColor = env.BackColor;
-    c.bounds = env.Bounds;
     TIEBitmap source;  // the rule's view as 24-bit pixels (shares when it is already)
-    if (rule && rule->source != TRuleSource::None && env.Views) {
-      if (const TIEBitmap* v = viewFor(rule->source, *env.Views); v && !v->IsEmpty()) {
-        source = *v;
-        if (source.PixelFormat() != ie24RGB) source.ConvertTo(ie24RGB);
-        c.source = &source;
+    if (rule) {
+      c.work = bmp;
+      c.left = area.left();
+      c.top = area.top();
+      c.layerWidth = layers->CurrentLayer().Bitmap().Width();
+      c.layerHeight = layers->CurrentLayer().Bitmap().Height();
+      c.layerPosX = layers->CurrentLayer().PosX;
+      c.layerPosY = layers->CurrentLayer().PosY;
+      c.channel = env.Channel;
+      c.views = env.Views;
+      c.backColor = env.BackColor;
+      c.bounds = env.Bounds;
+      if (rule->source != TRuleSource::None && env.Views) {
+        if (const TIEBitmap* v = viewFor(rule->source, *env.Views); v && !v->IsEmpty()) {
+          source = *v;
+          if (source.PixelFormat() != ie24RGB) source.ConvertTo(ie24RGB);
+          c.source = &source;
+        }
       }
     }
-    const int y1 = 0, y2 = bmp->Height();
+    const int y1 = 0, y2 = area.height();
     const long double step = y2 > y1 ? 100.0L / (y2 - y1) : 0;
     for (int y = y1; y < y2; ++y) {
       const int pos = int(vcl::Trunc((y - y1 + 1) * step));
@@ -387,7 +403,7 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
     }
   }
 
-  work.EndImageProcessing();
+  if (rule) work.EndImageProcessing();
 
   // Levels on a grey layer: the dialog's grey result replaces the layer, which
   // stays 8-bit grey (every other step leaves the layer 24-bit).

@@ -272,7 +272,6 @@ public:
 private:
   void restoreSavedSelection(TMDIChild* doc, bool show);
   QPointer<TMDIChild> busyDoc_;
-  QPointer<TMDIChild> mergeDoc_;  // the document current when the running merge began
   uint32_t savedMouseInteract_ = 0, savedSelectionOptions_ = 0;
   TIEBitmap savedSelection_;  // coverage of the selection put aside (8-bit grey), empty: none
 

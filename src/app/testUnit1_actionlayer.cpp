@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 
 #include <algorithm>
 
@@ -175,7 +176,11 @@ void showSelectionUnlessHidden(TForm1* f, TImageEnVect* v) {
   if (f->Auswahlausblenden) f->Auswahlausblenden->setText(QStringLiteral("Auswahl Anzeige ausblenden"));
 }
 
-QString tmpSelFile() { return platform::ProgramFolder() + QStringLiteral("temp/tmpsel"); }
+QString tmpSelFile() {
+  const QString dir = platform::ProgramFolder() + QStringLiteral("temp");
+  QDir().mkpath(dir);
+  return dir + QStringLiteral("/tmpsel");
+}
 
 // The channel of an action layer goes back into the palette's colour picture.
 bool writeBackChannel(TMDIChild* c, QString* error) {
@@ -185,7 +190,7 @@ bool writeBackChannel(TMDIChild* c, QString* error) {
   bool ok = true;
   switch (ch) {
     case 'B': case 'G': case 'R': case 'X':
-      ok = RunPixelOperation(QStringLiteral("Re_Channels"), true, false);
+      ok = (ch == 'X' ? RunnerViews().ChannelAlpha : rgb) && RunPixelOperation(QStringLiteral("Re_Channels"), true, false);
       break;
     case 'C': case 'M': case 'Y': case 'K':
       ok = rgb && mytools::MergeCMYK(action, *rgb, QString(QChar(ch)));
@@ -401,7 +406,6 @@ void TForm1::MergeTemplayer(QObject* Sender, bool removetmplayer) {
     statusText(this, QString());
     SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
     setFadeEnabled(this, false);
-    mergeDoc_ = nullptr;
     ProcessMessagesFor(c);
   };
   if (!c->templayer) {
@@ -410,7 +414,6 @@ void TForm1::MergeTemplayer(QObject* Sender, bool removetmplayer) {
   }
   ReSetHelpLines();
   ActionSelActive = v->Selected();
-  mergeDoc_ = c.data();
   clippingIndicatorsGrey(this);
   TIELayerList& layers = c->Layers();
   if (layers.LayersCount() <= c->befortemplayernr) {
@@ -456,7 +459,10 @@ void TForm1::MergeTemplayer(QObject* Sender, bool removetmplayer) {
   const bool byProgram = !Sender || Sender == this || Sender == Undo_AdvGlowButton || Sender == Move_AdvGlowButton;
   if (!byProgram && !(Slider_AdvTrackBar && Slider_AdvTrackBar->isVisible()) && !ActionSelActive)
     Move_AdvGlowButtonClick(Move_AdvGlowButton);
-  if (!c) return;
+  if (!c) {
+    finish();
+    return;
+  }
   if (ActionSelActive) {
     // The selection follows the action layer when the user moved it.
     if (ActionSelRect.isValid()) v->MoveSelection(actionPos.x() - ActionSelRect.left(), actionPos.y() - ActionSelRect.top());

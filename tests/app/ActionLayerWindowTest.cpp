@@ -302,3 +302,27 @@ TEST_F(ActionLayerWindow, ReusingTheActionLayerCommitsItIntoTheBaseAndKeepsWorki
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionLayerWindow, RebuildAfterUndoMakesATempLayerFromTheSelectionAndKeepsItOnDisk) {
+  TMDIChild* c = NewDoc();
+  c->ImageEnVect->Select(5, 4, 15, 12);
+  const TIEMask before = c->ImageEnVect->Selection().Mask();
+  EditChannel = QLatin1Char('R');  // the rebuilt layer is always "TempLayer"
+  form->ReSetTemplayer(form.get(), true, true);
+  ASSERT_EQ(c->LayerCount(), 2);
+  const TIELayer& a = c->Layers()[1];
+  EXPECT_EQ(a.Name, "TempLayer");
+  EXPECT_EQ(QPoint(a.PosX, a.PosY), QPoint(5, 4));
+  EXPECT_EQ(a.Bitmap().Alpha(3, 3), 0) << "made empty, selection or not";
+  EXPECT_TRUE(c->templayer);
+  EXPECT_TRUE(c->ImageEnVect->Selection().Mask() == before);
+  const QImage saved(ProgramDir() + "temp/tmpsel");
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), QSize(40, 30));
+  EXPECT_EQ(qGray(saved.pixel(6, 5)), 255);
+  EXPECT_EQ(qGray(saved.pixel(1, 1)), 0);
+}
+
+}  // namespace

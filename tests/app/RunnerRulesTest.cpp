@@ -345,6 +345,21 @@ TEST(RunnerStep, RecordsTheCaptionedUndoStepUnlessAChannelOrTheMaskIsEdited) {
   }
 }
 
+TEST(RunnerStep, ACaptionOnlyStepLeavesTheLayerSharingItsPixelsWithTheUndoStep) {
+  for (const bool loop : {false, true}) {
+    Picture p(64, 64);
+    p.sel.SelectEllipse(QRect(4, 4, 50, 40));
+    ASSERT_TRUE(p.run("Sepia", loop, true));
+    ASSERT_EQ(p.proc.UndoCount(), 1);
+    EXPECT_EQ(p.bmp().PixelBufferId(), p.proc.UndoStep(0).Layers[0].Bitmap().PixelBufferId()) << loop;
+    EXPECT_EQ(p.proc.UndoMemory(), 0u) << loop;
+  }
+  Picture g(4, 4);
+  g.bmp().ConvertTo(ie8g);
+  ASSERT_TRUE(g.run("Sepia", false, true));
+  EXPECT_EQ(g.bmp().PixelFormat(), ie24RGB) << "the step works on 24-bit pixels";
+}
+
 TEST(RunnerStep, UndoRestoresThePictureBeforeTheRule) {
   Picture p(3, 3);
   p.sel.SelectEllipse(QRect(0, 0, 3, 3));
