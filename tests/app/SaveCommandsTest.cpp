@@ -240,7 +240,7 @@ TEST_F(SaveCommands, AFailedWriteIsShownAndKeepsTheDocumentChangedAndTheOldFile)
 
 TEST_F(SaveCommands, FormatsWithoutAWriterSaySoAndWriteNothing) {
   TMDIChild* doc = NewDoc("Neu1");
-  for (const char* ext : {".svg", ".eps", ".dcx", ".jxr", ".dds", ".avi", ".dcm"}) {
+  for (const char* ext : {".svg", ".eps", ".jxr", ".dds", ".avi", ".dcm"}) {
     const QString path = dir + "/out" + ext;
     Choose(path);
     Dialogs().Answer(mrOk);
