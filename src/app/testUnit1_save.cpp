@@ -72,6 +72,21 @@ void commitActionLayer(TForm1* form, TMDIChild* doc) {
   if (form->Active_Child(true) && ActiveChild == doc) form->MergeTemplayer(true);
 }
 
+// The vector objects drawn into the background and, with mergeLayers, all
+// layers merged into one: one undo step, so the user can take it back after
+// the save.
+void insertObjectsAndLayers(TMDIChild* doc, bool mergeLayers) {
+  const bool objects = doc->ObjectCount() > 0;
+  const bool layers = mergeLayers && doc->LayerCount() > 1;
+  if (!objects && !layers) return;
+  doc->Proc().SaveUndoCaptioned(LangOffset >= 10000 ? QStringLiteral("Objekte und Ebenen eingefügt")
+                                                    : QStringLiteral("Objects and layers inserted"));
+  doc->Layers().SetLayersCurrent(0);
+  if (objects) doc->ImageEnVect->CopyObjectsToBack(true);
+  if (layers) doc->Layers().LayersMergeAll();
+  doc->PictureChanged();
+}
+
 // A chosen name without an extension gets the first one of the chosen format.
 QString withFilterExtension(const QString& chosen, int filterIndex) {
   if (!UpperExtension(chosen).isEmpty()) return chosen;
@@ -182,12 +197,7 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
   if (doc->ImageEnVect->Selected() && askYes(resText(386))) return saveSelectionOnly(doc);
 
   Move_AdvGlowButtonClick(Move_AdvGlowButton);
-  if (doc->LayerCount() > 1 || doc->ObjectCount() > 0) {
-    if (askYes(resText(171)) && doc->LayerCount() > 1) {
-      doc->Layers().LayersMergeAll();
-      doc->PictureChanged();
-    }
-  }
+  if ((doc->LayerCount() > 1 || doc->ObjectCount() > 0) && askYes(resText(171))) insertObjectsAndLayers(doc, true);
   doc->Layers().SetLayersCurrent(0);
   applyWriterSettings(*this, params);
   if (params.EXIF_HasEXIFData) params.UpdateEXIFThumbnail(doc->Layers()[0].Bitmap(), 160);
@@ -324,7 +334,7 @@ void TForm1::Speichern1Click() {
   TMDIChild* doc = ActiveChild;
   LastSaveError.clear();
   hhTopic = QStringLiteral("sofortspeichern.htm");
-  if (doc->ObjectCount() > 0) askYes(resText(171));  // the objects are merged with the vector canvas
+  if (doc->ObjectCount() > 0 && askYes(resText(171))) insertObjectsAndLayers(doc, false);
   const QString path = doc->Caption();
   // A generated name ("Neu1") or a bare one is no file yet: Save as chooses one.
   // A PDF of several pages would lose its other pages to a one-page save, so

@@ -629,4 +629,28 @@ TEST_F(SaveCommands, SaveOfAMultiPagePdfGoesThroughSaveAs) {
   EXPECT_EQ(doc->filename, dir + "/page");
 }
 
+TEST_F(SaveCommands, ObjectsAreDrawnIntoThePictureOnYes) {
+  for (int answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer);
+    TMDIChild* doc = NewDoc("Neu1", Filled(40, 40, TRGB{255, 255, 255}));
+    doc->ImageEnVect->AddNewObject(iekBOX, QRectF(5, 5, 30, 30));
+    ASSERT_EQ(doc->ObjectCount(), 1);
+    const int undoBefore = doc->UndoCount();
+    Dialogs().Answer(answer);  // text 171
+    const QString path = dir + (answer == mrYes ? "/with.png" : "/without.png");
+    Choose(path);
+    ASSERT_TRUE(form->SaveAsDocument(doc));
+    EXPECT_EQ(doc->ObjectCount(), answer == mrYes ? 0 : 1);
+    EXPECT_EQ(doc->UndoCount(), undoBefore + (answer == mrYes ? 1 : 0));
+    TImageEnIO io;
+    ASSERT_TRUE(io.LoadFromFile(path));
+    bool drawn = false;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) drawn = drawn || io.IEBitmap()->Pixel(x, y) != TRGB{255, 255, 255};
+    EXPECT_EQ(drawn, answer == mrYes);
+    EXPECT_FALSE(doc->Changed);
+    doc->close();
+  }
+}
+
 }  // namespace
