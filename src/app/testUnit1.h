@@ -231,6 +231,8 @@ public:
   // Turns pic into the encrypted picture for doc's save; false when that is not
   // possible, and then nothing is written. Picture encryption fills this in.
   virtual bool EncryptForSave(TMDIChild* doc, TIEBitmap& pic);
+  // The key dialog left the picture scrambled (its format must keep every bit).
+  virtual bool PictureScrambled() { return false; }
   QString LastSaveError;  // why the last save wrote nothing (empty after a successful one)
 private:
   void buildSaveCommands();  // menu items, buttons and keys of the commands above

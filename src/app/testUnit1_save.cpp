@@ -197,6 +197,8 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
   if (doc->ImageEnVect->Selected() && askYes(resText(386))) return saveSelectionOnly(doc);
 
   Move_AdvGlowButtonClick(Move_AdvGlowButton);
+  // A scrambled picture decrypts only from a lossless file of at most 24 bits.
+  if (PictureScrambled() && !IsEncryptionFormat(save_ext.section(' ', 0, 0))) vcl::ShowMessage(EncryptionFormatMessage(true));
   if ((doc->LayerCount() > 1 || doc->ObjectCount() > 0) && askYes(resText(171))) insertObjectsAndLayers(doc, true);
   doc->Layers().SetLayersCurrent(0);
   applyWriterSettings(*this, params);

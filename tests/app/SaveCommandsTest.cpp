@@ -653,4 +653,22 @@ TEST_F(SaveCommands, ObjectsAreDrawnIntoThePictureOnYes) {
   }
 }
 
+TEST_F(SaveCommands, AScrambledPictureIsWarnedAboutLossyFormats) {
+  struct ScrambledForm : TForm1 {
+    bool PictureScrambled() override { return true; }
+  };
+  form = std::make_unique<ScrambledForm>();
+  form->show();
+  TMDIChild* doc = NewDoc("Neu1");
+  form->save_ext = ".jpg";
+  Dialogs().Answer(mrOk);      // the warning
+  Dialogs().Answer(mrCancel);  // the save dialog
+  EXPECT_FALSE(form->SaveAsDocument(doc));
+  EXPECT_TRUE(Dialogs().Requests()[0].text.contains(" bis 24bit unterstützt !\n"));
+  form->save_ext = ".png";
+  Dialogs().Answer(mrCancel);
+  EXPECT_FALSE(form->SaveAsDocument(doc));
+  EXPECT_EQ(Dialogs().Requests().back().kind, vcl::TDialogRequest::SaveFile);
+}
+
 }  // namespace
