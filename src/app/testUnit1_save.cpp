@@ -341,11 +341,13 @@ void TForm1::Speichern1Click() {
   // A generated name ("Neu1") or a bare one is no file yet: Save as chooses one.
   // A PDF of several pages would lose its other pages to a one-page save, so
   // Save as says so and asks before it replaces the file.
-  if (UpperExtension(path).isEmpty() || !path.contains('/') || PageCount(path, ioPDF) > 1) {
+  // A picture read from a format without a writer (camera raw, DICOM, SVG)
+  // is saved in a format the user chooses.
+  const TSaveFilter* own = FilterOfPath(path);
+  if (!path.contains('/') || !own || own->writer == TSaveWriter::Missing || PageCount(path, ioPDF) > 1) {
     SaveAsDocument(doc);
     return;
   }
-  if (!writableFormat(path, LastSaveError)) return;
   TSaveScope scope(this, doc);
   TIOParams& params = DocumentIOParams(doc);
   applyWriterSettings(*this, params);

@@ -296,13 +296,20 @@ TEST_F(SaveCommands, SaveInjectsExifIntoTheExistingJpeg) {
   EXPECT_NEAR(back.IEBitmap()->Pixel(5, 5).r, 50, 6);  // the new picture
 }
 
-TEST_F(SaveCommands, SaveWithoutAFileNameRunsSaveAs) {
-  TMDIChild* doc = NewDoc("Neu1");
-  Dialogs().Answer(mrCancel);
-  form->Speichern1Click();
-  ASSERT_EQ(Dialogs().Requests().size(), 1u);
-  EXPECT_EQ(Dialogs().Requests()[0].kind, vcl::TDialogRequest::SaveFile);
-  EXPECT_TRUE(doc->Changed);
+TEST_F(SaveCommands, SaveWithoutAWritableFileRunsSaveAs) {
+  // A generated name, a bare name, and files read from formats without a writer.
+  for (const char* caption : {"Neu1", "Bild.png", "/photos/raw.cr2", "/photos/scan.dcm", "/photos/logo.svg"}) {
+    SCOPED_TRACE(caption);
+    TMDIChild* doc = NewDoc(caption);
+    const size_t before = Dialogs().Requests().size();
+    Dialogs().Answer(mrCancel);
+    form->Speichern1Click();
+    ASSERT_EQ(Dialogs().Requests().size(), before + 1);
+    EXPECT_EQ(Dialogs().Requests().back().kind, vcl::TDialogRequest::SaveFile);
+    EXPECT_TRUE(doc->Changed);
+    doc->Changed = false;
+    doc->close();
+  }
 }
 
 TEST_F(SaveCommands, SaveReplacesTheShownPageOfAMultiPageTiff) {
