@@ -228,6 +228,9 @@ public:
   void Speichern1Click();           // Save under the document's own file name (Ctrl+S)
   void Close_ToolButtonClick();     // closes the current document, after its close question
   void Closeall_ToolButtonClick();  // asks every document, from the last to the first
+  // Before the main window closes: every document is asked and closed, from
+  // the last to the first; false (the rest stay open) at the first refusal.
+  bool CloseDocumentsForShutdown();
   // Turns pic into the encrypted picture for doc's save; false when that is not
   // possible, and then nothing is written. Picture encryption fills this in.
   virtual bool EncryptForSave(TMDIChild* doc, TIEBitmap& pic);

@@ -340,6 +340,7 @@ void TForm1::FormActivate() {
 }
 
 bool TForm1::FormCloseQuery() {
+  if (!CloseDocumentsForShutdown()) return false;
   if (FirstActivationDone) Save_AdvToolBars();
   return true;
 }

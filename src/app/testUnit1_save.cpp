@@ -406,6 +406,18 @@ void TForm1::Closeall_ToolButtonClick() {
   Active_Child(false);
 }
 
+bool TForm1::CloseDocumentsForShutdown() {
+  const QList<TMDIChild*> docs = MDIChildren();
+  QList<QPointer<TMDIChild>> guarded(docs.begin(), docs.end());
+  for (int i = int(guarded.size()) - 1; i >= 0; --i) {
+    QPointer<TMDIChild> doc = guarded[i];
+    if (!doc || doc->Closing()) continue;
+    // Cancel (or a save that did not happen) keeps the document, and the program with it.
+    if (!doc->close()) return false;
+  }
+  return true;
+}
+
 // ---- commands into the frame ----------------------------------------------------------------------------
 
 void TForm1::buildSaveCommands() {

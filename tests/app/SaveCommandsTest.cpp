@@ -678,4 +678,34 @@ TEST_F(SaveCommands, AScrambledPictureIsWarnedAboutLossyFormats) {
   EXPECT_EQ(Dialogs().Requests().back().kind, vcl::TDialogRequest::SaveFile);
 }
 
+TEST_F(SaveCommands, ClosingTheMainWindowSavesAChangedDocumentOnYes) {
+  QPointer<TMDIChild> doc = NewDoc("Neu1");
+  Dialogs().Answer(mrYes);  // "Bild speichern unter "Neu1" ?"
+  Choose(dir + "/at-exit.png");
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Dialogs().Pending(), 0);
+  EXPECT_EQ(TImageEnIO::FindFileFormat(dir + "/at-exit.png"), ioPNG);
+  EXPECT_FALSE(doc);
+}
+
+TEST_F(SaveCommands, CancelAtAClosingDocumentKeepsTheProgramOpen) {
+  QPointer<TMDIChild> first = NewDoc("/p/first.png");
+  QPointer<TMDIChild> second = NewDoc("/p/second.png");
+  Dialogs().Answer(mrCancel);  // second: the last one is asked first
+  EXPECT_FALSE(form->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Dialogs().Pending(), 0);
+  ASSERT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_TRUE(Dialogs().Requests()[0].text.contains("second.png"));
+  EXPECT_TRUE(first && second);
+  EXPECT_TRUE(form->isVisible());
+  // No for both: everything closes.
+  Dialogs().Answer(mrNo);
+  Dialogs().Answer(mrNo);
+  EXPECT_TRUE(form->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(first || second);
+}
+
 }  // namespace
