@@ -140,6 +140,21 @@ TIEBitmap selectedPart(TMDIChild* doc) {
   return part;
 }
 
+// Asks every window to close, the last first; true when all agreed. With
+// stopAtRefusal the first refusal ends the round, else the others are still asked.
+bool closeFromLastToFirst(const QList<TMDIChild*>& docs, bool stopAtRefusal) {
+  const QList<QPointer<TMDIChild>> guarded(docs.begin(), docs.end());
+  bool all = true;
+  for (int i = int(guarded.size()) - 1; i >= 0; --i) {
+    if (!guarded[i] || guarded[i]->Closing()) continue;
+    if (!guarded[i]->close()) {
+      all = false;
+      if (stopAtRefusal) break;
+    }
+  }
+  return all;
+}
+
 }  // namespace
 
 // The writer settings of the preferences, given to a document before each save.
@@ -394,10 +409,7 @@ void TForm1::Closeall_ToolButtonClick() {
   if (!Active_Child(true)) return;
   MergeTemplayer(true);
   hhTopic = QStringLiteral("allebilderschliesen.htm");
-  const QList<TMDIChild*> docs = MDIChildren();
-  QList<QPointer<TMDIChild>> guarded(docs.begin(), docs.end());
-  for (int i = int(guarded.size()) - 1; i >= 0; --i)
-    if (guarded[i] && !guarded[i]->Closing()) guarded[i]->close();
+  closeFromLastToFirst(MDIChildren(), false);
   ActiveChild = nullptr;
   ButtonDisabled();
   QCoreApplication::processEvents();
@@ -407,15 +419,8 @@ void TForm1::Closeall_ToolButtonClick() {
 }
 
 bool TForm1::CloseDocumentsForShutdown() {
-  const QList<TMDIChild*> docs = MDIChildren();
-  QList<QPointer<TMDIChild>> guarded(docs.begin(), docs.end());
-  for (int i = int(guarded.size()) - 1; i >= 0; --i) {
-    QPointer<TMDIChild> doc = guarded[i];
-    if (!doc || doc->Closing()) continue;
-    // Cancel (or a save that did not happen) keeps the document, and the program with it.
-    if (!doc->close()) return false;
-  }
-  return true;
+  // Cancel (or a save that did not happen) keeps the document, and the program with it.
+  return closeFromLastToFirst(MDIChildren(), true);
 }
 
 // ---- commands into the frame ----------------------------------------------------------------------------
