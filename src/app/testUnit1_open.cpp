@@ -191,9 +191,7 @@ void TForm1::buildOpenCommands() {
                          [this] { RGBChannelsxClick(); });
   SeparateObjects = addItem("SeparateObjects", QStringLiteral("Bilder separieren"), "SeparateObjectsClick",
                             [this] { SeparateObjectsClick(); });
-  for (QAction* a : {static_cast<QAction*>(Reload2), static_cast<QAction*>(setWallpaper2),
-                     static_cast<QAction*>(RGBChannelsx), static_cast<QAction*>(SeparateObjects)})
-    a->setEnabled(false);
+  // These items stay enabled: each command does nothing without a current document.
   if (BildausZwischenablage1)
     connect(BildausZwischenablage1, &QAction::triggered, this,
             guarded("BildausZwischenablage1Click", [this] { BildausZwischenablage1Click(); }));
@@ -441,7 +439,6 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
     child->ImageEnVect->Fit();
     if (browserLines().size() < 2) setBrowserLines({Name});
     SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
-    if (Reload2) Reload2->setEnabled(true);
     if (DocumentIOParams(child).EXIF_HasEXIFData) {
       exif_image = true;
       for (const char* n : {"NoExif_AdvGlowButton", "Exif_AdvGlowButton", "NoIPTC_AdvGlowButton", "IPTC_AdvGlowButton",

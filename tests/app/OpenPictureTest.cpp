@@ -583,6 +583,18 @@ TEST_F(OpenPicture, NewPictureTakesTheDialogsColoursAndStyle) {
   EXPECT_FALSE(doc->Changed);
 }
 
+TEST_F(OpenPicture, MenuCommandsWithoutADocumentDoNothing) {
+  for (QAction* a : {static_cast<QAction*>(form->Reload2), static_cast<QAction*>(form->setWallpaper2),
+                     static_cast<QAction*>(form->RGBChannelsx), static_cast<QAction*>(form->SeparateObjects)}) {
+    ASSERT_NE(a, nullptr);
+    a->trigger();  // an unexpected message fails the test
+  }
+  EXPECT_EQ(Documents(), 0);
+  ASSERT_NE(Open(Picture("menu.jpg", 30, 20)), nullptr);
+  form->RGBChannelsx->trigger();
+  EXPECT_EQ(Documents(), 4);
+}
+
 // The whole start with a picture on the command line: it opens in a document
 // before the window closes, and the closing keeps it as a recent file.
 class OpenAtStart : public mvtest::ShellTest {};
