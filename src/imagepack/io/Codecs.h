@@ -67,6 +67,7 @@ bool WriteBMP(WriteJob& job);
 bool ReadPXM(ReadJob& job);
 bool WritePXM(WriteJob& job);
 bool ReadICO(ReadJob& job);
+bool ReadSVG(ReadJob& job);
 bool WriteICO(WriteJob& job);
 bool ReadPCX(ReadJob& job);
 bool WritePCX(WriteJob& job);

@@ -1,4 +1,4 @@
-// BMP, PBM/PGM/PPM and ICO through Qt's image readers and writers, which
+// BMP, PBM/PGM/PPM, ICO (and SVG, read) through Qt's image readers and writers, which
 // cover every variant of these formats and are fuzzed upstream; the size is
 // checked from the header before any pixel is decoded.
 #include <QBuffer>
@@ -124,6 +124,9 @@ bool WritePXM(WriteJob& job) {
 }
 
 bool ReadICO(ReadJob& job) { return readQt(job, "ico", "icon"); }
+
+// Qt's SVG plug-in draws the picture at the size the file gives.
+bool ReadSVG(ReadJob& job) { return readQt(job, "svg", "SVG"); }
 
 bool WriteICO(WriteJob& job) {
   if (job.bmp.Width() > 256 || job.bmp.Height() > 256) return job.fail(QStringLiteral("An icon can be at most 256 x 256 pixels."));

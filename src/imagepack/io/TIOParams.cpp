@@ -97,6 +97,7 @@ const TypeInfo kTypes[] = {
     {ioJ2K, "JPEG 2000 code stream", "j2k;jpc;j2c"},
     {ioPCX, "PCX", "pcx"},
     {ioDCX, "Multipage PCX", "dcx"},
+    {ioSVG, "SVG", "svg;svgz"},
     {ioTGA, "Targa", "tga;targa;vda;icb;vst"},
     {ioPXM, "PNM", "pxm;ppm;pgm;pbm;pnm"},
     {ioWBMP, "WBMP", "wbmp"},

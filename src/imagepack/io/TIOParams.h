@@ -31,6 +31,7 @@ enum TIOFileType {
   ioRAW,   // camera raw (read only)
   ioPDF,
   ioDCX,   // multi-page PCX
+  ioSVG,   // read only, drawn at its own size
 };
 
 enum TIOTIFFCompression {

@@ -64,6 +64,12 @@ bool looksLikeTGA(const QByteArray& d) {
   return typeOk && cmapOk && bppOk && Le16(b + 12) > 0 && Le16(b + 14) > 0 && (b[17] & 0xC0) == 0;
 }
 
+bool looksLikeSVG(const QByteArray& d) {
+  QByteArray head = d.left(4096).trimmed();
+  if (head.startsWith("\xEF\xBB\xBF")) head = head.mid(3).trimmed();
+  return (head.startsWith("<?xml") || head.startsWith("<svg") || head.startsWith("<!DOCTYPE svg")) && head.contains("<svg");
+}
+
 bool looksLikeWBMP(const QByteArray& d) {
   // No magic: type 0, header 0, two multi-byte sizes, and exactly the bytes they need.
   auto* b = reinterpret_cast<const uint8_t*>(d.constData());
@@ -105,6 +111,7 @@ TIOFileType TImageEnIO::FindFormatOfBuffer(const QByteArray& d, const QString& p
   if (hasMagic(d, 0, "\0\0\1\0", 4) && d.size() >= 22 && Le16(reinterpret_cast<const uint8_t*>(d.constData()) + 4) > 0) return ioICO;
   if (looksLikePCX(d)) return ioPCX;
   if (IsDCX(d)) return ioDCX;
+  if (looksLikeSVG(d)) return ioSVG;
   if (looksLikeWBMP(d)) return ioWBMP;
   if (looksLikeTGA(d)) return ioTGA;
   return ioUnknown;
@@ -116,7 +123,7 @@ TIOFileType TImageEnIO::FindFileFormat(const QString& path) {
   return FindFormatOfBuffer(f.readAll(), path);
 }
 
-bool TImageEnIO::CanWrite(TIOFileType t) { return t != ioUnknown && t != ioDICOM && t != ioRAW; }
+bool TImageEnIO::CanWrite(TIOFileType t) { return t != ioUnknown && t != ioDICOM && t != ioRAW && t != ioSVG; }
 
 bool TImageEnIO::fail(const QString& path, const QString& why) {
   error_ = path.isEmpty() ? why : QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
@@ -181,6 +188,7 @@ bool TImageEnIO::load(const QString& path, bool paramsOnly) {
       case ioICO: ok = ReadICO(job); break;
       case ioPCX: ok = ReadPCX(job); break;
       case ioDCX: ok = ReadDCX(job); break;
+      case ioSVG: ok = ReadSVG(job); break;
       case ioTGA: ok = ReadTGA(job); break;
       case ioWBMP: ok = ReadWBMP(job); break;
       case ioPSD: ok = ReadPSD(job); break;

@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(IOMetadata, WrittenWithThePictureAndReadBack) {
-  for (const char* ext : {"jpg", "tif", "png"}) {
+  for (const char* ext : {"jpg", "tif", "png", "jp2", "psd"}) {
     TImageEnIO io;
     *io.IEBitmap() = MakeSmooth(64, 48);
     FillExif(io.Params());

@@ -185,6 +185,7 @@ TEST_F(IOReaderHostile, HugeClaimedSizesAreRefusedBeforeAllocation) {
       {"png", png(), false}, {"jpeg", jpeg(), true}, {"tiff", tiff(), true}, {"gif", gif(), true},
       {"bmp", bmp(), false}, {"psd", psd(), true}, {"pcx", pcx(), true}, {"tga", tga(), true},
       {"ppm", QByteArray("P6\n100000 100000\n255\n") + QByteArray(64, '\0'), false}, {"j2k", j2k(), false},
+      {"svg", QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"><rect width=\"5\" height=\"5\"/></svg>"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -231,6 +231,18 @@ TEST_F(IOFiles, FailuresExplainThemselvesAndKeepTheOldFile) {
   EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).entryList({"*tmp*"}, QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file left";
 }
 
+TEST_F(IOFiles, SvgIsDrawnAtItsSize) {
+  ASSERT_TRUE(WriteAll(TempPath("a.svg"), "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                                          "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"#00ff00\"/></svg>"));
+  TImageEnIO io;
+  ASSERT_TRUE(io.LoadFromFile(TempPath("a.svg"))) << io.LastError().toStdString();
+  EXPECT_EQ(io.Params().FileType, ioSVG);
+  EXPECT_EQ(io.IEBitmap()->Width(), 40);
+  EXPECT_EQ(io.IEBitmap()->Pixel(5, 5), CreateRGB(0, 255, 0));
+  EXPECT_EQ(io.IEBitmap()->Alpha(30, 5), 0) << "outside the shapes is transparent";
+  EXPECT_FALSE(io.SaveToFile(TempPath("b.svg")));
+}
+
 TEST_F(IOFiles, PdfPagesOutAndIn) {
   TImageEnIO io;
   io.Params().DpiX = io.Params().DpiY = 72;
