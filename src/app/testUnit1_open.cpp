@@ -79,7 +79,7 @@ QString openFilter(bool german) {
   static const Family families[] = {
       {"JPEG", "*.jpg;*.jpeg;*.jpe;*.jfif"}, {"PNG", "*.png"}, {"TIFF", "*.tif;*.tiff"}, {"GIF", "*.gif"},
       {"Bitmap", "*.bmp;*.dib"}, {"JPEG 2000", "*.jp2;*.j2k;*.jpc"}, {"PDF", "*.pdf"}, {"Photoshop", "*.psd"},
-      {"PCX", "*.pcx"}, {"Targa", "*.tga;*.targa"}, {"PBM/PGM/PPM", "*.pbm;*.pgm;*.ppm;*.pnm"},
+      {"PCX", "*.pcx;*.dcx"}, {"SVG", "*.svg;*.svgz"}, {"Targa", "*.tga;*.targa"}, {"PBM/PGM/PPM", "*.pbm;*.pgm;*.ppm;*.pnm"},
       {"Icon", "*.ico"}, {"WBMP", "*.wbmp"}, {"DICOM", "*.dcm;*.dic;*.dicom;*.v2"},
       {"Camera RAW", "*.crw;*.cr2;*.cr3;*.nef;*.nrw;*.arw;*.orf;*.rw2;*.raf;*.dng;*.pef;*.srw"},
       {"Mervalo", "*.ien"}, {"ZIP", "*.zip"},
