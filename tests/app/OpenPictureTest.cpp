@@ -2,6 +2,7 @@
 // recent files, new pictures, the zoom-filter rule, the size warning, EXIF
 // orientation, reload, the clipboard, the wallpaper, the channel split and
 // the separation of a scan's objects.
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -363,6 +364,8 @@ TEST_F(OpenPicture, PictureFromTheClipboard) {
 TEST_F(OpenPicture, WallpaperIsWrittenAndAnUnansweredDesktopIsReported) {
   qputenv("XDG_CURRENT_DESKTOP", "");
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+  // With a live desktop session the test would really change the wallpaper.
+  if (QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "a desktop session bus is running";
   ASSERT_NE(Open(Picture("wall.jpg", 40, 30)), nullptr);
   Dialogs().Answer(vcl::mrYes);
   Dialogs().Answer(vcl::mrOk);
