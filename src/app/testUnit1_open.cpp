@@ -79,7 +79,7 @@ QString openFilter(bool german) {
   static const Family families[] = {
       {"JPEG", "*.jpg;*.jpeg;*.jpe;*.jfif"}, {"PNG", "*.png"}, {"TIFF", "*.tif;*.tiff"}, {"GIF", "*.gif"},
       {"Bitmap", "*.bmp;*.dib"}, {"JPEG 2000", "*.jp2;*.j2k;*.jpc"}, {"PDF", "*.pdf"}, {"Photoshop", "*.psd"},
-      {"PCX", "*.pcx"}, {"Targa", "*.tga;*.targa"}, {"PBM/PGM/PPM", "*.pbm;*.pgm;*.ppm;*.pnm"},
+      {"PCX", "*.pcx;*.dcx"}, {"SVG", "*.svg;*.svgz"}, {"Targa", "*.tga;*.targa"}, {"PBM/PGM/PPM", "*.pbm;*.pgm;*.ppm;*.pnm"},
       {"Icon", "*.ico"}, {"WBMP", "*.wbmp"}, {"DICOM", "*.dcm;*.dic;*.dicom;*.v2"},
       {"Camera RAW", "*.crw;*.cr2;*.cr3;*.nef;*.nrw;*.arw;*.orf;*.rw2;*.raf;*.dng;*.pef;*.srw"},
       {"Mervalo", "*.ien"}, {"ZIP", "*.zip"},
@@ -191,9 +191,7 @@ void TForm1::buildOpenCommands() {
                          [this] { RGBChannelsxClick(); });
   SeparateObjects = addItem("SeparateObjects", QStringLiteral("Bilder separieren"), "SeparateObjectsClick",
                             [this] { SeparateObjectsClick(); });
-  for (QAction* a : {static_cast<QAction*>(Reload2), static_cast<QAction*>(setWallpaper2),
-                     static_cast<QAction*>(RGBChannelsx), static_cast<QAction*>(SeparateObjects)})
-    a->setEnabled(false);
+  // These items stay enabled: each command does nothing without a current document.
   if (BildausZwischenablage1)
     connect(BildausZwischenablage1, &QAction::triggered, this,
             guarded("BildausZwischenablage1Click", [this] { BildausZwischenablage1Click(); }));
@@ -441,7 +439,6 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
     child->ImageEnVect->Fit();
     if (browserLines().size() < 2) setBrowserLines({Name});
     SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
-    if (Reload2) Reload2->setEnabled(true);
     if (DocumentIOParams(child).EXIF_HasEXIFData) {
       exif_image = true;
       for (const char* n : {"NoExif_AdvGlowButton", "Exif_AdvGlowButton", "NoIPTC_AdvGlowButton", "IPTC_AdvGlowButton",

@@ -2,6 +2,7 @@
 // recent files, new pictures, the zoom-filter rule, the size warning, EXIF
 // orientation, reload, the clipboard, the wallpaper, the channel split and
 // the separation of a scan's objects.
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -363,6 +364,8 @@ TEST_F(OpenPicture, PictureFromTheClipboard) {
 TEST_F(OpenPicture, WallpaperIsWrittenAndAnUnansweredDesktopIsReported) {
   qputenv("XDG_CURRENT_DESKTOP", "");
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+  // With a live desktop session the test would really change the wallpaper.
+  if (QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "a desktop session bus is running";
   ASSERT_NE(Open(Picture("wall.jpg", 40, 30)), nullptr);
   Dialogs().Answer(vcl::mrYes);
   Dialogs().Answer(vcl::mrOk);
@@ -581,6 +584,18 @@ TEST_F(OpenPicture, NewPictureTakesTheDialogsColoursAndStyle) {
   EXPECT_EQ(doc->ImageEnVect->Background(), 0x00FF00u);
   EXPECT_EQ(doc->ImageEnVect->BackgroundGradientEndColor(), 0x0000FFu);
   EXPECT_FALSE(doc->Changed);
+}
+
+TEST_F(OpenPicture, MenuCommandsWithoutADocumentDoNothing) {
+  for (QAction* a : {static_cast<QAction*>(form->Reload2), static_cast<QAction*>(form->setWallpaper2),
+                     static_cast<QAction*>(form->RGBChannelsx), static_cast<QAction*>(form->SeparateObjects)}) {
+    ASSERT_NE(a, nullptr);
+    a->trigger();  // an unexpected message fails the test
+  }
+  EXPECT_EQ(Documents(), 0);
+  ASSERT_NE(Open(Picture("menu.jpg", 30, 20)), nullptr);
+  form->RGBChannelsx->trigger();
+  EXPECT_EQ(Documents(), 4);
 }
 
 // The whole start with a picture on the command line: it opens in a document
