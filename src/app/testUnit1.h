@@ -236,7 +236,7 @@ public:
   virtual bool EncryptForSave(TMDIChild* doc, TIEBitmap& pic);
   // The key dialog left the picture scrambled (its format must keep every bit).
   virtual bool PictureScrambled() { return false; }
-  QString LastSaveError;  // why the last save wrote nothing (empty after a successful one)
+  QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
 private:
   void buildSaveCommands();  // menu items, buttons and keys of the commands above
   bool saveSelectionOnly(TMDIChild* doc);
