@@ -221,6 +221,30 @@ private:
 public:
   // ==== end of current document and control states ====
 
+  // ==== saving and closing (testUnit1_save.cpp) ====
+  // Save as for the current document (F12); the scratch view of the slide-show
+  // window as Sender saves its picture as the next automatic capture.
+  // SaveAsDocument (above) is the same command for any document.
+  void Saveas_ButtonClick(QObject* Sender);
+  void Speichern1Click();           // Save under the document's own file name (Ctrl+S)
+  void Close_ToolButtonClick();     // closes the current document, after its close question
+  void Closeall_ToolButtonClick();  // asks every document, from the last to the first
+  // Before the main window closes: every document is asked and closed, from
+  // the last to the first; false (the rest stay open) at the first refusal.
+  bool CloseDocumentsForShutdown();
+  // Turns pic into the encrypted picture for doc's save; false when that is not
+  // possible, and then nothing is written. Picture encryption fills this in.
+  virtual bool EncryptForSave(TMDIChild* doc, TIEBitmap& pic);
+  // The key dialog left the picture scrambled (its format must keep every bit).
+  virtual bool PictureScrambled() { return false; }
+  QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
+private:
+  void buildSaveCommands();  // menu items, buttons and keys of the commands above
+  bool saveSelectionOnly(TMDIChild* doc);
+  bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
+public:
+  // ==== end of saving and closing ====
+
   // ==== action layer, undo and redo (testUnit1_actionlayer.cpp, testUnit1_undo.cpp) ====
   // Sender: the control that started the command; the main window itself (or
   // null) when the program does. The bool-only hooks above forward here with
@@ -338,6 +362,44 @@ public:
   void About1Click();
   QImage CursorBitmap;
   QPoint CursorHotSpot;
+
+  // ==== opening pictures (testUnit1_open.cpp) ====
+  // Makes and fills a document window: Name an existing file (newWindow
+  // false) is read, any other name selects a source (opening::SourceOfName).
+  // The newest document is returned and becomes current; null when nothing
+  // was made ("close", a file that could not be read).
+  TMDIChild* CreateMDIChild(const QString& Name, bool newWindow);
+  void New_ToolButtonClick();
+  void Load_AdvGlowButtonMouseDown(Qt::MouseButton button);
+  void Load_AdvGlowButtonClick() {}
+  void Open2Click();
+  void Reload_ToolButtonClick(QObject* sender = nullptr);
+  void history1Click(QObject* sender);
+  void BildausZwischenablage1Click();
+  void Wallpaper_SpeedButtonClick();
+  void RGBChannelsxClick();
+  void SeparateObjectsClick();
+  // The recent files: File-menu items 26..30 from the real paths kept in [Load] History1..5.
+  void ShowRecentFiles();
+  QStringList RecentFiles() const;
+  // The new-picture dialog: the start's long-lived one, else one made on first use.
+  TNew_Image_Form* NewImageForm();
+  QPointer<TMDIChild> NewestChild;  // the document CreateMDIChild made last
+  int DocumentCounter = 0;
+  bool tncollage = false;           // the browser is making a collage
+  vcl::TAdvGlowButton *Reload_AdvGlowButton = nullptr, *LoadClip_AdvGlowButton = nullptr,
+                      *Wallpaper_AdvGlowButton = nullptr;
+  vcl::TMenuItem *Open2 = nullptr, *Reload2 = nullptr, *setWallpaper2 = nullptr, *RGBChannelsx = nullptr,
+                 *SeparateObjects = nullptr;
+private:
+  void buildOpenCommands();
+  void setRecentFiles(const QStringList& paths);
+  bool readPictureInto(TMDIChild* doc, const QString& path, QString* error);
+  void applyZoomFilterRule(TMDIChild* doc);
+  void turnUpright(TMDIChild* doc);
+  void makeChannelDocuments(const QString& Name);
+public:
+  // ==== end of opening pictures ====
 
   // ---- state (names as the rest of the program uses them) ----
   QStringList Args;

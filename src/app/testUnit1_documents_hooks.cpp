@@ -5,10 +5,6 @@
 #include "app/Childwin.h"
 #include "app/testUnit1.h"
 
-bool TForm1::SaveAsDocument(TMDIChild* doc) {
-  Q_UNUSED(doc);
-  return false;
-}
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
 void TForm1::RefreshControls() {}
 void TForm1::Refresh_Channel(int what) { Q_UNUSED(what); }

@@ -73,6 +73,8 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildToolBars();
   buildPanels();
   connectToolbarMenu();
+  buildOpenCommands();
+  buildSaveCommands();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
   DblClick_Timer = new vcl::TTimer(this, 75, false);
@@ -194,13 +196,7 @@ void TForm1::FormCreate() {
   UpdateCursor(crcursor);
 
   // Recent files: a caption whose file is gone stays visible but disabled.
-  for (int i = 26; i <= 30 && i < DateiItems.size(); ++i) {
-    QAction* a = DateiItems[i];
-    if (a->text().isEmpty()) continue;
-    DateiItems[25]->setVisible(true);
-    a->setVisible(true);
-    a->setEnabled(QFileInfo::exists(a->text()));
-  }
+  ShowRecentFiles();
   CaptureNow2->setText(VKIndex < 12 ? QStringLiteral("Kopie mit Alt_F%1").arg(VKIndex + 1)
                                     : QStringLiteral("Capture with Ctrl_F%1").arg(VKIndex - 11));
   if (!Args.isEmpty() && Args.first().toUpper() == QLatin1String("/C")) snap = true;
@@ -352,6 +348,7 @@ void TForm1::FormActivate() {
 }
 
 bool TForm1::FormCloseQuery() {
+  if (!CloseDocumentsForShutdown()) return false;
   if (FirstActivationDone) Save_AdvToolBars();
   return true;
 }
@@ -566,9 +563,3 @@ void TForm1::akt_sprache() { withLanguage(app::AktSprache); }
 void TForm1::Deutsch1Click() { withLanguage(app::Deutsch1Click); }
 void TForm1::Englisch1Click() { withLanguage(app::Englisch1Click); }
 void TForm1::eigene1Click() { withLanguage([](const app::TLanguageEnv& e) { app::eigene1Click(e); }); }
-
-void TForm1::loadfile(bool newWindow) {
-  Q_UNUSED(newWindow);
-  LoadedFiles << LoadFileName;
-}
-

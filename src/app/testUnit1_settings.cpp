@@ -643,11 +643,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
   if (Print_AdvGlowButton) Print_AdvGlowButton->SetImageIndex(PrintKind == 1 ? 120 : PrintKind == 2 ? 119 : 41);
 
   // Recent files.
-  for (int i = 0; i < 5; ++i) {
-    const int item = 26 + i;
-    if (item < DateiItems.size())
-      DateiItems[item]->setText(IniStore.value(app::IniStoreKey("Load", QStringLiteral("History%1").arg(i + 1))).toString());
-  }
+  ShowRecentFiles();
   if (plugin_dir.isEmpty() || plugin_dir == QLatin1String("?") || !QFileInfo(plugin_dir).isDir())
     plugin_dir = progdir + QStringLiteral("Plug-Ins");
   // The scanner source is chosen once; the remembered index starts over.

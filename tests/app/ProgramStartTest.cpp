@@ -182,6 +182,7 @@ TEST_F(ProgramStart, BackupCopyOfTheSettingsIsMadeOnce) {
 }
 
 TEST_F(ProgramStart, HandedOverPictureOpensOnceAndEmptiesTheStore) {
+  Dialogs().AnswerAllWith(vcl::mrOk);  // the picture is not there: the loader says so
   const QString pic = TempPath("holiday.jpg");
   platform::WriteHandOverBool("RunOK", true);
   platform::WriteHandOver("ImgName", pic);

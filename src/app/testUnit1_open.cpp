@@ -1,0 +1,834 @@
+// The main window's opening commands: making and filling document windows
+// from files and named sources, the loader behind every open, new picture,
+// open, recent files, reload, picture from the clipboard, desktop wallpaper,
+// RGB channel split and the separation of the objects of a scan.
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QUrl>
+#include <map>
+
+#include "app/Childwin.h"
+#include "app/ObjectSeparation.h"
+#include "app/OpenDocument.h"
+#include "app/OpenPicture.h"
+#include "app/StringTable.h"
+#include "app/testUnit1.h"
+#include "app/testUnit1_settings.h"
+#include "app/testUnit1_start.h"
+#include "print/PrintUnit.h"
+#include "browser/thumbnail.h"
+#include "imagepack/IENFormat.h"
+#include "imagepack/IEGeometry.h"
+#include "imagepack/TIEMask.h"
+#include "imagepack/io/TImageEnIO.h"
+#include "layers/NewPicture_Unit.h"
+#include "platform/ClipboardStore.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "tools/Selektion_Unit.h"
+#include "vcl/Dialogs.h"
+
+// ---- per-document picture parameters and source providers ------------------------------
+
+namespace {
+
+// Rides on the document window as a child object, so it goes with it.
+class TDocumentIO : public QObject {
+public:
+  explicit TDocumentIO(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("DocumentIO")); }
+  TIOParams Params;
+};
+
+std::map<opening::TSource, std::function<TIEBitmap()>>& providers() {
+  static std::map<opening::TSource, std::function<TIEBitmap()>> p;
+  return p;
+}
+
+// The hourglass for the lifetime of the object, also when an error leaves early.
+struct TBusyCursor {
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString text(int englishId, bool german) { return app::LoadResText(englishId + (german ? 10000 : 0)); }
+
+QStringList browserLines() {
+  return Thumbnail_form && Thumbnail_form->Memo2 ? Thumbnail_form->Memo2->Lines() : QStringList();
+}
+void setBrowserLines(const QStringList& lines) {
+  if (Thumbnail_form && Thumbnail_form->Memo2) Thumbnail_form->Memo2->SetLines(lines);
+}
+
+// The canvas's client area of w x h: the window adds its frame.
+void setClientSize(TMDIChild* c, int w, int h) {
+  const QSize frame = c->size() - c->widget()->size();
+  c->resize(std::max(1, w) + std::max(0, frame.width()), std::max(1, h) + std::max(0, frame.height()));
+}
+
+// The open dialog's filter: every picture the readers know, then each family.
+QString openFilter(bool german) {
+  struct Family { const char* name; const char* patterns; };
+  static const Family families[] = {
+      {"JPEG", "*.jpg;*.jpeg;*.jpe;*.jfif"}, {"PNG", "*.png"}, {"TIFF", "*.tif;*.tiff"}, {"GIF", "*.gif"},
+      {"Bitmap", "*.bmp;*.dib"}, {"JPEG 2000", "*.jp2;*.j2k;*.jpc"}, {"PDF", "*.pdf"}, {"Photoshop", "*.psd"},
+      {"PCX", "*.pcx;*.dcx"}, {"SVG", "*.svg;*.svgz"}, {"Targa", "*.tga;*.targa"}, {"PBM/PGM/PPM", "*.pbm;*.pgm;*.ppm;*.pnm"},
+      {"Icon", "*.ico"}, {"WBMP", "*.wbmp"}, {"DICOM", "*.dcm;*.dic;*.dicom;*.v2"},
+      {"Camera RAW", "*.crw;*.cr2;*.cr3;*.nef;*.nrw;*.arw;*.orf;*.rw2;*.raf;*.dng;*.pef;*.srw"},
+      {"Mervalo", "*.ien"}, {"ZIP", "*.zip"},
+      {"Video", "*.avi;*.swf;*.mp4;*.mpg;*.mkv;*.wmv;*.flv;*.mov"},
+  };
+  QStringList all;
+  QString parts;
+  for (const Family& f : families) {
+    all << QString::fromLatin1(f.patterns);
+    parts += QStringLiteral("|%1|%2").arg(QString::fromLatin1(f.name), QString::fromLatin1(f.patterns));
+  }
+  return (german ? QStringLiteral("Alle Bilder") : QStringLiteral("All pictures")) + QLatin1Char('|') +
+         all.join(QLatin1Char(';')) + parts + (german ? QStringLiteral("|Alle Dateien|*") : QStringLiteral("|All files|*"));
+}
+
+// The Open button answers the right mouse button too (the video list).
+class TRightPressFilter : public QObject {
+public:
+  TRightPressFilter(QObject* parent, std::function<void()> onRight) : QObject(parent), onRight_(std::move(onRight)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+      onRight_();
+      return true;
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+private:
+  std::function<void()> onRight_;
+};
+
+// ---- desktop wallpaper ----
+
+bool wallpaperThroughPortal(const QString& file) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  QDBusMessage m = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+      QStringLiteral("org.freedesktop.portal.Wallpaper"), QStringLiteral("SetWallpaperURI"));
+  QVariantMap options;
+  options.insert(QStringLiteral("show-preview"), false);
+  options.insert(QStringLiteral("set-on"), QStringLiteral("both"));
+  m << QString() << QUrl::fromLocalFile(file).toString() << options;
+  // The portal answers with a request handle at once; the user's consent
+  // (where the desktop asks) follows on that handle.
+  const QDBusMessage reply = bus.call(m, QDBus::Block, 10000);
+  return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool wallpaperThroughGnome(const QString& file) {
+  if (!qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("GNOME"), Qt::CaseInsensitive)) return false;
+  const QString gsettings = platform::FindProgram(QStringLiteral("gsettings"));
+  if (gsettings.isEmpty()) return false;
+  const QString uri = QUrl::fromLocalFile(file).toString();
+  const QString schema = QStringLiteral("org.gnome.desktop.background");
+  if (platform::RunAndWait(gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri}, 10000) != 0)
+    return false;
+  // Newer GNOME shows the dark key in dark mode; older ones do not know it.
+  platform::RunAndWait(gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri}, 10000);
+  return true;
+}
+
+}  // namespace
+
+TIOParams& DocumentIOParams(TMDIChild* doc) {
+  static TIOParams none;
+  if (!doc) return none = TIOParams();
+  auto* io = doc->findChild<TDocumentIO*>(QStringLiteral("DocumentIO"), Qt::FindDirectChildrenOnly);
+  if (!io) io = new TDocumentIO(doc);
+  return io->Params;
+}
+
+namespace opening {
+void SetSourceProvider(TSource source, std::function<TIEBitmap()> provider) { providers()[source] = std::move(provider); }
+TIEBitmap SourcePicture(TSource source) {
+  auto it = providers().find(source);
+  return it != providers().end() && it->second ? it->second() : TIEBitmap();
+}
+}  // namespace opening
+
+// ---- commands into the frame -------------------------------------------------------------
+
+void TForm1::buildOpenCommands() {
+  auto guarded = [this](const char* name, std::function<void()> body) {
+    return [this, name, body = std::move(body)] { Guarded(name, body); };
+  };
+  // File menu: New and Open keep their places; the commands that have none yet follow the separator.
+  if (DateiItems.size() > 1) {
+    connect(DateiItems[0], &QAction::triggered, this, guarded("New_ToolButtonClick", [this] { New_ToolButtonClick(); }));
+    Open2 = qobject_cast<vcl::TMenuItem*>(DateiItems[1]);
+    connect(DateiItems[1], &QAction::triggered, this, guarded("Open2Click", [this] { Open2Click(); }));
+  }
+  for (int i = 26; i <= 30 && i < DateiItems.size(); ++i) {
+    QAction* a = DateiItems[i];
+    connect(a, &QAction::triggered, this, guarded("history1Click", [this, a] { history1Click(a); }));
+  }
+  QAction* before = DateiItems.size() > 2 ? DateiItems[2] : nullptr;
+  auto addItem = [&](const char* name, const QString& caption, const char* handler, std::function<void()> body) {
+    auto* a = new vcl::TMenuItem(this, caption);
+    a->setObjectName(QString::fromLatin1(name));
+    datei2->insertAction(before, a);
+    connect(a, &QAction::triggered, this, guarded(handler, std::move(body)));
+    return a;
+  };
+  Reload2 = addItem("Reload2", QStringLiteral("Bild neu laden"), "Reload_ToolButtonClick", [this] { Reload_ToolButtonClick(); });
+  setWallpaper2 = addItem("setWallpaper2", QStringLiteral("Als Hintergrundbild"), "Wallpaper_SpeedButtonClick",
+                          [this] { Wallpaper_SpeedButtonClick(); });
+  RGBChannelsx = addItem("RGBChannelsx", QStringLiteral("RGB Kanäle anzeigen"), "RGBChannelsxClick",
+                         [this] { RGBChannelsxClick(); });
+  SeparateObjects = addItem("SeparateObjects", QStringLiteral("Bilder separieren"), "SeparateObjectsClick",
+                            [this] { SeparateObjectsClick(); });
+  // These items stay enabled: each command does nothing without a current document.
+  if (BildausZwischenablage1)
+    connect(BildausZwischenablage1, &QAction::triggered, this,
+            guarded("BildausZwischenablage1Click", [this] { BildausZwischenablage1Click(); }));
+
+  if (New_AdvGlowButton)
+    connect(New_AdvGlowButton, &QToolButton::clicked, this, guarded("New_ToolButtonClick", [this] { New_ToolButtonClick(); }));
+  if (Open_AdvGlowButton) {
+    connect(Open_AdvGlowButton, &QToolButton::clicked, this,
+            guarded("Load_AdvGlowButtonMouseDown", [this] { Load_AdvGlowButtonMouseDown(Qt::LeftButton); }));
+    Open_AdvGlowButton->installEventFilter(new TRightPressFilter(Open_AdvGlowButton, guarded("Load_AdvGlowButtonMouseDown", [this] {
+      Load_AdvGlowButtonMouseDown(Qt::RightButton);
+    })));
+  }
+  auto button = [&](const char* name, const QString& caption, const QString& hint, int image, const char* handler,
+                    std::function<void()> body) {
+    auto* b = new vcl::TAdvGlowButton(Datei_AdvToolBar, caption);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetHint(hint);
+    b->SetImageIndex(image);
+    Datei_AdvToolBar->addWidget(b);
+    connect(b, &QToolButton::clicked, this, guarded(handler, std::move(body)));
+    return b;
+  };
+  Reload_AdvGlowButton = button("Reload_AdvGlowButton", QStringLiteral("Neu laden"), QStringLiteral("Bild neu laden"), 54,
+                                "Reload_ToolButtonClick", [this] { Reload_ToolButtonClick(Reload_AdvGlowButton); });
+  Reload_AdvGlowButton->setEnabled(false);
+  LoadClip_AdvGlowButton = button("LoadClip_AdvGlowButton", QStringLiteral("Zwischenablage"),
+                                  QStringLiteral("Bild aus Zwischenablage"), 55, "BildausZwischenablage1Click",
+                                  [this] { BildausZwischenablage1Click(); });
+  Wallpaper_AdvGlowButton = button("Wallpaper_AdvGlowButton", QStringLiteral("Hintergrund"),
+                                   QStringLiteral("Als Hintergrundbild"), 56, "Wallpaper_SpeedButtonClick",
+                                   [this] { Wallpaper_SpeedButtonClick(); });
+  Wallpaper_AdvGlowButton->setEnabled(false);
+}
+
+// ---- the new-picture dialog ---------------------------------------------------------------
+
+TNew_Image_Form* TForm1::NewImageForm() {
+  // The start makes the dialog as one of the long-lived windows; a main
+  // window made without the start (tests, tools) makes its own.
+  if (auto* started = qobject_cast<TNew_Image_Form*>(app::LongLivedWindow(QStringLiteral("TNew_Image_Form"))))
+    return started;
+  auto* form = findChild<TNew_Image_Form*>(QStringLiteral("New_Image_Form"), Qt::FindDirectChildrenOnly);
+  if (!form) {
+    form = new TNew_Image_Form(&NewImage, Print_form, this);
+    form->setObjectName(QStringLiteral("New_Image_Form"));
+    form->setWindowFlag(Qt::Dialog);
+  }
+  return form;
+}
+
+// ---- recent files ---------------------------------------------------------------------------
+
+QStringList TForm1::RecentFiles() const {
+  QStringList paths;
+  for (int i = 1; i <= opening::kRecentFileCount; ++i) {
+    const QString p = IniStore.value(app::IniStoreKey("Load", QStringLiteral("History%1").arg(i))).toString();
+    if (!p.isEmpty()) paths << p;
+  }
+  return paths;
+}
+
+void TForm1::setRecentFiles(const QStringList& paths) {
+  for (int i = 0; i < opening::kRecentFileCount; ++i)
+    IniStore.insert(app::IniStoreKey("Load", QStringLiteral("History%1").arg(i + 1)), paths.value(i));
+  ShowRecentFiles();
+}
+
+void TForm1::ShowRecentFiles() {
+  const QStringList paths = RecentFiles();
+  bool any = false;
+  for (int i = 0; i < opening::kRecentFileCount; ++i) {
+    if (26 + i >= DateiItems.size()) break;
+    QAction* a = DateiItems[26 + i];
+    const QString p = paths.value(i);
+    a->setText(opening::RecentCaption(p));
+    a->setData(p);
+    a->setVisible(!p.isEmpty());
+    // A file that is gone stays listed but cannot be chosen.
+    a->setEnabled(!p.isEmpty() && QFileInfo::exists(p));
+    any = any || !p.isEmpty();
+  }
+  if (DateiItems.size() > 25 && any) DateiItems[25]->setVisible(true);
+}
+
+// ---- reading a file into a document ---------------------------------------------------------
+
+bool TForm1::readPictureInto(TMDIChild* doc, const QString& path, QString* error) {
+  TIOParams& params = DocumentIOParams(doc);
+  QFile f(path);
+  const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+  if (IENIsFormat(head)) {
+    TIELayerList layers;
+    TIEMask selection;
+    if (!LoadLayersFromFile(path, layers, &selection, error)) return false;
+    doc->Layers() = std::move(layers);
+    doc->Proc().ClearAllUndo();
+    doc->Proc().ClearAllRedo();
+    params = TIOParams();
+    params.FileName = path;
+    params.Width = doc->PictureWidth();
+    params.Height = doc->PictureHeight();
+    doc->PictureChanged();
+    return true;
+  }
+  TImageEnIO io;
+  TIOParams& p = io.Params();
+  // Camera raw files are developed with the [RAW] settings.
+  auto raw = [this](const char* key, const QVariant& def) { return IniStore.value(app::IniStoreKey("RAW", key), def); };
+  p.RAW_AutoWB = raw("AutoWB", false).toBool();
+  p.RAW_FourColorRGB = false;
+  p.RAW_CameraWB = raw("CameraWB", false).toBool();
+  p.RAW_QuickInterpolate = raw("Quickinterpol", true).toBool();
+  p.RAW_AutoAdjustColors = raw("AutoAdjustColors", false).toBool();
+  p.RAW_AutoBright = raw("AutoBright", true).toBool();
+  p.RAW_OutputColor = raw("OutputColor", 1).toInt();
+  p.RAW_Bright = brightness;
+  p.RAW_Gamma = raw("Gamma", 3.2).toDouble();
+  // Turned upright by the opening itself, exactly once.
+  p.EnableAdjustOrientation = false;
+  if (!io.LoadFromFile(path, 0)) {
+    if (error) *error = io.LastError();
+    return false;
+  }
+  doc->SetPicture(*io.IEBitmap());
+  params = io.Params();
+  params.FileName = path;
+  return true;
+}
+
+void TForm1::turnUpright(TMDIChild* doc) {
+  TIOParams& params = DocumentIOParams(doc);
+  const int o = params.EXIF_Orientation;
+  if (o < 2 || o > 8 || doc->LayerCount() != 1) return;
+  TIEBitmap b = doc->Layers()[0].Bitmap();
+  IEAdjustOrientation(b, o);
+  doc->Layers()[0].SetBitmap(b, true);
+  params.EXIF_Orientation = 1;  // a second turn would turn it over
+  params.Width = b.Width();
+  params.Height = b.Height();
+  doc->PictureChanged();
+}
+
+void TForm1::applyZoomFilterRule(TMDIChild* doc) {
+  const auto choice = opening::ZoomFilterFor(doc->PictureWidth(), doc->PictureHeight(),
+                                             view::TResampleFilter(std::clamp(ZoomIndex, 0, 9)));
+  if (choice.change) doc->ImageEnVect->SetZoomFilter(choice.docFilter);
+  if (choice.changeSetting) ZoomIndex = int(view::rfFastLinear);
+}
+
+// ---- creating a document ---------------------------------------------------------------------
+
+void TForm1::makeChannelDocuments(const QString& Name) {
+  NewestChild = nullptr;
+  if (!Active_Child(true)) return;
+  TMDIChild* source = ActiveChild;
+  TIEBitmap picture;
+  source->Layers().Render(picture);
+  static const char* const names[3] = {"Red", "Green", "Blue"};
+  for (int ch = 0; ch < 3; ++ch) {
+    auto* c = new TMDIChild(nullptr);
+    c->encrypt = false;
+    c->SetCaption(QString::fromLatin1(names[ch]) + Name.mid(3, 100));
+    ++DocumentCounter;
+    c->SetPicture(opening::ChannelAsGray(picture, ch));
+    c->Changed = false;
+    AdoptMDIChild(c);
+    applyZoomFilterRule(c);
+    setClientSize(c, c->ImageEnVect->IdealComponentWidth() + 10, c->ImageEnVect->IdealComponentHeight() + 10);
+  }
+  // What follows in the creation applies to the source, as the newest named document.
+  NewestChild = source;
+}
+
+TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
+  QWidget* components = findChild<QWidget*>(QStringLiteral("Components_Button"));
+  if (components) components->hide();
+  if (Datei_AdvToolBar) Datei_AdvToolBar->setEnabled(true);
+
+  Active_Child(true);
+  QPointer<TMDIChild> previous = ActiveChild.data();
+  const bool previousMaximised = previous && previous->isMaximized();
+  const QPoint position = previous ? previous->pos() + QPoint(15, 15) : QPoint(5, 5);
+
+  const bool isFile = QFileInfo(Name).isFile();
+  const opening::TSource source = opening::SourceOfName(Name, isFile, newWindow);
+  if (source == opening::TSource::Close) {
+    SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
+    if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->setEnabled(true);
+    return nullptr;
+  }
+
+  // The tool bars wait while the document fills, and come back in every case.
+  struct TToolsBack {
+    TForm1* f;
+    ~TToolsBack() {
+      f->SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
+      if (f->Werkzeug_AdvToolBar) f->Werkzeug_AdvToolBar->setEnabled(true);
+    }
+  } toolsBack{this};
+
+  TMDIChild* child = nullptr;
+  if (source == opening::TSource::RGBChannel) {
+    makeChannelDocuments(Name);
+    child = NewestChild;
+    if (!child) return nullptr;
+  } else {
+    child = new TMDIChild(nullptr);
+    child->encrypt = false;
+    child->SetCaption(Name);
+    SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
+    if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->setEnabled(false);
+  }
+  TNewImageShared& look = NewImage;
+
+  if (source == opening::TSource::File) {
+    QString error;
+    bool ok = false;
+    {
+      TBusyCursor busy;
+      ok = readPictureInto(child, Name, &error);
+    }
+    if (!ok) {
+      delete child;
+      vcl::MessageDlg(Name + QLatin1Char('\n') + error, vcl::TMsgDlgType::mtError, vcl::mbOK);
+      return nullptr;
+    }
+    ++DocumentCounter;
+    child->TifPdfZip = opening::IsMultiPageFile(LoadFileName) || opening::IsZipFile(LoadFileName);
+    NewestChild = child;
+    AdoptMDIChild(child);
+    ButtonEnabled();
+    if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->show();
+    child->move(position);
+    child->ImageEnVect->SetBackground(look.New_image_color);
+    child->ImageEnVect->SetBackgroundGradientEndColor(look.New_image_color2);
+    if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(65);
+    child->Changed = false;
+    if (previous && !previousMaximised) {
+      const int frameHeight = MdiArea ? MdiArea->viewport()->height() : height();
+      child->resize(width() / 2, std::max(100, std::min(child->height(), frameHeight - 15)));
+    } else if (previousMaximised) {
+      child->showMaximized();
+    }
+    child->ImageEnVect->Fit();
+    if (browserLines().size() < 2) setBrowserLines({Name});
+    SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
+    if (DocumentIOParams(child).EXIF_HasEXIFData) {
+      exif_image = true;
+      for (const char* n : {"NoExif_AdvGlowButton", "Exif_AdvGlowButton", "NoIPTC_AdvGlowButton", "IPTC_AdvGlowButton",
+                            "ExifStamp_AdvGlowButton", "GMaps_AdvGlowButton"})
+        SetDocControlEnabled(QString::fromLatin1(n), true);
+    }
+    // Every EXIF orientation, not only the two quarter turns.
+    turnUpright(child);
+    Set_Progressbar1(0);
+  } else {
+    if (source != opening::TSource::RGBChannel) {
+      TIEBitmap pic;
+      int clientW = 0, clientH = 0;
+      const TIEBitmap provided = opening::SourcePicture(source);
+      TNew_Image_Form* dialog = NewImageForm();
+      const int dialogW = std::max(1, dialog->Width_AdvSpinEdit->Value());
+      const int dialogH = std::max(1, dialog->Height_AdvSpinEdit->Value());
+      auto blank = [](int w, int h) {
+        TIEBitmap b(std::max(1, w), std::max(1, h));
+        b.Fill(TRGB{255, 255, 255});
+        return b;
+      };
+      switch (source) {
+        case opening::TSource::Testbild:
+          pic = blank(580, 420);
+          clientW = 600, clientH = 450;
+          break;
+        case opening::TSource::Clipboard: {
+          const QImage img = platform::GetClipboardPicture();
+          pic = img.isNull() ? blank(dialogW, dialogH) : TIEBitmap::FromQImage(img);
+          break;
+        }
+        case opening::TSource::VideoCapture:
+          pic = provided;
+          if (!pic.IsEmpty()) pic.ConvertTo(ie24RGB);
+          break;
+        case opening::TSource::Collage:
+        case opening::TSource::SnapDesk:
+          pic = provided;
+          break;
+        case opening::TSource::AVIVideo:
+        case opening::TSource::MervScan:
+        case opening::TSource::Desktop:
+        case opening::TSource::PicStrip:
+          // Sized only: the caller copies the pixels in.
+          if (!provided.IsEmpty()) pic = blank(provided.Width(), provided.Height());
+          break;
+        default:
+          pic = blank(dialogW, dialogH);
+          clientW = dialogW + 100, clientH = dialogH + 100;
+          break;
+      }
+      if (pic.IsEmpty()) pic = blank(dialogW, dialogH);
+      child->SetPicture(pic);
+      ++DocumentCounter;
+      NewestChild = child;
+      AdoptMDIChild(child);
+      ButtonEnabled();
+      if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->show();
+      if (clientW == 0) {
+        clientW = child->ImageEnVect->IdealComponentWidth() + 10;
+        clientH = child->ImageEnVect->IdealComponentHeight() + 10;
+      }
+      setClientSize(child, clientW, clientH);
+    }
+    TMDIChild* newest = NewestChild;
+    if (previousMaximised) newest->showMaximized();
+    else newest->showNormal();
+    // A fresh document starts without steps; the source of a channel split
+    // keeps its own, since emptying them would throw away the user's undo.
+    if (source != opening::TSource::RGBChannel) {
+      newest->Proc().ClearAllUndo();
+      newest->Proc().ClearAllRedo();
+    }
+    newest->ImageEnVect->SetBackgroundStyle(TIEBackgroundStyle(std::clamp(look.new_image_BackStyle, 0, int(iebsStyleCount) - 1)));
+    newest->ImageEnVect->SetBackground(0xFFFFFF);
+    SetDocControlEnabled(QStringLiteral("Undo2"), false);
+  }
+
+  TMDIChild* newest = NewestChild;
+  if (!newest) return nullptr;
+  if (source != opening::TSource::RGBChannel) newest->Changed = false;
+  if (bildmax) newest->showMaximized();
+  if (zentriert1 && zentriert1->isChecked()) newest->ImageEnVect->SetCenter(true);
+  applyZoomFilterRule(newest);
+  // The selection settings may have changed in another window since the last document.
+  if (SelectionDialog) SelectionDialog->RW_Ini(true);
+  newest->ImageEnVect->SetMagicWandMode(TIEMagicWandMode(std::clamp(MagicWandMode, 0, 2)));
+  newest->ImageEnVect->SetMagicWandSize(MagicWandSize);
+  newest->ImageEnVect->SetMagicWandTolerance(Magic_toleranz);
+  newest->ImageEnVect->Update();
+  if (Active_Child(true)) DocumentIOParams(ActiveChild).FileName = Name;
+  if (SetLayerFix_MenuItem) SetLayerFix_MenuItem->setChecked(false);
+  Set_MouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
+  if (Zoom_AdvTrackBar) Zoom_AdvTrackBar->SetPosition(0);
+  if (newest->PictureWidth() < newest->ImageEnVect->viewport()->width()) newest->ImageEnVect->SetZoom(100);
+
+  if (opening::NeedsSizeWarning(newest->PictureWidth(), newest->PictureHeight()))
+    vcl::MessageDlg(opening::SizeWarningText(), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+  return newest;
+}
+
+// ---- the loader ------------------------------------------------------------------------------
+
+void TForm1::loadfile(bool newWindow) {
+  if (LoadFileName.isEmpty()) return;
+  LoadedFiles << LoadFileName;
+  if (newWindow) {
+    QStringList recent = RecentFiles();
+    if (opening::AddRecentFile(recent, LoadFileName)) setRecentFiles(recent);
+  }
+  const QFileInfo fi(LoadFileName);
+  load_dir = fi.absolutePath() + QLatin1Char('/');
+  if (!fi.exists()) {
+    vcl::MessageDlg(LoadFileName + QLatin1Char(' ') + text(175, german), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    return;
+  }
+  // The hourglass shows only while files are read, never over a message.
+  SetDocControlEnabled(QStringLiteral("Speichern2"), true);
+  SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
+  img_save = true;
+  exif_image = false;
+  for (const char* n : {"NoExif_AdvGlowButton", "NoIPTC_AdvGlowButton", "ExifStamp_AdvGlowButton", "GMaps_AdvGlowButton"})
+    SetDocControlEnabled(QString::fromLatin1(n), false);
+
+  if (opening::IsVideoFile(LoadFileName)) {
+    vcl::MessageDlg(german ? QStringLiteral("%1\nVideos spielt der Videoplayer ab; er ist in dieser Version noch nicht enthalten.")
+                                 .arg(LoadFileName)
+                           : QStringLiteral("%1\nVideos are played by the video player, which this version does not have yet.")
+                                 .arg(LoadFileName),
+                    vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    return;
+  }
+
+  // A ZIP file opens its first picture; until page sets arrive the others
+  // wait in temp/zip, written there by their base names only.
+  QString path = LoadFileName;
+  if (opening::IsZipFile(path)) {
+    QString error;
+    QStringList pictures;
+    {
+      TBusyCursor busy;
+      pictures = opening::ExtractZipPictures(path, platform::ProgramFolder() + QStringLiteral("temp/zip/"), &error);
+    }
+    if (pictures.isEmpty()) {
+      vcl::MessageDlg(error.isEmpty() ? QStringLiteral("Keine Bilder in ZIP-Datei vorhanden !") : path + QLatin1Char('\n') + error,
+                      vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+      return;
+    }
+    path = pictures.first();
+  }
+
+  TMDIChild* doc = nullptr;
+  if (newWindow || !MultiPageChild) {
+    doc = CreateMDIChild(path, false);
+    if (!doc) return;
+    doc->openfilename = LoadFileName;
+  } else {
+    doc = MultiPageChild;
+    QString error;
+    bool ok;
+    {
+      TBusyCursor busy;
+      ok = readPictureInto(doc, path, &error);
+    }
+    if (!ok) {
+      vcl::MessageDlg(path + QLatin1Char('\n') + error, vcl::TMsgDlgType::mtError, vcl::mbOK);
+      return;
+    }
+    turnUpright(doc);
+    if (MdiArea) MdiArea->setActiveSubWindow(doc);
+    doc->openfilename = LoadFileName;
+    doc->SetCaption(LoadFileName);
+    doc->filename = (QFileInfo(LoadFileName).path() + QLatin1Char('/') + opening::BareName(LoadFileName)).left(255);
+    ButtonEnabled();
+    applyZoomFilterRule(doc);
+    const QString ext = fi.suffix().toUpper().left(3);
+    if ((ext == QLatin1String("JPG") || ext == QLatin1String("TIF")) && DocumentIOParams(doc).EXIF_HasEXIFData) {
+      exif_image = true;
+      for (const char* n : {"NoExif_AdvGlowButton", "Exif_AdvGlowButton", "NoIPTC_AdvGlowButton", "IPTC_AdvGlowButton",
+                            "ExifStamp_AdvGlowButton", "GMaps_AdvGlowButton"})
+        SetDocControlEnabled(QString::fromLatin1(n), true);
+    }
+  }
+
+  if (opening::IsDicomFile(LoadFileName) && doc->LayerCount() == 1) {
+    doc->SetPicture(opening::DicomOverlay(doc->Layers()[0].Bitmap(), DocumentIOParams(doc).DICOM_Tags));
+  }
+  // Pictures named like encrypted ones ("_$¯", "_$.") open as they are until
+  // the encryption commands arrive; no decryption is offered.
+
+  const bool exif = exif_image;
+  Active_Child(false);
+  exif_image = exif_image || exif;
+  info(doc, doc->PixelFormat());
+  doc->Layers()[0].Name = german ? QStringLiteral("Hintergrund") : QStringLiteral("Background");
+
+  if (opening::IsLayeredFile(LoadFileName) && doc->LayerCount() > 1) {
+    Set_MouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
+    for (int i = 1; i < doc->LayerCount(); ++i)
+      if (doc->Layers()[i].Name.contains(QLatin1String("Simple Text"))) {
+        SetTxtLyrToolbar(i);
+        break;
+      }
+    doc->Layers().SetLayersCurrent(0);
+  }
+  // Multi-page TIFF and PDF files show their first page; the page strip
+  // stays hidden until page sets arrive.
+  const TIOParams& params = DocumentIOParams(doc);
+  if (StatusBar1)
+    StatusBar1->SetPanelText(0, QStringLiteral("DPIx %1  DPIy %2").arg(params.DpiX).arg(params.DpiY));
+  ButtonEnabled();
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+void TForm1::New_ToolButtonClick() {
+  MergeTemplayer(true);
+  hhTopic = QStringLiteral("neu.htm");
+  TNew_Image_Form* dialog = NewImageForm();
+  if (vcl::ShowModal(dialog) != vcl::mrOk) return;
+  Move_AdvGlowButtonClick(Move_AdvGlowButton);
+  QStringList captions;
+  for (TMDIChild* c : MDIChildren()) captions << c->Caption();
+  TMDIChild* doc = CreateMDIChild(opening::NewPictureName(german, captions), true);
+  if (!doc) return;
+  TIEBitmap pic(std::max(1, dialog->Width_AdvSpinEdit->Value()), std::max(1, dialog->Height_AdvSpinEdit->Value()));
+  pic.Fill(TRGB{255, 255, 255});
+  doc->SetPicture(pic);
+  const TNewImageShared& look = NewImage;
+  doc->ImageEnVect->SetBackgroundGradientEndColor(look.new_image_Gradient_color);
+  doc->ImageEnVect->SetBackground(look.New_image_color);
+  doc->ImageEnVect->SetBackgroundStyle(
+      TIEBackgroundStyle(std::clamp(dialog->Style_ComboBox->ItemIndex(), 0, int(iebsStyleCount) - 1)));
+  doc->Changed = false;
+  info(doc, doc->PixelFormat());
+  if (Tiff_AdvToolBar) Tiff_AdvToolBar->hide();
+  if (!tncollage) setBrowserLines({QStringLiteral("AVI")});
+  ButtonEnabled();
+}
+
+void TForm1::Open2Click() { Load_AdvGlowButtonMouseDown(Qt::LeftButton); }
+
+void TForm1::Load_AdvGlowButtonMouseDown(Qt::MouseButton button) {
+  Move_AdvGlowButtonClick(Move_AdvGlowButton);
+  hhTopic = QStringLiteral("öffnen.htm");
+  if (button == Qt::RightButton) {
+    Videosanzeigen1Click();
+    return;
+  }
+  QString file;
+  int filter = open_filterindex;
+  SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
+  const bool ok = vcl::PromptOpenFile(german ? QStringLiteral("Bild öffnen") : QStringLiteral("Open picture"),
+                                      openFilter(german), file, &filter, load_dir);
+  SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
+  if (!ok || file.isEmpty()) return;
+  const QString folder = QFileInfo(file).absolutePath();
+  load_dir = folder.size() > 3 && !folder.endsWith(QLatin1Char('/')) ? folder + QLatin1Char('/') : folder;
+  LoadFileName = file;
+  open_filterindex = filter;
+  setBrowserLines({file});
+  if (opening::IsOpenDialogVideo(file)) {
+    loadfile(false);
+  } else {
+    loadfile(true);
+    ButtonEnabled();
+  }
+  if (Active_Child(true)) LoadFileName = opening::BareName(ActiveChild->Caption());
+}
+
+void TForm1::history1Click(QObject* sender) {
+  auto* item = qobject_cast<QAction*>(sender);
+  if (!item) return;
+  Move_AdvGlowButtonClick(Move_AdvGlowButton);
+  const QString stored = item->data().toString();
+  LoadFileName = stored.isEmpty() ? opening::RecentPathOfCaption(item->text()) : stored;
+  setBrowserLines({LoadFileName});
+  hhTopic = QStringLiteral("öffnen.htm");
+  loadfile(true);
+  if (Active_Child(true)) ActiveChild->filename = opening::BareName(ActiveChild->Caption()).left(255);
+}
+
+void TForm1::Reload_ToolButtonClick(QObject* sender) {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(true);
+  TMDIChild* doc = ActiveChild;
+  const QString path = doc->Caption();
+  if (QFileInfo(path).isFile()) {
+    const bool fromExif = sender && sender->objectName() == QLatin1String("Exif_AdvGlowButton");
+    if (fromExif ||
+        vcl::MessageDlg(path + QStringLiteral(", ") + text(183, german), vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) ==
+            vcl::mrYes) {
+      // Page sets come later: a reloaded file is a single picture.
+      doc->tiffmultiload = false;
+      ShowTiff_AdvToolBar(false);
+      doc->pagepos = 0;
+      QString error;
+      bool ok;
+      {
+        TBusyCursor busy;
+        ok = readPictureInto(doc, path, &error);
+      }
+      if (ok) {
+        turnUpright(doc);
+        doc->Proc().ClearAllUndo();
+        doc->Proc().ClearAllRedo();
+        doc->Changed = false;
+        Move_AdvGlowButtonClick(Move_AdvGlowButton);
+      } else {
+        vcl::MessageDlg(path + QLatin1Char('\n') + error, vcl::TMsgDlgType::mtError, vcl::mbOK);
+      }
+    }
+  } else {
+    vcl::MessageDlg(path + QStringLiteral(", ") + text(182, german), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+  }
+  if (ActiveChild) info(ActiveChild, ActiveChild->PixelFormat());
+  Set_Progressbar1(0);
+  Active_Child(false);
+}
+
+void TForm1::BildausZwischenablage1Click() {
+  if (!platform::HasClipboardPicture()) {
+    vcl::MessageDlg(QStringLiteral("Kein Bild in der Zwischenablage !\nErst in Mervalo oder einem anderen Programm kopieren !"),
+                    vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    return;
+  }
+  // The paste-into-new-picture command of the canvas tools makes this same
+  // "Clipboard" document; until it is there the source is asked directly.
+  CreateMDIChild(QStringLiteral("Clipboard"), true);
+  ButtonEnabled();
+}
+
+void TForm1::Wallpaper_SpeedButtonClick() {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(true);
+  TMDIChild* doc = ActiveChild;
+  if (!doc->Layers().CurrentLayer().IsImageLayer() || !SelPasteOK()) return;
+  hhTopic = QStringLiteral("hintergrundbild.htm");
+  const QString file = platform::ProgramFolder() + QStringLiteral("Mervalo_Picture.bmp");
+  if (vcl::MessageDlg(text(176, german), vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes) return;
+  TIEBitmap picture;
+  doc->Layers().Render(picture);
+  picture.RemoveAlphaChannel();
+  TImageEnIO io(&picture);
+  if (!io.SaveToFile(file, ioBMP)) {
+    vcl::MessageDlg(io.LastError(), vcl::TMsgDlgType::mtError, vcl::mbOK);
+    return;
+  }
+  if (wallpaperThroughPortal(file) || wallpaperThroughGnome(file)) return;
+  vcl::MessageDlg(german ? QStringLiteral("Das Hintergrundbild konnte nicht gesetzt werden: weder das Desktop-Portal noch "
+                                          "GNOME haben geantwortet.\nDas Bild liegt in %1.").arg(file)
+                         : QStringLiteral("The wallpaper could not be set: neither the desktop portal nor GNOME "
+                                          "answered.\nThe picture is in %1.").arg(file),
+                  vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+}
+
+void TForm1::RGBChannelsxClick() {
+  if (!Active_Child(true)) return;
+  CreateMDIChild(QStringLiteral("RGB_Channel") + ActiveChild->Caption(), true);
+  Set_Progressbar1(0);
+  Active_Child(false);
+  ButtonEnabled();
+}
+
+void TForm1::SeparateObjectsClick() {
+  if (!Active_Child(true)) return;
+  TMDIChild* source = ActiveChild;
+  TBusyCursor busy;
+  try {
+    TIEBitmap picture;
+    source->Layers().Render(picture);
+    picture.RemoveAlphaChannel();
+    const std::vector<QRect> boxes = objsep::SeparateObjects(picture, 4);
+    int k = 0;
+    for (const QRect& box : boxes) {
+      ++k;
+      if (!objsep::IsObjectBox(box)) continue;
+      TMDIChild* doc = CreateMDIChild(QStringLiteral("Pic_%1").arg(k), true);
+      if (!doc) continue;
+      const TIEBitmap piece = IECrop(picture, box);
+      const double angle = objsep::DetectSkew(piece, 30.0, 0.1, false);
+      doc->SetPicture(objsep::Deskew(piece, angle));
+      doc->Changed = false;
+      setClientSize(doc, box.width(), box.height() + 20);
+    }
+  } catch (...) {
+    // The controls come back before the error is reported.
+    ButtonEnabled();
+    throw;
+  }
+  ButtonEnabled();
+}

@@ -1,0 +1,488 @@
+// Saving and closing: Save as (with the selection-only save, the automatic
+// capture save and the format questions), Save, Close and Close all.
+//
+// A document counts as saved only when its file was written: every failed
+// write is shown to the user, the document stays changed and the old file
+// stays as it was (the writers go through a temporary file).
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QToolBar>
+#include <QMenu>
+#include <QPointer>
+
+#include "app/Childwin.h"
+#include "app/OpenDocument.h"
+#include "app/SavePicture.h"
+#include "app/StringTable.h"
+#include "app/testUnit1.h"
+#include "browser/thumbnail.h"
+#include "imagepack/io/TImageEnIO.h"
+#include "imagepack/view/TImageEnView.h"
+#include "vcl/Dialogs.h"
+#include "video/testUnit2.h"
+
+using namespace savepic;
+
+namespace {
+
+// The window menu's document items start after the four commands and the separator.
+constexpr int kFirstDocumentItem = 5;
+
+QString resText(int id) { return app::LoadResText(id + LangOffset); }
+
+bool askYes(const QString& question) {
+  return vcl::MessageDlg(question, vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes;
+}
+
+void showError(const QString& message) { vcl::MessageDlg(message, vcl::TMsgDlgType::mtError, vcl::mbOK); }
+
+// What every save sets up and must undo however it ends: the current layer,
+// the progress bar, the cursor and the top dock panel.
+class TSaveScope {
+public:
+  TSaveScope(TForm1* form, TMDIChild* doc) : form_(form), doc_(doc), layer_(doc->CurrentLayerIndex()) {
+    form_->SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
+    doc_->Layers().SetLayersCurrent(0);
+  }
+  ~TSaveScope() {
+    if (doc_) doc_->Layers().SetLayersCurrent(layer_);
+    if (busy_) QApplication::restoreOverrideCursor();
+    form_->Set_Progressbar1(0);
+    form_->SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
+  }
+  void Busy() {
+    if (!busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_ = true;
+  }
+  TSaveScope(const TSaveScope&) = delete;
+  TSaveScope& operator=(const TSaveScope&) = delete;
+
+private:
+  TForm1* form_;
+  QPointer<TMDIChild> doc_;
+  int layer_;
+  bool busy_ = false;
+};
+
+// Only the current document can hold a pending action layer (a document
+// switch commits the one left behind), so only its layer is committed.
+void commitActionLayer(TForm1* form, TMDIChild* doc) {
+  if (form->Active_Child(true) && ActiveChild == doc) form->MergeTemplayer(true);
+}
+
+// The vector objects drawn into the background and, with mergeLayers, all
+// layers merged into one: one undo step, so the user can take it back after
+// the save.
+void insertObjectsAndLayers(TMDIChild* doc, bool mergeLayers) {
+  const bool objects = doc->ObjectCount() > 0;
+  const bool layers = mergeLayers && doc->LayerCount() > 1;
+  if (!objects && !layers) return;
+  doc->Proc().SaveUndoCaptioned(LangOffset >= 10000 ? QStringLiteral("Objekte und Ebenen eingefügt")
+                                                    : QStringLiteral("Objects and layers inserted"));
+  doc->Layers().SetLayersCurrent(0);
+  if (objects) doc->ImageEnVect->CopyObjectsToBack(true);
+  if (layers) doc->Layers().LayersMergeAll();
+  doc->PictureChanged();
+}
+
+// A chosen name without an extension gets the first one of the chosen format.
+QString withFilterExtension(const QString& chosen, int filterIndex) {
+  if (!UpperExtension(chosen).isEmpty()) return chosen;
+  return chosen + FirstExtensionOfFilter(filterIndex);
+}
+
+// Before an existing file is replaced: a multi-page TIFF names the pages that
+// will be lost, any other file the plain overwrite question.
+bool mayReplace(const QString& path) {
+  if (!QFileInfo::exists(path)) return true;
+  if (TiffPageCount(path) > 1) return askYes(MultiPageTiffText(path, LangOffset));
+  return askYes(OverwriteText(path, LangOffset));
+}
+
+// A file name whose format cannot be written is refused at once, before any
+// question, with a message that says why.
+bool writableFormat(const QString& path, QString& lastError) {
+  const TSaveFilter* f = FilterOfPath(path);
+  if (f && f->writer != TSaveWriter::Missing) return true;
+  lastError = f ? MissingWriterText(QString::fromUtf8(f->caption), LangOffset) : UnknownFormatText(path, LangOffset);
+  vcl::MessageDlg(lastError, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+  return false;
+}
+
+// The user's answer to a write-protected target; Yes lifts the protection.
+bool mayWriteReadOnly(const QString& path) {
+  if (!IsReadOnlyFile(path)) return true;
+  if (!askYes(ReadOnlyText(path, LangOffset))) return false;
+  return ClearReadOnly(path);
+}
+
+// The selected part of the document's background: its bounding box, and
+// outside a rectangular selection the unselected pixels become transparent.
+TIEBitmap selectedPart(TMDIChild* doc) {
+  const TIEMask& mask = doc->ImageEnVect->Selection().Mask();
+  const QRect box = mask.BoundingBox() & doc->Layers()[0].Bitmap().Rect();
+  TIEBitmap part = doc->Layers()[0].Bitmap().Copy(box);
+  bool partial = false;
+  for (int y = 0; y < box.height() && !partial; ++y)
+    for (int x = 0; x < box.width(); ++x)
+      if (mask.Value(box.x() + x, box.y() + y) != 255) {
+        partial = true;
+        break;
+      }
+  if (partial) {
+    for (int y = 0; y < box.height(); ++y) {
+      uint8_t* a = part.AlphaScanLine(y);
+      for (int x = 0; x < box.width(); ++x) a[x] = uint8_t((a[x] * mask.Value(box.x() + x, box.y() + y) + 127) / 255);
+    }
+  }
+  return part;
+}
+
+// Asks every window to close, the last first; true when all agreed. With
+// stopAtRefusal the first refusal ends the round, else the others are still asked.
+bool closeFromLastToFirst(const QList<TMDIChild*>& docs, bool stopAtRefusal) {
+  const QList<QPointer<TMDIChild>> guarded(docs.begin(), docs.end());
+  bool all = true;
+  for (int i = int(guarded.size()) - 1; i >= 0; --i) {
+    if (!guarded[i] || guarded[i]->Closing()) continue;
+    if (!guarded[i]->close()) {
+      all = false;
+      if (stopAtRefusal) break;
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+// The writer settings of the preferences, given to a document before each save.
+static void applyWriterSettings(const TForm1& form, TIOParams& p) {
+  p.JPEG_Quality = qBound(1, form.jpeg_quality, 100);
+  p.J2000_Rate = J2000RateOfSetting(form.jpg2_compr);
+  p.PNG_Background = uint32_t(form.PNG_Background);
+  p.PNG_Compression = qBound(0, form.PNG_Quality, 9);
+}
+
+bool TForm1::EncryptForSave(TMDIChild* doc, TIEBitmap& pic) {
+  Q_UNUSED(doc);
+  Q_UNUSED(pic);
+  return false;
+}
+
+// ---- Save as ------------------------------------------------------------------------------------
+
+void TForm1::Saveas_ButtonClick(QObject* Sender) {
+  auto* scratch = qobject_cast<TImageEnView*>(Sender);
+  if (a_s && scratch && Snap_Form && scratch == Snap_Form->ImageEnView1) {
+    // A capture saved without a dialog, under the next free AutoSnap name.
+    const QString path = AutoSnapFileName(auto_save_dir, auto_save_ext,
+                                          [](const QString& p) { return QFileInfo::exists(p); });
+    TIOParams p;
+    applyWriterSettings(*this, p);
+    p.JPEG_Quality = qBound(1, auto_save_jpeg_quality, 100);
+    p.JPEG_Progressive = false;
+    QString err;
+    TSaveSource src;
+    src.picture = &scratch->IEBitmap();
+    LastSaveError.clear();
+    if (!WritePicture(src, p, path, &err)) {
+      LastSaveError = err;
+      showError(WriteFailedText(path, err, LangOffset));
+    }
+    Set_Progressbar1(0);
+    return;
+  }
+  if (!Active_Child(true)) return;
+  SaveAsDocument(ActiveChild);
+}
+
+bool TForm1::SaveAsDocument(TMDIChild* doc) {
+  if (!doc) return false;
+  LastSaveError.clear();
+  hhTopic = QStringLiteral("speichern.htm");
+  commitActionLayer(this, doc);
+  if (doc->savefilename.isEmpty()) doc->savefilename = doc->Caption();
+  doc->savefilename = WithoutExtension(doc->savefilename);
+  TIOParams& params = DocumentIOParams(doc);
+  applyWriterSettings(*this, params);
+  TSaveScope scope(this, doc);
+
+  if (doc->ImageEnVect->Selected() && askYes(resText(386))) return saveSelectionOnly(doc);
+
+  Move_AdvGlowButtonClick(Move_AdvGlowButton);
+  // A scrambled picture decrypts only from a lossless file of at most 24 bits.
+  if (PictureScrambled() && !IsEncryptionFormat(save_ext.section(' ', 0, 0))) vcl::ShowMessage(EncryptionFormatMessage(true));
+  if ((doc->LayerCount() > 1 || doc->ObjectCount() > 0) && askYes(resText(171))) insertObjectsAndLayers(doc, true);
+  doc->Layers().SetLayersCurrent(0);
+  applyWriterSettings(*this, params);
+  if (params.EXIF_HasEXIFData) params.UpdateEXIFThumbnail(doc->Layers()[0].Bitmap(), 160);
+
+  QString chosen = CarryOverExtension(doc->savefilename, save_ext);
+  int filterIndex = 1;
+  if (!vcl::PromptSaveFile(resText(207), SaveDialogFilter(), chosen, &filterIndex, save_dir)) return false;
+  chosen = withFilterExtension(chosen, filterIndex);
+  // The file that will be written: an encryption request is no part of the name.
+  const bool request = HasEncryptionRequest(chosen);
+  const QString target = request ? WithoutEncryptionRequest(chosen) : chosen;
+  if (!writableFormat(target, LastSaveError)) return false;
+  if (!mayReplace(target)) return false;
+
+  const QString ext = UpperExtension(target);
+  if (doc->encrypt && !IsEncryptionFormat(ext)) {
+    vcl::ShowMessage(EncryptionFormatMessage(false));
+    return false;
+  }
+  const TSaveFilter* filter = FilterOfPath(target);
+  save_ext = QFileInfo(target).suffix().isEmpty() ? QString() : '.' + QFileInfo(target).suffix();
+  save_dir = QFileInfo(target).absolutePath() + '/';
+
+  if (filter && filter->type == ioJPEG) {
+    const QString q = JpegQualityQuestionText(jpeg_quality, LangOffset);
+    if (!q.isEmpty() && !askYes(q)) return false;
+  }
+  SetDocControlEnabled(QStringLiteral("Speichern2"), true);
+  SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
+
+  if (request) {
+    doc->encrypt = false;
+    if (!askYes(EncryptionAskText())) return false;
+    if (!IsEncryptionFormat(ext)) {
+      vcl::ShowMessage(EncryptionFormatMessage(false));
+      return false;
+    }
+    doc->encrypt = true;
+  }
+  TIEBitmap pic = doc->Layers()[0].Bitmap();
+  if (doc->encrypt && !EncryptForSave(doc, pic)) {
+    // Never an unencrypted file under an encryption request.
+    if (request) doc->encrypt = false;
+    LastSaveError = EncryptionNotAvailableText(LangOffset);
+    vcl::MessageDlg(LastSaveError, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    return false;
+  }
+  if (!mayWriteReadOnly(target)) return false;
+
+  if (filter && (filter->type == ioTIFF || filter->type == ioPDF)) {
+    if (doc->tiffmultiload || TiffPageCount(doc->openfilename) > 1 || PageCount(doc->openfilename, ioPDF) > 1)
+      vcl::MessageDlg(PageSetAsPictureText(LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+  }
+  if (filter && (filter->type == ioJPEG || filter->type == ioTIFF) && params.EXIF_HasEXIFData) {
+    params.EXIF_UserComment = kUserComment;
+    params.EXIF_UserCommentCode = UserCommentCode();
+  }
+
+  scope.Busy();
+  if (!writeDocumentFile(doc, pic, target)) return false;
+
+  // Saved: the document is known by its new name from now on.
+  if (filter && filter->type == ioTIFF) {
+    doc->pagepos = -1;
+    doc->tiffmultiload = false;
+    ShowTiff_AdvToolBar(false);
+  }
+  if (Window_Menu) {
+    const QList<QAction*> items = Window_Menu->actions();
+    for (int i = kFirstDocumentItem; i < int(items.size()); ++i)
+      if (items[i]->text() == doc->Caption()) items[i]->setText(target);
+  }
+  doc->SetCaption(target);
+  doc->savefilename = target;
+  doc->filename = WithoutExtension(target).left(255);
+  SetDocControlEnabled(QStringLiteral("Save_AdvGlowButton"), true);
+  return true;
+}
+
+bool TForm1::saveSelectionOnly(TMDIChild* doc) {
+  QString chosen;
+  int filterIndex = 1;
+  if (!vcl::PromptSaveFile(resText(207), SaveDialogFilter(), chosen, &filterIndex, save_dir)) return false;
+  chosen = withFilterExtension(chosen, filterIndex);
+  if (!writableFormat(chosen, LastSaveError) || !mayReplace(chosen) || !mayWriteReadOnly(chosen)) return false;
+  doc->savefilename = chosen;
+  save_dir = QFileInfo(chosen).absolutePath() + '/';
+  save_ext = QFileInfo(chosen).suffix().isEmpty() ? QString() : '.' + QFileInfo(chosen).suffix();
+  // The part goes into a file of its own: its writing parameters are the
+  // document's, but its metadata is not the whole picture's.
+  TIOParams p = DocumentIOParams(doc);
+  p.ResetEXIF();
+  const TIEBitmap part = selectedPart(doc);
+  TSaveSource src;
+  src.picture = &part;
+  QString err;
+  if (!WritePicture(src, p, chosen, &err)) {
+    LastSaveError = err;
+    showError(WriteFailedText(chosen, err, LangOffset));
+    return false;
+  }
+  // Only a part was saved: the document keeps its unsaved changes.
+  return true;
+}
+
+bool TForm1::writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path) {
+  TIOParams& params = DocumentIOParams(doc);
+  // Guide lines are drawn over the view; they are taken away while the
+  // picture is written so that a later drawing into it cannot catch them.
+  const bool guides = doc->HLmitte || doc->HL2fach || doc->HLmagnRaster;
+  if (guides) ExHelpLinesView();
+  TSaveSource src;
+  src.picture = &pic;
+  src.layers = &doc->Layers();
+  if (doc->ImageEnVect->Selected()) src.selection = &doc->ImageEnVect->Selection().Mask();
+  QString err;
+  const bool ok = WritePicture(src, params, path, &err);
+  if (guides) SetHelpLines();
+  if (!ok) {
+    LastSaveError = err;
+    showError(WriteFailedText(path, err, LangOffset));
+    return false;
+  }
+  doc->Changed = false;
+  img_save = true;
+  return true;
+}
+
+// ---- Save --------------------------------------------------------------------------------------------
+
+void TForm1::Speichern1Click() {
+  MergeTemplayer(true);
+  if (!Active_Child(true)) return;
+  TMDIChild* doc = ActiveChild;
+  LastSaveError.clear();
+  hhTopic = QStringLiteral("sofortspeichern.htm");
+  if (doc->ObjectCount() > 0 && askYes(resText(171))) insertObjectsAndLayers(doc, false);
+  const QString path = doc->Caption();
+  // A generated name ("Neu1") or a bare one is no file yet: Save as chooses one.
+  // A PDF of several pages would lose its other pages to a one-page save, so
+  // Save as says so and asks before it replaces the file.
+  // A picture read from a format without a writer (camera raw, DICOM, SVG)
+  // is saved in a format the user chooses.
+  const TSaveFilter* own = FilterOfPath(path);
+  if (!path.contains('/') || !own || own->writer == TSaveWriter::Missing || PageCount(path, ioPDF) > 1) {
+    SaveAsDocument(doc);
+    return;
+  }
+  TSaveScope scope(this, doc);
+  TIOParams& params = DocumentIOParams(doc);
+  applyWriterSettings(*this, params);
+  const TSaveFilter* filter = FilterOfPath(path);
+  const TIEBitmap& pic = doc->Layers()[0].Bitmap();
+  scope.Busy();
+  if (filter && filter->type == ioTIFF && TiffPageCount(path) > 1) {
+    // Only the shown page is replaced; the other pages keep their stored data.
+    TIEBitmap page = pic;
+    TImageEnIO io(&page);
+    io.Params() = params;
+    if (!io.ReplaceFileTIFF(path, qMax(0, doc->pagepos))) {
+      LastSaveError = io.LastError();
+      showError(WriteFailedText(path, LastSaveError, LangOffset));
+      return;
+    }
+    doc->Changed = false;
+    img_save = true;
+    return;
+  }
+  if (filter && filter->type == ioJPEG && params.EXIF_HasEXIFData) {
+    params.UpdateEXIFThumbnail(pic, 160);
+    params.EXIF_UserComment = kQuickSaveUserComment;
+    params.EXIF_UserCommentCode = UserCommentCode();
+    if (QFileInfo(path).isFile() && TImageEnIO::FindFileFormat(path) == ioJPEG) {
+      TImageEnIO io;
+      io.Params() = params;
+      if (!io.InjectJpegEXIF(path)) vcl::MessageDlg(resText(181), vcl::TMsgDlgType::mtError, vcl::mbOK);
+    }
+  }
+  writeDocumentFile(doc, pic, path);
+}
+
+// ---- closing ------------------------------------------------------------------------------------------
+
+void TForm1::Close_ToolButtonClick() {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(true);
+  hhTopic = QStringLiteral("bildschliessen.htm");
+  if (ActiveChild) ActiveChild->close();
+}
+
+void TForm1::Closeall_ToolButtonClick() {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(true);
+  hhTopic = QStringLiteral("allebilderschliesen.htm");
+  closeFromLastToFirst(MDIChildren(), false);
+  ActiveChild = nullptr;
+  ButtonDisabled();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Windows that refused to close keep working with their controls.
+  Active_Child(false);
+}
+
+bool TForm1::CloseDocumentsForShutdown() {
+  // Cancel (or a save that did not happen) keeps the document, and the program with it.
+  return closeFromLastToFirst(MDIChildren(), true);
+}
+
+// ---- commands into the frame ----------------------------------------------------------------------------
+
+void TForm1::buildSaveCommands() {
+  auto guarded = [this](const char* name, std::function<void()> body) {
+    return [this, name, body = std::move(body)] { Guarded(name, body); };
+  };
+  // The File menu's Save and Save-as items are the frame's; Close and Close
+  // all follow them. Either spelling of an item's name is looked for.
+  auto menuItem = [this](std::initializer_list<const char*> names) -> QAction* {
+    for (const char* n : names)
+      if (auto* a = findChild<QAction*>(QString::fromLatin1(n))) return a;
+    return nullptr;
+  };
+  QAction* save = menuItem({"Speichern2", "Speichern1"});
+  QAction* saveAs = menuItem({"Saveas1", "Speichernunter1"});
+  if (save) {
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, guarded("Speichern1Click", [this] { Speichern1Click(); }));
+  }
+  if (saveAs) {
+    saveAs->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(saveAs, &QAction::triggered, this,
+            guarded("Saveas_ButtonClick", [this, saveAs] { Saveas_ButtonClick(saveAs); }));
+  }
+  if (datei2) {
+    QAction* after = saveAs ? saveAs : save;
+    const QList<QAction*> items = datei2->actions();
+    const int at = after ? int(items.indexOf(after)) + 1 : int(items.size());
+    QAction* before = at < int(items.size()) ? items[at] : nullptr;
+    auto addItem = [&](const char* name, const QString& caption, const char* handler, std::function<void()> body) {
+      if (menuItem({name})) return;
+      auto* a = new vcl::TMenuItem(this, caption);
+      a->setObjectName(QString::fromLatin1(name));
+      a->setEnabled(false);  // document commands: enabled with the first document
+      datei2->insertAction(before, a);
+      connect(a, &QAction::triggered, this, guarded(handler, std::move(body)));
+    };
+    addItem("closeactivpicture1", QStringLiteral("Bild schließen"), "Close_ToolButtonClick",
+            [this] { Close_ToolButtonClick(); });
+    addItem("closealle1", QStringLiteral("Alle Bilder schließen"), "Closeall_ToolButtonClick",
+            [this] { Closeall_ToolButtonClick(); });
+  }
+  if (Save_AdvGlowButton)
+    connect(Save_AdvGlowButton, &QToolButton::clicked, this, guarded("Speichern1Click", [this] { Speichern1Click(); }));
+  if (Datei_AdvToolBar) {
+    auto button = [&](const char* name, const QString& caption, const QString& hint, const char* handler,
+                      std::function<void()> body) {
+      if (findChild<QObject*>(QString::fromLatin1(name))) return;
+      auto* b = new vcl::TAdvGlowButton(Datei_AdvToolBar, caption);
+      b->setObjectName(QString::fromLatin1(name));
+      b->SetHint(hint);
+      b->setEnabled(false);
+      Datei_AdvToolBar->addWidget(b);
+      connect(b, &QToolButton::clicked, this, guarded(handler, std::move(body)));
+    };
+    button("SaveAs_AdvGlowButton", QStringLiteral("Speichern unter"), QStringLiteral("Bild speichern unter"),
+           "Saveas_ButtonClick", [this] { Saveas_ButtonClick(findChild<QObject*>(QStringLiteral("SaveAs_AdvGlowButton"))); });
+    button("Close_AdvGlowButton", QStringLiteral("Schließen"), QStringLiteral("Bild schließen"), "Close_ToolButtonClick",
+           [this] { Close_ToolButtonClick(); });
+    button("CloseAll_AdvGlowButton", QStringLiteral("Alle schließen"), QStringLiteral("Alle Bilder schließen"),
+           "Closeall_ToolButtonClick", [this] { Closeall_ToolButtonClick(); });
+  }
+}
