@@ -88,16 +88,16 @@ bool IsLargeForZoomFilter(int width, int height) {
   return mb > 30;
 }
 
-TZoomFilterChoice ZoomFilterFor(int width, int height, view::TResampleFilter setting) {
+TZoomFilterChoice ZoomFilterFor(int width, int height, TResampleFilter setting) {
   TZoomFilterChoice c;
   if (IsLargeForZoomFilter(width, height)) {
-    if (setting != view::rfNone) {
+    if (setting != rfNone) {
       c.change = c.changeSetting = true;
-      c.docFilter = view::rfFastLinear;
+      c.docFilter = rfFastLinear;
     }
   } else {
     c.change = true;
-    c.docFilter = view::rfLanczos3;
+    c.docFilter = rfLanczos3;
   }
   return c;
 }

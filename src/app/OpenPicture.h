@@ -72,11 +72,11 @@ QString NewPictureName(bool german, const QStringList& openCaptions);
 // set, nothing changes.
 struct TZoomFilterChoice {
   bool change = false;          // the document takes docFilter
-  view::TResampleFilter docFilter = view::rfLanczos3;
+  TResampleFilter docFilter = rfLanczos3;
   bool changeSetting = false;   // the editor's zoom-filter setting takes docFilter too
 };
 bool IsLargeForZoomFilter(int width, int height);
-TZoomFilterChoice ZoomFilterFor(int width, int height, view::TResampleFilter setting);
+TZoomFilterChoice ZoomFilterFor(int width, int height, TResampleFilter setting);
 
 // ---- size warning -----------------------------------------------------------------------------
 

@@ -337,9 +337,9 @@ void TForm1::turnUpright(TMDIChild* doc) {
 
 void TForm1::applyZoomFilterRule(TMDIChild* doc) {
   const auto choice = opening::ZoomFilterFor(doc->PictureWidth(), doc->PictureHeight(),
-                                             view::TResampleFilter(std::clamp(ZoomIndex, 0, 9)));
+                                             TResampleFilter(std::clamp(ZoomIndex, 0, 9)));
   if (choice.change) doc->ImageEnVect->SetZoomFilter(choice.docFilter);
-  if (choice.changeSetting) ZoomIndex = int(view::rfFastLinear);
+  if (choice.changeSetting) ZoomIndex = int(rfFastLinear);
 }
 
 // ---- creating a document ---------------------------------------------------------------------

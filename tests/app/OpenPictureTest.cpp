@@ -110,7 +110,7 @@ TEST_F(OpenPicture, AFileBecomesTheCurrentDocument) {
   EXPECT_EQ(browser->Memo2->Lines(), QStringList({path}));
   EXPECT_TRUE(form->Reload_AdvGlowButton->isEnabled());
   EXPECT_TRUE(form->StatusBar1->PanelText(0).startsWith("DPIx "));
-  EXPECT_EQ(doc->ImageEnVect->ZoomFilter(), view::rfLanczos3);
+  EXPECT_EQ(doc->ImageEnVect->ZoomFilter(), rfLanczos3);
 }
 
 TEST_F(OpenPicture, ACorruptFileGivesTheErrorAndNoDocument) {
@@ -234,13 +234,13 @@ TEST_F(OpenPicture, CancelledNewPictureMakesNothing) {
 }
 
 TEST_F(OpenPicture, ZoomFilterFollowsThePictureSize) {
-  form->ZoomIndex = int(view::rfLanczos3);
+  form->ZoomIndex = int(rfLanczos3);
   TMDIChild* big = NewPicture(5000, 3000);
   ASSERT_NE(big, nullptr);
-  EXPECT_EQ(big->ImageEnVect->ZoomFilter(), view::rfFastLinear);
-  EXPECT_EQ(form->ZoomIndex, int(view::rfFastLinear));  // the setting follows
+  EXPECT_EQ(big->ImageEnVect->ZoomFilter(), rfFastLinear);
+  EXPECT_EQ(form->ZoomIndex, int(rfFastLinear));  // the setting follows
   TMDIChild* small = NewPicture(1000, 800);
-  EXPECT_EQ(small->ImageEnVect->ZoomFilter(), view::rfLanczos3);
+  EXPECT_EQ(small->ImageEnVect->ZoomFilter(), rfLanczos3);
 }
 
 TEST_F(OpenPicture, SizeWarningAboveSixThousandPixels) {

@@ -81,13 +81,13 @@ TEST(OpenRules, NewPictureNamesAreUniqueAmongOpenDocuments) {
 }
 
 TEST(OpenRules, ZoomFilterByEstimatedSize) {
-  struct Case { int w, h; view::TResampleFilter setting; bool change; view::TResampleFilter filter; bool setting2; } cases[] = {
-      {5000, 3000, view::rfLanczos3, true, view::rfFastLinear, true},   // about 86 MB
-      {5000, 3000, view::rfNone, false, view::rfLanczos3, false},       // no filter set: nothing changes
-      {1000, 800, view::rfFastLinear, true, view::rfLanczos3, false},
-      {1000, 800, view::rfNone, true, view::rfLanczos3, false},
-      {2048, 2560, view::rfBicubic, true, view::rfLanczos3, false},     // exactly 30 MB is not above
-      {2048, 2561, view::rfBicubic, true, view::rfFastLinear, true},
+  struct Case { int w, h; TResampleFilter setting; bool change; TResampleFilter filter; bool setting2; } cases[] = {
+      {5000, 3000, rfLanczos3, true, rfFastLinear, true},   // about 86 MB
+      {5000, 3000, rfNone, false, rfLanczos3, false},       // no filter set: nothing changes
+      {1000, 800, rfFastLinear, true, rfLanczos3, false},
+      {1000, 800, rfNone, true, rfLanczos3, false},
+      {2048, 2560, rfBicubic, true, rfLanczos3, false},     // exactly 30 MB is not above
+      {2048, 2561, rfBicubic, true, rfFastLinear, true},
   };
   for (const auto& c : cases) {
     const TZoomFilterChoice z = ZoomFilterFor(c.w, c.h, c.setting);

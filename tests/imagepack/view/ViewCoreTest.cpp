@@ -74,12 +74,12 @@ TEST(ViewGeometryTest, FitShowsTheWholePictureAndScrollStaysInRange) {
 TEST(ResampleTest, KernelsKeepFlatAreasFlatAndAverageWhenShrinking) {
   TIEBitmap flat = solid(40, 30, TRGB{10, 120, 250});
   for (int f = 0; f < rfFilterCount; ++f) {
-    TIEBitmap out = view::ResampleRegion(flat, QRectF(0, 0, 40, 30), 17, 11, view::TResampleFilter(f));
+    TIEBitmap out = view::ResampleRegion(flat, QRectF(0, 0, 40, 30), 17, 11, TResampleFilter(f));
     ASSERT_EQ(out.Width(), 17);
     for (int y = 0; y < 11; ++y)
       for (int x = 0; x < 17; ++x) {
-        EXPECT_EQ(out.Pixel(x, y), (TRGB{10, 120, 250})) << view::ResampleFilterName(view::TResampleFilter(f)) << " " << x << "," << y;
-        EXPECT_EQ(out.Alpha(x, y), 255) << view::ResampleFilterName(view::TResampleFilter(f));
+        EXPECT_EQ(out.Pixel(x, y), (TRGB{10, 120, 250})) << view::ResampleFilterName(TResampleFilter(f)) << " " << x << "," << y;
+        EXPECT_EQ(out.Alpha(x, y), 255) << view::ResampleFilterName(TResampleFilter(f));
       }
   }
   // Black and white columns shrunk 2:1 by a box average to mid grey; the
@@ -97,7 +97,7 @@ TEST(ResampleTest, TransparentPixelsDoNotBleedTheirColour) {
   b.EnsureAlphaChannel(0);
   for (int y = 0; y < 8; ++y)
     for (int x = 4; x < 8; ++x) { b.SetPixel(x, y, TRGB{0, 0, 255}); b.SetAlpha(x, y, 255); }
-  TIEBitmap out = view::ResampleRegion(b, QRectF(0, 0, 8, 8), 4, 4, view::rfLanczos3);
+  TIEBitmap out = view::ResampleRegion(b, QRectF(0, 0, 8, 8), 4, 4, rfLanczos3);
   // Next to the edge the colour that shows is pure red, not darkened by the
   // black of the transparent pixels; the transparent side stays (almost) clear.
   EXPECT_LT(out.Alpha(1, 2), 60);
@@ -133,7 +133,7 @@ TEST(RendererTest, CompositesLayersWithOpacityAlphaAndMaskAtZoom) {
     QImage out(40, 20, QImage::Format_RGB32);
     out.fill(QColor(1, 2, 3));
     view::RenderOptions opt;
-    opt.Filter = view::rfNone;
+    opt.Filter = rfNone;
     view::RenderComposite(out, out.rect(), g, layers, opt);
     const int k = int(zoom / 100);
     auto at = [&](int bx, int by) { return QColor(out.pixel(bx * k, by * k)); };
@@ -153,7 +153,7 @@ TEST(RendererTest, QualityFilterPathMatchesFastPathOnFlatPictures) {
   layers[0].Width = 600;
   layers[0].Height = 400;
   ViewGeometry g = geometry({600, 400}, {160, 100}, 26.6, true);
-  for (view::TResampleFilter f : {view::rfFastLinear, view::rfLanczos3, view::rfBicubic, view::rfNone}) {
+  for (TResampleFilter f : {rfFastLinear, rfLanczos3, rfBicubic, rfNone}) {
     QImage out(160, 100, QImage::Format_RGB32);
     out.fill(Qt::black);
     view::RenderComposite(out, out.rect(), g, layers, view::RenderOptions{f});
