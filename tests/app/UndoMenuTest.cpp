@@ -106,3 +106,17 @@ TEST(UndoMenu, ToolLayersGoFromTheTopDownAndTheMagnifierOnlyFromTheTop) {
 }
 
 }  // namespace
+
+// The edit menu with Undo is there before any document is opened.
+#include "MainWindowTestSupport.h"
+namespace {
+class EditMenuAtStart : public mvtest::ShellTest {};
+TEST_F(EditMenuAtStart, UndoItemExistsDisabledWithoutADocument) {
+  TForm1 f;
+  ASSERT_NE(f.Undo2, nullptr);
+  f.UpdateUndoRedoMenu();
+  EXPECT_EQ(f.Undo2->text(), "&Undo");
+  EXPECT_FALSE(f.Undo2->isEnabled());
+  EXPECT_EQ(f.Undo2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+}
+}  // namespace
