@@ -9,14 +9,6 @@ void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
 void TForm1::RefreshControls() {}
 void TForm1::Refresh_Channel(int what) { Q_UNUSED(what); }
 void TForm1::Layer_ParamChange1Click() {}
-bool TForm1::DocumentHasExif(TMDIChild* doc) {
-  Q_UNUSED(doc);
-  return false;
-}
-int TForm1::PageCountOf(const QString& fileName) {
-  Q_UNUSED(fileName);
-  return 1;
-}
 void TForm1::ImageEnVect1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
   Q_UNUSED(button);
   Q_UNUSED(shift);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 #include <map>
 
 #include "app/Childwin.h"
@@ -23,12 +24,12 @@
 #include "app/testUnit1.h"
 #include "app/testUnit1_settings.h"
 #include "app/testUnit1_start.h"
+#include "imagepack/io/TImageEnIO.h"
 #include "print/PrintUnit.h"
 #include "browser/thumbnail.h"
 #include "imagepack/IENFormat.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/TIEMask.h"
-#include "imagepack/io/TImageEnIO.h"
 #include "layers/NewPicture_Unit.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
@@ -831,4 +832,15 @@ void TForm1::SeparateObjectsClick() {
     throw;
   }
   ButtonEnabled();
+}
+
+bool TForm1::DocumentHasExif(TMDIChild* doc) { return doc && DocumentIOParams(doc).EXIF_HasEXIFData; }
+
+int TForm1::PageCountOf(const QString& fileName) {
+  // Only page-set files can have more than one page; the others are not opened.
+  const QString ext = QFileInfo(fileName).suffix().toLower();
+  if (ext != QLatin1String("tif") && ext != QLatin1String("tiff") && ext != QLatin1String("pdf")) return 1;
+  TImageEnIO io;
+  if (!io.ParamsFromFile(fileName)) return 1;
+  return std::max(1, io.Params().ImageCount);
 }
