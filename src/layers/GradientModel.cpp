@@ -267,7 +267,8 @@ struct Ring {
 
 // Concentric ellipses of pen width 3 drawn from the outside in; each pixel
 // shows the innermost ellipse whose stroke or inside reaches it. The rings
-// are nested, so that ellipse is found by bisection.
+// are nested: walking a row from either end towards the centre, that ellipse
+// only ever moves inwards, so each row costs its width plus the ring count.
 void RenderRadial(TIEBitmap& target, const std::vector<TRGB>& strip) {
   const int pw = target.Width(), ph = target.Height();
   const long double q = static_cast<long double>(pw) / ph;
@@ -295,21 +296,22 @@ void RenderRadial(TIEBitmap& target, const std::vector<TRGB>& strip) {
     return dx * dx * r.b2 + dy * dy * r.a2 <= r.a2 * r.b2;
   };
   target.Bits();
+  const int n = int(rings.size());
+  const long double cx = rings.empty() ? 0 : rings[0].cx;
   ie::ParallelRows(ph, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* row = target.PPixels_ie24RGB(0, y);
       const long double Y = y + 0.5L;
-      for (int x = 0; x < pw; ++x) {
+      auto walk = [&](int x, int& g) {
         const long double X = x + 0.5L;
-        if (rings.empty() || !inside(rings[0], X, Y)) continue;
-        size_t lo = 0, hi = rings.size() - 1;  // inside(lo) holds
-        while (lo < hi) {
-          const size_t mid = (lo + hi + 1) / 2;
-          if (inside(rings[mid], X, Y)) lo = mid;
-          else hi = mid - 1;
-        }
-        row[x] = rings[lo].color;
-      }
+        while (g + 1 < n && inside(rings[size_t(g + 1)], X, Y)) ++g;
+        if (g >= 0) row[x] = rings[size_t(g)].color;
+      };
+      int g = -1;
+      int x = 0;
+      for (; x < pw && x + 0.5L <= cx; ++x) walk(x, g);
+      g = -1;
+      for (int r = pw - 1; r >= x; --r) walk(r, g);
     }
   });
 }
