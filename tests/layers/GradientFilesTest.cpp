@@ -231,3 +231,45 @@ TEST_F(GradientFilesTest, ThumbnailBesideFilesInTheGradientsFolder) {
 
   EXPECT_FALSE(WriteGradientThumbnail(grd, TIEBitmap(), &wasNew, &error));
 }
+
+TEST(GradientFileReader, MutatedFilesNeverBreakTheModel) {
+  // Every byte of a valid file replaced, dropped or cut off in turn: the
+  // reader may refuse, but the model stays consistent.
+  TFunkyGradient g;
+  for (int i = 0; i < 3; ++i) g.AddControlPoint(512);
+  TGradientSettings s;
+  s.Style = gsArrow_T;
+  const QByteArray valid = GradientFileText(g, s);
+  const char replacements[] = {'\0', ',', '-', '\n', '9', 'x'};
+  std::vector<QByteArray> inputs;
+  for (int at = 0; at < valid.size(); ++at) {
+    for (char c : replacements) {
+      QByteArray m = valid;
+      m[at] = c;
+      inputs.push_back(m);
+    }
+    inputs.push_back(valid.left(at));
+    inputs.push_back(QByteArray(valid).remove(at, 1));
+  }
+  for (const QByteArray& text : inputs) {
+    TFunkyGradient model;
+    TGradientSettings settings;
+    const TGradientReadResult r = ParseGradientText(text, model, settings);
+    int active = 0;
+    for (const TControlPoint& p : model.ControlPoint) {
+      active += p.Active;
+      ASSERT_GE(p.Alpha, 0.0);
+      ASSERT_LE(p.Alpha, 1.0);
+      ASSERT_LE(p.Color, 0xFFFFFFu);
+    }
+    ASSERT_EQ(active, model.N);
+    ASSERT_GE(settings.Style, gsHorizontal_L);
+    ASSERT_LT(settings.Style, gsStyleCount);
+    ASSERT_TRUE(r.Ok || !r.Error.isEmpty());
+    int colors = 512;
+    TFunkyGradient shortModel;
+    ParseShortGradientText(text, shortModel, colors);
+    ASSERT_GE(colors, 1);
+    ASSERT_LE(colors, 1024);
+  }
+}
