@@ -147,7 +147,7 @@ TGradientReadResult ParseGradientText(const QByteArray& text, TFunkyGradient& mo
   s.Style = gsHorizontal_R;
   const QList<QByteArray> lines = SplitLines(text);
   for (int i = 0; i < lines.size(); ++i) {
-    if (lines[i].trimmed() != kNoPoints) {
+    if (lines[i].trimmed().toLower() != kNoPoints) {  // markers compare without case
       const TGradientReadResult r = ReadStopLine(lines[i], i, model, s.Colors);
       if (!r.Ok) return r;
       continue;

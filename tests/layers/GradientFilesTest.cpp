@@ -153,6 +153,7 @@ TEST(GradientFileReader, MalformedFullFiles) {
       {"garbage", garbage, false, 1, 2, ""},
       {"empty", "", true, 0, 2, ""},
       {"LF only and blanks", "0, 5\n580,6\n-nopoints-\n 3\n10\n20\n-30\n", true, 0, 2, ""},
+      {"marker in capitals", "0,5\r\n580,6\r\n-NoPoints-\r\n3\r\n10\r\n20\r\n-30\r\n", true, 0, 2, ""},
   };
   for (const Case& c : cases) {
     TFunkyGradient g;
