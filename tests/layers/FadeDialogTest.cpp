@@ -3,6 +3,7 @@
 // picture shows them, and OK commits the faded action.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -244,6 +245,19 @@ TEST_F(FadeDialog, MainWindowBrushMenuIsTheSameMenu) {
   German();
   form->akt_sprache();
   EXPECT_EQ(blendmenu::ButtonCaption(blendmenu::FindItem(menu, ielScreen)), "Neg.multiplizieren");
+  // And a user language file, by the items' Tags, in the sub-menus too.
+  const QString file = ProgramDir() + "blend.mvs";
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Mervalo_Sprache]\n715c=Raster\n711c=Entweder\n");
+  }
+  app::ChangeLan(file, form->LanguageEnv());
+  EXPECT_EQ(blendmenu::FindItem(menu, ielScreen)->text(), "Raster");
+  EXPECT_EQ(blendmenu::FindItem(menu, ielXOR)->text(), "Entweder");
+  blendmenu::FindItem(menu, ielXOR)->trigger();
+  EXPECT_EQ(form->brushmod, ielXOR);
+  EXPECT_EQ(form->Operation_AdvGlowButton->Caption(), "Entweder");
 }
 
 }  // namespace
