@@ -527,6 +527,12 @@ public:
                       *Italic_AdvGlowButton = nullptr, *Underline_AdvGlowButton = nullptr,
                       *LeftText_AdvGlowButton = nullptr, *CenterText_AdvGlowButton = nullptr,
                       *RightText_AdvGlowButton = nullptr;
+  // The brush's blend-mode menu on Operation_AdvGlowButton, and the operation chosen in it.
+  QMenu* Operation_AdvPopupMenu = nullptr;
+  int brushmod = 0;
+  void Normal1Click(QAction* item);
+  // The blend-mode menu of the brush bar and the fade dialog's registration.
+  void buildBlendMenus();
   vcl::TCheckBox *Alpha_AdvOfficeCheckBox = nullptr, *HSV_Lab_AdvOfficeCheckBox = nullptr,
                  *Bar_AdvOfficeCheckBox = nullptr, *LinLog_AdvOfficeCheckBox = nullptr,
                  *Message_CheckBox = nullptr, *Hide_CheckBox = nullptr, *BrushStep_AdvOfficeCheckBox = nullptr,

@@ -590,9 +590,8 @@ void TForm1::Undo4RGBChannel(QObject* Sender, const QString& Name, bool delundo)
 }
 
 void TForm1::AktionabschwaechenClick(QObject* Sender) {
-  Q_UNUSED(Sender);
   hhTopic = QStringLiteral("aktionabschwachen.htm");
-  // The fade dialog opens through the dialog dispatcher, which arrives with the layers.
+  Show_Form(Sender, QStringLiteral("MergeActionLayer"), true);
 }
 
 void TForm1::Action_EndClick(QObject* Sender) {

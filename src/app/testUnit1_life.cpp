@@ -75,6 +75,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   connectToolbarMenu();
   buildOpenCommands();
   buildSaveCommands();
+  buildBlendMenus();
   EnsureActionControls();  // the edit menu is there from the start, not only with the first document
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
@@ -544,6 +545,7 @@ app::TLanguageEnv TForm1::LanguageEnv() {
   env.eigene2 = eigene2;
   env.StyleName = StyleName;
   env.ProgDir = progdir;
+  env.MainOperationMenu = [this] { return Operation_AdvPopupMenu; };
   return env;
 }
 

@@ -1,0 +1,237 @@
+#include "layers/setLayerUnit.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "imagepack/TIELayer.h"
+#include "layers/BlendModeMenu.h"
+#include "platform/Paths.h"
+#include "vcl/Dialogs.h"
+#include "vcl/IniFiles.h"
+
+namespace {
+constexpr int kSliderWidth = 140;
+constexpr int kThumbWidth = 7;
+const QString kSection = QStringLiteral("SetLayer_Form");
+}  // namespace
+
+TSetLayer_Form::TSetLayer_Form(QWidget* owner, TFadeTarget target) : QDialog(owner), target_(std::move(target)) {
+  setObjectName(QStringLiteral("SetLayer_Form"));
+  setWindowTitle(QStringLiteral("Aktion abschwächen"));
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  resize(288, 91);
+
+  Modus_Label = new vcl::TLabel(this, QStringLiteral("Modus"));
+  Modus_Label->setObjectName(QStringLiteral("Modus_Label"));
+  Operation_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("Normal"));
+  Operation_AdvGlowButton->setObjectName(QStringLiteral("Operation_AdvGlowButton"));
+  Operation_AdvGlowButton->SetTag(611);
+  Operation_AdvGlowButton->SetHint(QStringLiteral("Überblendmodus"));
+  Operation_AdvPopupMenu = blendmenu::Build(this, QStringLiteral("Operation_AdvPopupMenu"),
+                                            [this](vcl::TMenuItem* item) { Normal1Click(item); });
+  Operation_AdvGlowButton->SetDropDownMenu(Operation_AdvPopupMenu);
+  Operation_AdvGlowButton->setMinimumWidth(120);
+
+  deckung_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("-"));
+  deckung_AdvGlowButton->setObjectName(QStringLiteral("deckung_AdvGlowButton"));
+  Deckung_AdvLUEdit = new vcl::TAdvEdit(this);
+  Deckung_AdvLUEdit->setObjectName(QStringLiteral("Deckung_AdvLUEdit"));
+  Deckung_AdvLUEdit->SetCaption(QStringLiteral("Deckung %"));
+  Deckung_AdvLUEdit->setText(QStringLiteral("100"));
+  Deckung_AdvLUEdit->SetHint(QStringLiteral("Deckungsstärke verändern !"));
+  Deckung_AdvLUEdit->setValidator(new QIntValidator(0, 100, Deckung_AdvLUEdit));
+  Deckung_AdvLUEdit->setMaximumWidth(48);
+  // The slider floats over the form, below the edit, while it is dropped down.
+  LayerDeckung_AdvTrackBar = new vcl::TAdvTrackBar(this, 0, 100, 100);
+  LayerDeckung_AdvTrackBar->setObjectName(QStringLiteral("LayerDeckung_AdvTrackBar"));
+  LayerDeckung_AdvTrackBar->setOrientation(Qt::Horizontal);
+  LayerDeckung_AdvTrackBar->ResetOnRightClick = false;
+  LayerDeckung_AdvTrackBar->setFixedWidth(kSliderWidth);
+  LayerDeckung_AdvTrackBar->hide();
+  LayerDeckung_AdvTrackBar->installEventFilter(this);
+  Timer1 = new vcl::TTimer(this, 3500, false);
+  Timer1->OnTimer = [this] { Timer1Timer(); };
+
+  OK_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("OK"));
+  OK_AdvGlowButton->setObjectName(QStringLiteral("OK_AdvGlowButton"));
+  OK_AdvGlowButton->SetTag(545);
+  Cancel_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("Abbrechen"));
+  Cancel_AdvGlowButton->setObjectName(QStringLiteral("Cancel_AdvGlowButton"));
+  Cancel_AdvGlowButton->SetTag(537);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(Modus_Label);
+  top->addWidget(Operation_AdvGlowButton);
+  top->addStretch();
+  if (Deckung_AdvLUEdit->EditLabel()) top->addWidget(Deckung_AdvLUEdit->EditLabel());
+  top->addWidget(Deckung_AdvLUEdit);
+  top->addWidget(deckung_AdvGlowButton);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OK_AdvGlowButton);
+  buttons->addWidget(Cancel_AdvGlowButton);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addStretch();
+  all->addLayout(buttons);
+
+  connect(LayerDeckung_AdvTrackBar, &QSlider::valueChanged, this, [this] { LayerDeckung_AdvTrackBarChange(); });
+  connect(deckung_AdvGlowButton, &QToolButton::clicked, this, [this] { deckung_AdvGlowButtonDropDown(); });
+  connect(Deckung_AdvLUEdit, &QLineEdit::editingFinished, this, [this] {
+    bool ok = false;
+    const int v = Deckung_AdvLUEdit->text().toInt(&ok);
+    if (ok) LayerDeckung_AdvTrackBar->SetPosition(std::clamp(v, 0, 100));
+  });
+  connect(OK_AdvGlowButton, &QToolButton::clicked, this, [this] { accept(); });
+  connect(Cancel_AdvGlowButton, &QToolButton::clicked, this, [this] { reject(); });
+
+  RW_Ini(true);
+}
+
+TSetLayer_Form::~TSetLayer_Form() {
+  if (!closed_) RW_Ini(false);
+}
+
+TIELayerList* TSetLayer_Form::layers() const { return target_.Layers ? target_.Layers() : nullptr; }
+
+void TSetLayer_Form::repaint() {
+  if (target_.Repaint) target_.Repaint();
+}
+
+void TSetLayer_Form::RW_Ini(bool read) {
+  vcl::TIniFile ini(platform::ProgramFolder() + QStringLiteral("Mervalo.ini"));
+  if (read) {
+    move(ini.ReadInteger(kSection, QStringLiteral("Left"), 150), ini.ReadInteger(kSection, QStringLiteral("Top"), 55));
+    return;
+  }
+  ini.WriteInteger(kSection, QStringLiteral("Top"), y());
+  ini.WriteInteger(kSection, QStringLiteral("Left"), x());
+  ini.UpdateFile();
+}
+
+void TSetLayer_Form::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (target_.Language) target_.Language(this);
+  if (!activated_) FormActivate();
+}
+
+void TSetLayer_Form::FormActivate() {
+  activated_ = true;
+  if (target_.HelpTopic) target_.HelpTopic(QString::fromLatin1(HelpTopic));
+  if (TIELayerList* l = layers()) {
+    for (int i = 0; i < l->LayersCount(); ++i) {
+      if ((*l)[i].Name != QLatin1String(ActionLayerName)) continue;
+      l->SetLayersCurrent(i);
+      const int pos = (*l)[i].Transparency * 100 / 255;
+      const QSignalBlocker quiet(LayerDeckung_AdvTrackBar);
+      LayerDeckung_AdvTrackBar->SetPosition(pos);
+      Deckung_AdvLUEdit->setText(QString::number(pos));
+      break;
+    }
+  }
+  Menuitem2Mod();
+}
+
+void TSetLayer_Form::Menuitem2Mod() {
+  Operation_AdvGlowButton->SetCaption(QStringLiteral("Normal"));
+  TIELayerList* l = layers();
+  const int op = l && l->LayersCount() > 0 ? int(l->CurrentLayer().Operation) : -1;
+  if (vcl::TMenuItem* item = blendmenu::Mark(Operation_AdvPopupMenu, op))
+    Operation_AdvGlowButton->SetCaption(blendmenu::ButtonCaption(item));
+}
+
+void TSetLayer_Form::Normal1Click(vcl::TMenuItem* item) {
+  const int op = blendmenu::OperationOf(item);
+  if (op < 0) return;
+  NewLayerOperation = op;
+  Operation_AdvGlowButton->SetCaption(blendmenu::ButtonCaption(item));
+  if (TIELayerList* l = layers(); l && l->LayersCount() > 0) l->CurrentLayer().Operation = TIERenderOperation(op);
+  repaint();
+  Menuitem2Mod();
+}
+
+void TSetLayer_Form::LayerDeckung_AdvTrackBarChange() {
+  const int pos = LayerDeckung_AdvTrackBar->Position();
+  Deckung_AdvLUEdit->setText(QString::number(pos));
+  if (TIELayerList* l = layers(); l && l->LayersCount() > 0) l->CurrentLayer().Transparency = pos * 255 / 100;
+  repaint();
+}
+
+void TSetLayer_Form::deckung_AdvGlowButtonDropDown() {
+  // The pointer goes to the thumb so that the drag starts at once.
+  const QPoint at = mapToGlobal(LayerDeckung_AdvTrackBar->geometry().topLeft());
+  const int thumbX = at.x() + int(LayerDeckung_AdvTrackBar->Position() * 1.4);
+  QCursor::setPos(thumbX, QCursor::pos().y());
+  const QRect edit = Deckung_AdvLUEdit->geometry();
+  LayerDeckung_AdvTrackBar->move(std::max(0, std::min(edit.left(), width() - kSliderWidth)), edit.bottom() + 2);
+  LayerDeckung_AdvTrackBar->show();
+  LayerDeckung_AdvTrackBar->raise();
+  Timer1->SetEnabled(false);
+  LayerDeckung_AdvTrackBar->grabMouse();
+}
+
+int TSetLayer_Form::PositionAt(int x, int sliderWidth) {
+  const int span = std::max(1, sliderWidth - kThumbWidth);
+  return std::clamp(x * 100 / span, 0, 100);
+}
+
+bool TSetLayer_Form::eventFilter(QObject* watched, QEvent* e) {
+  if (watched != LayerDeckung_AdvTrackBar) return QDialog::eventFilter(watched, e);
+  auto* me = static_cast<QMouseEvent*>(e);
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+      Timer1->SetEnabled(false);
+      if (me->button() == Qt::LeftButton) {
+        LayerDeckung_AdvTrackBar->SetPosition(PositionAt(int(me->position().x()), LayerDeckung_AdvTrackBar->width()));
+        return true;
+      }
+      break;
+    case QEvent::MouseMove:
+      if (me->buttons() & Qt::LeftButton) {
+        LayerDeckung_AdvTrackBar->SetPosition(PositionAt(int(me->position().x()), LayerDeckung_AdvTrackBar->width()));
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      LayerDeckung_AdvTrackBar->releaseMouse();
+      Timer1->SetEnabled(true);
+      return me->button() == Qt::LeftButton;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+void TSetLayer_Form::Timer1Timer() {
+  LayerDeckung_AdvTrackBar->releaseMouse();
+  LayerDeckung_AdvTrackBar->hide();
+  Timer1->SetEnabled(false);
+}
+
+void TSetLayer_Form::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    if (target_.Help) target_.Help();
+    return;
+  }
+  // Esc is the dialog's Cancel.
+  QDialog::keyPressEvent(e);
+}
+
+void TSetLayer_Form::accept() { done(vcl::mrOk); }
+void TSetLayer_Form::reject() { done(vcl::mrCancel); }
+
+void TSetLayer_Form::done(int r) {
+  if (!closed_) {
+    closed_ = true;
+    LayerDeckung_AdvTrackBar->releaseMouse();
+    Timer1->SetEnabled(false);
+    RW_Ini(false);
+  }
+  QDialog::done(r);
+}
