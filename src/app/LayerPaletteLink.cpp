@@ -1,0 +1,51 @@
+#include "app/LayerPaletteLink.h"
+
+#include "app/Childwin.h"
+#include "app/testUnit1.h"
+#include "app/testUnit1_start.h"
+#include "layers/Layer_option_Unit.h"
+
+namespace app {
+
+void InstallLayerPalette() {
+  layerpalette::THooks& h = layerpalette::Hooks();
+  h.CurrentCanvas = []() -> TImageEnView* { return ActiveChild ? ActiveChild->ImageEnVect : nullptr; };
+  h.HasActionLayer = [] { return ActiveChild && ActiveChild->templayer; };
+  h.CommitActionLayer = [] {
+    if (Form1) Form1->MergeTemplayer(Form1, true);
+  };
+  h.LayersChanged = [] {
+    if (ActiveChild) ActiveChild->Changed = true;
+  };
+  h.LockStateShown = [](bool notLocked) {
+    if (!Form1) return;
+    if (Form1->LyrsMove_AdvGlowButton) Form1->LyrsMove_AdvGlowButton->SetDown(notLocked);
+    if (Form1->SetLayerFix_MenuItem) Form1->SetLayerFix_MenuItem->setChecked(!notLocked);
+  };
+  // The settings windows of adjustment layers and the layer settings editor
+  // answer through the main window's layer-parameter command.
+  h.OpenSlotSettings = [](int) {
+    if (Form1) Form1->Layer_ParamChange1Click();
+  };
+  h.OpenLayerSettings = [] {
+    if (!Form1) return;
+    Form1->Layer_ParamChange1Click();
+    Form1->RefreshControls();
+  };
+  h.AfterSelect = [] {
+    if (!Form1 || !ActiveChild) return;
+    Form1->info(ActiveChild, ActiveChild->Layers().CurrentLayer().Bitmap().PixelFormat());
+    Form1->HistDraw();
+  };
+  SetWindowFactory(QStringLiteral("TLayer_Option_Form"), [] { return new TLayer_Option_Form(); });
+}
+
+void RefreshLayerPalette() {
+  if (Layer_Option_Form) Layer_Option_Form->RefreshLayerControls();
+}
+
+void LayerPaletteSelect(int layer) {
+  if (Layer_Option_Form) Layer_Option_Form->IELayerMView1ImageSelect(layer);
+}
+
+}  // namespace app
