@@ -249,6 +249,8 @@ void TMDIChild::ImageEnVectLayerNotifyEx(int layer, TIELayerEvent e) {
       Form1->Layer_ParamChange1Click();
       if (textLayer) Form1->RefreshControls();
     }
+    // Shift + double click opens the layer's settings as the palette's double click does.
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) app::LayerPaletteDoubleClick();
   }
   if (layer > 0 && Form1->TextLayer_AdvToolBar && (e == ielSelected || e == ielDeselected))
     Form1->TextLayer_AdvToolBar->setEnabled(e == ielSelected && textLayer);

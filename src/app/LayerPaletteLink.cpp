@@ -1,9 +1,12 @@
 #include "app/LayerPaletteLink.h"
 
+#include <QAction>
+
 #include "app/Childwin.h"
 #include "app/testUnit1.h"
 #include "app/testUnit1_start.h"
 #include "layers/Layer_option_Unit.h"
+#include "views/Properties_Unit.h"
 
 namespace app {
 
@@ -37,6 +40,30 @@ void InstallLayerPalette() {
     Form1->info(ActiveChild, ActiveChild->Layers().CurrentLayer().Bitmap().PixelFormat());
     Form1->HistDraw();
   };
+  h.Preferences = [] {
+    layerpalette::TNewLayerPreferences p;
+    if (!Properties_Form) return p;
+    p.Locked = Properties_Form->LayerLocked_CheckBox->isChecked();
+    p.AspectRatio = Properties_Form->AspectRatio_CheckBox->isChecked();
+    p.NotVisible = Properties_Form->LayerNotVisible_CheckBox->isChecked();
+    p.DrawOuter = Properties_Form->DrawOuter_CheckBox->isChecked();
+    p.Frame = Properties_Form->Frame_CheckBox->isChecked();
+    p.Cropped = Properties_Form->CroppedLayer_AdvOfficeCheckBox->isChecked();
+    p.Rotate = Properties_Form->RotateLayer_AdvOfficeCheckBox->isChecked();
+    p.VisibleAll = Properties_Form->VisibleAll_CheckBox->isChecked();
+    return p;
+  };
+  h.LayerInteractionSet = [](int interaction) {
+    if (Form1) Form1->Set_MouseInteractLayers(interaction);
+  };
+  h.RotationShown = [](bool rotatable) {
+    if (!Form1) return;
+    if (Form1->Ebenendrehbar1) Form1->Ebenendrehbar1->setChecked(rotatable);
+    if (auto* a = qobject_cast<QAction*>(Form1->DocControl(QStringLiteral("Auswahldrehbar1")))) a->setChecked(rotatable);
+  };
+  h.LeaveQuickMask = [] {
+    if (Form1) Form1->Standard_AdvGlowButtonClick();
+  };
   SetWindowFactory(QStringLiteral("TLayer_Option_Form"), [] { return new TLayer_Option_Form(); });
 }
 
@@ -46,6 +73,10 @@ void RefreshLayerPalette() {
 
 void LayerPaletteSelect(int layer) {
   if (Layer_Option_Form) Layer_Option_Form->IELayerMView1ImageSelect(layer);
+}
+
+void LayerPaletteDoubleClick() {
+  if (Layer_Option_Form) Layer_Option_Form->IELayerMView1DblClick();
 }
 
 }  // namespace app

@@ -10,5 +10,7 @@ void InstallLayerPalette();
 void RefreshLayerPalette();
 // The current document's layer selection changed.
 void LayerPaletteSelect(int layer);
+// The palette's double click on the current layer.
+void LayerPaletteDoubleClick();
 
 }  // namespace app

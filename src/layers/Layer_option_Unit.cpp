@@ -37,6 +37,18 @@ int SlotOfTag(int tag) {
   return slot >= kTagFirstSlot && slot <= kTagLastSlot ? slot : 0;
 }
 
+QStringList NewLayerDefaultLines(const QString& name, int layerCount, const TNewLayerPreferences& prefs) {
+  auto bit = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+  return {QStringLiteral("IELP_Name=") + name + QString::number(layerCount),
+          QStringLiteral("IELP_VisibleBox=1"),
+          QStringLiteral("IELP_Cropped=") + bit(prefs.Cropped),
+          QStringLiteral("IELP_Locked=") + bit(prefs.Locked),
+          QStringLiteral("IELP_DrawOuter=") + bit(prefs.DrawOuter),
+          QStringLiteral("IELP_AspectRatioLocked=") + bit(prefs.AspectRatio),
+          QStringLiteral("IELP_LabelText=MyLabelText"),
+          QStringLiteral("IELP_Text=MyText")};
+}
+
 THooks& Hooks() {
   static THooks hooks;
   return hooks;
@@ -49,6 +61,12 @@ namespace {
 using layerpalette::Hooks;
 
 constexpr int kLayerRole = Qt::UserRole + 1;
+
+layerpalette::TNewLayerPreferences preferences() {
+  return Hooks().Preferences ? Hooks().Preferences() : layerpalette::TNewLayerPreferences{};
+}
+
+constexpr int kMoveResizeRotate = mlMoveLayers | mlResizeLayers | mlRotateLayers;
 
 bool hasActionLayer() { return Hooks().HasActionLayer && Hooks().HasActionLayer(); }
 
@@ -91,6 +109,47 @@ TLayer_Option_Form::TLayer_Option_Form(QWidget* parent) : QWidget(parent, Qt::To
   build();
   Layer_Option_Form = this;
   RW_Ini(true);
+  takePreferences();
+}
+
+void TLayer_Option_Form::takePreferences() {
+  const layerpalette::TNewLayerPreferences p = preferences();
+  LayerNotVisible_AdvGlowButton->SetDown(p.NotVisible);
+  Layerdrawouter_AdvGlowButton->SetDown(p.DrawOuter);
+  Layerwithframe_AdvGlowButton->SetDown(p.Frame);
+  Layercropped_AdvGlowButton->SetDown(p.Cropped);
+  Layerrotate_AdvGlowButton->SetDown(p.Rotate);
+  LayerNotFix_AdvGlowButton->SetDown(!p.Locked);
+  AllLayerVisible_AdvGlowButton->SetDown(p.VisibleAll);
+}
+
+void TLayer_Option_Form::setInteraction(TImageEnView* c, int interaction) {
+  c->SetMouseInteractLayers(TIEMouseInteractLayers(interaction));
+  if (Hooks().LayerInteractionSet) Hooks().LayerInteractionSet(interaction);
+}
+
+void TLayer_Option_Form::SetLayProps() {
+  TImageEnView* c = canvas();
+  if (!c) return;
+  const layerpalette::TNewLayerPreferences p = preferences();
+  TIELayer& l = c->LayerList().CurrentLayer();
+  l.Locked = p.Locked;
+  l.AspectRatioLocked = p.AspectRatio;
+  l.Visible = !p.NotVisible;
+  l.DrawOuter = p.DrawOuter;
+  l.VisibleBox = p.Frame;
+  l.Cropped = p.Cropped;
+  AllLayerVisible_AdvGlowButton->SetDown(p.VisibleAll);
+  c->Update();
+  RefreshLayerControls();
+}
+
+void TLayer_Option_Form::SetNewLayDefaults(const QString& Name) {
+  TImageEnView* c = canvas();
+  NewLayerDefaults = layerpalette::NewLayerDefaultLines(Name.left(255), c ? c->LayerList().LayersCount() : 0, preferences());
+  if (!c) return;
+  c->SetMouseInteract(0);
+  c->SetViewCursor(QCursor(Qt::PointingHandCursor));
 }
 
 TLayer_Option_Form::~TLayer_Option_Form() {
@@ -372,9 +431,9 @@ void TLayer_Option_Form::RefreshLayerControls() {
   LayerNotFix_AdvGlowButton->SetDown(!l.Locked);
   if (Hooks().LockStateShown) Hooks().LockStateShown(!l.Locked);
   if (hasActionLayer())
-    c->SetMouseInteractLayers(0);
+    setInteraction(c, 0);
   else if (!c->MouseInteract())
-    c->SetMouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
+    setInteraction(c, kMoveResizeRotate);
   Layerrotate_AdvGlowButton->SetDown(c->MouseInteractLayers() & mlRotateLayers);
   if (index == 0)
     for (auto* b : {Layerwithframe_AdvGlowButton, AllLayerVisible_AdvGlowButton, Layerrotate_AdvGlowButton,
@@ -464,11 +523,12 @@ void TLayer_Option_Form::LyrFix_AdvGlowButtonClick(QObject* Sender) {
   if (guardBackground(c->LayerList())) return;
   if (Layerrotate_AdvGlowButton->Down()) {
     LayerNotFix_AdvGlowButton->SetDown(true);
-    c->SetMouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
+    setInteraction(c, kMoveResizeRotate);
   } else {
-    c->SetMouseInteractLayers(c->MouseInteractLayers() & ~TIEMouseInteractLayers(mlRotateLayers));
+    setInteraction(c, int(c->MouseInteractLayers() & ~TIEMouseInteractLayers(mlRotateLayers)));
   }
-  if (hasActionLayer()) c->SetMouseInteractLayers(0);
+  if (Hooks().RotationShown) Hooks().RotationShown(Layerrotate_AdvGlowButton->Down());
+  if (hasActionLayer()) setInteraction(c, 0);
   takeButtonStates(c->LayerList(), false);
   setLayerproperties();
 }
@@ -480,7 +540,9 @@ void TLayer_Option_Form::setLayerproperties(int Lay) {
   TIELayerList& layers = c->LayerList();
   takeButtonStates(layers, true);
   TIELayer& l = layers.CurrentLayer();
-  c->SetMouseInteractLayers(hasActionLayer() ? 0 : mlMoveLayers | mlResizeLayers | mlRotateLayers);
+  c->SetForceALTkey(preferences().AspectRatio);
+  if (Hooks().RotationShown) Hooks().RotationShown(Layerrotate_AdvGlowButton->Down());
+  setInteraction(c, hasActionLayer() ? 0 : kMoveResizeRotate);
   c->Update();
   const int index = layers.LayersCurrent();
   LayerDelete_AdvGlowButton->setEnabled(index > 0);
@@ -542,6 +604,8 @@ void TLayer_Option_Form::showEvent(QShowEvent* e) {
   NewLayerOperation = ielNormal;
   if (TImageEnView* c = canvas()) {
     TIELayerList& layers = c->LayerList();
+    c->SetForceALTkey(preferences().AspectRatio);
+    if (layers.CurrentLayer().Name == QLatin1String("Quickselect") && Hooks().LeaveQuickMask) Hooks().LeaveQuickMask();
     if (Hooks().CommitActionLayer && hasActionLayer()) Hooks().CommitActionLayer();
     layers[0].Locked = true;
     LayerDelete_AdvGlowButton->setEnabled(layers.LayersCurrent() > 0);

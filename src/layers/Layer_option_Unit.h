@@ -9,6 +9,7 @@
 // of the page (new, delete, move, merge) belong to the palette commands.
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -51,8 +52,21 @@ bool IsExemptFromAll(const QString& name);
 // The settings slot a layer's Tag points at, 0 when none.
 int SlotOfTag(int tag);
 
+// The preferences for new layers (the preferences window's check boxes).
+struct TNewLayerPreferences {
+  bool Locked = false, AspectRatio = false, NotVisible = false, DrawOuter = false, Frame = false,
+       Cropped = false, Rotate = false, VisibleAll = false;
+};
+
+// The lines of the canvas's defaults for layers the user draws, Name followed by the layer count.
+QStringList NewLayerDefaultLines(const QString& name, int layerCount, const TNewLayerPreferences& prefs);
+
 // What the palette needs of the rest of the program.
 struct THooks {
+  std::function<TNewLayerPreferences()> Preferences;   // default: all off
+  std::function<void(int interaction)> LayerInteractionSet;  // the main window's layer interaction command
+  std::function<void(bool rotatable)> RotationShown;   // the main window's "rotatable" check marks
+  std::function<void()> LeaveQuickMask;                // the current layer is the quick-mask layer
   std::function<TImageEnView*()> CurrentCanvas;  // the current document's canvas, null when none
   std::function<bool()> HasActionLayer;          // the current document has a pending action layer
   std::function<void()> CommitActionLayer;       // merges it (and removes it)
@@ -78,6 +92,12 @@ public:
   void RefreshLayerControls();
   // Gives the current layer the property buttons' states (the argument is not used).
   void setLayerproperties(int Lay = 0);
+  // Gives the current layer the preferences for new layers.
+  void SetLayProps();
+  // Prepares the defaults for layers the user draws on the canvas; the canvas
+  // then has no general mouse interaction and shows the hand cursor.
+  void SetNewLayDefaults(const QString& Name);
+  QStringList NewLayerDefaults;  // what SetNewLayDefaults prepared last
   // The layer-selection rule: masks hidden when left, slot, refresh.
   void IELayerMView1ImageSelect(int index);
   // Double click on the current layer: its settings window.
@@ -136,6 +156,8 @@ private:
   void takeButtonStates(TIELayerList& layers, bool lockWithAll);
   void changed();
   TImageEnView* canvas() const;
+  void takePreferences();
+  void setInteraction(TImageEnView* c, int interaction);
 
   bool firstActivation_ = true;
   bool bigView_ = false;

@@ -374,6 +374,55 @@ TEST_F(LayerPalette, FirstShowLocksTheBackgroundAndResetsTheBlendMode) {
   EXPECT_EQ(Rows().size(), 2);
 }
 
+TEST_F(LayerPalette, NewLayersTakeThePreferences) {
+  layerpalette::TNewLayerPreferences prefs;
+  prefs.Locked = prefs.Frame = prefs.Cropped = prefs.VisibleAll = true;
+  layerpalette::Hooks().Preferences = [&] { return prefs; };
+  // The buttons start from the preferences (no document to follow yet).
+  EXPECT_FALSE(Palette().LayerNotFix_AdvGlowButton->Down());
+  EXPECT_TRUE(Palette().Layerwithframe_AdvGlowButton->Down());
+  EXPECT_TRUE(Palette().Layercropped_AdvGlowButton->Down());
+  EXPECT_FALSE(Palette().Layerdrawouter_AdvGlowButton->Down());
+  EXPECT_TRUE(Palette().AllLayerVisible_AdvGlowButton->Down());
+  TMDIChild* c = NewDoc("a.png", {"Ebene 1"});
+  ClickRow(0);
+  Palette().SetLayProps();
+  const TIELayer& l = c->Layers()[1];
+  EXPECT_TRUE(l.Locked);
+  EXPECT_TRUE(l.VisibleBox);
+  EXPECT_TRUE(l.Cropped);
+  EXPECT_FALSE(l.DrawOuter);
+  EXPECT_TRUE(l.Visible);
+  EXPECT_FALSE(Palette().LayerNotFix_AdvGlowButton->Down());  // the refresh shows the lock
+
+  prefs = {};
+  prefs.Cropped = prefs.AspectRatio = true;
+  Palette().SetNewLayDefaults("Shape");
+  EXPECT_EQ(Palette().NewLayerDefaults,
+            (QStringList{"IELP_Name=Shape2", "IELP_VisibleBox=1", "IELP_Cropped=1", "IELP_Locked=0",
+                         "IELP_DrawOuter=0", "IELP_AspectRatioLocked=1", "IELP_LabelText=MyLabelText",
+                         "IELP_Text=MyText"}));
+  EXPECT_EQ(c->ImageEnVect->MouseInteract(), 0u);
+}
+
+TEST_F(LayerPalette, RotateButtonGivesTheCanvasRotation) {
+  TMDIChild* c = NewDoc("a.png", {"Ebene 1"});
+  ClickRow(0);
+  std::vector<bool> shown;
+  layerpalette::Hooks().RotationShown = [&](bool on) { shown.push_back(on); };
+  if (!Palette().Layerrotate_AdvGlowButton->Down()) Click(Palette().Layerrotate_AdvGlowButton);
+  EXPECT_TRUE(Palette().LayerNotFix_AdvGlowButton->Down());
+  EXPECT_FALSE(c->Layers()[1].Locked);
+  EXPECT_TRUE(c->ImageEnVect->MouseInteractLayers() & mlRotateLayers);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown.back());
+  // With an action layer pending the canvas takes no layer interaction at all.
+  c->templayer = true;
+  Click(Palette().Layerdrawouter_AdvGlowButton);
+  EXPECT_EQ(c->ImageEnVect->MouseInteractLayers(), 0u);
+  c->templayer = false;
+}
+
 // ---- settings ----------------------------------------------------------------------------
 
 TEST_F(LayerPalette, FreshSettingsGiveTheDesignPlaceAndSmallThumbnails) {
