@@ -196,7 +196,7 @@ void TMDIChild::FormActivate() {
   tick("TwoLine1", HL2fach);
   tick("MagnRastersichtbar1", HLmagnRaster);
   // The layer palette follows the document that came to the front.
-  app::RefreshLayerPalette();
+  app::LayerPaletteDocumentSwitched();
 }
 
 void TMDIChild::FormDeactivate() {

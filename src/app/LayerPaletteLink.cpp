@@ -71,6 +71,10 @@ void RefreshLayerPalette() {
   if (Layer_Option_Form) Layer_Option_Form->RefreshLayerControls();
 }
 
+void LayerPaletteDocumentSwitched() {
+  if (Layer_Option_Form) Layer_Option_Form->DocumentSwitched();
+}
+
 void LayerPaletteSelect(int layer) {
   if (Layer_Option_Form) Layer_Option_Form->IELayerMView1ImageSelect(layer);
 }

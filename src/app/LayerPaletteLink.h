@@ -8,6 +8,8 @@ namespace app {
 void InstallLayerPalette();
 // The palette follows the current document (no-op while there is none).
 void RefreshLayerPalette();
+// Another document came to the front.
+void LayerPaletteDocumentSwitched();
 // The current document's layer selection changed.
 void LayerPaletteSelect(int layer);
 // The palette's double click on the current layer.

@@ -291,6 +291,8 @@ void TLayer_Option_Form::build() {
     connect(b, &QToolButton::clicked, this, [this, b] { LyrFix_AdvGlowButtonClick(b); });
   connect(AllFix_AdvGlowButton, &QToolButton::clicked, this, [this] { AllFix_AdvGlowButtonClick(); });
   connect(AllLayerVisible_AdvGlowButton, &QToolButton::clicked, this, [this] { AllLayerVisible_AdvGlowButtonClick(); });
+  connect(Layerforward_AdvGlowButton, &QToolButton::clicked, this, [this] { Layerforward_AdvGlowButtonClick(); });
+  connect(LayerBack_AdvGlowButton, &QToolButton::clicked, this, [this] { LayerBack_AdvGlowButtonClick(); });
   connect(GK_AdvGlowButton, &QToolButton::clicked, this, [this] { GK_AdvGlowButtonClick(); });
   connect(deckung_AdvGlowButton, &QToolButton::clicked, this, [this] { deckung_AdvGlowButtonDropDown(); });
   connect(LayerDeckung_AdvTrackBar, &QSlider::valueChanged, this, [this](int v) { LayerDeckung_AdvTrackBarChange(v); });
@@ -343,6 +345,33 @@ void TLayer_Option_Form::GK_AdvGlowButtonClick() {
   IELayerMView1->setIconSize(ThumbSize() / 4);
   IELayerMView1->setSpacing(bigView_ ? 4 : 2);
   if (TImageEnView* c = canvas()) fillList(c->LayerList());
+}
+
+void TLayer_Option_Form::Layerforward_AdvGlowButtonClick() {
+  if (Hooks().CommitActionLayer && hasActionLayer()) Hooks().CommitActionLayer();
+  TImageEnView* c = canvas();
+  if (!c) return;
+  const int i = c->LayerList().LayersCurrent();
+  if (i >= c->LayerList().LayersCount() - 1) return;
+  c->LayersMove(i, i + 1);
+  changed();
+  RefreshLayerControls();
+}
+
+void TLayer_Option_Form::LayerBack_AdvGlowButtonClick() {
+  if (Hooks().CommitActionLayer && hasActionLayer()) Hooks().CommitActionLayer();
+  TImageEnView* c = canvas();
+  if (!c) return;
+  const int i = c->LayerList().LayersCurrent();
+  if (i <= 0) return;
+  c->LayersMove(i, i - 1);
+  changed();
+  RefreshLayerControls();
+}
+
+void TLayer_Option_Form::DocumentSwitched() {
+  LCO_AdvPageControl->SetActivePageIndex(0);
+  RefreshLayerControls();
 }
 
 int TLayer_Option_Form::RowOfLayer(int layer) const {

@@ -105,6 +105,11 @@ public:
   // Whether a layer of this name is listed.
   static bool IELayerMView1IncludeLayer(const QString& name) { return !layerpalette::IsHiddenWorkLayer(name); }
   void GK_AdvGlowButtonClick();  // small / big thumbnails
+  // The current layer one place up or down (down also below the background).
+  void Layerforward_AdvGlowButtonClick();
+  void LayerBack_AdvGlowButtonClick();
+  // Another document came to the front: the Layers page shows its layers.
+  void DocumentSwitched();
 
   // Row of the list for a layer index (-1: not listed) and back.
   int RowOfLayer(int layer) const;

@@ -108,6 +108,26 @@ TEST_F(LayerPalette, ListsTheLayersTopFirstWithoutWorkLayers) {
   EXPECT_FALSE(Palette().IELayerMView1->item(0)->icon().isNull());
 }
 
+TEST_F(LayerPalette, ForwardAndBackMoveTheCurrentLayer) {
+  TMDIChild* c = NewDoc("a.png", {"Ebene 1", "Ebene 2"});
+  c->Layers()[1].Bitmap().Fill(CreateRGB(0, 0, 255));  // blue under red
+  ClickRow(1);  // Ebene 1
+  EXPECT_EQ(Composite(c, 5, 5), CreateRGB(255, 0, 0));
+  Click(Palette().Layerforward_AdvGlowButton);
+  EXPECT_EQ(Rows(), (QStringList{"Ebene 1", "Ebene 2", "Hintergrund"}));
+  EXPECT_EQ(c->CurrentLayerIndex(), 2);
+  EXPECT_EQ(Composite(c, 5, 5), CreateRGB(0, 0, 255));
+  EXPECT_FALSE(Palette().Layerforward_AdvGlowButton->isEnabled());
+  EXPECT_TRUE(c->Changed);
+  Click(Palette().LayerBack_AdvGlowButton);
+  Click(Palette().LayerBack_AdvGlowButton);  // below the background
+  EXPECT_EQ(Rows(), (QStringList{"Ebene 2", "Hintergrund", "Ebene 1"}));
+  EXPECT_EQ(c->CurrentLayerIndex(), 0);
+  EXPECT_FALSE(Palette().LayerBack_AdvGlowButton->isEnabled());
+  Palette().LayerBack_AdvGlowButtonClick();  // nothing below
+  EXPECT_EQ(c->Layers()[0].Name, "Ebene 1");
+}
+
 TEST_F(LayerPalette, WorkLayerNamesAreExact) {
   for (const char* name : {"TempLayer", "BrushLayer", "Quickselect", "SelLayerxxx", "LayerFromSel", "Lupe",
                            "RepStamp", "RepStamp1", "RepBrush"})
@@ -345,8 +365,10 @@ TEST_F(LayerPalette, FollowsTheCurrentDocument) {
   Palette();
   TMDIChild* b = NewDoc("b.png", {"B1", "B2"});
   EXPECT_EQ(Rows(), (QStringList{"B2", "B1", "Hintergrund"}));
+  Palette().LCO_AdvPageControl->SetActivePageIndex(1);
   form->MdiArea->setActiveSubWindow(a);
   EXPECT_EQ(Rows(), (QStringList{"A1", "Hintergrund"}));
+  EXPECT_EQ(Palette().LCO_AdvPageControl->ActivePageIndex(), 0);
   // A click in the palette changes the document in front, not the other one.
   ClickRow(1);
   EXPECT_EQ(a->CurrentLayerIndex(), 0);
