@@ -64,6 +64,11 @@ void InstallLayerPalette() {
   h.LeaveQuickMask = [] {
     if (Form1) Form1->Standard_AdvGlowButtonClick();
   };
+  h.MaskCommandsShown = [](bool isMask) {
+    if (!Form1) return;
+    for (const char* name : {"Use_Mask", "invert_Mask", "Del_Mask"})
+      Form1->SetDocControlEnabled(QString::fromLatin1(name), isMask);
+  };
   SetWindowFactory(QStringLiteral("TLayer_Option_Form"), [] { return new TLayer_Option_Form(); });
 }
 

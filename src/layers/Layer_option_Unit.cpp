@@ -473,6 +473,7 @@ void TLayer_Option_Form::RefreshLayerControls() {
     Layerdrawouter_AdvGlowButton->SetDown(l.DrawOuter);
     Layercropped_AdvGlowButton->SetDown(l.Cropped);
   }
+  if (Hooks().MaskCommandsShown) Hooks().MaskCommandsShown(l.IsMask);
   fillList(layers);
 }
 

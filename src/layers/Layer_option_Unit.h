@@ -67,6 +67,7 @@ struct THooks {
   std::function<void(int interaction)> LayerInteractionSet;  // the main window's layer interaction command
   std::function<void(bool rotatable)> RotationShown;   // the main window's "rotatable" check marks
   std::function<void()> LeaveQuickMask;                // the current layer is the quick-mask layer
+  std::function<void(bool isMask)> MaskCommandsShown;  // the main window's mask commands
   std::function<TImageEnView*()> CurrentCanvas;  // the current document's canvas, null when none
   std::function<bool()> HasActionLayer;          // the current document has a pending action layer
   std::function<void()> CommitActionLayer;       // merges it (and removes it)

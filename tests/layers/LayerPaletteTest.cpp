@@ -1,6 +1,7 @@
 // The layer palette in the real main window: its list follows the current
 // document, rows and property buttons are clicked with the mouse, and the
 // layers' properties and the composite pixels are read back.
+#include <QAction>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QTest>
@@ -354,8 +355,14 @@ TEST_F(LayerPalette, SelectingAnotherLayerHidesTheMaskLeft) {
   TMDIChild* c = NewDoc("a.png", {"Ebene 1", "Maske", "Ebene 3"});
   c->Layers()[2].IsMask = true;
   Palette().RefreshLayerControls();
+  auto* useMask = new QAction(form.get());
+  useMask->setObjectName("Use_Mask");
   ClickRow(1);  // the mask
   EXPECT_TRUE(c->Layers()[2].Visible);
+  EXPECT_TRUE(useMask->isEnabled());
+  ClickRow(2);
+  EXPECT_FALSE(useMask->isEnabled());
+  ClickRow(1);
   ClickRow(0);
   EXPECT_FALSE(c->Layers()[2].Visible);
 }
