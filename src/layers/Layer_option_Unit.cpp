@@ -430,7 +430,9 @@ void TLayer_Option_Form::fillList(TIELayerList& layers, bool thumbnails) {
   filling_ = false;
 }
 
-void TLayer_Option_Form::RefreshLayerControls() {
+void TLayer_Option_Form::RefreshLayerControls() { refreshControls(true); }
+
+void TLayer_Option_Form::refreshControls(bool thumbnails) {
   Deckung_AdvLUEdit->setEnabled(true);
   deckung_AdvGlowButton->setEnabled(true);
   TImageEnView* c = canvas();
@@ -474,7 +476,7 @@ void TLayer_Option_Form::RefreshLayerControls() {
     Layercropped_AdvGlowButton->SetDown(l.Cropped);
   }
   if (Hooks().MaskCommandsShown) Hooks().MaskCommandsShown(l.IsMask);
-  fillList(layers);
+  fillList(layers, thumbnails);
 }
 
 void TLayer_Option_Form::IELayerMView1ImageSelect(int index) {
@@ -490,7 +492,8 @@ void TLayer_Option_Form::IELayerMView1ImageSelect(int index) {
   c->Update();
   lastMask_ = cur;
   CurLyrSlot = layers.CurrentLayer().Tag & 0xFF;
-  RefreshLayerControls();
+  // A selection changes no pixels: the thumbnails stay (they are costly for big pictures).
+  refreshControls(false);
   if (Hooks().AfterSelect) Hooks().AfterSelect();
 }
 

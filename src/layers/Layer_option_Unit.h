@@ -158,6 +158,7 @@ protected:
 private:
   void build();
   void fillList(TIELayerList& layers, bool thumbnails = true);
+  void refreshControls(bool thumbnails);
   bool guardBackground(TIELayerList& layers);
   void takeButtonStates(TIELayerList& layers, bool lockWithAll);
   void changed();
