@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "app/Childwin_layers.h"
+#include "app/LayerPaletteLink.h"
 #include "app/Childwin_rules.h"
 #include "app/testUnit1.h"
 #include "app/testUnit1_documents.h"
@@ -194,6 +195,8 @@ void TMDIChild::FormActivate() {
   tick("OneLine1", HLmitte);
   tick("TwoLine1", HL2fach);
   tick("MagnRastersichtbar1", HLmagnRaster);
+  // The layer palette follows the document that came to the front.
+  app::LayerPaletteDocumentSwitched();
 }
 
 void TMDIChild::FormDeactivate() {

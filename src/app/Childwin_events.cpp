@@ -7,6 +7,7 @@
 
 #include "app/Childwin.h"
 #include "app/Childwin_layers.h"
+#include "app/LayerPaletteLink.h"
 #include "app/Childwin_rules.h"
 #include "app/testUnit1.h"
 #include "app/testUnit1_documents.h"
@@ -218,6 +219,7 @@ void TMDIChild::ImageEnVectLayerNotify(int layer, TIELayerEvent e) {
       if (sb) sb->SetPanelText(0, QStringLiteral("Textänderung = Doppelklick, EigenschaftenForm = Shift + Dpkl !"));
     }
     LayerPositions = childwin::RecordLayerPositions(Layers());
+    app::LayerPaletteSelect(layer);
     if (Form1) Form1->SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), Layers().LayersCurrent() != 0);
   }
   // Left Alt drags every layer along with the current one.
@@ -247,6 +249,8 @@ void TMDIChild::ImageEnVectLayerNotifyEx(int layer, TIELayerEvent e) {
       Form1->Layer_ParamChange1Click();
       if (textLayer) Form1->RefreshControls();
     }
+    // Shift + double click opens the layer's settings as the palette's double click does.
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) app::LayerPaletteDoubleClick();
   }
   if (layer > 0 && Form1->TextLayer_AdvToolBar && (e == ielSelected || e == ielDeselected))
     Form1->TextLayer_AdvToolBar->setEnabled(e == ielSelected && textLayer);

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "app/Childwin.h"
+#include "app/LayerPaletteLink.h"
 #include "app/testUnit1.h"
 #include "app/testUnit1_documents.h"
 #include "browser/thumbnail.h"
@@ -452,6 +453,7 @@ void TForm1::ForgetDocument(TMDIChild* doc) {
   if (lastActivated_ == doc) lastActivated_ = nullptr;
   for (QPointer<TMDIChild>* p : {&ActiveChild, &LastActiveChild, &PrevActiveChild, &CloneSourceChild, &MultiPageChild})
     if (*p == doc) *p = nullptr;
+  app::RefreshLayerPalette();
 }
 
 void TForm1::documentActivated(TMDIChild* now) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/Language.h"
+#include "app/LayerPaletteLink.h"
 #include "app/LongLivedWindows.h"
 #include "app/Version.h"
 #include "layers/NewPicture_Unit.h"
@@ -84,6 +85,7 @@ void SetWindowFactory(const QString& className, std::function<QWidget*()> factor
 
 int MervaloMain(const QStringList& args, const TStartOptions& options) {
   log().clear();
+  InstallLayerPalette();
   platform::ResetPathCache();
 
   // 1. Single instance, with the user's consent to a second one.

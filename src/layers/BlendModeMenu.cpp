@@ -4,7 +4,7 @@
 
 #include "vcl/Controls.h"
 
-int NewLayerOperation = ielNormal;
+TIERenderOperation NewLayerOperation = ielNormal;
 
 namespace blendmenu {
 

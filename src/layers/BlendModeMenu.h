@@ -22,7 +22,7 @@ class TMenuItem;
 
 // The blend operation chosen last in a blend-mode menu, shared by the windows
 // that make new layers.
-extern int NewLayerOperation;
+extern TIERenderOperation NewLayerOperation;
 
 namespace blendmenu {
 

@@ -149,7 +149,7 @@ void TSetLayer_Form::Menuitem2Mod() {
 void TSetLayer_Form::Normal1Click(vcl::TMenuItem* item) {
   const int op = blendmenu::OperationOf(item);
   if (op < 0) return;
-  NewLayerOperation = op;
+  NewLayerOperation = TIERenderOperation(op);
   Operation_AdvGlowButton->SetCaption(blendmenu::ButtonCaption(item));
   if (TIELayerList* l = layers(); l && l->LayersCount() > 0) l->CurrentLayer().Operation = TIERenderOperation(op);
   repaint();

@@ -1,0 +1,18 @@
+#pragma once
+// Binds the layer palette to the main window: which canvas is current, what
+// happens to the action layer, and the main window's mirrors of the lock state.
+
+namespace app {
+
+// Registers the palette's window class for the start and sets its hooks.
+void InstallLayerPalette();
+// The palette follows the current document (no-op while there is none).
+void RefreshLayerPalette();
+// Another document came to the front.
+void LayerPaletteDocumentSwitched();
+// The current document's layer selection changed.
+void LayerPaletteSelect(int layer);
+// The palette's double click on the current layer.
+void LayerPaletteDoubleClick();
+
+}  // namespace app

@@ -1,0 +1,174 @@
+#pragma once
+// The layer palette: a modeless tool window that lists the layers of the
+// current document with thumbnails and edits the current layer's lock,
+// visibility, frame, outer area, cropping, opacity and blend mode. It never
+// owns a document: the program tells it, through the hooks below, which
+// canvas is current and what to do with the document's action layer.
+//
+// Channels and objects have their own pages; the layer commands at the foot
+// of the page (new, delete, move, merge) belong to the palette commands.
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include "imagepack/TIERenderOperation.h"
+#include "layers/BlendModeMenu.h"
+#include "vcl/Controls.h"
+
+class QListWidget;
+class QListWidgetItem;
+class QTimer;
+class TImageEnView;
+class TIELayerList;
+
+// Index of the layer that was current when the controls were last refreshed;
+// the tool engine compares it with the current index after a mouse-up.
+extern int PaletteLayerIndex;
+// Blend operation last chosen in a blend-mode menu; every property click gives it to the layer.
+// Settings slot of the current adjustment layer (the low byte of its Tag).
+extern int CurLyrSlot;
+
+class TLayer_Option_Form;
+extern TLayer_Option_Form* Layer_Option_Form;
+
+namespace layerpalette {
+
+// Layer Tags.
+constexpr int kTagPlain = 0;          // background and layers made elsewhere
+constexpr int kTagFirstSlot = 1;      // 1..10: the adjustment layer of that settings slot
+constexpr int kTagLastSlot = 10;
+constexpr int kTagObjectLayer = 5000;  // object layer, or edited in the layer settings editor
+constexpr int kTagNewLayer = 9999;     // plain layer of the new-layer command
+
+// Names of the background and of the tool and work layers.
+inline constexpr const char* kBackground = "Hintergrund";
+// Work layers of the tools, never shown in the list (exact names).
+bool IsHiddenWorkLayer(const QString& name);
+// Layers that the "all" commands leave alone.
+bool IsExemptFromAll(const QString& name);
+
+// The settings slot a layer's Tag points at, 0 when none.
+int SlotOfTag(int tag);
+
+// The preferences for new layers (the preferences window's check boxes).
+struct TNewLayerPreferences {
+  bool Locked = false, AspectRatio = false, NotVisible = false, DrawOuter = false, Frame = false,
+       Cropped = false, Rotate = false, VisibleAll = false;
+};
+
+// The lines of the canvas's defaults for layers the user draws, Name followed by the layer count.
+QStringList NewLayerDefaultLines(const QString& name, int layerCount, const TNewLayerPreferences& prefs);
+
+// What the palette needs of the rest of the program.
+struct THooks {
+  std::function<TNewLayerPreferences()> Preferences;   // default: all off
+  std::function<void(int interaction)> LayerInteractionSet;  // the main window's layer interaction command
+  std::function<void(bool rotatable)> RotationShown;   // the main window's "rotatable" check marks
+  std::function<void()> LeaveQuickMask;                // the current layer is the quick-mask layer
+  std::function<void(bool isMask)> MaskCommandsShown;  // the main window's mask commands
+  std::function<TImageEnView*()> CurrentCanvas;  // the current document's canvas, null when none
+  std::function<bool()> HasActionLayer;          // the current document has a pending action layer
+  std::function<void()> CommitActionLayer;       // merges it (and removes it)
+  std::function<void()> LayersChanged;           // a layer property changed: mark the document
+  std::function<void(bool notLocked)> LockStateShown;  // main window mirrors of the lock state
+  std::function<void(int slot)> OpenSlotSettings;      // double click on an adjustment layer
+  std::function<void()> OpenLayerSettings;             // double click on any other layer
+  std::function<void()> AfterSelect;                   // status and histogram after a selection
+};
+THooks& Hooks();
+
+}  // namespace layerpalette
+
+class TLayer_Option_Form : public QWidget {
+  Q_OBJECT
+public:
+  explicit TLayer_Option_Form(QWidget* parent = nullptr);
+  ~TLayer_Option_Form() override;
+
+  // Settings of the [Layer] section (read: true).
+  void RW_Ini(bool read_ini);
+  // Brings every control of the Layers page in line with the current layer, the list included.
+  void RefreshLayerControls();
+  // Gives the current layer the property buttons' states (the argument is not used).
+  void setLayerproperties(int Lay = 0);
+  // Gives the current layer the preferences for new layers.
+  void SetLayProps();
+  // Prepares the defaults for layers the user draws on the canvas; the canvas
+  // then has no general mouse interaction and shows the hand cursor.
+  void SetNewLayDefaults(const QString& Name);
+  QStringList NewLayerDefaults;  // what SetNewLayDefaults prepared last
+  // The layer-selection rule: masks hidden when left, slot, refresh.
+  void IELayerMView1ImageSelect(int index);
+  // Double click on the current layer: its settings window.
+  void IELayerMView1DblClick();
+  // Whether a layer of this name is listed.
+  static bool IELayerMView1IncludeLayer(const QString& name) { return !layerpalette::IsHiddenWorkLayer(name); }
+  void GK_AdvGlowButtonClick();  // small / big thumbnails
+  // The current layer one place up or down (down also below the background).
+  void Layerforward_AdvGlowButtonClick();
+  void LayerBack_AdvGlowButtonClick();
+  // Another document came to the front: the Layers page shows its layers.
+  void DocumentSwitched();
+
+  // Row of the list for a layer index (-1: not listed) and back.
+  int RowOfLayer(int layer) const;
+  int LayerOfRow(int row) const;
+  bool BigView() const { return bigView_; }
+  QSize ThumbSize() const;
+  QPoint LastListPress;  // last press in the list, in screen coordinates of the palette
+
+  vcl::TPageControl* LCO_AdvPageControl = nullptr;
+  vcl::TTabSheet *Layer_AdvTabSheet = nullptr, *Channel_AdvTabSheet = nullptr, *Object_AdvTabSheet = nullptr;
+  vcl::TLabel* Modus_Label = nullptr;
+  vcl::TAdvGlowButton *LyrFix_AdvGlowButton = nullptr, *ColorFix_AdvGlowButton = nullptr,
+                      *LayerNotFix_AdvGlowButton = nullptr, *AllFix_AdvGlowButton = nullptr,
+                      *LayerNotVisible_AdvGlowButton = nullptr, *Layerdrawouter_AdvGlowButton = nullptr,
+                      *Layerwithframe_AdvGlowButton = nullptr, *Layercropped_AdvGlowButton = nullptr,
+                      *Layerrotate_AdvGlowButton = nullptr, *AllLayerwithframe_AdvGlowButton = nullptr,
+                      *AllLayerVisible_AdvGlowButton = nullptr;
+  vcl::TAdvSpinEdit* Deckung_AdvLUEdit = nullptr;
+  vcl::TAdvGlowButton* deckung_AdvGlowButton = nullptr;
+  vcl::TAdvTrackBar* LayerDeckung_AdvTrackBar = nullptr;
+  vcl::TAdvGlowButton* Operation_AdvGlowButton = nullptr;
+  QTimer* Timer1 = nullptr;
+  vcl::TAdvGlowButton *PosX0Y0Layer_AdvGlowButton = nullptr, *LayerDelete_AdvGlowButton = nullptr,
+                      *GK_AdvGlowButton = nullptr, *Layerforward_AdvGlowButton = nullptr,
+                      *LayerBack_AdvGlowButton = nullptr;
+  vcl::TAdvGlowMenuButton *Mask_AdvGlowMenuButton = nullptr, *addLayer_MenuButton = nullptr,
+                          *Merge_AdvGlowMenuButton = nullptr;
+  QListWidget* IELayerMView1 = nullptr;
+
+  // Property button handlers.
+  void LayerNotFix_AdvGlowButtonClick(QObject* Sender);
+  void LyrFix_AdvGlowButtonClick(QObject* Sender);
+  void AllFix_AdvGlowButtonClick();
+  void AllLayerVisible_AdvGlowButtonClick();
+  void LayerDeckung_AdvTrackBarChange(int position);
+  void deckung_AdvGlowButtonDropDown();
+  void Timer1Timer();
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+  void build();
+  void fillList(TIELayerList& layers, bool thumbnails = true);
+  void refreshControls(bool thumbnails);
+  bool guardBackground(TIELayerList& layers);
+  void takeButtonStates(TIELayerList& layers, bool lockWithAll);
+  void changed();
+  TImageEnView* canvas() const;
+  void takePreferences();
+  void setInteraction(TImageEnView* c, int interaction);
+
+  bool firstActivation_ = true;
+  bool bigView_ = false;
+  bool filling_ = false;
+  bool listStale_ = false;
+  int lastMask_ = 0;
+};
