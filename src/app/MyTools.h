@@ -27,6 +27,8 @@
 class QPainter;
 class QWidget;
 
+class TImageEnView;
+
 namespace mytools {
 
 using vcl::TColor;
@@ -420,6 +422,12 @@ void MotionBlurBitmap(TIEBitmap& picture, double angle, int length);
 // Median over a window x window square per channel; a byte is replaced only
 // when it differs from the median by more than threshold.
 void MedianBitmap(TIEBitmap& picture, int window, int threshold);
+// The filters' frame on a view: the working picture is the part of view's
+// picture shown on screen (visiblePart; previews set the zoom to 100 % first)
+// or a copy of the whole picture; filter changes it; the result is drawn back
+// at the scroll position or replaces target's picture, and target repaints.
+void ApplyBlurDiff(TImageEnView& view, TImageEnView& target, bool visiblePart,
+                   const std::function<void(TIEBitmap&)>& filter);
 
 // ---------------------------------------------------------------------------
 // Threads

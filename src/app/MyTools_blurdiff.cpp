@@ -7,6 +7,7 @@
 
 #include "app/MyTools.h"
 #include "imagepack/TIERenderOperation.h"
+#include "imagepack/view/TImageEnView.h"
 #include "vcl/Numbers.h"
 
 namespace mytools {
@@ -305,6 +306,29 @@ void BlurSelectedChannels(TIEBitmap& picture, bool red, bool green, bool blue, b
       }
     }
   });
+}
+
+void ApplyBlurDiff(TImageEnView& view, TImageEnView& target, bool visiblePart,
+                   const std::function<void(TIEBitmap&)>& filter) {
+  TBusyCursor busy;
+  const TIEBitmap& whole = view.IEBitmap();
+  if (whole.IsEmpty()) return;
+  if (!visiblePart) {
+    TIEBitmap work = whole;
+    filter(work);
+    target.IEBitmap() = std::move(work);
+    target.Update();
+    return;
+  }
+  const QWidget* port = view.viewport();
+  const QPoint a(int(std::floor(view.XScr2Bmp(0))), int(std::floor(view.YScr2Bmp(0))));
+  const QPoint b(int(std::ceil(view.XScr2Bmp(port->width()))), int(std::ceil(view.YScr2Bmp(port->height()))));
+  const QRect shown = QRect(a, b - QPoint(1, 1)).intersected(QRect(0, 0, whole.Width(), whole.Height()));
+  if (shown.isEmpty()) return;
+  TIEBitmap work = whole.Copy(shown);
+  filter(work);
+  target.IEBitmap().CopyRect(work, QRect(0, 0, work.Width(), work.Height()), shown.x(), shown.y());
+  target.Update();
 }
 
 }  // namespace mytools

@@ -5,6 +5,9 @@
 #include "MyToolsTestPictures.h"
 #include "app/MyTools.h"
 #include "imagepack/IEParallel.h"
+#include "imagepack/view/TImageEnView.h"
+
+#include <QApplication>
 
 using namespace mytools;
 using mytools_test::RandomPicture;
@@ -262,4 +265,36 @@ TEST(BlurDiff, OneThreadAndManyGiveTheSameBytes) {
     EXPECT_TRUE(SameBytes(one, many)) << "filter " << i;
     EXPECT_FALSE(SameBytes(one, src)) << "filter " << i;
   }
+}
+
+TEST(BlurDiff, ViewFrameWorksOnTheShownPartOrTheWholePicture) {
+  const TIEBitmap src = RandomPicture(200, 150, 4);
+  auto invert = [](TIEBitmap& b) {
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        TRGB& p = *b.PPixels_ie24RGB(x, y);
+        p = TRGB{uint8_t(255 - p.b), uint8_t(255 - p.g), uint8_t(255 - p.r)};
+      }
+  };
+  TImageEnView view;
+  view.IEBitmap() = src;
+  view.Update();
+  view.SetZoom(100);
+  view.resize(80, 60);
+  view.show();
+  QApplication::processEvents();
+  view.SetViewXY(30, 20);
+  const QRect shown(int(view.XScr2Bmp(0)), int(view.YScr2Bmp(0)), view.viewport()->width(),
+                    view.viewport()->height());
+  ASSERT_FALSE(shown.isEmpty());
+  ApplyBlurDiff(view, view, true, invert);
+  const TIEBitmap& out = view.IEBitmap();
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const TRGB o = *src.PPixels_ie24RGB(x, y), r = *out.PPixels_ie24RGB(x, y);
+      if (shown.contains(x, y)) ASSERT_EQ(r.r, 255 - o.r) << x << "," << y;
+      else ASSERT_EQ(r, o) << x << "," << y;
+    }
+  ApplyBlurDiff(view, view, false, invert);  // the whole picture
+  EXPECT_EQ(view.IEBitmap().PPixels_ie24RGB(0, 0)->r, 255 - src.PPixels_ie24RGB(0, 0)->r);
 }
