@@ -11,33 +11,16 @@
 #include <cmath>
 #include <random>
 
+#include "BenchPictures.h"
 #include "app/MyTools.h"
 
 using namespace mytools;
 
 namespace {
 
-constexpr int kW = 6000, kH = 4000;
+constexpr int kW = mvbench::kPhotoW, kH = mvbench::kPhotoH;
 
-// Smooth gradients with a little noise: the colour locality of a photograph,
-// which decides how well the table reads stay in the caches.
-const TIEBitmap& Photo() {
-  static const TIEBitmap pic = [] {
-    TIEBitmap b(kW, kH, ie24RGB);
-    std::mt19937 rng(1);
-    for (int y = 0; y < kH; ++y) {
-      uint8_t* p = b.ScanLine(y);
-      for (int x = 0; x < kW; ++x, p += 3) {
-        const int n = int(rng() % 9) - 4;
-        p[0] = uint8_t(std::clamp(int(128 + 120 * std::sin(x * 0.001 + y * 0.0003)) + n, 0, 255));
-        p[1] = uint8_t(std::clamp(int(255.0 * y / kH) + n, 0, 255));
-        p[2] = uint8_t(std::clamp(int(255.0 * x / kW) + n, 0, 255));
-      }
-    }
-    return b;
-  }();
-  return pic;
-}
+using mvbench::Photo;
 
 void BM_ComputeLabTables(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ComputeLabTables());

@@ -27,6 +27,8 @@
 class QPainter;
 class QWidget;
 
+class TImageEnView;
+
 namespace mytools {
 
 using vcl::TColor;
@@ -382,6 +384,50 @@ int AddShadowTextLayer(TIELayerList& layers, const QString& text, const QString&
 bool IsImageLayer(const TIELayerList& layers);
 // The current layer takes the position of the layer below it; the background: 0, 0.
 void AlignLayerToBelow(TIELayerList& layers);
+
+// ---------------------------------------------------------------------------
+// Blur-difference filters (24-bit pictures, changed in place). Each compares
+// the picture with a blurred copy and changes pixels by the difference; the
+// caller hands in the working picture (a dialog's visible part for previews,
+// the whole picture for the final run). A radius of 0 leaves the picture as it
+// is where noted. Colour models: 0 RGB, 1 CMYK (the K channel), 2 Lab (L),
+// 3 RGB luminance; the CMYK and Lab work pictures are rebuilt by a split.
+
+// Smoothing: named channel bytes (red by 'R', 'L' or 'K', green 'G', blue 'B')
+// that differ from the blurred copy by less than threshold become
+// (o * (255 - s) + u * s) / 255, s = Trunc(strength).
+void SoftenUSM(TIEBitmap& picture, int colourModel, const QString& letters, int threshold, double strength,
+               double radius);
+// Clarity: a high-pass layer (128 + p - blurred, 128 below the threshold,
+// kept at a difference of 128 or more) blended over the picture with
+// operation 0 overlay, 1 hard light, 2 soft light at Trunc(opacity * 2.55).
+void HighPassBlend(TIEBitmap& picture, int operation, int threshold, double opacity, double radius);
+// Unsharp mask with separate dark/light edge strengths (percent), a soft
+// threshold above 3 and a halo limit of 45 * strength; first and last rows
+// stay. Motion blur uses angle and Trunc(radius) as the blur.
+void UnsharpMaskView(TIEBitmap& picture, bool motionBlur, int colourModel, const QString& letters, int threshold,
+                     double radius, double angle, double darkStrength, double lightStrength);
+// Red-channel contrast against the blurred surroundings; green and blue stay.
+void LocalContrastUSM(TIEBitmap& picture, int threshold, double radius, double darkStrength, double lightStrength);
+// Noise reduction: a pixel with any chosen channel off the blur by more than
+// threshold becomes the blurred pixel, else chosen channels are mixed by
+// Trunc(mixing) of 255.
+void SmoothByThreshold(TIEBitmap& picture, bool red, bool green, bool blue, int threshold, double mixing,
+                       double radius);
+// Chosen channels := those of a blurred (or median-filtered) copy.
+void BlurSelectedChannels(TIEBitmap& picture, bool red, bool green, bool blue, bool median, int threshold,
+                          double radius);
+// Blur along a line at angle (degrees, counter-clockwise) of length pixels.
+void MotionBlurBitmap(TIEBitmap& picture, double angle, int length);
+// Median over a window x window square per channel; a byte is replaced only
+// when it differs from the median by more than threshold.
+void MedianBitmap(TIEBitmap& picture, int window, int threshold);
+// The filters' frame on a view: the working picture is the part of view's
+// picture shown on screen (visiblePart; previews set the zoom to 100 % first)
+// or a copy of the whole picture; filter changes it; the result is drawn back
+// at the scroll position or replaces target's picture, and target repaints.
+void ApplyBlurDiff(TImageEnView& view, TImageEnView& target, bool visiblePart,
+                   const std::function<void(TIEBitmap&)>& filter);
 
 // ---------------------------------------------------------------------------
 // Threads
