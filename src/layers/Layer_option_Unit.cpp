@@ -222,6 +222,9 @@ void TLayer_Option_Form::build() {
   deckung_AdvGlowButton = plain(top, "deckung_AdvGlowButton", 0, QStringLiteral("-"), QString());
   modeRow->addWidget(Modus_Label);
   modeRow->addWidget(Operation_AdvGlowButton, 1);
+  Operation_AdvPopupMenu = blendmenu::Build(this, QStringLiteral("Operation_AdvPopupMenu"),
+                                            [this](vcl::TMenuItem* item) { Normal1Click(item); });
+  Operation_AdvGlowButton->SetDropDownMenu(Operation_AdvPopupMenu);
   modeRow->addWidget(Deckung_AdvLUEdit);
   modeRow->addWidget(deckung_AdvGlowButton);
   topRows->addLayout(modeRow);
@@ -445,7 +448,7 @@ void TLayer_Option_Form::refreshControls(bool thumbnails) {
   const int index = layers.LayersCurrent(), count = layers.LayersCount();
   const TIELayer& l = layers.CurrentLayer();
   PaletteLayerIndex = index;
-  Operation_AdvGlowButton->SetCaption(operationCaption(l.Operation));
+  Menuitem2Mod();
   Layerforward_AdvGlowButton->setEnabled(index < count - 1);
   LayerBack_AdvGlowButton->setEnabled(index > 0);
   LayerNotVisible_AdvGlowButton->SetDown(!l.Visible);
@@ -563,6 +566,27 @@ void TLayer_Option_Form::LyrFix_AdvGlowButtonClick(QObject* Sender) {
   if (hasActionLayer()) setInteraction(c, 0);
   takeButtonStates(c->LayerList(), false);
   setLayerproperties();
+}
+
+void TLayer_Option_Form::Normal1Click(QAction* item) {
+  const int op = blendmenu::OperationOf(item);
+  if (op < 0) return;
+  NewLayerOperation = TIERenderOperation(op);
+  TImageEnView* c = canvas();
+  if (!c || c->LayerList().LayersCount() == 0) return;
+  c->LayerList().CurrentLayer().Operation = NewLayerOperation;
+  Menuitem2Mod();
+  c->Update();
+  changed();
+}
+
+void TLayer_Option_Form::Menuitem2Mod() {
+  TImageEnView* c = canvas();
+  if (!c || c->LayerList().LayersCount() == 0) return;
+  const TIERenderOperation op = c->LayerList().CurrentLayer().Operation;
+  // Operations no menu offers (43, 44) tick nothing, and the button keeps its caption.
+  if (vcl::TMenuItem* item = blendmenu::Mark(Operation_AdvPopupMenu, op))
+    Operation_AdvGlowButton->SetCaption(blendmenu::ButtonCaption(item));
 }
 
 void TLayer_Option_Form::setLayerproperties(int Lay) {

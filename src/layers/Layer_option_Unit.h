@@ -13,6 +13,9 @@
 #include <QWidget>
 #include <functional>
 
+class QMenu;
+class QAction;
+
 #include "imagepack/TIERenderOperation.h"
 #include "layers/BlendModeMenu.h"
 #include "vcl/Controls.h"
@@ -132,6 +135,11 @@ public:
   vcl::TAdvGlowButton* deckung_AdvGlowButton = nullptr;
   vcl::TAdvTrackBar* LayerDeckung_AdvTrackBar = nullptr;
   vcl::TAdvGlowButton* Operation_AdvGlowButton = nullptr;
+  QMenu* Operation_AdvPopupMenu = nullptr;  // the blend-mode menu behind Operation_AdvGlowButton
+  // A blend-mode item: NewLayerOperation and the current layer take its operation.
+  void Normal1Click(QAction* item);
+  // Shows the current layer's blend operation on the button and in the menu's marks.
+  void Menuitem2Mod();
   QTimer* Timer1 = nullptr;
   vcl::TAdvGlowButton *PosX0Y0Layer_AdvGlowButton = nullptr, *LayerDelete_AdvGlowButton = nullptr,
                       *GK_AdvGlowButton = nullptr, *Layerforward_AdvGlowButton = nullptr,

@@ -12,6 +12,7 @@
 #include "app/MainWindowTestSupport.h"
 #include "app/testUnit1.h"
 #include "browser/thumbnail.h"
+#include "layers/BlendModeMenu.h"
 #include "layers/Layer_option_Unit.h"
 #include "vcl/IniFiles.h"
 
@@ -330,7 +331,31 @@ TEST_F(LayerPalette, BlendButtonShowsTheLayersOperation) {
   EXPECT_EQ(Palette().Operation_AdvGlowButton->Caption(), "Normal");
   c->Layers()[1].Operation = ielScreen;
   Palette().RefreshLayerControls();
-  EXPECT_EQ(Palette().Operation_AdvGlowButton->Caption(), "Screen");
+  // The button shows the caption of the menu item of that operation.
+  QMenu* menu = Palette().Operation_AdvPopupMenu;
+  ASSERT_TRUE(menu);
+  vcl::TMenuItem* screen = blendmenu::FindItem(menu, ielScreen);
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(Palette().Operation_AdvGlowButton->Caption(), blendmenu::ButtonCaption(screen));
+  EXPECT_TRUE(screen->isChecked());
+  // Operation 43 is offered by no menu: nothing ticked, the caption stays.
+  c->Layers()[1].Operation = ielLuminosity2;
+  Palette().RefreshLayerControls();
+  EXPECT_EQ(Palette().Operation_AdvGlowButton->Caption(), blendmenu::ButtonCaption(screen));
+  EXPECT_FALSE(screen->isChecked());
+}
+
+TEST_F(LayerPalette, BlendMenuItemSetsTheCurrentLayersOperation) {
+  TMDIChild* c = NewDoc("a.png", {"Ebene 1"});
+  ClickRow(0);
+  vcl::TMenuItem* lum = blendmenu::FindItem(Palette().Operation_AdvPopupMenu, ielLuminosity);
+  ASSERT_TRUE(lum);
+  lum->trigger();
+  EXPECT_EQ(c->Layers()[1].Operation, ielLuminosity);
+  EXPECT_EQ(NewLayerOperation, ielLuminosity);
+  EXPECT_TRUE(lum->isChecked());
+  EXPECT_EQ(Palette().Operation_AdvGlowButton->Caption(), blendmenu::ButtonCaption(lum));
+  NewLayerOperation = ielNormal;
 }
 
 TEST_F(LayerPalette, DoubleClickOpensTheSettingsOfTheLayer) {
