@@ -38,6 +38,10 @@ public:
 
 class DispatcherEffectDialog : public mvtest::MervaloTest {
 protected:
+  void SetUp() override {
+    mvtest::MervaloTest::SetUp();
+    IniPath.clear();  // a main window of an earlier test in this process may have left its own
+  }
   void TearDown() override {
     ActiveChild = nullptr;
     mvtest::MervaloTest::TearDown();
