@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "vcl/Numbers.h"
 #include "app/StringTable.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/TIEBitmap.h"
@@ -193,7 +194,7 @@ TColor BlendColors(TColor c1, TColor c2, int part, int whole);
 TColor AverageColor(TColor c1, TColor c2);
 void ColorToRGBValues(TColor c, int& r, int& g, int& b);
 void SplitColor(TColor c, int& r, int& g, int& b);
-inline uint8_t ClampByte(int v) { return v > 255 ? 255 : (v < 0 ? 0 : static_cast<uint8_t>(v)); }
+inline uint8_t ClampByte(int v) { return vcl::ClampToByte(v); }
 uint8_t ClampByteFlagged(bool upward, int limit, int value, bool& flag);
 inline int MaxOf(int a, int b) { return a > b ? a : b; }
 inline bool ByteSumBelow(uint8_t a, uint8_t b, uint8_t c) { return int(b) + int(c) < int(a); }

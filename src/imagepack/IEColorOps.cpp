@@ -7,7 +7,6 @@
 #include "imagepack/TIEMask.h"
 
 namespace {
-inline uint8_t luma601(const TRGB& p) { return uint8_t((p.r * 19595u + p.g * 38470u + p.b * 7471u + 0x8000u) >> 16); }
 
 template <class F>
 void forRows(TIEBitmap& bmp, F f) {
@@ -33,7 +32,7 @@ void IEConvertToGray(TIEBitmap& bmp) {
   forRows(bmp, [&](int, uint8_t* row) {
     TRGB* p = reinterpret_cast<TRGB*>(row);
     for (int x = 0; x < w; ++x) {
-      uint8_t g = luma601(p[x]);
+      uint8_t g = IELuma601(p[x]);
       p[x] = TRGB{g, g, g};
     }
   });
@@ -45,7 +44,7 @@ void IERemoveAlpha(TIEBitmap& bmp, TRGB bg) {
   const TIEBitmap& cb = bmp;
   const uint8_t* alpha = cb.AlphaScanLine(0);
   const bool grey = bmp.PixelFormat() == ie8g;
-  const uint8_t bgGrey = luma601(bg);
+  const uint8_t bgGrey = IELuma601(bg);
   forRows(bmp, [&](int y, uint8_t* row) {
     const uint8_t* a = alpha + size_t(y) * size_t(w);
     auto over = [](int c, int b, int k) { return uint8_t((c * k + b * (255 - k) + 127) / 255); };
@@ -79,7 +78,7 @@ TIEHistogram IEGetHistogram(const TIEBitmap& src, const TIEMask* sel) {
         ++part.R[p[x].r];
         ++part.G[p[x].g];
         ++part.B[p[x].b];
-        ++part.Gray[luma601(p[x])];
+        ++part.Gray[IELuma601(p[x])];
         ++part.Count;
       }
     }

@@ -5,13 +5,6 @@
 #include <limits>
 #include <new>
 
-namespace {
-inline uint8_t luma(const TRGB& p) {
-  // Rec.601 weights in 16.16 fixed point; +0x8000 rounds to nearest.
-  return uint8_t((p.r * 19595u + p.g * 38470u + p.b * 7471u + 0x8000u) >> 16);
-}
-}  // namespace
-
 TIEBitmap::TIEBitmap(int width, int height, TIEPixelFormat pf) { Allocate(width, height, pf); }
 
 int TIEBitmap::BitsPerPixel(TIEPixelFormat pf) {
@@ -102,9 +95,9 @@ void TIEBitmap::SetPixel(int x, int y, TRGB c) {
   uint8_t* row = ScanLine(y);
   switch (format_) {
     case ie24RGB: reinterpret_cast<TRGB*>(row)[x] = c; break;
-    case ie8g: row[x] = luma(c); break;
+    case ie8g: row[x] = IELuma601(c); break;
     case ie1g:
-      if (luma(c) >= 128) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+      if (IELuma601(c) >= 128) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
       else row[x >> 3] &= uint8_t(~(0x80 >> (x & 7)));
       break;
     case ie48RGB: {
@@ -168,7 +161,7 @@ void TIEBitmap::FillRect(const QRect& r, TRGB c) {
       std::fill(p, p + a.width(), c);
     }
   } else if (format_ == ie8g) {
-    uint8_t v = luma(c);
+    uint8_t v = IELuma601(c);
     for (int y = a.top(); y <= a.bottom(); ++y) std::memset(ScanLine(y) + a.left(), v, size_t(a.width()));
   } else {
     for (int y = a.top(); y <= a.bottom(); ++y)
@@ -219,7 +212,7 @@ void TIEBitmap::ConvertTo(TIEPixelFormat pf) {
     for (int y = 0; y < height_; ++y) {
       const TRGB* s = reinterpret_cast<const TRGB*>(ScanLine(y));
       uint8_t* d = out.ScanLine(y);
-      for (int x = 0; x < width_; ++x) d[x] = luma(s[x]);
+      for (int x = 0; x < width_; ++x) d[x] = IELuma601(s[x]);
     }
   } else if (format_ == ie8g && pf == ie24RGB) {
     for (int y = 0; y < height_; ++y) {

@@ -72,6 +72,12 @@ inline TRGB TColor2TRGB(uint32_t c) { return TRGB{uint8_t(c >> 16), uint8_t(c >>
 inline uint32_t TRGB2TColor(TRGB p) { return uint32_t(p.r) | (uint32_t(p.g) << 8) | (uint32_t(p.b) << 16); }
 inline TRGB CreateRGB(int r, int g, int b) { return TRGB{uint8_t(b), uint8_t(g), uint8_t(r)}; }
 
+// Rec.601 luma in 16.16 fixed point; +0x8000 rounds to nearest. The one grey
+// value of a colour used by conversions, blend modes and histograms alike.
+inline uint8_t IELuma601(const TRGB& p) {
+  return uint8_t((p.r * 19595u + p.g * 38470u + p.b * 7471u + 0x8000u) >> 16);
+}
+
 class TIEBitmap {
 public:
   TIEBitmap() = default;

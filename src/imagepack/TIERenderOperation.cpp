@@ -77,7 +77,6 @@ int chInterpolation(int b, int s) {
 int chStamp(int b, int s) { return std::clamp(b + 2 * s - 255, 0, 255); }
 
 // Non-separable rules.
-inline int luma601(TRGB p) { return int((p.r * 19595u + p.g * 38470u + p.b * 7471u + 0x8000u) >> 16); }
 
 struct RGBd {
   double r, g, b;
@@ -128,7 +127,7 @@ TRGB pxColor(TRGB b, TRGB s, int) { return fromD(setLum(toD(s), lum(toD(b)))); }
 TRGB pxLuminosity(TRGB b, TRGB s, int) { return fromD(setLum(toD(b), lum(toD(s)))); }
 // Backdrop is the left eye, the layer the right eye.
 TRGB pxStereoBW(TRGB b, TRGB s, int) {
-  int l = luma601(b), r = luma601(s);
+  int l = IELuma601(b), r = IELuma601(s);
   return CreateRGB(l, r, r);
 }
 TRGB pxStereoColor(TRGB b, TRGB s, int) { return CreateRGB(b.r, s.g, s.b); }
@@ -156,7 +155,7 @@ TRGB pxLuminosity2(TRGB b, TRGB s, int) {
   auto rebuild = [&](double v) { return p + (q - p) * (v - mn) / (mx - mn); };
   return fromD({rebuild(c.r), rebuild(c.g), rebuild(c.b)});
 }
-TRGB pxStereoRedGreen(TRGB b, TRGB s, int) { return CreateRGB(luma601(b), luma601(s), 0); }
+TRGB pxStereoRedGreen(TRGB b, TRGB s, int) { return CreateRGB(IELuma601(b), IELuma601(s), 0); }
 
 #define SEP(op, f, def) {op, #op, def, f, nullptr}
 #define PIX(op, f, def) {op, #op, def, nullptr, f}
