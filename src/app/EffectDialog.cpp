@@ -14,10 +14,7 @@
 namespace {
 
 QString settingsFile() {
-  if (!IniPath.isEmpty()) return IniPath;
-  QString dir = platform::ProgramFolder();
-  if (!dir.endsWith('/')) dir += '/';
-  return dir + QStringLiteral("Mervalo.ini");
+  return IniPath.isEmpty() ? platform::SettingsFile() : IniPath;
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ void TForm1::FormCreate() {
     QToolTip::setFont(f);
   }
   progdir = platform::ProgramFolder();
-  IniPath = (progdir + QStringLiteral("Mervalo.ini"));
+  IniPath = platform::SettingsFile();
   FMTSettings = TFormatSettings{};
 
   // The program folder's sub-folders; one that exists or cannot be made is passed over.

@@ -99,7 +99,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   // 2. to 6. Name, program folder, backup of the settings, the visual style.
   QCoreApplication::setApplicationName(kApplicationTitle);
   const QString progdir = platform::ProgramFolder();
-  const QString ini = progdir + QStringLiteral("Mervalo.ini");
+  const QString ini = platform::SettingsFile();
   const QString backup = progdir + QStringLiteral("temp/Mervalo.ini");
   if (!QFile::exists(backup)) QFile::copy(ini, backup);  // fails quietly at the very first start
   {

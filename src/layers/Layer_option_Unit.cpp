@@ -320,7 +320,7 @@ TImageEnView* TLayer_Option_Form::canvas() const {
 QSize TLayer_Option_Form::ThumbSize() const { return bigView_ ? QSize(400, 360) : QSize(320, 280); }
 
 void TLayer_Option_Form::RW_Ini(bool read_ini) {
-  vcl::TIniFile ini(platform::ProgramFolder() + QStringLiteral("Mervalo.ini"));
+  vcl::TIniFile ini(platform::SettingsFile());
   const QString s = QStringLiteral("Layer");
   if (read_ini) {
     move(ini.ReadInteger(s, QStringLiteral("Form_Left"), 600), ini.ReadInteger(s, QStringLiteral("Form_Top"), 60));

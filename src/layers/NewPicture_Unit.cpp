@@ -362,7 +362,7 @@ bool TNew_Image_Form::RW_Ini(bool read) {
   };
 
   const QString section = QStringLiteral("New");
-  vcl::TIniFile ini(platform::ProgramFolder() + QStringLiteral("Mervalo.ini"));
+  vcl::TIniFile ini(platform::SettingsFile());
   for (const Key& k : keys) {
     const QString name = QString::fromLatin1(k.name);
     if (read) {

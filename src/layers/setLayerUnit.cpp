@@ -105,7 +105,7 @@ void TSetLayer_Form::repaint() {
 }
 
 void TSetLayer_Form::RW_Ini(bool read) {
-  vcl::TIniFile ini(platform::ProgramFolder() + QStringLiteral("Mervalo.ini"));
+  vcl::TIniFile ini(platform::SettingsFile());
   if (read) {
     move(ini.ReadInteger(kSection, QStringLiteral("Left"), 150), ini.ReadInteger(kSection, QStringLiteral("Top"), 55));
     return;

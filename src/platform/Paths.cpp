@@ -52,6 +52,8 @@ QString ProgramFolder() {
   return g_programFolder;
 }
 
+QString SettingsFile() { return ProgramFolder() + QStringLiteral("Mervalo.ini"); }
+
 QString ShareFolder() { return withSlash(appDir()) + "share/"; }
 
 void InstallShippedFiles(const QString& sub) {

@@ -10,6 +10,9 @@ namespace platform {
 // Nothing else computes this folder.
 QString ProgramFolder();
 
+// The settings file Mervalo.ini in the program folder.
+QString SettingsFile();
+
 // Files that ship with the program (help pages, curves, gradients, ...): the
 // share/ folder beside the executable, with a trailing '/'.
 QString ShareFolder();

@@ -25,7 +25,7 @@ TSelectionDialog::TSelectionDialog(QWidget* parent) : QWidget(parent, Qt::Window
 }
 
 void TSelectionDialog::RW_Ini(bool read_ini) {
-  vcl::TIniFile ini(platform::ProgramFolder() + QStringLiteral("Mervalo.ini"));
+  vcl::TIniFile ini(platform::SettingsFile());
   if (read_ini) {
     // The settings count the modes from 1; the tool from 0.
     MagicWandMode = std::clamp(ini.ReadInteger("Selektion", "Magicwandmode", 2), 1, 3) - 1;
