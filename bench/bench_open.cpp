@@ -9,7 +9,7 @@
 #include "app/Childwin.h"
 #include "app/ObjectSeparation.h"
 #include "imagepack/IEGeometry.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "platform/Paths.h"
 #include "vcl/Dialogs.h"

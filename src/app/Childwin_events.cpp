@@ -9,8 +9,8 @@
 #include "app/Childwin_layers.h"
 #include "app/LayerPaletteLink.h"
 #include "app/Childwin_rules.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_documents.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_documents.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "platform/Paths.h"
 #include "vcl/Dialogs.h"
 #include "vcl/IniFiles.h"

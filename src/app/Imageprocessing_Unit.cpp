@@ -6,7 +6,7 @@
 
 #include "app/Childwin.h"
 #include "app/MyTools.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "imagepack/TImageEnProc.h"
 #include "vcl/Numbers.h"
 

@@ -3,8 +3,8 @@
 #include <QAction>
 
 #include "app/Childwin.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_start.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_start.h"
 #include "layers/Layer_option_Unit.h"
 #include "views/Properties_Unit.h"
 

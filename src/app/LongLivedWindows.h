@@ -10,7 +10,7 @@
 #include "tools/Selektion_Unit.h"
 #include "video/DT_to_AVI_Unit.h"
 #include "video/fplay.h"
-#include "video/testUnit2.h"
+#include "video/SlideShow.h"
 #include "views/AboutUnit.h"
 #include "views/CursorUnit.h"
 #include "views/Lupe_Unit.h"

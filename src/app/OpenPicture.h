@@ -4,7 +4,7 @@
 // the zoom filter a new document gets, the size warning, which extensions
 // are videos, DICOM pictures or multi-page files, the DICOM caption overlay,
 // the channel split and the ZIP entries taken out for opening. The main
-// window's opening commands (testUnit1_open.cpp) only apply them.
+// window's opening commands (MainWindow_open.cpp) only apply them.
 #include <QRect>
 #include <QString>
 #include <QStringList>

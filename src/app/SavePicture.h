@@ -5,7 +5,7 @@
 // proposes, the formats an encrypted picture may use, the page count of an
 // existing TIFF file, and the one routine that writes a picture (or a layer
 // stack) in the format its file name asks for. The main window's save and
-// close commands (testUnit1_save.cpp) only apply them.
+// close commands (MainWindow_save.cpp) only apply them.
 #include <QString>
 #include <functional>
 #include <vector>

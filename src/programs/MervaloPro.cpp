@@ -1,4 +1,4 @@
 // MervaloPro: the multiple-document picture editor.
-#include "app/testUnit1_start.h"
+#include "app/MainWindow_start.h"
 
 int main(int argc, char** argv) { return app::MervaloMain(argc, argv); }

@@ -2,7 +2,7 @@
 // selection, its look, and the merge with the clean-up of tool layers.
 #include <gtest/gtest.h>
 
-#include "app/testUnit1_actionlayer.h"
+#include "app/MainWindow_actionlayer.h"
 
 namespace {
 

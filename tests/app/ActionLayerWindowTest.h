@@ -10,7 +10,7 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MyTools.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "browser/thumbnail.h"
 
 namespace mvtest {

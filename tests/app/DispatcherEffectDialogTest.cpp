@@ -7,7 +7,7 @@
 #include "MervaloTest.h"
 #include "app/Childwin.h"
 #include "app/EffectDialog.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "vcl/IniFiles.h"
 
 namespace {

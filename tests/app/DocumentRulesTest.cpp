@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/Childwin_rules.h"
-#include "app/testUnit1_documents.h"
+#include "app/MainWindow_documents.h"
 
 using namespace docstate;
 

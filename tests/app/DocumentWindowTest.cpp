@@ -14,8 +14,8 @@
 
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_documents.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_documents.h"
 #include "browser/thumbnail.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "MainWindowTestSupport.h"
 #include "app/Language.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_start.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_start.h"
 
 namespace {
 

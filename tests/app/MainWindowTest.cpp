@@ -14,7 +14,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "app/LongLivedWindows.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "app/StringTable.h"
 #include "platform/SystemStatus.h"
 #include "vcl/IniFiles.h"

@@ -6,7 +6,7 @@
 
 #include "MervaloTest.h"
 #include "app/SecretStore.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 
 namespace mvtest {
 

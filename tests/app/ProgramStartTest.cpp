@@ -6,8 +6,8 @@
 
 #include "MainWindowTestSupport.h"
 #include "app/LongLivedWindows.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_start.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_start.h"
 #include "platform/ClipboardStore.h"
 #include "platform/HandOver.h"
 #include "platform/SingleInstance.h"

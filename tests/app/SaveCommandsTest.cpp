@@ -18,13 +18,13 @@
 #include "app/Language.h"
 #include "app/OpenDocument.h"
 #include "app/SavePicture.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "browser/thumbnail.h"
 #include "imagepack/IENFormat.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
 #include "vcl/AtomicFile.h"
-#include "video/testUnit2.h"
+#include "video/SlideShow.h"
 
 using vcl::mrCancel, vcl::mrNo, vcl::mrOk, vcl::mrYes;
 

@@ -7,8 +7,8 @@
 
 #include "MainWindowTestSupport.h"
 #include "app/SecretStore.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_settings.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_settings.h"
 #include "vcl/IniFiles.h"
 
 namespace {

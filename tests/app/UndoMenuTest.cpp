@@ -2,7 +2,7 @@
 // tool layers, and one step each way.
 #include <gtest/gtest.h>
 
-#include "app/testUnit1_undo.h"
+#include "app/MainWindow_undo.h"
 #include "imagepack/TImageEnProc.h"
 
 namespace {

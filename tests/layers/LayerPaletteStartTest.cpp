@@ -4,8 +4,8 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindowTestSupport.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_start.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_start.h"
 #include "layers/Layer_option_Unit.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/Childwin.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindowTestSupport.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "browser/thumbnail.h"
 #include "layers/BlendModeMenu.h"
 #include "layers/Layer_option_Unit.h"

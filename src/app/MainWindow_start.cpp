@@ -1,6 +1,6 @@
 // Program start: everything between the start of the process and the first
 // message of the main window, and the little that happens after it closed.
-#include "app/testUnit1_start.h"
+#include "app/MainWindow_start.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include "app/LongLivedWindows.h"
 #include "app/Version.h"
 #include "layers/NewPicture_Unit.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "vcl/Dialogs.h"

@@ -5,7 +5,7 @@
 #include <QToolBar>
 
 #include "app/Version.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "app/LongLivedWindows.h"
 #include "vcl/IniFiles.h"
 

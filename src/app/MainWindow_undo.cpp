@@ -1,6 +1,6 @@
 // Undo and Redo of the main window: the commands, the caption refresh of the
 // menu items and buttons, and the stack work they share.
-#include "app/testUnit1_undo.h"
+#include "app/MainWindow_undo.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -8,7 +8,7 @@
 
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "imagepack/TImageEnProc.h"
 #include "vcl/Dialogs.h"
 #include "views/Lupe_Unit.h"

@@ -5,7 +5,7 @@
 #include <QTextStream>
 
 #include "app/MyTools.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"

@@ -14,8 +14,8 @@
 
 #include "app/Childwin.h"
 #include "app/LayerPaletteLink.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_documents.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_documents.h"
 #include "browser/thumbnail.h"
 #include "platform/ClipboardStore.h"
 #include "tools/Selektion_Unit.h"

@@ -1,4 +1,4 @@
-#include "video/testUnit2.h"
+#include "video/SlideShow.h"
 
 TSnap_Form* Snap_Form = nullptr;
 

@@ -1,7 +1,7 @@
 // The action layer: SetTemplayer, ReSetTemplayer, MergeTemplayer,
 // RemoveTemplayer and Undo4RGBChannel of the main window, and the layer-stack
 // work they share.
-#include "app/testUnit1_actionlayer.h"
+#include "app/MainWindow_actionlayer.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -14,8 +14,8 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MyTools.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_undo.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_undo.h"
 #include "platform/Paths.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"

@@ -1,7 +1,7 @@
-// Rules of the main window's document bookkeeping (see testUnit1_documents.h).
+// Rules of the main window's document bookkeeping (see MainWindow_documents.h).
 #include <QLocale>
 
-#include "app/testUnit1_documents.h"
+#include "app/MainWindow_documents.h"
 #include "vcl/Numbers.h"
 
 namespace docstate {

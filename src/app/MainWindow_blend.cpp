@@ -4,7 +4,7 @@
 
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "layers/BlendModeMenu.h"
 #include "layers/setLayerUnit.h"
 

@@ -13,8 +13,8 @@
 #include "app/SecretStore.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
-#include "app/testUnit1.h"
-#include "app/testUnit1_settings.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_settings.h"
 #include "vcl/IniFiles.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "mervalo.settings")

@@ -16,12 +16,12 @@
 #include "app/OpenDocument.h"
 #include "app/SavePicture.h"
 #include "app/StringTable.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "browser/thumbnail.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
 #include "vcl/Dialogs.h"
-#include "video/testUnit2.h"
+#include "video/SlideShow.h"
 
 using namespace savepic;
 

@@ -4,7 +4,7 @@
 #include <QPalette>
 
 #include "app/MyTools.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Themes.h"
 

@@ -2,7 +2,7 @@
 // The main window: the multiple-document frame of the editor. It owns the
 // menus, tool bars, status bar, the colour and histogram panels and the tool
 // state, and holds the document windows. The class is split over several
-// files by concern (testUnit1_*.cpp); this header is the one place that
+// files by concern (MainWindow_*.cpp); this header is the one place that
 // declares it.
 #include <QDate>
 #include <QElapsedTimer>
@@ -75,7 +75,7 @@ struct TFormatSettings {
 class TForm1;
 extern TForm1* Form1;
 
-// ==== the current document and its companions (testUnit1_documents.cpp) ====
+// ==== the current document and its companions (MainWindow_documents.cpp) ====
 // Guarded pointers: a closed document clears itself from every one of them.
 class TMDIChild;
 extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
@@ -102,7 +102,7 @@ public:
   explicit TForm1(const QStringList& args = {}, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // ---- life cycle (testUnit1_life.cpp) ----
+  // ---- life cycle (MainWindow_life.cpp) ----
   void FormCreate();
   void FormShow();
   void FormActivate();
@@ -124,7 +124,7 @@ public:
   // Runs the body of an event handler; an exception is logged and reported, never lost.
   void Guarded(const char* handler, const std::function<void()>& body);
 
-  // ---- settings file (testUnit1_settings.cpp) ----
+  // ---- settings file (MainWindow_settings.cpp) ----
   void RW_Ini(bool read_ini);
   // The current value of a settings key, as the write pass would store it.
   QVariant IniCurrent(const QString& section, const QString& key) const;
@@ -145,7 +145,7 @@ public:
   void loadfile(bool newWindow);
   QStringList LoadedFiles;  // every path handed to loadfile, in order
 
-  // ==== current document and control states (testUnit1_documents.cpp) ====
+  // ==== current document and control states (MainWindow_documents.cpp) ====
   // Refreshes ActiveChild from the frame; unless check_only, also every control
   // that depends on the document. False when no document is open.
   bool Active_Child(bool check_only);
@@ -178,7 +178,7 @@ public:
   int selcursor = 0, lastcursor = 0;
   bool exif_image = false, pipcolor = false;
   // Hooks that later parts of the program fill in; until then their bodies
-  // (testUnit1_documents_hooks.cpp) do nothing or answer "not done".
+  // (MainWindow_documents_hooks.cpp) do nothing or answer "not done".
   virtual bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
   void MergeTemplayer(bool merge);      // commits a pending action layer of ActiveChild
   void RemoveTemplayer();               // drops the action layer of ActiveChild
@@ -221,7 +221,7 @@ private:
 public:
   // ==== end of current document and control states ====
 
-  // ==== saving and closing (testUnit1_save.cpp) ====
+  // ==== saving and closing (MainWindow_save.cpp) ====
   // Save as for the current document (F12); the scratch view of the slide-show
   // window as Sender saves its picture as the next automatic capture.
   // SaveAsDocument (above) is the same command for any document.
@@ -245,7 +245,7 @@ private:
 public:
   // ==== end of saving and closing ====
 
-  // ==== action layer, undo and redo (testUnit1_actionlayer.cpp, testUnit1_undo.cpp) ====
+  // ==== action layer, undo and redo (MainWindow_actionlayer.cpp, MainWindow_undo.cpp) ====
   // Sender: the control that started the command; the main window itself (or
   // null) when the program does. The bool-only hooks above forward here with
   // the main window as Sender.
@@ -284,7 +284,7 @@ private:
 public:
   // ==== end of action layer, undo and redo ====
 
-  // ---- tool bars (testUnit1_toolbars.cpp) ----
+  // ---- tool bars (MainWindow_toolbars.cpp) ----
   void Load_AdvToolBars();
   void Save_AdvToolBars();
   void BigIcons_AdvToolBarButtonClick();
@@ -301,14 +301,14 @@ public:
   bool ToolbarLayoutLoaded = false;
   bool ToolbarOptionUsed = false;
 
-  // ---- styles (testUnit1_styles.cpp) ----
+  // ---- styles (MainWindow_styles.cpp) ----
   void Carbon1Click(QObject* sender);
   void Style_MenuItemClick(QObject* sender);
   void SetForm_Style();
   QString PreviousStyleName;
   int StyleManagerCalls = 0;
 
-  // ---- plug-in menu (testUnit1_plugins.cpp) ----
+  // ---- plug-in menu (MainWindow_plugins.cpp) ----
   void CreatePspi_Items();
   void BuildPluginMenu(const QStringList& lines);
   void MenuItemClick(QObject* sender);
@@ -317,7 +317,7 @@ public:
   int LastPlugin = 0;
   QImage ImgView;  // the user's clipboard picture while a hand-over runs
 
-  // ---- tools and selection (testUnit1_tools.cpp) ----
+  // ---- tools and selection (MainWindow_tools.cpp) ----
   void Move_AdvGlowButtonClick(QObject* sender);
   bool SelPasteOK();
   void copy_ok(bool ok);
@@ -363,7 +363,7 @@ public:
   QImage CursorBitmap;
   QPoint CursorHotSpot;
 
-  // ==== opening pictures (testUnit1_open.cpp) ====
+  // ==== opening pictures (MainWindow_open.cpp) ====
   // Makes and fills a document window: Name an existing file (newWindow
   // false) is read, any other name selects a source (opening::SourceOfName).
   // The newest document is returned and becomes current; null when nothing
@@ -485,7 +485,7 @@ public:
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
 
-  // ==== dialog dispatcher (testUnit1_dispatcher.cpp) ====
+  // ==== dialog dispatcher (MainWindow_dispatcher.cpp) ====
   // Opens the dialog of key FormStr (see DialogRegistry.h) on the current
   // document and keeps or rolls back its change; mergelayer first commits a
   // pending action layer. Returns when the dialog has closed ("Blackform"
@@ -495,7 +495,7 @@ public:
   QPointer<QDialog> Black_Form;            // the modeless black/white-point dialog while it is open
   // ==== end of dialog dispatcher ====
 
-  // ---- controls (testUnit1_ui.cpp) ----
+  // ---- controls (MainWindow_ui.cpp) ----
   QMdiArea* MdiArea = nullptr;
   vcl::TStatusBar* StatusBar1 = nullptr;
   vcl::TMemo* Memo1 = nullptr;

@@ -3,7 +3,7 @@
 // layer palette). Each does nothing or answers "not done", so callers already
 // take the right road: a Save-as that did not happen keeps a document open.
 #include "app/Childwin.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
 void TForm1::RefreshControls() {}

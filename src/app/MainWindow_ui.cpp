@@ -7,7 +7,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 
 namespace {
 

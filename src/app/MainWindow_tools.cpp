@@ -15,7 +15,7 @@
 #include "app/LongLivedWindows.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SystemStatus.h"

@@ -13,7 +13,7 @@
 #include "app/EffectDialog.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/WhirlClient.h"
-#include "app/testUnit1.h"
+#include "app/MainWindow.h"
 #include "vcl/Dialogs.h"
 
 using namespace dispatch;
