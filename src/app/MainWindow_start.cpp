@@ -136,6 +136,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   log().push_back({QStringLiteral("TSelectionDialog")});
   windows.emplace_back(make(AboutForm)());
   running().insert(QStringLiteral("TAboutForm"), AboutForm);
+  AboutForm->SetVersion(app::kVersion);
   AboutForm->SetSystemText(form->OS);
   const bool splash = !(form->snap || form->justload || form->about_checkbox);
   if (splash) {
