@@ -81,11 +81,7 @@ TIELayer* EffectDialog::WorkLayer() const {
 void EffectDialog::FormActivate() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  if (LivePreview && doc_ && !ownStep_) {
-    doc_->Proc().SaveUndoCaptioned(objectName());
-    ownStep_ = true;
-    ownStepDepth_ = doc_->UndoCount();
-  }
+  if (LivePreview && doc_ && !preview_.IsOpen()) preview_ = TIEEditScope(doc_->Proc(), objectName());
   PreviewNow();
 }
 
@@ -96,7 +92,7 @@ const TIEBitmap* EffectDialog::ResultPicture(const QString& viewName) const {
 
 void EffectDialog::RestoreSnapshot() {
   // Only while our step is still the newest: anything else is not ours to restore.
-  if (ownStep_ && doc_ && doc_->UndoCount() == ownStepDepth_) doc_->Proc().Undo();
+  preview_.Restore();
 }
 
 void EffectDialog::ArmPreview(int ticks) {
@@ -160,8 +156,7 @@ void EffectDialog::FormClose() {
     RW_Ini(false, ini);
   }
   // Drop our own step so the newest one is again the caller's.
-  if (ownStep_ && doc_ && doc_->UndoCount() == ownStepDepth_) doc_->Proc().ClearUndo();
-  ownStep_ = false;
+  preview_.Fold();
 }
 
 void EffectDialog::done(int r) {
