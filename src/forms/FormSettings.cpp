@@ -102,9 +102,10 @@ QVariant TSettings::ReadValue(const vcl::TIniFile& ini, const TSettingKey& k) co
     case TKeyType::Int:
     case TKeyType::Color: {
       // Colour selectors hold 24 colour bits; whatever the file has above them is dropped.
-      const long long v = k.type == TKeyType::Color
-                              ? (ini.ReadColor(section_, k.key, unsigned(k.def.toLongLong())) & 0xFFFFFFu)
-                              : ini.ReadInteger(section_, k.key, k.def.toInt());
+      const long long v =
+          k.type == TKeyType::Color
+              ? static_cast<long long>(ini.ReadColor(section_, k.key, unsigned(k.def.toLongLong())) & 0xFFFFFFu)
+              : static_cast<long long>(ini.ReadInteger(section_, k.key, k.def.toInt()));
       if (v >= r.min && v <= r.max) return k.type == TKeyType::Color ? QVariant(uint(v)) : QVariant(int(v));
       switch (r.outside) {
         case TKeyRange::Clamp: return int(std::clamp<long long>(v, r.min, r.max));
