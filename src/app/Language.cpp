@@ -21,6 +21,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Themes.h"
 
 int LangOffset = 0;
 bool HideShortCuts = false;
@@ -147,7 +148,7 @@ void ColourGlowButton(vcl::TAdvGlowButton* b, bool withHotTo, const TLanguageEnv
   const TStyleColors& s = StyleColors;
   vcl::TColor face = s.ButtonNormalColor, hot = s.ButtonFocusedColor, down = s.ButtonHotColor;
   bool faces = true;
-  if (env.StyleName == QLatin1String("Windows")) {
+  if (vcl::TStyleManager::IsPlain(env.StyleName)) {
     faces = env.ToolBarGlow.valid;
     face = env.ToolBarGlow.Color;
     hot = env.ToolBarGlow.ColorHot;
@@ -487,7 +488,7 @@ void ForEachComponent(QWidget* window, Fn&& fn) {
 }
 
 void WalkWindow(QWidget* window, const TLanguageEnv& env) {
-  if (env.StyleName == QLatin1String("Windows"))
+  if (vcl::TStyleManager::IsPlain(env.StyleName))
     Guarded(window, "form colour", [&] { SetBackground(window, StyleColors.PageColor); });
   ForEachComponent(window, [&](QObject* o) {
     const int tag = vcl::TagOf(o);
