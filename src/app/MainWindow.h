@@ -314,7 +314,7 @@ public:
   void MenuItemClick(QObject* sender);
   void Last_PluginMenuClick();
   void TN_Plugin_TimerTimer();
-  int LastPlugin = 0;
+  int LastPlugin = -1;  // index of the plug-in run last; -1: none yet
   QImage ImgView;  // the user's clipboard picture while a hand-over runs
 
   // ---- tools and selection (MainWindow_tools.cpp) ----
@@ -478,7 +478,8 @@ public:
   double resizefactorx = 1.0, resizefactory = 1.0;
   int lastKey = 0;
   int WinState = 2;  // settings form of the window state: 2 normal, 1 minimised, 0 maximised
-  QRect NormalBounds;  // the last normal-state bounds
+  QRect NormalBounds;  // the last normal-state bounds (written to the settings at close)
+  QRect StoredBounds;  // the normal-state bounds the settings gave at start
 
   // The new-picture dialog's values that the main window keeps ([New]).
   TNewImageShared NewImage;

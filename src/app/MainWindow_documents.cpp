@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "app/Childwin.h"
+#include "app/Imageprocessing_Unit.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
@@ -176,13 +177,12 @@ bool TForm1::Active_Child(bool check_only) {
 
   const bool canUndo = c->UndoCount() > 0;
   if (!canUndo) c->Changed = false;
+  // While one channel is edited the steps belong to the whole picture, which
+  // lives in the background layer.
+  if (canUndo && EditChannel != QLatin1Char('A') && c->CurrentLayerIndex() != 0) c->Layers().SetLayersCurrent(0);
   SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), canUndo);
   SetDocControlEnabled(QStringLiteral("Undo2"), canUndo);
   // The undo command names the step it would take back.
-  const QString undoText =
-      canUndo ? QStringLiteral("verwerfen ") + c->Proc().UndoCaptions(0) : QStringLiteral("Action verwerfen/undo");
-  if (Undo_AdvGlowButton) Undo_AdvGlowButton->SetHint(undoText);
-  if (auto* undo2 = qobject_cast<QAction*>(DocControl(QStringLiteral("Undo2")))) undo2->setText(undoText);
   UpdateUndoRedoMenu();
 
   if (pipcolor) c->ColorText->show();

@@ -236,7 +236,7 @@ void TForm1::FormCreate() {
   }
 
   hhTopic = QStringLiteral("mervalo.html");
-  LastPlugin = 0;
+  LastPlugin = -1;  // no plug-in has run yet
   TextLayer_AdvToolBar->hide();
   Brush_AdvToolBar->hide();
   ButtonDisabled();
@@ -432,7 +432,9 @@ void TForm1::resizeEvent(QResizeEvent* e) {
 
 void TForm1::moveEvent(QMoveEvent* e) {
   QMainWindow::moveEvent(e);
-  if (WinState == 2 && isVisible()) rememberNormalBounds();
+  // A move alone (a desktop pushing the window into its corner) is checked
+  // like a change of size.
+  FormConstrainedResize();
 }
 
 void TForm1::FormResize() {
@@ -452,10 +454,10 @@ void TForm1::FormConstrainedResize() {
 void TForm1::ResizeTimerTimer() {
   ResizeTimer->SetEnabled(false);
   if (WinState != 2) return;
-  const int top = IniStore.value(app::IniStoreKey("Main", "Form_Top")).toInt();
-  const int left = IniStore.value(app::IniStoreKey("Main", "Form_Left")).toInt();
-  // A window pushed to the corner by the desktop goes back where the user had it.
-  if (geometry().top() <= 0 && geometry().left() <= 0 && !(top <= 0 && left <= 0)) setGeometry(NormalBounds);
+  // A window pushed to the corner by the desktop (its frame at or beyond the
+  // screen's top left) goes back to the place the settings gave it, unless
+  // that place is the corner itself.
+  if (y() <= 0 && x() <= 0 && !(StoredBounds.top() <= 0 && StoredBounds.left() <= 0)) setGeometry(StoredBounds);
 }
 
 void TForm1::DblClick_TimerTimer() {

@@ -618,6 +618,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
                  width = IniStore.value(app::IniStoreKey("Main", "Form_Width"));
   NormalBounds = QRect(left.toInt(), top.toInt(), std::max(width.toInt(), minimumWidth()),
                        std::max(height.toInt(), minimumHeight()));
+  StoredBounds = NormalBounds;
   if (WinState == 0) {
     if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(QRect(QPoint(0, 0), s->availableSize()));
     setWindowState(Qt::WindowMaximized);

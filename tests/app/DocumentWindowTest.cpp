@@ -15,6 +15,7 @@
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
+#include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow_documents.h"
 #include "browser/thumbnail.h"
 
@@ -522,12 +523,26 @@ TEST_F(DocumentWindow, UndoButtonNamesTheStepItWouldTakeBack) {
   TMDIChild* c = NewDoc("/p/a.png");
   form->Active_Child(false);
   EXPECT_FALSE(form->Undo_AdvGlowButton->isEnabled());
-  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "Action verwerfen/undo");
+  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "verwerfen ");
   c->Proc().SaveUndoCaptioned("Sepia");
   form->Active_Child(false);
   EXPECT_TRUE(form->Undo_AdvGlowButton->isEnabled());
   EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "verwerfen Sepia");
   EXPECT_TRUE(c->Changed);
+}
+
+TEST_F(DocumentWindow, WithUndoStepsWhileOneChannelIsEditedTheBackgroundBecomesCurrent) {
+  struct Case { char channel; bool withStep; int current; };
+  for (const Case& k : {Case{'G', true, 0}, Case{'G', false, 1}, Case{'A', true, 1}}) {
+    TMDIChild* c = NewDoc(QString("/p/%1%2.png").arg(k.channel).arg(k.withStep));
+    c->Layers().LayersAdd(ielkImage);
+    ASSERT_EQ(c->CurrentLayerIndex(), 1);
+    if (k.withStep) c->Proc().SaveUndoCaptioned("Sepia");
+    EditChannel = QLatin1Char(k.channel);
+    form->Active_Child(false);
+    EditChannel = QLatin1Char('A');
+    EXPECT_EQ(c->CurrentLayerIndex(), k.current) << k.channel << " " << k.withStep;
+  }
 }
 
 // Ending the program with documents still open takes them down while the
