@@ -113,6 +113,9 @@ public:
   void ResizeTimerTimer();
   void DblClick_TimerTimer();
   void FormKeyDown(int key, Qt::KeyboardModifiers mods);
+  // A right press on this widget arms the repeat of the last dialog
+  // (RightClickOnDocument): it lies on a document's canvas without a selection.
+  bool RightPressArmsRepeat(const QWidget* pressed) const;
   void Exit1Click();
   void UndeoLimit1Click();
   void CursoralsKreuz1Click();
@@ -155,6 +158,8 @@ public:
   void ButtonDisabled();
   void ActionList1Update();  // idle update of the selection commands
   void info(TMDIChild* child, TIEPixelFormat bc);
+  // The last document has gone: its status texts go and the status tick stops.
+  void ClearDocumentStatus();
   void Set_Progressbar1(int Value);
   void NewChildMenuItem(const QString& Name);
   void ChildMenuItemClick(QObject* Sender);

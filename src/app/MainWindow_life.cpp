@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QToolBar>
 
+#include "app/Childwin.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
@@ -333,8 +334,7 @@ void TForm1::FormActivate() {
     }
     ImgName.clear();
     akt_sprache();
-    Ram_TimerTimer();
-    Ram_Timer->SetEnabled(true);
+    Ram_TimerTimer();  // once; the tick itself runs while a document is open
     TN_AdvPanel->setFixedWidth(std::max(0, width() - 110));
     const bool clip = platform::HasClipboardPicture();
     Clip_AdvGlowButton->setEnabled(clip);
@@ -499,14 +499,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
           RightClickOnDocument = false;
           // A running desktop recording draws the click at once.
           if (Desktop_AVI_Form && Desktop_AVI_Form->Record_Timer->Enabled()) Desktop_AVI_Form->Record_Timer->Fire();
-        } else if (m->button() == Qt::RightButton && HasDocument()) {
-          // Documents tell whether the press hit their canvas without a selection.
+        } else if (m->button() == Qt::RightButton && RightPressArmsRepeat(w)) {
           RightClickOnDocument = true;
         }
       }
     }
   }
   return QMainWindow::eventFilter(watched, e);
+}
+
+bool TForm1::RightPressArmsRepeat(const QWidget* pressed) const {
+  // Only the canvas of a document counts, and only while nothing is selected
+  // there: a right click on a selection is the selection's own business.
+  for (const QWidget* w = pressed; w; w = w->parentWidget()) {
+    auto* doc = qobject_cast<const TMDIChild*>(w);
+    if (!doc) continue;
+    const TImageEnVect* canvas = doc->ImageEnVect;
+    const bool onCanvas = canvas && (pressed == canvas || canvas->isAncestorOf(pressed));
+    return onCanvas && !doc->Closing() && !canvas->Selected();
+  }
+  return false;
 }
 
 void TForm1::Exit1Click() { close(); }

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/Language.h"
 #include "app/SecretStore.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
@@ -687,5 +688,6 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
   if (N1x11) N1x11->setChecked(Pipsize == 1);
   if (N3x31) N3x31->setChecked(Pipsize == 3);
   if (N5x51) N5x51->setChecked(Pipsize == 5);
-  Q_UNUSED(ini);
+  // "ShortCut ausblenden": the next language walk shows menu captions without their marks.
+  HideShortCuts = app::ReadHideShortCuts(ini);
 }

@@ -118,15 +118,37 @@ TEST_F(MainWindow, EscEndsTheToolAndF1OpensTheHelpTopic) {
   EXPECT_TRUE(LeftShiftDown);
 }
 
-TEST_F(MainWindow, RightClickRepeatNeedsADocumentCanvasAndALeftPressClearsIt) {
+TEST_F(MainWindow, RightClickRepeatIsArmedOnlyOnADocumentCanvasWithoutASelection) {
   auto f = NewForm();
   f->show();
-  RightClickOnDocument = true;
-  Press(f->MdiArea, Qt::LeftButton);
-  EXPECT_FALSE(RightClickOnDocument);
-  EXPECT_TRUE(LeftClickSeen);
   Press(f->MdiArea, Qt::RightButton);
-  EXPECT_FALSE(RightClickOnDocument);  // no document, no repeat
+  EXPECT_FALSE(RightClickOnDocument) << "no document, no repeat";
+  auto* doc = new TMDIChild();
+  doc->SetCaption("Neu1");
+  doc->SetPicture(TIEBitmap(60, 40));
+  f->AdoptMDIChild(doc);
+  mvtest::ProcessEvents(20);
+  QWidget* canvas = doc->ImageEnVect->viewport();
+  struct Case { const char* where; QWidget* widget; bool selection; bool armed; };
+  const Case cases[] = {
+      {"canvas", canvas, false, true},
+      {"canvas", canvas, true, false},
+      {"tool bar", f->Datei_AdvToolBar, false, false},
+      {"tool bar", f->Datei_AdvToolBar, true, false},
+      {"document frame", doc, false, false},
+      {"status bar", f->StatusBar1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.where) + (c.selection ? " with a selection" : " without a selection"));
+    if (c.selection) doc->ImageEnVect->Select(5, 5, 20, 20);
+    else doc->ImageEnVect->Deselect();
+    Press(f->MdiArea, Qt::LeftButton);  // a left press disarms
+    EXPECT_FALSE(RightClickOnDocument);
+    EXPECT_TRUE(LeftClickSeen);
+    Press(c.widget, Qt::RightButton);
+    EXPECT_EQ(RightClickOnDocument, c.armed);
+  }
+  RightClickOnDocument = false;
 }
 
 TEST_F(MainWindow, DoubleClickWindowLastsThreeTicks) {
