@@ -366,14 +366,15 @@ void TForm1::Show_Form(QObject* Sender, const QString& FormStr, bool mergelayer)
     layer.IsMask = false;
     if (maskFormat != ie24RGB) layer.Bitmap().ConvertTo(ie24RGB);
   }
-  if (FormStr == QLatin1String("MergeActionLayer")) {
+  const TDialogKey* k = FindDialogKey(FormStr);
+  if (k && k->pattern == TPattern::FadeDialog) {
     if (!GrayLayerActive) runFadeDialog(this, Sender);
   } else if (mergelayer) {
     MergeTemplayer(Sender, true);
   }
 
   // Dispatch: a key that equals none of the table's does nothing more.
-  if (const TDialogKey* k = FindDialogKey(FormStr)) {
+  if (k) {
     try {
       runBranch(this, Sender, *k);
     } catch (const std::exception& e) {

@@ -164,6 +164,7 @@ void TForm1::ProgrammLinkClick() {
 void TForm1::About1Click() {
   if (!AboutForm) return;
   hhTopic = QStringLiteral("mervalo.html");
+  AboutForm->SetVersion(ProgramVersion());
   AboutForm->SetSystemText(OS);
   AboutForm->About_CheckBox->SetChecked(about_checkbox);
   AboutForm->show();
