@@ -280,7 +280,7 @@ const std::vector<TPixelRule>& PixelRules() {
       {"TiefenLichter", S::ShadowsHighlights, false, copyAtWork},
       {"TW_Stufen", S::Posterize, false, copyAtWork},
       {"BewUnscharf", S::Scratch, false, copyAtWork},
-      {"Tonwertkor", S::Levels, false, copyLevels},
+      {"Tonwertkor", S::Levels, false, copyLevels, true},
       {"Maske", S::Mask, true, copyMask},
       {"USMsharpen", S::Scratch, false, copyScratchChannel},
       {"USM+sharpen", S::Scratch, false, copyScratchChannel},
@@ -305,6 +305,19 @@ const std::vector<TPixelRule>& PixelRules() {
 const TPixelRule* FindPixelRule(const QString& name) {
   for (const TPixelRule& r : PixelRules())
     if (name == QLatin1String(r.name)) return &r;
+  return nullptr;
+}
+
+const std::vector<TBeforeLoopHook>& BeforeLoopHooks() {
+  static const std::vector<TBeforeLoopHook> hooks = {
+      {"HochpassSharpen", &TRunnerHooks::RenderHighPass},
+  };
+  return hooks;
+}
+
+const std::function<void()>* BeforeLoopHook(const QString& name, const TRunnerHooks& hooks) {
+  for (const TBeforeLoopHook& h : BeforeLoopHooks())
+    if (name == QLatin1String(h.name)) return hooks.*h.hook ? &(hooks.*h.hook) : nullptr;
   return nullptr;
 }
 
@@ -334,7 +347,8 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
   const bool grayBefore = layer.IsImageLayer() && layer.Bitmap().PixelFormat() == ie8g;
   if (out) out->GrayBefore = grayBefore;
 
-  const TPixelRule* rule = runLoop ? FindPixelRule(name) : nullptr;
+  const TPixelRule* named = FindPixelRule(name);
+  const TPixelRule* rule = runLoop ? named : nullptr;
   if (!layer.IsImageLayer() || layer.Bitmap().IsEmpty()) return false;
   // The undo step holds the layer as it was, before the conversion to 24 bits.
   if (proc.AutoUndo) proc.SaveUndoCaptioned(name);
@@ -405,13 +419,13 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
 
   if (rule) work.EndImageProcessing();
 
-  // Levels on a grey layer: the dialog's grey result replaces the layer, which
-  // stays 8-bit grey (every other step leaves the layer 24-bit).
-  if (name == QLatin1String("Tonwertkor") && grayBefore && env.Views && env.Views->Levels &&
-      !env.Views->Levels->IsEmpty()) {
-    TIEBitmap g = *env.Views->Levels;
-    g.ConvertTo(ie8g);
-    layers->CurrentLayer().SetBitmap(g, false);
+  // Levels on a grey layer: the dialog's grey result replaces the layer.
+  if (named && named->greyTakesView && grayBefore && env.Views) {
+    if (const TIEBitmap* v = viewFor(named->source, *env.Views); v && !v->IsEmpty()) {
+      TIEBitmap g = *v;
+      g.ConvertTo(ie8g);
+      layers->CurrentLayer().SetBitmap(g, false);
+    }
   }
   return true;
 }
@@ -438,7 +452,7 @@ bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo) {
   env.Bounds = &OpaqueBounds;
   env.ProgressPosition = Form1->ProgressBar1 ? Form1->ProgressBar1->Position() : 0;
   env.Progress = [](int p) { Form1->Set_Progressbar1(p); };
-  if (Name == QLatin1String("HochpassSharpen") && RunnerHooks().RenderHighPass) env.BeforeLoop = RunnerHooks().RenderHighPass;
+  if (const auto* hook = runner::BeforeLoopHook(Name, RunnerHooks())) env.BeforeLoop = *hook;
   runner::TRunOutcome out;
   const bool begun = runner::RunStep(c->Proc(), Name, RunLoop, AutoUndo, env, &out);
   GrayLayerActive = out.GrayBefore;

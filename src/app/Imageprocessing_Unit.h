@@ -62,7 +62,8 @@ TRunnerViews& RunnerViews();
 
 // Hooks of other windows that the runner calls at fixed points.
 struct TRunnerHooks {
-  // "HochpassSharpen": the high-pass dialog renders its result into the layer.
+  // "HochpassSharpen": the high-pass dialog renders its result into the layer
+  // once the step began (see runner::BeforeLoopHooks).
   std::function<void()> RenderHighPass;
   // The palette's alpha-channel view repaints after each step.
   std::function<void()> RepaintAlphaView;
@@ -96,12 +97,26 @@ struct TPixelRule {
   TRuleSource source;
   bool writesAlpha;  // the work bitmap needs an alpha plane
   TRowRule row;
+  // On a layer that was 8-bit grey the rule's view, made grey, replaces the
+  // layer after the step, so the layer stays grey (every other step leaves it
+  // 24-bit). Runs with or without the loop.
+  bool greyTakesView = false;
 };
 
 // Every named pixel rule, in one table.
 const std::vector<TPixelRule>& PixelRules();
 // Names compare whole and case-sensitively; null when the name has no rule.
 const TPixelRule* FindPixelRule(const QString& name);
+
+// Steps during which another window draws into the layer after the step began,
+// loop or not: the step's name and the hook that draws.
+struct TBeforeLoopHook {
+  const char* name;
+  std::function<void()> TRunnerHooks::*hook;
+};
+const std::vector<TBeforeLoopHook>& BeforeLoopHooks();
+// The hook of the named step, or null when it has none or none is set.
+const std::function<void()>* BeforeLoopHook(const QString& name, const TRunnerHooks& hooks);
 
 // Hue 0..359 and saturation 0..99 of a pixel, on channel values scaled to 0..99.
 void RedEyeHueSat(TRGB p, int& hue, int& sat);

@@ -145,7 +145,7 @@ static void runFadeDialog(TForm1* f, QObject* Sender) {
   if (!dlg) return;
   f->akt_sprache();
   const int r = vcl::ShowModal(dlg);
-  if (auto* eff = qobject_cast<EffectDialog*>(dlg)) eff->FormClose();
+  if (auto* form = qobject_cast<TDialogForm*>(dlg)) form->FormClose();
   f->Active_Child(true);
   if (r == vcl::mrOk) {
     if (ActiveChild) ActiveChild->brushobj = -1;
@@ -195,6 +195,9 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
     return;
   }
   auto* eff = qobject_cast<EffectDialog*>(dlg);
+  // F1 in the dialog opens the row's help page unless the dialog names its own.
+  if (auto* form = qobject_cast<TDialogForm*>(dlg); form && form->HelpTopic.isEmpty() && k.help)
+    form->HelpTopic = QString::fromLatin1(k.help);
   f->LastDispatchedDialog = dlg;
   // Released at the end of the branch, also when the branch fails; the
   // modeless dialog is let go of (it releases itself).
@@ -251,7 +254,7 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
   } else {
     result = vcl::ShowModal(dlg);
   }
-  if (eff) eff->FormClose();
+  if (auto* form = qobject_cast<TDialogForm*>(dlg)) form->FormClose();
   const bool ok = result == vcl::mrOk;
   DialogRepeatApply = ok;
   ctx.doc = st.doc;  // the document may have gone while the dialog was open
@@ -366,14 +369,15 @@ void TForm1::Show_Form(QObject* Sender, const QString& FormStr, bool mergelayer)
     layer.IsMask = false;
     if (maskFormat != ie24RGB) layer.Bitmap().ConvertTo(ie24RGB);
   }
-  if (FormStr == QLatin1String("MergeActionLayer")) {
+  const TDialogKey* k = FindDialogKey(FormStr);
+  if (k && k->pattern == TPattern::FadeDialog) {
     if (!GrayLayerActive) runFadeDialog(this, Sender);
   } else if (mergelayer) {
     MergeTemplayer(Sender, true);
   }
 
   // Dispatch: a key that equals none of the table's does nothing more.
-  if (const TDialogKey* k = FindDialogKey(FormStr)) {
+  if (k) {
     try {
       runBranch(this, Sender, *k);
     } catch (const std::exception& e) {
