@@ -52,11 +52,7 @@ TIELayer* EffectDialog::WorkLayer() const {
 void EffectDialog::FormActivate() {
   if (!FirstActivation()) return;
   SetFirstActivation(false);
-  if (LivePreview && doc_ && !ownStep_) {
-    doc_->Proc().SaveUndoCaptioned(objectName());
-    ownStep_ = true;
-    ownStepDepth_ = doc_->UndoCount();
-  }
+  if (LivePreview && doc_ && !preview_.IsOpen()) preview_ = TIEEditScope(doc_->Proc(), objectName());
   PreviewNow();
 }
 
@@ -67,7 +63,7 @@ const TIEBitmap* EffectDialog::ResultPicture(const QString& viewName) const {
 
 void EffectDialog::RestoreSnapshot() {
   // Only while our step is still the newest: anything else is not ours to restore.
-  if (ownStep_ && doc_ && doc_->UndoCount() == ownStepDepth_) doc_->Proc().Undo();
+  preview_.Restore();
 }
 
 void EffectDialog::ArmPreview(int ticks) {
@@ -117,6 +113,5 @@ void EffectDialog::Reset_AdvGlowButtonClick() {
 void EffectDialog::FormClosing() {
   PreviewTimer->SetEnabled(false);
   // Drop our own step so the newest one is again the caller's.
-  if (ownStep_ && doc_ && doc_->UndoCount() == ownStepDepth_) doc_->Proc().ClearUndo();
-  ownStep_ = false;
+  preview_.Fold();
 }

@@ -5,9 +5,11 @@
 //    countdown, the preview runs when it runs out; releasing a slider or
 //    resetting it with a right click previews at once;
 //  - work on the current layer of the current document (the action layer
-//    while one exists); a dialog with a live preview records an undo step of
+//    while one exists); a dialog with a live preview opens an edit scope of
 //    its own on first activation, starts each preview by restoring from it
-//    and drops it again on close, so the newest undo step is the dispatcher's;
+//    and folds it on close (the preview stays, the step goes), so the newest
+//    undo step is the dispatcher's; a dialog destroyed without closing puts
+//    the picture back;
 //  - OK (mrOk), Reset (every slider back to its default and a new preview),
 //    Esc = Cancel;
 //  - its sliders are rows of its settings table by themselves (key: the
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "forms/DialogForm.h"
+#include "imagepack/TIEEditScope.h"
 #include "vcl/Controls.h"
 #include "vcl/Timers.h"
 
@@ -75,7 +78,7 @@ public:
   TMDIChild* Document() const { return doc_; }
   // A live preview keeps its own undo step while the dialog is open.
   bool LivePreview = false;
-  bool SnapshotTaken() const { return ownStep_; }
+  bool SnapshotTaken() const { return preview_.IsOpen(); }
   // Puts the picture of the dialog's own undo step back (before each preview).
   void RestoreSnapshot();
 
@@ -107,7 +110,6 @@ private:
   std::vector<vcl::TAdvTrackBar*> sliders_;
   int countdown_ = 0;
   int previews_ = 0;
-  bool ownStep_ = false;
-  int ownStepDepth_ = 0;
+  TIEEditScope preview_;  // the live preview's own step
   bool placeAdded_ = false;
 };

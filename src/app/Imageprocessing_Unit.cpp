@@ -1,8 +1,7 @@
 #include "app/Imageprocessing_Unit.h"
 
 #include <algorithm>
-
-#include <QApplication>
+#include <optional>
 
 #include "app/Childwin.h"
 #include "app/MyTools.h"
@@ -338,7 +337,8 @@ void RedEyeHueSat(TRGB p, int& hue, int& sat) {
   if (hue < 0) hue += 360;
 }
 
-bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUndo, TRunEnv& env, TRunOutcome* out) {
+bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUndo, TRunEnv& env, TRunOutcome* out,
+             TIEEditScope* open) {
   TIELayerList* layers = proc.Layers();
   if (!layers) return false;
   proc.AutoUndo = IsSingleChannel(env.Channel) ? false : (autoUndo && !env.MaskEditActive);
@@ -351,7 +351,7 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
   const TPixelRule* rule = runLoop ? named : nullptr;
   if (!layer.IsImageLayer() || layer.Bitmap().IsEmpty()) return false;
   // The undo step holds the layer as it was, before the conversion to 24 bits.
-  if (proc.AutoUndo) proc.SaveUndoCaptioned(name);
+  TIEEditScope step(proc, name, proc.AutoUndo);
   // A rule that makes pixels transparent needs a plane before the work copy is taken.
   if (rule && rule->writesAlpha) layer.Bitmap().EnsureAlphaChannel(255);
 
@@ -427,12 +427,14 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
       layers->CurrentLayer().SetBitmap(g, false);
     }
   }
+  if (open) *open = std::move(step);
+  else step.Commit();
   return true;
 }
 
 }  // namespace runner
 
-bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo) {
+bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo, TIEEditScope* open) {
   if (!Form1 || !Form1->Active_Child(true)) return false;
   TMDIChild* c = ActiveChild;
   if (Form1->DocumentBusy(c)) return false;
@@ -442,7 +444,9 @@ bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo) {
   if (!image || !pasteOK || !ActiveChild) return false;
   TImageEnVect* v = c->ImageEnVect;
 
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The wait cursor goes before the repaint, and also when a rule or hook throws.
+  std::optional<mytools::TBusyCursor> cursor;
+  cursor.emplace();
   runner::TRunEnv env;
   env.Channel = EditChannel;
   env.MaskEditActive = MaskEditActive;
@@ -454,19 +458,19 @@ bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo) {
   env.Progress = [](int p) { Form1->Set_Progressbar1(p); };
   if (const auto* hook = runner::BeforeLoopHook(Name, RunnerHooks())) env.BeforeLoop = *hook;
   runner::TRunOutcome out;
-  const bool begun = runner::RunStep(c->Proc(), Name, RunLoop, AutoUndo, env, &out);
+  TIEEditScope step;
+  const bool begun = runner::RunStep(c->Proc(), Name, RunLoop, AutoUndo, env, &out, &step);
   GrayLayerActive = out.GrayBefore;
-  if (!begun) {
-    QApplication::restoreOverrideCursor();
-    return false;
-  }
+  if (!begun) return false;
   if (RunnerHooks().RepaintAlphaView) RunnerHooks().RepaintAlphaView();
-  QApplication::restoreOverrideCursor();
+  cursor.reset();
   Form1->Set_Progressbar1(0);
   // One repaint of the whole canvas: the compositor clips it to what changed.
   v->LockPaint();
   c->PictureChanged();
   v->UnlockPaint();
   if (IsSingleChannel(EditChannel) && RunnerHooks().ReselectChannel) RunnerHooks().ReselectChannel(EditChannel);
+  if (open) *open = std::move(step);
+  else step.Commit();
   return true;
 }

@@ -6,6 +6,18 @@
 // result that a dialog prepared in one of its views, or fixed pixel and
 // transparency rules).
 //
+// The step is an edit scope (imagepack/TIEEditScope.h): a run that fails
+// after recording it leaves the picture and the undo list as they were. A
+// caller that changes the layer itself after the run passes a scope of its
+// own; the runner hands the step over open, and the caller commits it:
+//
+//   TIEEditScope step;
+//   if (!RunPixelOperation("Sepia", false, true, &step)) return;
+//   ... change the layer ...
+//   step.Commit();
+//
+// Without one, the runner commits the step when its run is done.
+//
 // Two levels:
 //  - runner::RunStep does the work over the picture model alone (a processing
 //    object attached to a layer list and selection), so every rule can be
@@ -21,6 +33,7 @@
 #include <vector>
 
 #include "imagepack/TIEBitmap.h"
+#include "imagepack/TIEEditScope.h"
 #include "imagepack/TIEMask.h"
 
 class TImageEnProc;
@@ -142,13 +155,16 @@ struct TRunOutcome {
 
 // Steps 4 to 11 of one run on proc's current layer: undo switch, begin
 // (captioned undo step, 24-bit layer, work area), the rule loop, end (back
-// through the selection), grey levels. False when the step cannot begin.
+// through the selection), grey levels. False when the step cannot begin; a
+// step recorded before that is rolled back. With open, the recorded step is
+// handed over uncommitted (open holds no step when none was recorded).
 bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUndo, TRunEnv& env,
-             TRunOutcome* out = nullptr);
+             TRunOutcome* out = nullptr, TIEEditScope* open = nullptr);
 
 }  // namespace runner
 
 // The editor's step on the current document's current layer. True when the
 // step began; False when the layer may not be changed, the user keeps a
 // pending paste, or a command of the same document is processing messages.
-bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo);
+// With open, the step is handed over uncommitted (see above).
+bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo, TIEEditScope* open = nullptr);

@@ -25,6 +25,7 @@ void TImageEnProc::SetUndoLimit(int n) {
 TIEUndoStep TImageEnProc::snapshot(const QString& caption) const {
   TIEUndoStep s;
   s.Caption = caption;
+  s.Serial = nextSerial_++;
   if (layers_) s.Layers = *layers_;
   if (selection_) s.Selection = *selection_;
   return s;
@@ -32,7 +33,9 @@ TIEUndoStep TImageEnProc::snapshot(const QString& caption) const {
 
 void TImageEnProc::restore(const TIEUndoStep& s) {
   if (layers_) *layers_ = s.Layers;
-  if (selection_) *selection_ = s.Selection;
+  const bool selectionChanged = selection_ && !(*selection_ == s.Selection);
+  if (selectionChanged) *selection_ = s.Selection;
+  if (OnRestored) OnRestored(selectionChanged);
 }
 
 void TImageEnProc::push(std::deque<TIEUndoStep>& list, TIEUndoStep step) {

@@ -398,6 +398,13 @@ void TImageEnView::Deselect() {
   selectionChanged();
 }
 
+void TImageEnView::SelectionRestored() {
+  polygonOpen_ = false;
+  polygon_.clear();
+  selShapeRect_ = QRect();
+  selectionChanged();  // the outline follows the new plane by itself
+}
+
 void TImageEnView::MoveSelection(int dx, int dy) {
   sel_.Move(dx, dy);
   if (!selShapeRect_.isEmpty()) selShapeRect_.translate(dx, dy);

@@ -142,6 +142,11 @@ public:
   // Gives every selected pixel of the current layer the alpha a (undo step first).
   void SetSelectedAreaAlpha(uint8_t a);
   const view::ViewSelection& Selection() const { return sel_; }
+  // The selection's plane as the document's undo steps hold it. Whoever puts
+  // another plane into it (a step restored) calls SelectionRestored, which
+  // drops the drawn shape's grips, repaints and fires OnSelectionChange.
+  TIEMask& SelectionPlane() { return sel_.Mask(); }
+  void SelectionRestored();
   bool VisibleSelection() const { return visibleSelection_; }
   void ShowSelection() { setVisibleSelection(true); }
   void HideSelection() { setVisibleSelection(false); }
