@@ -44,8 +44,13 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
   ImageEnVect->setObjectName(QStringLiteral("ImageEnVect"));
   vcl::SetTag(ImageEnVect, -1);
   setWidget(ImageEnVect);
-  // Undo steps hold the layers; the selection stays as it is on undo.
-  proc_.Attach(&ImageEnVect->LayerList(), nullptr);
+  // Undo steps hold the layers and the selection. A step put back shows at
+  // once, also when an edit scope puts it back while an error unwinds.
+  proc_.Attach(&ImageEnVect->LayerList(), &ImageEnVect->SelectionPlane());
+  proc_.OnRestored = [this](bool selectionChanged) {
+    if (selectionChanged) ImageEnVect->SelectionRestored();
+    PictureChanged();
+  };
 
   ColorText = new vcl::TLabel(ImageEnVect);
   ColorText->setObjectName(QStringLiteral("ColorText"));
@@ -126,7 +131,9 @@ void TMDIChild::FormCreate() {
   proc_.ClearAllUndo();
   proc_.ClearAllRedo();
   proc_.SetUndoLimit(UndoLimit);
-  ImageEnVect->SetDelayZoomFilter(true);
+  // The zoom filter and its delayed application are the editor's settings.
+  ImageEnVect->SetDelayZoomFilter(setting("Zoom", "Filter", false).toBool());
+  if (Form1) ImageEnVect->SetZoomFilter(TResampleFilter(std::clamp(Form1->ZoomIndex, 0, 9)));
   if (Form1) {
     if (Form1->Alpha_AdvOfficeCheckBox) Form1->Alpha_AdvOfficeCheckBox->setEnabled(true);
     if (Form1->zentriert1) ImageEnVect->SetCenter(Form1->zentriert1->isChecked());
@@ -280,7 +287,10 @@ void TMDIChild::FormClose() {
     ActiveChild = nullptr;
     PrevActiveChild = nullptr;
     LastActiveChild = nullptr;
-    if (Form1) Form1->ButtonDisabled();
+    if (Form1) {
+      Form1->ButtonDisabled();
+      Form1->ClearDocumentStatus();
+    }
   }
 }
 
@@ -400,8 +410,9 @@ void TMDIChild::ImageEnVectKeyDown(int key, Qt::KeyboardModifiers mods) {
   }
   if (ImageEnVect->Selected()) {
     if (key == Qt::Key_Delete) {
-      proc_.SaveUndoCaptioned(QStringLiteral("Auswahl Transparent"));
+      TIEEditScope step(proc_, QStringLiteral("Auswahl Transparent"));
       childwin::MakeSelectionTransparent(Layers(), ImageEnVect->Selection().Mask());
+      step.Commit();
       PictureChanged();
       ImageEnVect->Deselect();
       Form1->Active_Child(false);
@@ -442,8 +453,7 @@ void TMDIChild::ImageEnVectKeyUp(int key, Qt::KeyboardModifiers mods) {
 
 void TMDIChild::FormResize() {
   if (Form1 && Form1->StatusBar1)
-    Form1->StatusBar1->SetPanelText(
-        2, QStringLiteral("Image Zoomfaktor = ") + docstate::FormatNumber1(ImageEnVect->Zoom()) + QStringLiteral("%"));
+    Form1->StatusBar1->SetPanelText(2, docstate::ImageZoomText(ImageEnVect->Zoom(), Form1->german));
   if (Text_Form) {
     // The 3D text label shows the text at the size it will have in the picture.
     QFont f = SmoothLabel3D->font();

@@ -36,8 +36,10 @@ bool menuChecked(const char* name) {
 void TMDIChild::bindCanvas() {
   TImageEnVect* v = ImageEnVect;
   // The canvas asks for undo steps of its own mouse work; they are recorded
-  // like every other step, and each one marks the document changed.
-  v->OnSaveUndo = [this](const QString& caption) { proc_.SaveUndoCaptioned(caption); };
+  // like every other step, and each one marks the document changed. The drag
+  // that follows changes the layer over many events and cannot fail half-way,
+  // so the step is kept at once.
+  v->OnSaveUndo = [this](const QString& caption) { TIEEditScope(proc_, caption).Commit(); };
   proc_.OnSaveUndo = [this](const QString& caption) { ImageEnVectSaveUndo(caption); };
   v->OnProgress = [this](int p) { ImageEnVectProgress(p); };
   v->OnFinishWork = [this] { ImageEnVectFinishWork(); };
@@ -110,8 +112,7 @@ void TMDIChild::ImageEnVectSelectionChanging() {
   const docstate::TColorDepth depth = docstate::ColorDepthOf(PixelFormat());
   // Height first, as the selection tools have always shown it while drawing.
   const int w = ImageEnVect->SelX2() - ImageEnVect->SelX1(), h = ImageEnVect->SelY2() - ImageEnVect->SelY1();
-  sb->SetPanelText(1, QStringLiteral("Selection Size %1x%2x%3=").arg(h).arg(w).arg(depth.name) +
-                          docstate::FormatNumber2((long double)h * w * 3 / 1024.0L) + QStringLiteral("KB"));
+  sb->SetPanelText(1, docstate::SelectionSizeText(h, w, depth.name, !Form1 || Form1->german));
 }
 
 void TMDIChild::ImageEnVectSelectionChange() {

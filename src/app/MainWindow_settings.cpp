@@ -10,12 +10,15 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/Language.h"
 #include "app/SecretStore.h"
+#include "forms/FormSettings.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Themes.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "mervalo.settings")
 
@@ -36,13 +39,13 @@ std::vector<TIniKey> buildTable() {
   // line as a damaged file.
   return {
       // [Main]: normal-state bounds of the window, its state
-      {"Main", "Form_Top", T::I, 0, NormalStateOnly, {}},
-      {"Main", "Form_Left", T::I, 0, NormalStateOnly, {}},
-      {"Main", "Form_Height", T::I, 768, NormalStateOnly, {}},
-      {"Main", "Form_Width", T::I, 1024, NormalStateOnly, {}},
-      {"Main", "Form_WinState", T::I, 2, 0, &F::WinState},
+      {"Main", "Form_Top", T::I, 0, Leading | NormalStateOnly, {}},
+      {"Main", "Form_Left", T::I, 0, Leading | NormalStateOnly, {}},
+      {"Main", "Form_Height", T::I, 768, Leading | NormalStateOnly, {}},
+      {"Main", "Form_Width", T::I, 1024, Leading | NormalStateOnly, {}},
+      {"Main", "Form_WinState", T::I, 2, Leading, &F::WinState},
       // [Ver]
-      {"Ver", "Version", T::S, app::kVersion, 0, &F::old_sn_ver},
+      {"Ver", "Version", T::S, app::kVersion, RunningVersion, &F::old_sn_ver},
       {"Ver", "Windows", T::S, "Win", 0, &F::OS},
       {"Ver", "SaveChanges", T::B, true, 0, &F::SaveChanges},
       {"Ver", "RunAdmin", T::B, false, 0, &F::RunAdmin},
@@ -447,15 +450,7 @@ void TForm1::applyIniValue(const TIniKey& k, const QVariant& v) {
         else if constexpr (std::is_same_v<X, QString*>) *t = v.toString();
         else if constexpr (std::is_same_v<X, TIntField>) *t.at(*this) = v.toInt();
         else if constexpr (std::is_same_v<X, TColorField>) *t.at(*this) = uint32_t(v.toLongLong());
-        else if constexpr (std::is_same_v<X, TControlTarget>) {
-          QObject* o = findTarget(this, t.name);
-          if (auto* sel = qobject_cast<vcl::TColorSelector*>(o)) sel->SetSelectedColor(vcl::TColor(v.toInt()));
-          else if (auto* a = qobject_cast<QAction*>(o)) a->setChecked(v.toBool());
-          else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setChecked(v.toBool());
-          else if (auto* s = qobject_cast<QAbstractSlider*>(o)) s->setValue(v.toInt());
-          else if (auto* sp = qobject_cast<QSpinBox*>(o)) sp->setValue(v.toInt());
-          else if (auto* c = qobject_cast<QComboBox*>(o)) c->setCurrentIndex(v.toInt());
-        }
+        else if constexpr (std::is_same_v<X, TControlTarget>) forms::SetControlValue(findTarget(this, t.name), v);
       },
       k.target);
 }
@@ -477,14 +472,8 @@ QVariant TForm1::currentIniValue(const TIniKey& k) const {
         } else if constexpr (std::is_same_v<X, TColorField>) {
           v = int(*t.at(const_cast<TForm1&>(*this)));
         } else if constexpr (std::is_same_v<X, TControlTarget>) {
-          QObject* o = findTarget(this, t.name);
-          if (auto* sel = qobject_cast<vcl::TColorSelector*>(o)) v = int(sel->SelectedColor());
-          else if (auto* a = qobject_cast<QAction*>(o)) v = a->isChecked();
-          else if (auto* b = qobject_cast<QAbstractButton*>(o)) v = b->isChecked();
-          else if (auto* s = qobject_cast<QAbstractSlider*>(o)) v = s->value();
-          else if (auto* sp = qobject_cast<QSpinBox*>(o)) v = sp->value();
-          else if (auto* c = qobject_cast<QComboBox*>(o)) v = c->currentIndex();
-          else v = IniStore.value(app::IniStoreKey(k.section, k.key), app::ResolveIniDefault(k, progdir));
+          v = forms::ControlValue(findTarget(this, t.name));
+          if (!v.isValid()) v = IniStore.value(app::IniStoreKey(k.section, k.key), app::ResolveIniDefault(k, progdir));
         }
       },
       k.target);
@@ -574,7 +563,7 @@ void TForm1::RW_Ini(bool read_ini) {
   vcl::TIniFile ini(path);
   ini.Clear();
   for (const TIniKey& k : IniTable()) {
-    if (QLatin1String(k.section) != QLatin1String("Main")) break;
+    if (!(k.flags & Leading)) break;
     if ((k.flags & NormalStateOnly) && WinState != 2) {
       if (old.ValueExists(k.section, k.key)) ini.WriteString(k.section, k.key, old.ReadString(k.section, k.key, {}));
       continue;
@@ -588,7 +577,7 @@ void TForm1::RW_Ini(bool read_ini) {
         ini.WriteString(sec.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Main") : sec,
                         key, old.ReadString(sec, key, {}));
   for (const TIniKey& k : IniTable()) {
-    if (QLatin1String(k.section) == QLatin1String("Main")) continue;
+    if (k.flags & Leading) continue;
     if (k.flags & ReadOnly) continue;
     if (k.flags & Secret) {
       app::WriteSecret(app::kEncryptSecretName, currentIniValue(k).toString());
@@ -596,8 +585,7 @@ void TForm1::RW_Ini(bool read_ini) {
       continue;
     }
     QVariant v = currentIniValue(k);
-    if (QLatin1String(k.section) == QLatin1String("Ver") && QLatin1String(k.key) == QLatin1String("Version"))
-      v = app::kVersion;
+    if (k.flags & RunningVersion) v = app::kVersion;
     switch (k.type) {
       case TIniType::S:
       case TIniType::D: ini.WriteString(k.section, k.key, v.toString()); break;
@@ -618,6 +606,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
                  width = IniStore.value(app::IniStoreKey("Main", "Form_Width"));
   NormalBounds = QRect(left.toInt(), top.toInt(), std::max(width.toInt(), minimumWidth()),
                        std::max(height.toInt(), minimumHeight()));
+  StoredBounds = NormalBounds;
   if (WinState == 0) {
     if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(QRect(QPoint(0, 0), s->availableSize()));
     setWindowState(Qt::WindowMaximized);
@@ -651,7 +640,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
 
   // Style menus.
   if (!StyleItems.isEmpty()) StyleItems.first()->setChecked(true);
-  if (StyleName != QLatin1String("Windows")) {
+  if (!vcl::TStyleManager::IsPlain(StyleName)) {
     if (Programm_Style2) Programm_Style2->setEnabled(false);
     if (AdvStyleMenu_Button) AdvStyleMenu_Button->hide();
     for (auto* it : StyleItems)
@@ -686,5 +675,6 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
   if (N1x11) N1x11->setChecked(Pipsize == 1);
   if (N3x31) N3x31->setChecked(Pipsize == 3);
   if (N5x51) N5x51->setChecked(Pipsize == 5);
-  Q_UNUSED(ini);
+  // "ShortCut ausblenden": the next language walk shows menu captions without their marks.
+  HideShortCuts = app::ReadHideShortCuts(ini);
 }

@@ -21,8 +21,7 @@ TUndoRedoState MenuState(const TImageEnProc* proc) {
   TUndoRedoState s;
   s.undo.caption = undoCount > 0 ? QStringLiteral("&verwerfen ") + u : QStringLiteral("&Undo");
   s.undo.enabled = proc && proc->CanUndo();
-  // An empty stack names the command itself rather than a bare "verwerfen ".
-  s.undo.hint = undoCount > 0 ? QStringLiteral("verwerfen ") + u : QStringLiteral("Action verwerfen/undo");
+  s.undo.hint = QStringLiteral("verwerfen ") + u;
   s.undo.buttonEnabled = undoCount > 0;
   s.redo.caption = redoCount > 0 ? QStringLiteral("&rückgängig ") + r : QStringLiteral("&Redo ");
   s.redo.enabled = redoCount > 0;
@@ -124,6 +123,8 @@ void TForm1::EnsureActionControls() {
   if (!edit) {
     edit = new QMenu(QStringLiteral("&Bearbeiten"), this);
     edit->setObjectName(QStringLiteral("Bearbeiten1"));
+    vcl::SetTag(edit, 1471);
+    vcl::SetTag(edit->menuAction(), 1471);
     QAction* before = Auswahl ? Auswahl->menuAction() : nullptr;
     menuBar()->insertMenu(before, edit);
   }
@@ -140,6 +141,7 @@ void TForm1::EnsureActionControls() {
   if (!Action_Abschwaechen) {
     Action_Abschwaechen = new vcl::TAdvGlowButton(Undo_AdvToolBar, QStringLiteral("Abschwächen"));
     Action_Abschwaechen->setObjectName(QStringLiteral("Action_Abschwaechen"));
+    Action_Abschwaechen->SetTag(1472);
     Action_Abschwaechen->SetHint(QStringLiteral("Aktion abschwächen/anpassen"));
     Action_Abschwaechen->setEnabled(false);
     if (Undo_AdvToolBar) Undo_AdvToolBar->addWidget(Action_Abschwaechen);
@@ -153,12 +155,6 @@ void TForm1::EnsureActionControls() {
           [this] { Guarded("Action_EndClick", [this] { Action_EndClick(Action_End); }); });
   connect(Action_Abschwaechen, &QToolButton::clicked, this,
           [this] { Guarded("AktionabschwaechenClick", [this] { AktionabschwaechenClick(Action_Abschwaechen); }); });
-  if (Undo_AdvGlowButton)
-    connect(Undo_AdvGlowButton, &QToolButton::clicked, this,
-            [this] { Guarded("UndoClick", [this] { UndoClick(Undo_AdvGlowButton); }); });
-  if (Redo_AdvGlowButton)
-    connect(Redo_AdvGlowButton, &QToolButton::clicked, this,
-            [this] { Guarded("Redo_ToolButtonClick", [this] { Redo_ToolButtonClick(Redo_AdvGlowButton); }); });
 }
 
 // The short form (after a document switch) leaves the buttons' enabled states alone.
