@@ -175,7 +175,8 @@ bool TForm1::Active_Child(bool check_only) {
   }
 
   const bool canUndo = c->UndoCount() > 0;
-  if (!canUndo) c->Changed = false;
+  // Without steps the picture is its file's again, unless it never had one.
+  if (!canUndo && !c->madeByCommand) c->Changed = false;
   SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), canUndo);
   SetDocControlEnabled(QStringLiteral("Undo2"), canUndo);
   // The undo command names the step it would take back.
