@@ -29,6 +29,7 @@ class QToolBar;
 class QActionGroup;
 
 namespace vcl { class TIniFile; }
+namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
 extern QString LoadFileName;
@@ -398,6 +399,16 @@ private:
   void applyZoomFilterRule(TMDIChild* doc);
   void turnUpright(TMDIChild* doc);
   void makeChannelDocuments(const QString& Name);
+  // The stages of CreateMDIChild: a document read from a file shown beside or
+  // over the previous one (false: not readable, child is gone); the picture of
+  // a source other than a file and the new document holding it; the start of
+  // a fresh document; the view settings every new document takes.
+  bool showFileDocument(TMDIChild* child, const QString& Name, QPoint position, bool besidePrevious,
+                        bool previousMaximised);
+  TIEBitmap newDocumentPicture(opening::TSource source, QSize& client);
+  void showNewPicture(TMDIChild* child, opening::TSource source);
+  void startNewDocument(opening::TSource source, bool previousMaximised);
+  void applyDocumentSettings(TMDIChild* newest, const QString& Name);
 public:
   // ==== end of opening pictures ====
 

@@ -83,11 +83,12 @@ void insertObjectsAndLayers(TMDIChild* doc, bool mergeLayers) {
   const bool objects = doc->ObjectCount() > 0;
   const bool layers = mergeLayers && doc->LayerCount() > 1;
   if (!objects && !layers) return;
-  doc->Proc().SaveUndoCaptioned(LangOffset >= 10000 ? QStringLiteral("Objekte und Ebenen eingefügt")
-                                                    : QStringLiteral("Objects and layers inserted"));
+  TIEEditScope step(doc->Proc(), LangOffset >= 10000 ? QStringLiteral("Objekte und Ebenen eingefügt")
+                                                     : QStringLiteral("Objects and layers inserted"));
   doc->Layers().SetLayersCurrent(0);
   if (objects) doc->ImageEnVect->CopyObjectsToBack(true);
   if (layers) doc->Layers().LayersMergeAll();
+  step.Commit();
   doc->PictureChanged();
 }
 
