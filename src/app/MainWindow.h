@@ -212,6 +212,7 @@ public:
 
 private:
   void ensureWindowMenu();
+  bool windowMenuWired_ = false;
   void documentActivated(TMDIChild* now);
   void tileDocuments(Qt::Orientation along);
   void bindToolEngine(TMDIChild* c);
@@ -240,7 +241,6 @@ public:
   virtual bool PictureScrambled() { return false; }
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
 private:
-  void buildSaveCommands();  // menu items, buttons and keys of the commands above
   bool saveSelectionOnly(TMDIChild* doc);
   bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
 public:
@@ -295,6 +295,10 @@ public:
   void Toolbars2Click();
   void Datei_AdvToolBarOptionClick() { ToolbarOptionUsed = true; }
   void ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar);
+  // A View-menu toggle that has flipped its own mark: its tool bar follows.
+  void ToolbarToggled(QAction* toggle, QToolBar* bar);
+  // The tool-bar icons of the command rows at px pixels, coloured or grey by ColorIcons.
+  void ApplyCommandIcons(int px);
   void ColorToolbarClick();
   void PictureToolbarClick();
   void TifftoolbarClick() {}

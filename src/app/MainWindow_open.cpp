@@ -163,69 +163,13 @@ TIEBitmap SourcePicture(TSource source) {
 
 // ---- commands into the frame -------------------------------------------------------------
 
+// The open commands are rows of the menu table; the open button's right
+// press opens the dialog in the picture folder.
 void TForm1::buildOpenCommands() {
-  auto guarded = [this](const char* name, std::function<void()> body) {
-    return [this, name, body = std::move(body)] { Guarded(name, body); };
-  };
-  // File menu: New and Open keep their places; the commands that have none yet follow the separator.
-  if (DateiItems.size() > 1) {
-    connect(DateiItems[0], &QAction::triggered, this, guarded("New_ToolButtonClick", [this] { New_ToolButtonClick(); }));
-    Open2 = qobject_cast<vcl::TMenuItem*>(DateiItems[1]);
-    connect(DateiItems[1], &QAction::triggered, this, guarded("Open2Click", [this] { Open2Click(); }));
-  }
-  for (int i = 26; i <= 30 && i < DateiItems.size(); ++i) {
-    QAction* a = DateiItems[i];
-    connect(a, &QAction::triggered, this, guarded("history1Click", [this, a] { history1Click(a); }));
-  }
-  QAction* before = DateiItems.size() > 2 ? DateiItems[2] : nullptr;
-  auto addItem = [&](const char* name, const QString& caption, const char* handler, std::function<void()> body) {
-    auto* a = new vcl::TMenuItem(this, caption);
-    a->setObjectName(QString::fromLatin1(name));
-    datei2->insertAction(before, a);
-    connect(a, &QAction::triggered, this, guarded(handler, std::move(body)));
-    return a;
-  };
-  Reload2 = addItem("Reload2", QStringLiteral("Bild neu laden"), "Reload_ToolButtonClick", [this] { Reload_ToolButtonClick(); });
-  setWallpaper2 = addItem("setWallpaper2", QStringLiteral("Als Hintergrundbild"), "Wallpaper_SpeedButtonClick",
-                          [this] { Wallpaper_SpeedButtonClick(); });
-  RGBChannelsx = addItem("RGBChannelsx", QStringLiteral("RGB Kanäle anzeigen"), "RGBChannelsxClick",
-                         [this] { RGBChannelsxClick(); });
-  SeparateObjects = addItem("SeparateObjects", QStringLiteral("Bilder separieren"), "SeparateObjectsClick",
-                            [this] { SeparateObjectsClick(); });
-  // These items stay enabled: each command does nothing without a current document.
-  if (BildausZwischenablage1)
-    connect(BildausZwischenablage1, &QAction::triggered, this,
-            guarded("BildausZwischenablage1Click", [this] { BildausZwischenablage1Click(); }));
-
-  if (New_AdvGlowButton)
-    connect(New_AdvGlowButton, &QToolButton::clicked, this, guarded("New_ToolButtonClick", [this] { New_ToolButtonClick(); }));
-  if (Open_AdvGlowButton) {
-    connect(Open_AdvGlowButton, &QToolButton::clicked, this,
-            guarded("Load_AdvGlowButtonMouseDown", [this] { Load_AdvGlowButtonMouseDown(Qt::LeftButton); }));
-    Open_AdvGlowButton->installEventFilter(new TRightPressFilter(Open_AdvGlowButton, guarded("Load_AdvGlowButtonMouseDown", [this] {
-      Load_AdvGlowButtonMouseDown(Qt::RightButton);
-    })));
-  }
-  auto button = [&](const char* name, const QString& caption, const QString& hint, int image, const char* handler,
-                    std::function<void()> body) {
-    auto* b = new vcl::TAdvGlowButton(Datei_AdvToolBar, caption);
-    b->setObjectName(QString::fromLatin1(name));
-    b->SetHint(hint);
-    b->SetImageIndex(image);
-    Datei_AdvToolBar->addWidget(b);
-    connect(b, &QToolButton::clicked, this, guarded(handler, std::move(body)));
-    return b;
-  };
-  Reload_AdvGlowButton = button("Reload_AdvGlowButton", QStringLiteral("Neu laden"), QStringLiteral("Bild neu laden"), 54,
-                                "Reload_ToolButtonClick", [this] { Reload_ToolButtonClick(Reload_AdvGlowButton); });
-  Reload_AdvGlowButton->setEnabled(false);
-  LoadClip_AdvGlowButton = button("LoadClip_AdvGlowButton", QStringLiteral("Zwischenablage"),
-                                  QStringLiteral("Bild aus Zwischenablage"), 55, "BildausZwischenablage1Click",
-                                  [this] { BildausZwischenablage1Click(); });
-  Wallpaper_AdvGlowButton = button("Wallpaper_AdvGlowButton", QStringLiteral("Hintergrund"),
-                                   QStringLiteral("Als Hintergrundbild"), 56, "Wallpaper_SpeedButtonClick",
-                                   [this] { Wallpaper_SpeedButtonClick(); });
-  Wallpaper_AdvGlowButton->setEnabled(false);
+  if (!Open_AdvGlowButton) return;
+  Open_AdvGlowButton->installEventFilter(new TRightPressFilter(Open_AdvGlowButton, [this] {
+    Guarded("Load_AdvGlowButtonMouseDown", [this] { Load_AdvGlowButtonMouseDown(Qt::RightButton); });
+  }));
 }
 
 // ---- the new-picture dialog ---------------------------------------------------------------
