@@ -61,7 +61,7 @@ protected:
       SCOPED_TRACE(r.name);
       QObject* o = Object(r);
       ASSERT_NE(o, nullptr);
-      if (vcl::TagOf(o) != r.tag) continue;  // the text tool's button takes the Tag of the chosen text kind
+      EXPECT_EQ(vcl::TagOf(o), r.tag);
       const QString caption = Caption(r.tag + offset), hint = Hint(r.tag + offset);
       if (auto* m = qobject_cast<QMenu*>(o)) {
         EXPECT_EQ(m->title(), caption);
@@ -201,6 +201,7 @@ TEST_F(CommandTable, ToolBarIconsTakeTheSetsSizeAndColour) {
     for (QToolButton* b : {save, undo}) {
       ASSERT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
       EXPECT_EQ(b->iconSize(), QSize(c.px, c.px));
+      EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
       const QPixmap normal = b->icon().pixmap(QSize(c.px, c.px), QIcon::Normal);
       EXPECT_EQ(normal.size(), QSize(c.px, c.px));
       EXPECT_EQ(AllGrey(normal), !c.colour);
@@ -209,7 +210,9 @@ TEST_F(CommandTable, ToolBarIconsTakeTheSetsSizeAndColour) {
     }
   }
   // A button without an icon row shows its caption.
-  EXPECT_TRUE(form->findChild<QToolButton*>("Tiefen_AdvGlowButton")->icon().isNull());
+  auto* plain = form->findChild<QToolButton*>("Tiefen_AdvGlowButton");
+  EXPECT_TRUE(plain->icon().isNull());
+  EXPECT_NE(plain->toolButtonStyle(), Qt::ToolButtonIconOnly);
   // Menu items show their icons in colour.
   EXPECT_FALSE(AllGrey(form->findChild<QAction*>("Speichern1")->icon().pixmap(16, 16)));
 }
