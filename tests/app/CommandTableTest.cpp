@@ -68,9 +68,13 @@ protected:
       } else if (auto* a = qobject_cast<QAction*>(o)) {
         EXPECT_EQ(a->text(), caption);
       } else if (auto* b = qobject_cast<QToolButton*>(o)) {
-        if (!hint.isEmpty()) EXPECT_EQ(b->toolTip(), hint);
+        if (!hint.isEmpty()) {
+          EXPECT_EQ(b->toolTip(), hint);
+        }
         const bool showsValue = r.tag >= 436 && r.tag <= 439;
-        if (!hint.isEmpty() && !caption.isEmpty() && !showsValue) EXPECT_EQ(b->text(), caption);
+        if (!hint.isEmpty() && !caption.isEmpty() && !showsValue) {
+          EXPECT_EQ(b->text(), caption);
+        }
       } else if (auto* box = qobject_cast<QAbstractButton*>(o)) {
         EXPECT_EQ(box->text(), caption);
       }
@@ -89,9 +93,13 @@ TEST_F(CommandTable, RowsAreNamedOnceAndEveryShownTextHasBothLanguages) {
     SCOPED_TRACE(r.name);
     EXPECT_TRUE(names.insert(r.name).second);
     // A parent is built before the rows it holds.
-    if (r.parent) EXPECT_TRUE(names.count(r.parent)) << r.parent;
+    if (r.parent) {
+      EXPECT_TRUE(names.count(r.parent)) << r.parent;
+    }
     const bool showsText = (r.caption && *r.caption) || (r.hint && *r.hint);
-    if (showsText && !(r.flags & commands::cfNoText)) EXPECT_GT(r.tag, 0);
+    if (showsText && !(r.flags & commands::cfNoText)) {
+      EXPECT_GT(r.tag, 0);
+    }
     if (r.tag > 0) {
       EXPECT_TRUE(app::HasResText(r.tag));
       EXPECT_TRUE(app::HasResText(r.tag + app::kGermanOffset));
@@ -140,8 +148,11 @@ TEST_F(CommandTable, CommandsNotBuiltStayDisabledWhateverEnablesThem) {
       if (!r.IsCommand() || r.Built()) continue;
       QObject* o = Object(r);
       ASSERT_NE(o, nullptr) << r.name;
-      if (auto* a = qobject_cast<QAction*>(o)) EXPECT_FALSE(a->isEnabled()) << r.name;
-      if (auto* w = qobject_cast<QWidget*>(o)) EXPECT_FALSE(w->isEnabled()) << r.name;
+      if (auto* a = qobject_cast<QAction*>(o)) {
+        EXPECT_FALSE(a->isEnabled()) << r.name;
+      } else if (auto* w = qobject_cast<QWidget*>(o)) {
+        EXPECT_FALSE(w->isEnabled()) << r.name;
+      }
     }
   };
   for (const TCommandRow& r : commands::MainCommandTable())
@@ -167,13 +178,19 @@ TEST_F(CommandTable, DocumentRulesOfTheRowsFollowTheFirstAndLastDocument) {
     return qobject_cast<QWidget*>(o)->isEnabled();
   };
   TMDIChild* doc = NewDoc("/p/a.png");
-  for (const TCommandRow& r : commands::MainCommandTable())
-    if (r.Built() && (r.rules & docstate::dcEnable)) EXPECT_TRUE(enabled(Object(r))) << r.name;
+  for (const TCommandRow& r : commands::MainCommandTable()) {
+    if (r.Built() && (r.rules & docstate::dcEnable)) {
+      EXPECT_TRUE(enabled(Object(r))) << r.name;
+    }
+  }
   doc->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_FALSE(form->HasDocument());
-  for (const TCommandRow& r : commands::MainCommandTable())
-    if (r.rules & docstate::dcDisable) EXPECT_FALSE(enabled(Object(r))) << r.name;
+  for (const TCommandRow& r : commands::MainCommandTable()) {
+    if (r.rules & docstate::dcDisable) {
+      EXPECT_FALSE(enabled(Object(r))) << r.name;
+    }
+  }
 }
 
 // Grey icons are grey in every pixel; coloured ones have a pixel that is not.
