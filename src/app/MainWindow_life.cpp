@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QToolBar>
 
+#include "app/Childwin.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
@@ -234,7 +235,7 @@ void TForm1::FormCreate() {
   }
 
   hhTopic = QStringLiteral("mervalo.html");
-  LastPlugin = 0;
+  LastPlugin = -1;  // no plug-in has run yet
   TextLayer_AdvToolBar->hide();
   Brush_AdvToolBar->hide();
   ButtonDisabled();
@@ -331,8 +332,7 @@ void TForm1::FormActivate() {
     }
     ImgName.clear();
     akt_sprache();
-    Ram_TimerTimer();
-    Ram_Timer->SetEnabled(true);
+    Ram_TimerTimer();  // once; the tick itself runs while a document is open
     TN_AdvPanel->setFixedWidth(std::max(0, width() - 110));
     const bool clip = platform::HasClipboardPicture();
     Clip_AdvGlowButton->setEnabled(clip);
@@ -430,7 +430,9 @@ void TForm1::resizeEvent(QResizeEvent* e) {
 
 void TForm1::moveEvent(QMoveEvent* e) {
   QMainWindow::moveEvent(e);
-  if (WinState == 2 && isVisible()) rememberNormalBounds();
+  // A move alone (a desktop pushing the window into its corner) is checked
+  // like a change of size.
+  FormConstrainedResize();
 }
 
 void TForm1::FormResize() {
@@ -450,10 +452,10 @@ void TForm1::FormConstrainedResize() {
 void TForm1::ResizeTimerTimer() {
   ResizeTimer->SetEnabled(false);
   if (WinState != 2) return;
-  const int top = IniStore.value(app::IniStoreKey("Main", "Form_Top")).toInt();
-  const int left = IniStore.value(app::IniStoreKey("Main", "Form_Left")).toInt();
-  // A window pushed to the corner by the desktop goes back where the user had it.
-  if (geometry().top() <= 0 && geometry().left() <= 0 && !(top <= 0 && left <= 0)) setGeometry(NormalBounds);
+  // A window pushed to the corner by the desktop (its frame at or beyond the
+  // screen's top left) goes back to the place the settings gave it, unless
+  // that place is the corner itself.
+  if (y() <= 0 && x() <= 0 && !(StoredBounds.top() <= 0 && StoredBounds.left() <= 0)) setGeometry(StoredBounds);
 }
 
 void TForm1::DblClick_TimerTimer() {
@@ -495,14 +497,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
           RightClickOnDocument = false;
           // A running desktop recording draws the click at once.
           if (Desktop_AVI_Form && Desktop_AVI_Form->Record_Timer->Enabled()) Desktop_AVI_Form->Record_Timer->Fire();
-        } else if (m->button() == Qt::RightButton && HasDocument()) {
-          // Documents tell whether the press hit their canvas without a selection.
+        } else if (m->button() == Qt::RightButton && RightPressArmsRepeat(w)) {
           RightClickOnDocument = true;
         }
       }
     }
   }
   return QMainWindow::eventFilter(watched, e);
+}
+
+bool TForm1::RightPressArmsRepeat(const QWidget* pressed) const {
+  // Only the canvas of a document counts, and only while nothing is selected
+  // there: a right click on a selection is the selection's own business.
+  for (const QWidget* w = pressed; w; w = w->parentWidget()) {
+    auto* doc = qobject_cast<const TMDIChild*>(w);
+    if (!doc) continue;
+    const TImageEnVect* canvas = doc->ImageEnVect;
+    const bool onCanvas = canvas && (pressed == canvas || canvas->isAncestorOf(pressed));
+    return onCanvas && !doc->Closing() && !canvas->Selected();
+  }
+  return false;
 }
 
 void TForm1::Exit1Click() { close(); }

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/Language.h"
 #include "app/SecretStore.h"
 #include "forms/FormSettings.h"
 #include "app/StringTable.h"
@@ -605,6 +606,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
                  width = IniStore.value(app::IniStoreKey("Main", "Form_Width"));
   NormalBounds = QRect(left.toInt(), top.toInt(), std::max(width.toInt(), minimumWidth()),
                        std::max(height.toInt(), minimumHeight()));
+  StoredBounds = NormalBounds;
   if (WinState == 0) {
     if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(QRect(QPoint(0, 0), s->availableSize()));
     setWindowState(Qt::WindowMaximized);
@@ -673,5 +675,6 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
   if (N1x11) N1x11->setChecked(Pipsize == 1);
   if (N3x31) N3x31->setChecked(Pipsize == 3);
   if (N5x51) N5x51->setChecked(Pipsize == 5);
-  Q_UNUSED(ini);
+  // "ShortCut ausblenden": the next language walk shows menu captions without their marks.
+  HideShortCuts = app::ReadHideShortCuts(ini);
 }

@@ -21,8 +21,7 @@ TUndoRedoState MenuState(const TImageEnProc* proc) {
   TUndoRedoState s;
   s.undo.caption = undoCount > 0 ? QStringLiteral("&verwerfen ") + u : QStringLiteral("&Undo");
   s.undo.enabled = proc && proc->CanUndo();
-  // An empty stack names the command itself rather than a bare "verwerfen ".
-  s.undo.hint = undoCount > 0 ? QStringLiteral("verwerfen ") + u : QStringLiteral("Action verwerfen/undo");
+  s.undo.hint = QStringLiteral("verwerfen ") + u;
   s.undo.buttonEnabled = undoCount > 0;
   s.redo.caption = redoCount > 0 ? QStringLiteral("&rückgängig ") + r : QStringLiteral("&Redo ");
   s.redo.enabled = redoCount > 0;
