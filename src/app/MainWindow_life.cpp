@@ -77,7 +77,6 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   connectToolbarMenu();
   buildOpenCommands();
   buildBlendMenus();
-  EnsureActionControls();  // the edit menu is there from the start, not only with the first document
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
