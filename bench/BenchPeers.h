@@ -52,16 +52,19 @@ double TimeRun(const std::string& key, F&& f) {
 }
 
 // "label: ours 12.3 ms, peer 10.1 ms, ours/peer 1.22 (target <= 1.5)", medians.
+// A target of 0 prints none.
 inline void PrintRatio(const char* label, const std::string& ours, const std::string& peer, const char* peerName,
-                       double target) {
+                       double target = 0) {
   const double a = Median(ours), b = Median(peer);
   if (a < 0) return;
   if (b <= 0) {
     std::printf("  %-44s ours %8.1f ms   %s not measured\n", label, a * 1e3, peerName);
     return;
   }
-  std::printf("  %-44s ours %8.1f ms   %-14s %8.1f ms   ours/%s = %.2f (target <= %.2f)\n", label, a * 1e3, peerName,
-              b * 1e3, peerName, a / b, target);
+  std::printf("  %-44s ours %8.1f ms   %-14s %8.1f ms   ours/%s = %.2f", label, a * 1e3, peerName, b * 1e3, peerName,
+              a / b);
+  if (target > 0) std::printf(" (target <= %.2f)", target);
+  std::printf("\n");
 }
 
 #ifdef MV_HAVE_VIPS
