@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
 #include "browser/thumbnail.h"
+#include "layers/Layer_option_Unit.h"
 #include "text/Text_Unit.h"
 #include "vcl/Numbers.h"
 #include "tools/Selektion_Unit.h"
@@ -145,7 +146,8 @@ void TMDIChild::FormCreate() {
   g.Size = 5;
   g.Shape = iegsBox;
   TIELayer& bg = Layers()[0];
-  bg.Name = !Form1 || Form1->german ? QStringLiteral("Hintergrund") : QStringLiteral("Background");
+  // One name in every language: commands find the background by it.
+  bg.Name = QString::fromLatin1(layerpalette::kBackground);
   bg.Locked = true;
 }
 

@@ -214,6 +214,9 @@ public:
   void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
   void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   bool TriangleSelection = false;  // the triangle selection tool is on
+  // Layer of the clone source (0 or more) while the clone tool works from a
+  // layer; -1: none. The clone tool itself keeps it; the switch only reads it.
+  int CloneSourceLayer = -1;
 
 private:
   void ensureWindowMenu();
@@ -529,6 +532,9 @@ public:
   QWidget* TN_AdvPanel = nullptr;
   QWidget* Right_AdvToolPanel = nullptr;
   vcl::TPageControl* Hist_AdvPageControl = nullptr;
+  QWidget* Info_AdvTabSheet = nullptr;  // the info page of Hist_AdvPageControl
+  QList<vcl::TLabel*> InfoLabels;        // its colour and position read-out (docstate::kInfoReadout)
+  vcl::TLabel *InfoSelB_Label = nullptr, *InfoSelH_Label = nullptr;  // the selection's width and height
   vcl::TAdvGlowButton *New_AdvGlowButton = nullptr, *Open_AdvGlowButton = nullptr,
                       *Save_AdvGlowButton = nullptr, *Print_AdvGlowButton = nullptr,
                       *Capture_AdvGlowButton = nullptr, *Clip_AdvGlowButton = nullptr,

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QDockWidget>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 
 #include "app/CommandTable.h"
 #include "app/MainWindow.h"
+#include "app/MainWindow_documents.h"
 
 namespace {
 
@@ -257,7 +259,22 @@ void TForm1::buildPanels() {
   hv->addStretch();
   vcl::TTabSheet* infoPage = Hist_AdvPageControl->AddPage(QStringLiteral("Info"));
   infoPage->SetTag(892);
+  Info_AdvTabSheet = infoPage;
+  infoPage->setObjectName(QStringLiteral("Info_AdvTabSheet"));
   auto* iv = new QVBoxLayout(infoPage);
+  // The read-out under the cursor, two columns: colour values and position,
+  // then the selection's width and height.
+  auto* readout = new QGridLayout;
+  for (int i = 0; i < int(std::size(docstate::kInfoReadout)); ++i) {
+    auto* l = named(new vcl::TLabel(infoPage, QString::fromLatin1(docstate::kInfoReadout[i].text)), docstate::kInfoReadout[i].name);
+    InfoLabels << l;
+    readout->addWidget(l, i / 2, i % 2);
+  }
+  InfoSelB_Label = named(new vcl::TLabel(infoPage, QStringLiteral("B: ")), "InfoSelB_Label");
+  InfoSelH_Label = named(new vcl::TLabel(infoPage, QStringLiteral("H: ")), "InfoSelH_Label");
+  readout->addWidget(InfoSelB_Label, 7, 0);
+  readout->addWidget(InfoSelH_Label, 7, 1);
+  iv->addLayout(readout);
   Alpha_AdvOfficeCheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Alpha")), "Alpha_AdvOfficeCheckBox");
   Alpha_AdvOfficeCheckBox->SetTag(196);
   Zentriert_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("zentriert")), "Zentriert_CheckBox");
