@@ -91,6 +91,13 @@ extern int FadeReminderTicks;                 // status ticks while fading is po
 namespace app {
 // A colour of lightness above 0.7 loses 0.1 of it (same hue and saturation); others stay.
 vcl::TColor DarkenStyleColor(vcl::TColor c);
+// The tool-bar styler's colours: the docks' background and the glow buttons'
+// face, hot and down colours of a look (ToolBarLook); any number beyond the
+// looks (8888, the visual style's) gives the style colours.
+struct TToolBarLookColours {
+  vcl::TColor dock, face, hot, down;
+};
+TToolBarLookColours ToolBarLookColours(int look);
 }
 
 // Where a settings key's value lives.
