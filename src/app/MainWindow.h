@@ -79,6 +79,7 @@ extern TForm1* Form1;
 // ==== the current document and its companions (MainWindow_documents.cpp) ====
 // Guarded pointers: a closed document clears itself from every one of them.
 class TMDIChild;
+class TImageEnVect;
 extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
 extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
 extern QPointer<TMDIChild> PrevActiveChild;   // the document active before the current one
@@ -293,9 +294,11 @@ public:
 
 private:
   void restoreSavedSelection(TMDIChild* doc, bool show);
+  void restoreSelection(TMDIChild* doc, const TIEBitmap& coverage, bool show);
   QPointer<TMDIChild> busyDoc_;
   uint32_t savedMouseInteract_ = 0, savedSelectionOptions_ = 0;
   TIEBitmap savedSelection_;  // coverage of the selection put aside (8-bit grey), empty: none
+  TIEBitmap actionOutline_;   // the user's selection when the action began (8-bit grey), empty: none
 
 public:
   // ==== end of action layer, undo and redo ====
@@ -341,6 +344,10 @@ public:
   void Move_AdvGlowButtonClick(QObject* sender);
   bool SelPasteOK();
   void copy_ok(bool ok);
+  // Selects the whole bitmap of Img's current layer; the outline stays hidden
+  // while "Auswahl Anzeige ausblenden" is ticked. (The selection commands
+  // build on it; until then this is all it does.)
+  void Select_All(TImageEnVect* Img);
   void SetBackWerkzeug();
   void UpdateCursor(int index);
   void Set_MouseInteractLayers(int mouseIntLyr);
