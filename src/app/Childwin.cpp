@@ -132,6 +132,9 @@ void TMDIChild::FormCreate() {
   proc_.ClearAllUndo();
   proc_.ClearAllRedo();
   proc_.SetUndoLimit(UndoLimit);
+  // [Undo] LocationMemory: off keeps the older steps in files of the temp folder.
+  proc_.SetUndoLocation(setting("Undo", "LocationMemory", true).toBool() ? ieMemory : ieFile,
+                        Form1 ? Form1->progdir + QStringLiteral("temp") : QString());
   // The zoom filter and its delayed application are the editor's settings.
   ImageEnVect->SetDelayZoomFilter(setting("Zoom", "Filter", false).toBool());
   if (Form1) ImageEnVect->SetZoomFilter(TResampleFilter(std::clamp(Form1->ZoomIndex, 0, 9)));
