@@ -17,6 +17,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
 #include "browser/thumbnail.h"
+#include "imagepack/view/THistogramBox.h"
 #include "platform/ClipboardStore.h"
 #include "tools/Selektion_Unit.h"
 #include "views/ZoomProp_Unit.h"
@@ -202,6 +203,7 @@ bool TForm1::Active_Child(bool check_only) {
   SetDocControlEnabled(QStringLiteral("EbeneinEbenenmaskendern1"),
                        c->CurrentLayerIndex() != 0 && !c->CurrentLayerIsMask());
   HistDraw();
+  gethist(TonalRangeMin, TonalRangeMax);
   Set_Progressbar1(0);
   if (v->ObjectsCount() > 0 && c->SelPaste) {
     // A pasted selection waits as an object: only it may be picked by mouse.
@@ -258,6 +260,7 @@ void TForm1::ActiveChild_change(QObject* Sender) {
   TImageEnVect* v = c->ImageEnVect;
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
   bindToolEngine(c);
+  AttachHistogram(c);
   if (ZoomProp_Form) {
     // The zoom window shows the filters of the document in front.
     if (ZoomProp_Form->ZoomFilter_AdvComboBox) ZoomProp_Form->ZoomFilter_AdvComboBox->SetItemIndex(int(v->ZoomFilter()));
@@ -453,6 +456,7 @@ void TForm1::ForgetDocument(TMDIChild* doc) {
   if (lastActivated_ == doc) lastActivated_ = nullptr;
   for (QPointer<TMDIChild>* p : {&ActiveChild, &LastActiveChild, &PrevActiveChild, &CloneSourceChild, &MultiPageChild})
     if (*p == doc) *p = nullptr;
+  if (HistogramBox && doc && HistogramBox->AttachedImageEnProc() == &doc->Proc()) AttachHistogram(nullptr);
   app::RefreshLayerPalette();
 }
 

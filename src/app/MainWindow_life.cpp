@@ -76,6 +76,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildOpenCommands();
   buildSaveCommands();
   buildBlendMenus();
+  buildAdjustCommands();
   EnsureActionControls();  // the edit menu is there from the start, not only with the first document
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);

@@ -458,25 +458,7 @@ void TForm1::buildPanels() {
   }
   swatches->addStretch();
   v->addLayout(swatches);
-  Hist_AdvPageControl = named(new vcl::TPageControl(Right_AdvToolPanel), "Hist_AdvPageControl");
-  vcl::TTabSheet* histPage = Hist_AdvPageControl->AddPage(QStringLiteral("Histogramm"));
-  auto* hv = new QVBoxLayout(histPage);
-  Bar_AdvOfficeCheckBox = named(new vcl::TCheckBox(histPage, QStringLiteral("Balken")), "Bar_AdvOfficeCheckBox");
-  LinLog_AdvOfficeCheckBox = named(new vcl::TCheckBox(histPage, QStringLiteral("Lin/Log")), "LinLog_AdvOfficeCheckBox");
-  HSV_Lab_AdvOfficeCheckBox = named(new vcl::TCheckBox(histPage, QStringLiteral("HSV/Lab")), "HSV_Lab_AdvOfficeCheckBox");
-  hv->addWidget(Bar_AdvOfficeCheckBox);
-  hv->addWidget(LinLog_AdvOfficeCheckBox);
-  hv->addWidget(HSV_Lab_AdvOfficeCheckBox);
-  hv->addStretch();
-  vcl::TTabSheet* infoPage = Hist_AdvPageControl->AddPage(QStringLiteral("Info"));
-  auto* iv = new QVBoxLayout(infoPage);
-  Alpha_AdvOfficeCheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Alpha")), "Alpha_AdvOfficeCheckBox");
-  Alpha_AdvOfficeCheckBox->SetTag(196);
-  Zentriert_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("zentriert")), "Zentriert_CheckBox");
-  Message_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Meldungen")), "Message_CheckBox");
-  Hide_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Mervalo bei Kopie ausblenden")), "Hide_CheckBox");
-  for (auto* c : {Alpha_AdvOfficeCheckBox, Zentriert_CheckBox, Message_CheckBox, Hide_CheckBox}) iv->addWidget(c);
-  iv->addStretch();
+  buildHistogramPages(Right_AdvToolPanel);
   v->addWidget(Hist_AdvPageControl);
   QMTransparenz_AdvTrackBar = named(new vcl::TAdvTrackBar(Right_AdvToolPanel, 0, 100, 50), "QMTransparenz_AdvTrackBar");
   QMTransparenz_AdvTrackBar->setOrientation(Qt::Horizontal);

@@ -116,7 +116,9 @@ public:
   bool ConvertTo(TIEPixelFormat pf);
   bool Negative();       // inside the selection
   bool ConvertToGray();  // inside the selection
-  TIEHistogram GetHistogram() const;  // inside the selection
+  // Warmer below 5500 K, colder above (IEAdjustTemperature), inside the selection.
+  bool AdjustTemperature(int kelvin);
+  TIEHistogram GetHistogram(bool withHue = false) const;  // inside the selection
 
 private:
   friend class TIEEditScope;  // keeps the redo list of a step it may roll back
