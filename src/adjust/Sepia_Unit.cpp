@@ -60,7 +60,9 @@ void TSepia_Form::Preview() {
   // brightness where a luma would darken reds.
   IESaturateBitmap(bmp, bmp, -255);
   proc->AdjustTemperature(std::abs(Farbtemp_AdvTrackBar->Position()));
+  // The snapshot brought the layer's properties back too: opacity and blend again.
   layer->Transparency = vcl::PercentToOpacity(Strong_AdvTrackBar->Position());
+  layer->Operation = TIERenderOperation(op);
 }
 
 void TSepia_Form::Strong_AdvTrackBarChange() {

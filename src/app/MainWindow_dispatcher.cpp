@@ -275,6 +275,9 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
     if (ChangesPicture(k)) rollBack(f, Sender, st);
   }
   if (k.flags & kfProgressReset) f->Set_Progressbar1(0);
+  // Removing the action layer switched it off again; left off, later
+  // commands would record no undo step.
+  if (eff && eff->Variant() == effect::TVariant::LivePreview && st.doc) st.doc->Proc().AutoUndo = st.autoUndo;
 }
 
 // ---- one key's branch ----------------------------------------------------------------------
