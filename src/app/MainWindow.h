@@ -31,6 +31,7 @@ class QToolBar;
 class QActionGroup;
 
 namespace vcl { class TIniFile; }
+namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
 extern QString LoadFileName;
@@ -122,6 +123,9 @@ public:
   void ResizeTimerTimer();
   void DblClick_TimerTimer();
   void FormKeyDown(int key, Qt::KeyboardModifiers mods);
+  // A right press on this widget arms the repeat of the last dialog
+  // (RightClickOnDocument): it lies on a document's canvas without a selection.
+  bool RightPressArmsRepeat(const QWidget* pressed) const;
   void Exit1Click();
   void UndeoLimit1Click();
   void CursoralsKreuz1Click();
@@ -164,6 +168,8 @@ public:
   void ButtonDisabled();
   void ActionList1Update();  // idle update of the selection commands
   void info(TMDIChild* child, TIEPixelFormat bc);
+  // The last document has gone: its status texts go and the status tick stops.
+  void ClearDocumentStatus();
   void Set_Progressbar1(int Value);
   void NewChildMenuItem(const QString& Name);
   void ChildMenuItemClick(QObject* Sender);
@@ -220,6 +226,7 @@ public:
 
 private:
   void ensureWindowMenu();
+  bool windowMenuWired_ = false;
   void documentActivated(TMDIChild* now);
   void tileDocuments(Qt::Orientation along);
   void bindToolEngine(TMDIChild* c);
@@ -248,7 +255,6 @@ public:
   virtual bool PictureScrambled() { return false; }
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
 private:
-  void buildSaveCommands();  // menu items, buttons and keys of the commands above
   bool saveSelectionOnly(TMDIChild* doc);
   bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
 public:
@@ -273,8 +279,7 @@ public:
   void ProcessMessagesFor(TMDIChild* doc);
   // The current document when a picture command may start on it, else null.
   TMDIChild* CommandDocument();
-  // The Undo, Redo and action menu items and buttons; made once, disabled.
-  void EnsureActionControls();
+  // The Undo, Redo and action menu items and buttons (rows of the menu table).
   vcl::TMenuItem *Undo2 = nullptr, *Redo2 = nullptr, *Aktionabschwaechen = nullptr, *Action_End = nullptr,
                  *Auswahlausblenden = nullptr;
   vcl::TAdvGlowButton* Action_Abschwaechen = nullptr;
@@ -303,6 +308,10 @@ public:
   void Toolbars2Click();
   void Datei_AdvToolBarOptionClick() { ToolbarOptionUsed = true; }
   void ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar);
+  // A View-menu toggle that has flipped its own mark: its tool bar follows.
+  void ToolbarToggled(QAction* toggle, QToolBar* bar);
+  // The tool-bar icons of the command rows at px pixels, coloured or grey by ColorIcons.
+  void ApplyCommandIcons(int px);
   void ColorToolbarClick();
   void PictureToolbarClick();
   void TifftoolbarClick() {}
@@ -323,7 +332,7 @@ public:
   void MenuItemClick(QObject* sender);
   void Last_PluginMenuClick();
   void TN_Plugin_TimerTimer();
-  int LastPlugin = 0;
+  int LastPlugin = -1;  // index of the plug-in run last; -1: none yet
   QImage ImgView;  // the user's clipboard picture while a hand-over runs
 
   // ---- tools and selection (MainWindow_tools.cpp) ----
@@ -406,6 +415,16 @@ private:
   void applyZoomFilterRule(TMDIChild* doc);
   void turnUpright(TMDIChild* doc);
   void makeChannelDocuments(const QString& Name);
+  // The stages of CreateMDIChild: a document read from a file shown beside or
+  // over the previous one (false: not readable, child is gone); the picture of
+  // a source other than a file and the new document holding it; the start of
+  // a fresh document; the view settings every new document takes.
+  bool showFileDocument(TMDIChild* child, const QString& Name, QPoint position, bool besidePrevious,
+                        bool previousMaximised);
+  TIEBitmap newDocumentPicture(opening::TSource source, QSize& client);
+  void showNewPicture(TMDIChild* child, opening::TSource source);
+  void startNewDocument(opening::TSource source, bool previousMaximised);
+  void applyDocumentSettings(TMDIChild* newest, const QString& Name);
 public:
   // ==== end of opening pictures ====
 
@@ -486,7 +505,8 @@ public:
   double resizefactorx = 1.0, resizefactory = 1.0;
   int lastKey = 0;
   int WinState = 2;  // settings form of the window state: 2 normal, 1 minimised, 0 maximised
-  QRect NormalBounds;  // the last normal-state bounds
+  QRect NormalBounds;  // the last normal-state bounds (written to the settings at close)
+  QRect StoredBounds;  // the normal-state bounds the settings gave at start
 
   // The new-picture dialog's values that the main window keeps ([New]).
   TNewImageShared NewImage;

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "app/Childwin.h"
+#include "app/Imageprocessing_Unit.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
@@ -152,6 +153,8 @@ bool TForm1::Active_Child(bool check_only) {
   // The frame's current window counts even while another application is in
   // front: commands run from timers and dialogs still reach it.
   ActiveChild = MdiArea ? qobject_cast<TMDIChild*>(MdiArea->currentSubWindow()) : nullptr;
+  // A window that has agreed to close is no current document any more.
+  if (ActiveChild && ActiveChild->Closing()) ActiveChild = nullptr;
   if (!ActiveChild) {
     if (Ram_Timer) Ram_Timer->SetEnabled(false);
     selcursor = -21;
@@ -160,7 +163,8 @@ bool TForm1::Active_Child(bool check_only) {
   if (check_only) return true;
   TMDIChild* c = ActiveChild;
   TImageEnVect* v = c->ImageEnVect;
-  if (Ram_Timer) Ram_Timer->SetEnabled(true);
+  // Started once: a restart at every refresh would hold the tick off for good.
+  if (Ram_Timer && !Ram_Timer->Enabled()) Ram_Timer->SetEnabled(true);
 
   SetDocControlEnabled(QStringLiteral("Save_AdvGlowButton"), !QFileInfo(c->Caption()).suffix().isEmpty());
   if (selcursor != -21 && Pinselspitze > 1) v->SetViewCursor(Qt::CrossCursor);
@@ -176,14 +180,14 @@ bool TForm1::Active_Child(bool check_only) {
   }
 
   const bool canUndo = c->UndoCount() > 0;
-  if (!canUndo) c->Changed = false;
+  // Without steps the picture is its file's again, unless it never had one.
+  if (!canUndo && !c->madeByCommand) c->Changed = false;
+  // While one channel is edited the steps belong to the whole picture, which
+  // lives in the background layer.
+  if (canUndo && EditChannel != QLatin1Char('A') && c->CurrentLayerIndex() != 0) c->Layers().SetLayersCurrent(0);
   SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), canUndo);
   SetDocControlEnabled(QStringLiteral("Undo2"), canUndo);
   // The undo command names the step it would take back.
-  const QString undoText =
-      canUndo ? QStringLiteral("verwerfen ") + c->Proc().UndoCaptions(0) : QStringLiteral("Action verwerfen/undo");
-  if (Undo_AdvGlowButton) Undo_AdvGlowButton->SetHint(undoText);
-  if (auto* undo2 = qobject_cast<QAction*>(DocControl(QStringLiteral("Undo2")))) undo2->setText(undoText);
   UpdateUndoRedoMenu();
 
   if (pipcolor) c->ColorText->show();
@@ -261,6 +265,9 @@ void TForm1::ActiveChild_change(QObject* Sender) {
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
   bindToolEngine(c);
   AttachHistogram(c);
+  // The document in front decides the editor's zoom filter and its delay.
+  ZoomIndex = int(v->ZoomFilter());
+  SetIniCurrent(QStringLiteral("Zoom"), QStringLiteral("Filter"), v->DelayZoomFilter());
   if (ZoomProp_Form) {
     // The zoom window shows the filters of the document in front.
     if (ZoomProp_Form->ZoomFilter_AdvComboBox) ZoomProp_Form->ZoomFilter_AdvComboBox->SetItemIndex(int(v->ZoomFilter()));
@@ -386,14 +393,21 @@ void TForm1::info(TMDIChild* child, TIEPixelFormat bc) {
   TImageEnVect* v = child->ImageEnVect;
   if (depth.known) {
     StatusBar1->SetPanelText(1, docstate::ImageSizeText(child->PictureWidth(), child->PictureHeight(), depth,
-                                                        exif_image, child->tiffmultiload));
+                                                        exif_image, child->tiffmultiload, german));
   }
   if (v->Selected()) {
     HistDraw();
     StatusBar1->SetPanelText(1, docstate::SelectionSizeText(v->SelX2() - v->SelX1(), v->SelY2() - v->SelY1(),
-                                                            lastColorName_));
+                                                            lastColorName_, german));
   }
-  StatusBar1->SetPanelText(2, docstate::ZoomText(v->Zoom()));
+  StatusBar1->SetPanelText(2, docstate::ZoomText(v->Zoom(), german));
+}
+
+void TForm1::ClearDocumentStatus() {
+  // Size, zoom and layer texts belong to a document; with none they go.
+  if (StatusBar1)
+    for (int panel : {1, 2, 4}) StatusBar1->SetPanelText(panel, QString());
+  if (Ram_Timer) Ram_Timer->SetEnabled(false);
 }
 
 void TForm1::Set_Progressbar1(int Value) {
@@ -403,10 +417,10 @@ void TForm1::Set_Progressbar1(int Value) {
 void TForm1::Ram_TimerTimer() {
   if (!StatusBar1) return;
   TMDIChild* c = MdiArea ? qobject_cast<TMDIChild*>(MdiArea->currentSubWindow()) : nullptr;
-  StatusBar1->SetPanelText(4, c ? docstate::LayerStatusText(c->CurrentLayerIndex(), c->LayerCount()) : QString());
+  StatusBar1->SetPanelText(4, c ? docstate::LayerStatusText(c->CurrentLayerIndex(), c->LayerCount(), german) : QString());
   if (!DocControlsEnabled) return;
   if (docstate::FadeReminderTick(FadeReminderTicks, DocControlEnabled(QStringLiteral("Aktionabschwaechen"))))
-    StatusBar1->SetPanelText(0, QString::fromUtf8(docstate::kFadeReminderText));
+    StatusBar1->SetPanelText(0, docstate::FadeReminderText(german));
   if (!DocControlEnabled(QStringLiteral("Clip_AdvGlowButton"))) {
     const bool clip = clipboardHasPicture();
     applyRule(this, docstate::dcTickPasteable, [clip](QObject* o) { setEnabledOf(o, clip); });
@@ -415,25 +429,11 @@ void TForm1::Ram_TimerTimer() {
 
 // ---- window menu ----------------------------------------------------------------------
 
+// The window menu and its commands are rows of the menu table; this wires
+// what follows the documents: the idle update and the frame's activations.
 void TForm1::ensureWindowMenu() {
-  if (Window_Menu) return;
-  Window_Menu = new QMenu(german ? QStringLiteral("&Fenster") : QStringLiteral("&Window"), this);
-  Window_Menu->setObjectName(QStringLiteral("Window_Menu"));
-  // Before the help menu, as the last of the picture menus.
-  QAction* before = Hilfe ? Hilfe->menuAction() : nullptr;
-  menuBar()->insertMenu(before, Window_Menu);
-  auto add = [this](const char* name, const QString& caption, void (TForm1::*slot)()) {
-    auto* a = new vcl::TMenuItem(this, caption);
-    a->setObjectName(QString::fromLatin1(name));
-    Window_Menu->addAction(a);
-    connect(a, &QAction::triggered, this, [this, slot, name] { Guarded(name, [this, slot] { (this->*slot)(); }); });
-    return a;
-  };
-  Cascade1 = add("Cascade1", QStringLiteral("Kaskade"), &TForm1::Cascade1Click);
-  Tilev = add("Tilev", QStringLiteral("Kacheln vertikal"), &TForm1::TilevClick);
-  Tileh = add("Tileh", QStringLiteral("Kacheln horizontal"), &TForm1::TilehClick);
-  Minimize1 = add("Minimize1", QStringLiteral("Minimize"), &TForm1::MinimizeClick);
-  Window_Menu->addSeparator();
+  if (windowMenuWired_) return;
+  windowMenuWired_ = true;
   // The idle update: whenever the event loop runs dry, at most ten times a second.
   if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
     idleClock_.start();
@@ -473,6 +473,8 @@ void TForm1::NewChildMenuItem(const QString& Name) {
   const QList<QAction*> items = Window_Menu->actions();
   for (int i = 5; i < items.size(); ++i) items[i]->setChecked(false);
   auto* a = new vcl::TMenuItem(Window_Menu, Name, int(items.size()) - 1);
+  // Its Tag numbers the document, not a text: the item keeps the document's caption.
+  vcl::SetKeepsOwnText(a);
   a->setCheckable(true);
   a->setChecked(true);
   connect(a, &QAction::triggered, this, [this, a] { Guarded("ChildMenuItemClick", [this, a] { ChildMenuItemClick(a); }); });

@@ -1,6 +1,8 @@
 // Rules of the main window's document bookkeeping (see MainWindow_documents.h).
 #include <QLocale>
+#include <iterator>
 
+#include "app/CommandTable.h"
 #include "app/MainWindow_documents.h"
 #include "vcl/Numbers.h"
 
@@ -29,23 +31,41 @@ QString formatNumber(long double v, int decimals) {
 QString FormatNumber2(long double v) { return formatNumber(v, 2); }
 QString FormatNumber1(long double v) { return formatNumber(v, 1); }
 
-QString ImageSizeText(int width, int height, const TColorDepth& depth, bool exif, bool multiImagePage) {
+const TStatusWords& StatusWords(bool german) {
+  static const TStatusWords english{"Image Size ",        "Selection Size ",  "Zoom factor = ",
+                                    "Image zoom factor = ", "  with ExifData", "  MultiImage,  no ExifData",
+                                    "  no ExifData",      "Layer=%1 LCount=%2", "Fade the action !"};
+  static const TStatusWords deutsch{"Bildgröße ",        "Auswahlgröße ",     "Zoomfaktor = ",
+                                    "Bild-Zoomfaktor = ", "  mit Exif-Daten", "  Mehrbilddatei,  ohne Exif-Daten",
+                                    "  ohne Exif-Daten", "Ebene=%1 Ebenen=%2", "Aktion abschwächen !"};
+  return german ? deutsch : english;
+}
+
+namespace {
+QString word(const char* w) { return QString::fromUtf8(w); }
+}  // namespace
+
+QString ImageSizeText(int width, int height, const TColorDepth& depth, bool exif, bool multiImagePage, bool german) {
+  const TStatusWords& w = StatusWords(german);
   const long double bytes = (long double)width * height * depth.bytesPerPixel;
   QString size = FormatNumber2(bytes / 1024.0L / 1024.0L) + QStringLiteral("MB");
-  if (exif) size += QStringLiteral("  with ExifData");
-  else if (multiImagePage) size += QStringLiteral("  MultiImage,  no ExifData");
-  else size += QStringLiteral("  no ExifData");
-  return QStringLiteral("Image Size %1x%2x%3=").arg(width).arg(height).arg(depth.name) + size;
+  size += word(exif ? w.withExif : multiImagePage ? w.multiImage : w.noExif);
+  return word(w.imageSize) + QStringLiteral("%1x%2x%3=").arg(width).arg(height).arg(depth.name) + size;
 }
 
-QString SelectionSizeText(int selWidth, int selHeight, const QString& colorName) {
+QString SelectionSizeText(int selWidth, int selHeight, const QString& colorName, bool german) {
   const long double kb = (long double)selWidth * selHeight * 3 / 1024.0L;
-  return QStringLiteral("Selection Size %1x%2x%3=").arg(selWidth).arg(selHeight).arg(colorName) +
-         FormatNumber2(kb) + QStringLiteral("KB");
+  return word(StatusWords(german).selectionSize) +
+         QStringLiteral("%1x%2x%3=").arg(selWidth).arg(selHeight).arg(colorName) + FormatNumber2(kb) +
+         QStringLiteral("KB");
 }
 
-QString ZoomText(double zoomPercent) {
-  return QStringLiteral("Zoomfaktor = ") + FormatNumber1(zoomPercent) + QStringLiteral("%");
+QString ZoomText(double zoomPercent, bool german) {
+  return word(StatusWords(german).zoom) + FormatNumber1(zoomPercent) + QStringLiteral("%");
+}
+
+QString ImageZoomText(double zoomPercent, bool german) {
+  return word(StatusWords(german).imageZoom) + FormatNumber1(zoomPercent) + QStringLiteral("%");
 }
 
 int ZoomSliderPosition(double zoomPercent) {
@@ -63,8 +83,10 @@ bool FadeReminderTick(int& ticks, bool fadeAvailable) {
   return ticks >= kFadeReminderFirstTick;
 }
 
-QString LayerStatusText(int currentLayer, int layerCount) {
-  return QStringLiteral(", Layer=%1 LCount=%2").arg(currentLayer).arg(layerCount);
+QString FadeReminderText(bool german) { return word(StatusWords(german).fadeReminder); }
+
+QString LayerStatusText(int currentLayer, int layerCount, bool german) {
+  return word(StatusWords(german).layer).arg(currentLayer).arg(layerCount);
 }
 
 bool MinimizeCaptionMeansRestore(const QString& caption) { return !caption.contains(QLatin1String("Min")); }
@@ -74,92 +96,72 @@ QString MaximizeCaption(bool german) { return german ? QStringLiteral("&Maximier
 const std::vector<TDocControl>& DocControlTable() {
   // Open (E, P), close (D, H, L), refresh (X: EXIF), idle (S, N, T, C, O) and
   // status tick (K). Read a row as "what happens to this control when ...".
+  // The menus, items, tool bars and buttons of the menu table bring their own
+  // rules (commands::CommandDocControls); these are the controls that other
+  // windows and later commands add.
   constexpr uint32_t E = dcEnable, P = dcPasteable, D = dcDisable, H = dcHideOnClose, L = dcHideUnlaid,
                      O0 = dcDisableOnOpen, S = dcIdleSelection, N = dcIdleNotBlocked, T = dcIdleTriangle,
                      C = dcIdlePasteable, OB = dcIdleObjects, K = dcTickPasteable, X = dcExifOnly,
                      XD = dcExifDisable;
-  static const std::vector<TDocControl> table = {
-      // tool bars and panels
-      {"Format_AdvToolBar", E | D | L},
-      {"Object_AdvToolBar", E | D | L},
-      {"Undo_AdvToolBar", E | D | L},
-      {"Filter_AdvToolBar", E | D | L},
-      {"Zoom_AdvToolBar", E | D | L},
-      {"Werkzeug_AdvToolBar", H | L},
-      {"Tiff_AdvToolBar", O0 | H | L},
-      {"TN_AdvPanel", O0 | H | L},
-      {"TextLayer_AdvToolBar", H},
-      {"Brush_AdvToolBar", H},
-      {"Color_AdvToolPanel", H},
-      {"Korrektur_AdvToolPanel", H},
-      {"Sharp_AdvToolPanel", H},
-      {"Kurve_AdvToolPanel", H},
-      {"Right_AdvToolPanel", E | D},
-      {"TestButton", E | D},
-      {"Button1", E | D},
-      {"Zoom_AdvTrackBar", E | D},
-      // menus
-      {"Filter_Menu", E | D},
-      {"Selektion_Menu", E | D},
-      {"Colors_Menu", E | D},
-      {"Bearbeiten_Menu", E | D},
-      {"Bild_Menu", E | D},
-      {"Layer_Menu", E | D},
-      {"Objekte_Menu", E | D},
-      {"Werkzeuge_Menu", E | D},
-      {"PS_Plugin_Menu", E | D},
-      {"Window_Menu", E | D},
-      // menu items
-      {"Add_TiffMultiImage", E | D},
-      {"verschluesseln1", E | D},
-      {"load_Object1", E | D},
-      {"showSecure2", E | D},
-      {"Zoom1", E | D},
-      {"ExifData1", E | D},
-      {"IptcData1", E | D},
-      {"Print1", E | D},
-      {"Posterdruck1", E | D},
-      {"closealle1", E | D},
-      {"closeactivpicture1", E | D},
-      {"Saveas1", E | D},
-      {"Speichern2", D},
-      {"RGBChannels1", E | D},
-      {"showJPGQuality1", E},
-      {"Copy_Selektion1", S},
-      {"Cut_Selektion1", S},
-      {"Save_mask1", S},
-      {"Selektioninvertieren2", S},
-      {"Paste_Selektion1", P | C | K},
-      {"EbenevomClipboard1", P | C | K},
-      {"BildausZwischenablage1", K},
-      // buttons
-      {"Save_Encrypt_AdvGlowButton", E | D},
-      {"FullScreen_AdvGlowButton", E},
-      {"Histogramm_AdvGlowButton", E},
-      {"Print_AdvGlowButton", E | D},
-      {"Save_AdvGlowButton", E | D},
-      {"SaveAs_AdvGlowButton", E | D},
-      {"CloseAll_AdvGlowButton", E | D},
-      {"Close_AdvGlowButton", E | D},
-      {"Size_AdvGlowButton", E | D},
-      {"IPTC_AdvGlowButton", E | D | X},
-      {"Exif_AdvGlowButton", E | D | X},
-      {"GMaps_AdvGlowButton", E | D | X},
-      {"NoExif_AdvGlowButton", D | X | XD},
-      {"NoIPTC_AdvGlowButton", D | X | XD},
-      {"ExifStamp_AdvGlowButton", D | X | XD},
-      {"JPG_AdvGlowButton", E},
-      {"Wallpaper_AdvGlowButton", E},
-      {"Paste_AdvGlowMenuButton", P | C | K},
-      {"Softsel_AdvGlowButton", P | C},
-      {"Clip_AdvGlowButton", P | K},
-      {"Copy_AdvGlowButton", S},
-      {"CutSel_AdvGlowButton", S},
-      {"FillSelect_AdvGlowButton", S},
-      {"CutTo_AdvGlowButton", N},
-      {"Triangel_AdvGlowButton", T},
-      {"SaveObj_AdvGlowButton", OB},
-  };
+  static const std::vector<TDocControl> table = [&] {
+    std::vector<TDocControl> rows = commands::CommandDocControls();
+    const TDocControl others[] = {
+        // panels
+        {"TN_AdvPanel", O0 | H | L},
+        {"Color_AdvToolPanel", H},
+        {"Korrektur_AdvToolPanel", H},
+        {"Sharp_AdvToolPanel", H},
+        {"Kurve_AdvToolPanel", H},
+        {"Right_AdvToolPanel", E | D},
+        {"TestButton", E | D},
+        {"Button1", E | D},
+        // menus
+        {"Filter_Menu", E | D},
+        {"Selektion_Menu", E | D},
+        {"Colors_Menu", E | D},
+        {"Bearbeiten_Menu", E | D},
+        {"Bild_Menu", E | D},
+        {"Objekte_Menu", E | D},
+        {"Werkzeuge_Menu", E | D},
+        // menu items
+        {"Add_TiffMultiImage", E | D},
+        {"verschluesseln1", E | D},
+        {"load_Object1", E | D},
+        {"showSecure2", E | D},
+        {"Zoom1", E | D},
+        {"Saveas1", E | D},
+        {"Speichern2", D},
+        {"RGBChannels1", E | D},
+        {"showJPGQuality1", E},
+        {"Copy_Selektion1", S},
+        {"Cut_Selektion1", S},
+        {"Save_mask1", S},
+        {"Selektioninvertieren2", S},
+        {"Paste_Selektion1", P | C | K},
+        {"EbenevomClipboard1", P | C | K},
+        // buttons
+        {"Save_Encrypt_AdvGlowButton", E | D},
+        {"FullScreen_AdvGlowButton", E},
+        {"Histogramm_AdvGlowButton", E},
+        {"IPTC_AdvGlowButton", E | D | X},
+        {"Exif_AdvGlowButton", E | D | X},
+        {"GMaps_AdvGlowButton", E | D | X},
+        {"NoExif_AdvGlowButton", D | X | XD},
+        {"NoIPTC_AdvGlowButton", D | X | XD},
+        {"ExifStamp_AdvGlowButton", D | X | XD},
+        {"JPG_AdvGlowButton", E},
+        {"Paste_AdvGlowMenuButton", P | C | K},
+        {"Softsel_AdvGlowButton", P | C},
+        {"Copy_AdvGlowButton", S},
+        {"CutSel_AdvGlowButton", S},
+        {"FillSelect_AdvGlowButton", S},
+        {"CutTo_AdvGlowButton", N},
+        {"Triangel_AdvGlowButton", T},
+        {"SaveObj_AdvGlowButton", OB},
+    };
+    rows.insert(rows.end(), std::begin(others), std::end(others));
+    return rows;
+  }();
   return table;
 }
 

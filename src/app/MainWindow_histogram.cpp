@@ -49,6 +49,7 @@ void TForm1::buildHistogramPages(QWidget* panel) {
 
   // Info: read-outs of the pointer (written by the canvas), the selection size and the tonal range.
   Info_AdvTabSheet = named(Hist_AdvPageControl->AddPage(QStringLiteral("  Info")), "Info_AdvTabSheet");
+  Info_AdvTabSheet->SetTag(892);
   auto* iv = new QVBoxLayout(Info_AdvTabSheet);
   StaticText2 = named(new vcl::TStaticText(Info_AdvTabSheet, QStringLiteral("Tonwertumfang: ")), "StaticText2");
   QFont underlined = StaticText2->font();
@@ -69,6 +70,9 @@ void TForm1::buildHistogramPages(QWidget* panel) {
   Message_CheckBox = named(new vcl::TCheckBox(Info_AdvTabSheet, QStringLiteral("Meldungen")), "Message_CheckBox");
   Hide_CheckBox =
       named(new vcl::TCheckBox(Info_AdvTabSheet, QStringLiteral("Mervalo bei Kopie ausblenden")), "Hide_CheckBox");
+  Zentriert_CheckBox->SetTag(38);
+  Message_CheckBox->SetTag(1473);
+  Hide_CheckBox->SetTag(507);
   iv->addWidget(StaticText2);
   iv->addLayout(sel);
   for (QWidget* c : std::initializer_list<QWidget*>{HSV_Lab_AdvOfficeCheckBox, Alpha_AdvOfficeCheckBox,
@@ -78,6 +82,7 @@ void TForm1::buildHistogramPages(QWidget* panel) {
 
   // Histogr.: the box, its channels, style and scale.
   Hist_AdvTabSheet = named(Hist_AdvPageControl->AddPage(QStringLiteral("Histogr.")), "Hist_AdvTabSheet");
+  Hist_AdvTabSheet->SetTag(1474);
   auto* hv = new QVBoxLayout(Hist_AdvTabSheet);
   HistogramBox = named(new THistogramBox(Hist_AdvTabSheet), "HistogramBox");
   HistogramBox->SetGridLines({{kGridX[0], 1, 115, kGridColor}, {kGridX[1], 1, 115, kGridColor},

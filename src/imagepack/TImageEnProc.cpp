@@ -206,8 +206,8 @@ bool TImageEnProc::Resample(int w, int h, TResampleFilter filter) {
 bool TImageEnProc::ImageResize(int w, int h, TIEHAlign ha, TIEVAlign va) {
   if (w <= 0 || h <= 0) return false;
   const bool transparent = layers_ && layers_->LayersCurrent() > 0;
-  return geometry(QStringLiteral("ImageResize"),
-                  [&](const TIEBitmap& b) { return IEResizeCanvas(b, w, h, ha, va, Background, transparent); });
+  const TIECanvas canvas{.width = w, .height = h, .h = ha, .v = va, .fill = Background, .transparentFill = transparent};
+  return geometry(QStringLiteral("ImageResize"), [&](const TIEBitmap& b) { return IEResizeCanvas(b, canvas); });
 }
 
 bool TImageEnProc::Rotate(double angle, bool antialias) {
