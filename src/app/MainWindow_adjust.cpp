@@ -1,8 +1,5 @@
 // The main window's tone and colour commands and what the tool dialogs take
 // from it: the current document, the repaint report and the style's colours.
-#include <QMenu>
-#include <QMenuBar>
-
 #include "adjust/Sepia_Unit.h"
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
@@ -44,14 +41,6 @@ void InstallEffectDialogLink() {
 void TForm1::buildAdjustCommands() {
   app::InstallEffectDialogLink();
   dispatch::Register(QStringLiteral("Sepia"), [](QWidget* owner) { return new TSepia_Form(owner); });
-
-  auto* menu = new QMenu(QStringLiteral("&Farbe"), this);
-  menu->setObjectName(QStringLiteral("Farbe_Menu"));
-  menuBar()->insertMenu(Window_Menu ? Window_Menu->menuAction() : nullptr, menu);
-  auto* sepia = new vcl::TMenuItem(this, QStringLiteral("Sepia"));
-  sepia->setObjectName(QStringLiteral("Sepia1"));
-  menu->addAction(sepia);
-  connect(sepia, &QAction::triggered, this, [this] { Guarded("Sepia1Click", [this] { Sepia1Click(); }); });
 }
 
 void TForm1::Sepia1Click() {
