@@ -145,6 +145,20 @@ bool LooksEncrypted(const QString& openFileName) {
 
 QString BareName(const QString& path) { return QFileInfo(path).completeBaseName(); }
 
+QString NotAPictureText(const QString& path, bool german) {
+  const QFileInfo fi(path);
+  const QString kind = fi.isDir() ? (german ? QStringLiteral("ein Ordner") : QStringLiteral("a folder"))
+                                  : (german ? QStringLiteral("keine gewöhnliche Datei") : QStringLiteral("not a regular file"));
+  return german ? QStringLiteral("%1\nist keine Bilddatei (%2).").arg(path, kind)
+                : QStringLiteral("%1\nis not a picture file (%2).").arg(path, kind);
+}
+
+QString EndsEarlyText(const QString& path, bool german) {
+  const QString line = german ? QStringLiteral("Die Datei endet vorzeitig: nur ein Teil des Bildes wurde gelesen.")
+                              : QStringLiteral("The file ends early: only part of the picture was read.");
+  return path.isEmpty() ? line : path + QLatin1Char('\n') + line;
+}
+
 // ---- DICOM overlay --------------------------------------------------------------------------------
 
 QString DicomEntry(const QStringList& tags, int position) {

@@ -100,6 +100,11 @@ bool IsObjectFile(const QString& path);     // .ALL
 bool LooksEncrypted(const QString& openFileName);
 // The file name without folder and extension, as documents keep it.
 QString BareName(const QString& path);
+// The message for a name that is no regular file (a folder, FIFO, device).
+QString NotAPictureText(const QString& path, bool german);
+// What the user hears of a picture read only in part; with a path the
+// message names the file, without one it is the status-bar line.
+QString EndsEarlyText(const QString& path, bool german);
 
 // ---- DICOM caption overlay ------------------------------------------------------------------
 

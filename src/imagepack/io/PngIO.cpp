@@ -42,6 +42,8 @@ struct ReadState {
   png_infop info = nullptr;
   PngErr err;
   MemReader src{nullptr, 0, 0};
+  png_uint_32 rowsDone = 0;   // complete rows in the bitmap (single-pass files)
+  bool partialOk = false;     // a fault now leaves rowsDone usable rows
 };
 
 // Converts one decoded row (after libpng's transforms) into the bitmap.
@@ -73,6 +75,11 @@ void storeRow(TIEBitmap& bmp, int y, const uint8_t* row, int channels, int depth
 
 bool decode(ReadState& s, ReadJob& job, TIEBitmap& bmp, std::vector<uint8_t>& buf, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(s.png))) {
+    // A file cut (or damaged) after the first rows still shows those rows.
+    if (s.partialOk && s.rowsDone > 0) {
+      job.endsEarly();
+      return true;
+    }
     job.err = QStringLiteral("Bad PNG file: %1").arg(QString::fromLocal8Bit(s.err.message));
     return false;
   }
@@ -148,15 +155,23 @@ bool decode(ReadState& s, ReadJob& job, TIEBitmap& bmp, std::vector<uint8_t>& bu
     png_read_image(s.png, rows.data());
     for (png_uint_32 y = 0; y < h; ++y) storeRow(bmp, int(y), rows[y], channels, depth, colour48);
   } else if (direct) {
+    s.partialOk = passes == 1;
     for (int pass = 0; pass < passes; ++pass)
-      for (png_uint_32 y = 0; y < h; ++y) png_read_row(s.png, bmp.ScanLine(int(y)), nullptr);
+      for (png_uint_32 y = 0; y < h; ++y) {
+        png_read_row(s.png, bmp.ScanLine(int(y)), nullptr);
+        s.rowsDone = y + 1;
+      }
   } else {
     buf.resize(rowBytes);
+    s.partialOk = true;
     for (png_uint_32 y = 0; y < h; ++y) {
       png_read_row(s.png, buf.data(), nullptr);
       storeRow(bmp, int(y), buf.data(), channels, depth, colour48);
+      s.rowsDone = y + 1;
     }
   }
+  // Whatever follows the last row (text, the end chunk) is not worth the picture.
+  s.partialOk = s.rowsDone == h;
   png_read_end(s.png, nullptr);
   return true;
 }
