@@ -44,8 +44,13 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
   ImageEnVect->setObjectName(QStringLiteral("ImageEnVect"));
   vcl::SetTag(ImageEnVect, -1);
   setWidget(ImageEnVect);
-  // Undo steps hold the layers; the selection stays as it is on undo.
-  proc_.Attach(&ImageEnVect->LayerList(), nullptr);
+  // Undo steps hold the layers and the selection. A step put back shows at
+  // once, also when an edit scope puts it back while an error unwinds.
+  proc_.Attach(&ImageEnVect->LayerList(), &ImageEnVect->SelectionPlane());
+  proc_.OnRestored = [this](bool selectionChanged) {
+    if (selectionChanged) ImageEnVect->SelectionRestored();
+    PictureChanged();
+  };
 
   ColorText = new vcl::TLabel(ImageEnVect);
   ColorText->setObjectName(QStringLiteral("ColorText"));
@@ -400,8 +405,9 @@ void TMDIChild::ImageEnVectKeyDown(int key, Qt::KeyboardModifiers mods) {
   }
   if (ImageEnVect->Selected()) {
     if (key == Qt::Key_Delete) {
-      proc_.SaveUndoCaptioned(QStringLiteral("Auswahl Transparent"));
+      TIEEditScope step(proc_, QStringLiteral("Auswahl Transparent"));
       childwin::MakeSelectionTransparent(Layers(), ImageEnVect->Selection().Mask());
+      step.Commit();
       PictureChanged();
       ImageEnVect->Deselect();
       Form1->Active_Child(false);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <vector>
 
+#include "imagepack/TIEEditScope.h"
 #include "imagepack/TIELayer.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnVect.h"
@@ -73,7 +74,8 @@ public:
   void SetCaption(const QString& c) { setWindowTitle(c); }
 
   // ---- the picture, as the main window's commands see it ----
-  // The canvas owns the layers; the processing object records their undo steps.
+  // The canvas owns the layers and the selection; the processing object
+  // holds their undo steps, which commands record through a TIEEditScope.
   TIELayerList& Layers() { return ImageEnVect->LayerList(); }
   const TIELayerList& Layers() const { return ImageEnVect->LayerList(); }
   TImageEnProc& Proc() { return proc_; }

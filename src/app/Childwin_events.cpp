@@ -36,8 +36,10 @@ bool menuChecked(const char* name) {
 void TMDIChild::bindCanvas() {
   TImageEnVect* v = ImageEnVect;
   // The canvas asks for undo steps of its own mouse work; they are recorded
-  // like every other step, and each one marks the document changed.
-  v->OnSaveUndo = [this](const QString& caption) { proc_.SaveUndoCaptioned(caption); };
+  // like every other step, and each one marks the document changed. The drag
+  // that follows changes the layer over many events and cannot fail half-way,
+  // so the step is kept at once.
+  v->OnSaveUndo = [this](const QString& caption) { TIEEditScope(proc_, caption).Commit(); };
   proc_.OnSaveUndo = [this](const QString& caption) { ImageEnVectSaveUndo(caption); };
   v->OnProgress = [this](int p) { ImageEnVectProgress(p); };
   v->OnFinishWork = [this] { ImageEnVectFinishWork(); };

@@ -13,6 +13,12 @@
 // A dialog derived from EffectDialog also gets the repeat without dialog
 // (FormActivate with DialogRepeatApply), copy back (ResultPicture) and the
 // document picture for its view (ReceiveDocumentPicture).
+//
+// The row's undo step is an edit scope of the branch (TIEEditScope): it is
+// kept once the branch has done its work after OK (or the modeless dialog is
+// shown), and put back with the picture on Cancel or an error. An apply that
+// records a step of its own (TUndo::ByApply) makes it with a TIEEditScope
+// and commits it when its change is done.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -126,7 +132,8 @@ using TDialogFactory = std::function<QDialog*(QWidget* owner)>;
 struct TBranchHooks {
   // Replaces the modal run (e.g. the filter dialog run by menu item); returns the modal result.
   std::function<int(TBranchContext&)> Run;
-  // Applies the result after OK or a repeat (the undo step of the row is already recorded).
+  // Applies the result after OK or a repeat. The undo step of the row is
+  // recorded and still open: when the apply throws, the picture goes back.
   std::function<void(TBranchContext&)> AfterOk;
 };
 

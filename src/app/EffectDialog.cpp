@@ -7,21 +7,10 @@
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
-#include "platform/Paths.h"
 #include "vcl/Dialogs.h"
-#include "vcl/IniFiles.h"
-
-namespace {
-
-QString settingsFile() {
-  return IniPath.isEmpty() ? platform::SettingsFile() : IniPath;
-}
-
-}  // namespace
 
 EffectDialog::EffectDialog(QWidget* owner, const QString& objectName, const QString& section)
-    : QDialog(owner), section_(section), doc_(ActiveChild) {
-  setObjectName(objectName);
+    : TDialogForm(owner, objectName, section), doc_(ActiveChild) {
   setModal(true);
   PreviewTimer = new vcl::TTimer(this, 100, false);
   PreviewTimer->OnTimer = [this] { tick(); };
@@ -31,46 +20,28 @@ EffectDialog::EffectDialog(QWidget* owner, const QString& objectName, const QStr
   new QVBoxLayout(body_);
   outer->addWidget(body_);
   auto* buttons = new QHBoxLayout;
-  OK_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("OK"));
-  OK_AdvGlowButton->setObjectName(QStringLiteral("OK_AdvGlowButton"));
+  buttons->addWidget(MakeOkButton());
   Reset_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("Reset"));
   Reset_AdvGlowButton->setObjectName(QStringLiteral("Reset_AdvGlowButton"));
-  Cancel_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("Abbrechen"));
-  Cancel_AdvGlowButton->setObjectName(QStringLiteral("Cancel_AdvGlowButton"));
-  buttons->addWidget(OK_AdvGlowButton);
   buttons->addWidget(Reset_AdvGlowButton);
-  buttons->addWidget(Cancel_AdvGlowButton);
+  buttons->addWidget(MakeCancelButton());
   outer->addLayout(buttons);
-  connect(OK_AdvGlowButton, &QToolButton::clicked, this, [this] { OK_AdvGlowButtonClick(); });
-  connect(Cancel_AdvGlowButton, &QToolButton::clicked, this, [this] { Cancel_AdvGlowButtonClick(); });
   connect(Reset_AdvGlowButton, &QToolButton::clicked, this, [this] { Reset_AdvGlowButtonClick(); });
 }
 
 EffectDialog::~EffectDialog() = default;
 
 void EffectDialog::Init() {
-  if (section_.isEmpty()) return;
-  vcl::TIniFile ini(settingsFile());
-  RW_Ini(true, ini);
-}
-
-void EffectDialog::RW_Ini(bool read, vcl::TIniFile& ini) {
-  // The sliders are the settings most dialogs keep; a dialog with more
-  // overrides this and calls it for its sliders.
-  for (vcl::TAdvTrackBar* s : sliders_) {
-    if (read)
-      s->SetPosition(ini.ReadInteger(section_, s->objectName(), s->DefaultPosition()));
-    else
-      ini.WriteInteger(section_, s->objectName(), s->Position());
+  if (!placeAdded_) {
+    placeAdded_ = true;
+    // A place never stored (or off the desktop's left or top) leaves the
+    // dialog where the system puts it.
+    Settings().Add({
+        {"Form_Top", forms::TKeyType::Int, -1, forms::WithinOrKept(0, INT_MAX), forms::FormTop(this)},
+        {"Form_Left", forms::TKeyType::Int, -1, forms::WithinOrKept(0, INT_MAX), forms::FormLeft(this)},
+    });
   }
-  if (read) {
-    const int top = ini.ReadInteger(section_, QStringLiteral("Form_Top"), -1);
-    const int left = ini.ReadInteger(section_, QStringLiteral("Form_Left"), -1);
-    if (top >= 0 && left >= 0) move(left, top);
-  } else {
-    ini.WriteInteger(section_, QStringLiteral("Form_Top"), y());
-    ini.WriteInteger(section_, QStringLiteral("Form_Left"), x());
-  }
+  TDialogForm::Init();
 }
 
 TIELayer* EffectDialog::WorkLayer() const {
@@ -79,13 +50,9 @@ TIELayer* EffectDialog::WorkLayer() const {
 }
 
 void EffectDialog::FormActivate() {
-  if (!firstActivation_) return;
-  firstActivation_ = false;
-  if (LivePreview && doc_ && !ownStep_) {
-    doc_->Proc().SaveUndoCaptioned(objectName());
-    ownStep_ = true;
-    ownStepDepth_ = doc_->UndoCount();
-  }
+  if (!FirstActivation()) return;
+  SetFirstActivation(false);
+  if (LivePreview && doc_ && !preview_.IsOpen()) preview_ = TIEEditScope(doc_->Proc(), objectName());
   PreviewNow();
 }
 
@@ -96,7 +63,7 @@ const TIEBitmap* EffectDialog::ResultPicture(const QString& viewName) const {
 
 void EffectDialog::RestoreSnapshot() {
   // Only while our step is still the newest: anything else is not ours to restore.
-  if (ownStep_ && doc_ && doc_->UndoCount() == ownStepDepth_) doc_->Proc().Undo();
+  preview_.Restore();
 }
 
 void EffectDialog::ArmPreview(int ticks) {
@@ -131,12 +98,9 @@ vcl::TAdvTrackBar* EffectDialog::AddSlider(const QString& name, int min, int max
   connect(s, &QSlider::valueChanged, this, [this, countdownTicks] { ArmPreview(countdownTicks); });
   connect(s, &vcl::TAdvTrackBar::Released, this, [this] { PreviewNow(); });
   sliders_.push_back(s);
+  Settings().Add({name, forms::TKeyType::Int, def, {}, forms::Bind(s)});
   return s;
 }
-
-void EffectDialog::OK_AdvGlowButtonClick() { done(vcl::mrOk); }
-
-void EffectDialog::Cancel_AdvGlowButtonClick() { done(vcl::mrCancel); }
 
 void EffectDialog::Reset_AdvGlowButtonClick() {
   for (vcl::TAdvTrackBar* s : sliders_) {
@@ -146,30 +110,8 @@ void EffectDialog::Reset_AdvGlowButtonClick() {
   PreviewNow();
 }
 
-void EffectDialog::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  FormActivate();
-}
-
-void EffectDialog::FormClose() {
-  if (closed_) return;
-  closed_ = true;
+void EffectDialog::FormClosing() {
   PreviewTimer->SetEnabled(false);
-  if (!section_.isEmpty()) {
-    vcl::TIniFile ini(settingsFile());
-    RW_Ini(false, ini);
-  }
   // Drop our own step so the newest one is again the caller's.
-  if (ownStep_ && doc_ && doc_->UndoCount() == ownStepDepth_) doc_->Proc().ClearUndo();
-  ownStep_ = false;
+  preview_.Fold();
 }
-
-void EffectDialog::done(int r) {
-  FormClose();
-  setResult(r);
-  QDialog::done(r);
-}
-
-void EffectDialog::reject() { done(vcl::mrCancel); }
-
-void EffectDialog::accept() { done(vcl::mrOk); }

@@ -1,8 +1,7 @@
 #include "app/Imageprocessing_Unit.h"
 
 #include <algorithm>
-
-#include <QApplication>
+#include <optional>
 
 #include "app/Childwin.h"
 #include "app/MyTools.h"
@@ -280,7 +279,7 @@ const std::vector<TPixelRule>& PixelRules() {
       {"TiefenLichter", S::ShadowsHighlights, false, copyAtWork},
       {"TW_Stufen", S::Posterize, false, copyAtWork},
       {"BewUnscharf", S::Scratch, false, copyAtWork},
-      {"Tonwertkor", S::Levels, false, copyLevels},
+      {"Tonwertkor", S::Levels, false, copyLevels, true},
       {"Maske", S::Mask, true, copyMask},
       {"USMsharpen", S::Scratch, false, copyScratchChannel},
       {"USM+sharpen", S::Scratch, false, copyScratchChannel},
@@ -308,6 +307,19 @@ const TPixelRule* FindPixelRule(const QString& name) {
   return nullptr;
 }
 
+const std::vector<TBeforeLoopHook>& BeforeLoopHooks() {
+  static const std::vector<TBeforeLoopHook> hooks = {
+      {"HochpassSharpen", &TRunnerHooks::RenderHighPass},
+  };
+  return hooks;
+}
+
+const std::function<void()>* BeforeLoopHook(const QString& name, const TRunnerHooks& hooks) {
+  for (const TBeforeLoopHook& h : BeforeLoopHooks())
+    if (name == QLatin1String(h.name)) return hooks.*h.hook ? &(hooks.*h.hook) : nullptr;
+  return nullptr;
+}
+
 void RedEyeHueSat(TRGB p, int& hue, int& sat) {
   // Channels on a 0..99 scale, rounded ties-to-even like the rest of the program.
   auto scale = [](int v) { return int(vcl::Round(static_cast<long double>(v) / 255 * 99)); };
@@ -325,7 +337,8 @@ void RedEyeHueSat(TRGB p, int& hue, int& sat) {
   if (hue < 0) hue += 360;
 }
 
-bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUndo, TRunEnv& env, TRunOutcome* out) {
+bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUndo, TRunEnv& env, TRunOutcome* out,
+             TIEEditScope* open) {
   TIELayerList* layers = proc.Layers();
   if (!layers) return false;
   proc.AutoUndo = IsSingleChannel(env.Channel) ? false : (autoUndo && !env.MaskEditActive);
@@ -334,10 +347,11 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
   const bool grayBefore = layer.IsImageLayer() && layer.Bitmap().PixelFormat() == ie8g;
   if (out) out->GrayBefore = grayBefore;
 
-  const TPixelRule* rule = runLoop ? FindPixelRule(name) : nullptr;
+  const TPixelRule* named = FindPixelRule(name);
+  const TPixelRule* rule = runLoop ? named : nullptr;
   if (!layer.IsImageLayer() || layer.Bitmap().IsEmpty()) return false;
   // The undo step holds the layer as it was, before the conversion to 24 bits.
-  if (proc.AutoUndo) proc.SaveUndoCaptioned(name);
+  TIEEditScope step(proc, name, proc.AutoUndo);
   // A rule that makes pixels transparent needs a plane before the work copy is taken.
   if (rule && rule->writesAlpha) layer.Bitmap().EnsureAlphaChannel(255);
 
@@ -405,20 +419,22 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
 
   if (rule) work.EndImageProcessing();
 
-  // Levels on a grey layer: the dialog's grey result replaces the layer, which
-  // stays 8-bit grey (every other step leaves the layer 24-bit).
-  if (name == QLatin1String("Tonwertkor") && grayBefore && env.Views && env.Views->Levels &&
-      !env.Views->Levels->IsEmpty()) {
-    TIEBitmap g = *env.Views->Levels;
-    g.ConvertTo(ie8g);
-    layers->CurrentLayer().SetBitmap(g, false);
+  // Levels on a grey layer: the dialog's grey result replaces the layer.
+  if (named && named->greyTakesView && grayBefore && env.Views) {
+    if (const TIEBitmap* v = viewFor(named->source, *env.Views); v && !v->IsEmpty()) {
+      TIEBitmap g = *v;
+      g.ConvertTo(ie8g);
+      layers->CurrentLayer().SetBitmap(g, false);
+    }
   }
+  if (open) *open = std::move(step);
+  else step.Commit();
   return true;
 }
 
 }  // namespace runner
 
-bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo) {
+bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo, TIEEditScope* open) {
   if (!Form1 || !Form1->Active_Child(true)) return false;
   TMDIChild* c = ActiveChild;
   if (Form1->DocumentBusy(c)) return false;
@@ -428,7 +444,9 @@ bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo) {
   if (!image || !pasteOK || !ActiveChild) return false;
   TImageEnVect* v = c->ImageEnVect;
 
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The wait cursor goes before the repaint, and also when a rule or hook throws.
+  std::optional<mytools::TBusyCursor> cursor;
+  cursor.emplace();
   runner::TRunEnv env;
   env.Channel = EditChannel;
   env.MaskEditActive = MaskEditActive;
@@ -438,21 +456,21 @@ bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo) {
   env.Bounds = &OpaqueBounds;
   env.ProgressPosition = Form1->ProgressBar1 ? Form1->ProgressBar1->Position() : 0;
   env.Progress = [](int p) { Form1->Set_Progressbar1(p); };
-  if (Name == QLatin1String("HochpassSharpen") && RunnerHooks().RenderHighPass) env.BeforeLoop = RunnerHooks().RenderHighPass;
+  if (const auto* hook = runner::BeforeLoopHook(Name, RunnerHooks())) env.BeforeLoop = *hook;
   runner::TRunOutcome out;
-  const bool begun = runner::RunStep(c->Proc(), Name, RunLoop, AutoUndo, env, &out);
+  TIEEditScope step;
+  const bool begun = runner::RunStep(c->Proc(), Name, RunLoop, AutoUndo, env, &out, &step);
   GrayLayerActive = out.GrayBefore;
-  if (!begun) {
-    QApplication::restoreOverrideCursor();
-    return false;
-  }
+  if (!begun) return false;
   if (RunnerHooks().RepaintAlphaView) RunnerHooks().RepaintAlphaView();
-  QApplication::restoreOverrideCursor();
+  cursor.reset();
   Form1->Set_Progressbar1(0);
   // One repaint of the whole canvas: the compositor clips it to what changed.
   v->LockPaint();
   c->PictureChanged();
   v->UnlockPaint();
   if (IsSingleChannel(EditChannel) && RunnerHooks().ReselectChannel) RunnerHooks().ReselectChannel(EditChannel);
+  if (open) *open = std::move(step);
+  else step.Commit();
   return true;
 }

@@ -6,6 +6,18 @@
 // result that a dialog prepared in one of its views, or fixed pixel and
 // transparency rules).
 //
+// The step is an edit scope (imagepack/TIEEditScope.h): a run that fails
+// after recording it leaves the picture and the undo list as they were. A
+// caller that changes the layer itself after the run passes a scope of its
+// own; the runner hands the step over open, and the caller commits it:
+//
+//   TIEEditScope step;
+//   if (!RunPixelOperation("Sepia", false, true, &step)) return;
+//   ... change the layer ...
+//   step.Commit();
+//
+// Without one, the runner commits the step when its run is done.
+//
 // Two levels:
 //  - runner::RunStep does the work over the picture model alone (a processing
 //    object attached to a layer list and selection), so every rule can be
@@ -21,6 +33,7 @@
 #include <vector>
 
 #include "imagepack/TIEBitmap.h"
+#include "imagepack/TIEEditScope.h"
 #include "imagepack/TIEMask.h"
 
 class TImageEnProc;
@@ -62,7 +75,8 @@ TRunnerViews& RunnerViews();
 
 // Hooks of other windows that the runner calls at fixed points.
 struct TRunnerHooks {
-  // "HochpassSharpen": the high-pass dialog renders its result into the layer.
+  // "HochpassSharpen": the high-pass dialog renders its result into the layer
+  // once the step began (see runner::BeforeLoopHooks).
   std::function<void()> RenderHighPass;
   // The palette's alpha-channel view repaints after each step.
   std::function<void()> RepaintAlphaView;
@@ -96,12 +110,26 @@ struct TPixelRule {
   TRuleSource source;
   bool writesAlpha;  // the work bitmap needs an alpha plane
   TRowRule row;
+  // On a layer that was 8-bit grey the rule's view, made grey, replaces the
+  // layer after the step, so the layer stays grey (every other step leaves it
+  // 24-bit). Runs with or without the loop.
+  bool greyTakesView = false;
 };
 
 // Every named pixel rule, in one table.
 const std::vector<TPixelRule>& PixelRules();
 // Names compare whole and case-sensitively; null when the name has no rule.
 const TPixelRule* FindPixelRule(const QString& name);
+
+// Steps during which another window draws into the layer after the step began,
+// loop or not: the step's name and the hook that draws.
+struct TBeforeLoopHook {
+  const char* name;
+  std::function<void()> TRunnerHooks::*hook;
+};
+const std::vector<TBeforeLoopHook>& BeforeLoopHooks();
+// The hook of the named step, or null when it has none or none is set.
+const std::function<void()>* BeforeLoopHook(const QString& name, const TRunnerHooks& hooks);
 
 // Hue 0..359 and saturation 0..99 of a pixel, on channel values scaled to 0..99.
 void RedEyeHueSat(TRGB p, int& hue, int& sat);
@@ -127,13 +155,16 @@ struct TRunOutcome {
 
 // Steps 4 to 11 of one run on proc's current layer: undo switch, begin
 // (captioned undo step, 24-bit layer, work area), the rule loop, end (back
-// through the selection), grey levels. False when the step cannot begin.
+// through the selection), grey levels. False when the step cannot begin; a
+// step recorded before that is rolled back. With open, the recorded step is
+// handed over uncommitted (open holds no step when none was recorded).
 bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUndo, TRunEnv& env,
-             TRunOutcome* out = nullptr);
+             TRunOutcome* out = nullptr, TIEEditScope* open = nullptr);
 
 }  // namespace runner
 
 // The editor's step on the current document's current layer. True when the
 // step began; False when the layer may not be changed, the user keeps a
 // pending paste, or a command of the same document is processing messages.
-bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo);
+// With open, the step is handed over uncommitted (see above).
+bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo, TIEEditScope* open = nullptr);

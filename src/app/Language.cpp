@@ -493,7 +493,7 @@ void WalkWindow(QWidget* window, const TLanguageEnv& env) {
     const int tag = vcl::TagOf(o);
     const TControlKind kind = KindOf(o);
     if (tag < kOwnColoursTag) ApplyColours(o, kind, window, env);
-    if (tag > 0) ApplyTableText(o, kind, window, tag);
+    if (tag > 0 && !vcl::KeepsOwnText(o)) ApplyTableText(o, kind, window, tag);
   });
 }
 
@@ -687,7 +687,7 @@ void ChangeLan(const QString& fname, const TLanguageEnv& env) {
     });
     ForEachComponent(w, [&](QObject* o) {
       const int tag = vcl::TagOf(o);
-      if (tag > 0) ApplyUserText(o, KindOf(o), w, tag, texts);
+      if (tag > 0 && !vcl::KeepsOwnText(o)) ApplyUserText(o, KindOf(o), w, tag, texts);
     });
   }
 }
@@ -763,7 +763,7 @@ QList<TMissingText> MissingTexts(const QWidgetList& windows) {
   QList<TMissingText> out;
   auto check = [&](const QWidget* window, const QObject* o) {
     const int tag = vcl::TagOf(o);
-    if (tag <= 0 || tag >= kOwnColoursTag) return;
+    if (tag <= 0 || tag >= kOwnColoursTag || vcl::KeepsOwnText(o)) return;
     const TControlKind kind = KindOf(o);
     if (o != window && (kind == TControlKind::Other || kind == TControlKind::Memo ||
                         kind == TControlKind::FontSelector || kind == TControlKind::Window))

@@ -29,6 +29,7 @@ class QToolBar;
 class QActionGroup;
 
 namespace vcl { class TIniFile; }
+namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
 extern QString LoadFileName;
@@ -211,6 +212,7 @@ public:
 
 private:
   void ensureWindowMenu();
+  bool windowMenuWired_ = false;
   void documentActivated(TMDIChild* now);
   void tileDocuments(Qt::Orientation along);
   void bindToolEngine(TMDIChild* c);
@@ -239,7 +241,6 @@ public:
   virtual bool PictureScrambled() { return false; }
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
 private:
-  void buildSaveCommands();  // menu items, buttons and keys of the commands above
   bool saveSelectionOnly(TMDIChild* doc);
   bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
 public:
@@ -294,6 +295,10 @@ public:
   void Toolbars2Click();
   void Datei_AdvToolBarOptionClick() { ToolbarOptionUsed = true; }
   void ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar);
+  // A View-menu toggle that has flipped its own mark: its tool bar follows.
+  void ToolbarToggled(QAction* toggle, QToolBar* bar);
+  // The tool-bar icons of the command rows at px pixels, coloured or grey by ColorIcons.
+  void ApplyCommandIcons(int px);
   void ColorToolbarClick();
   void PictureToolbarClick();
   void TifftoolbarClick() {}
@@ -398,6 +403,16 @@ private:
   void applyZoomFilterRule(TMDIChild* doc);
   void turnUpright(TMDIChild* doc);
   void makeChannelDocuments(const QString& Name);
+  // The stages of CreateMDIChild: a document read from a file shown beside or
+  // over the previous one (false: not readable, child is gone); the picture of
+  // a source other than a file and the new document holding it; the start of
+  // a fresh document; the view settings every new document takes.
+  bool showFileDocument(TMDIChild* child, const QString& Name, QPoint position, bool besidePrevious,
+                        bool previousMaximised);
+  TIEBitmap newDocumentPicture(opening::TSource source, QSize& client);
+  void showNewPicture(TMDIChild* child, opening::TSource source);
+  void startNewDocument(opening::TSource source, bool previousMaximised);
+  void applyDocumentSettings(TMDIChild* newest, const QString& Name);
 public:
   // ==== end of opening pictures ====
 

@@ -16,6 +16,7 @@
 #include "app/MyTools.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_undo.h"
+#include "imagepack/TIEEditScope.h"
 #include "platform/Paths.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
@@ -547,8 +548,9 @@ void TForm1::Undo4RGBChannel(QObject* Sender, const QString& Name, bool delundo)
     TIELayer& base = layers.CurrentLayer();
     if (rgb && !rgb->IsEmpty()) base.SetBitmap(*rgb, false);
     c->PictureChanged();
-    c->Proc().SaveUndoCaptioned(Name + QLatin1Char(' ') + QChar(ch) + QStringLiteral("channel"));
+    TIEEditScope step(c->Proc(), Name + QLatin1Char(' ') + QChar(ch) + QStringLiteral("channel"));
     if (rgb && !rgb->IsEmpty()) back(base.Bitmap());
+    step.Commit();
   };
   switch (ch) {
     case 'R': case 'G': case 'B':
@@ -561,7 +563,8 @@ void TForm1::Undo4RGBChannel(QObject* Sender, const QString& Name, bool delundo)
       channelStep([&](TIEBitmap& b) { mytools::SplitLab(*rgb, b, QChar(ch), false); });
       break;
     default:
-      c->Proc().SaveUndoCaptioned(Name);
+      // The action layer's work that follows starts from here: the step stays.
+      TIEEditScope(c->Proc(), Name).Commit();
   }
 
   layers.SetLayersCurrent(c->templayernr);

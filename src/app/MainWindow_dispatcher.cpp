@@ -43,7 +43,9 @@ bool isPictureBrowser(const QObject* sender) {
 struct TBranchState {
   QPointer<TMDIChild> doc;
   QString caption;
-  bool recorded = false;     // this call recorded an undo step
+  // The undo step of this call: committed once the branch has done its work;
+  // every other way out of the branch puts the picture back and drops it.
+  TIEEditScope step;
   bool actionMade = false;   // this call made an action layer
   bool haveSnapshot = false; // the current layer as it was before the branch
   int snapIndex = -1;
@@ -74,21 +76,11 @@ static void enableTopDock(const QList<QPointer<QToolBar>>& disabled) {
     if (tb) tb->setEnabled(true);
 }
 
-// Records the undo step through the operation runner and reports whether
-// this call recorded one (the runner records none while a mask or a single
-// channel is edited).
-static bool recordUndo(TMDIChild* doc, const QString& caption, bool runLoop) {
-  if (!doc) return false;
-  TImageEnProc& proc = doc->Proc();
-  bool saw = false;
-  auto previous = proc.OnSaveUndo;
-  proc.OnSaveUndo = [&saw, &previous](const QString& c) {
-    saw = true;
-    if (previous) previous(c);
-  };
-  RunPixelOperation(caption, runLoop, true);
-  proc.OnSaveUndo = previous;
-  return saw;
+// Records the branch's undo step through the operation runner, which hands
+// it over open (it holds none when the runner records none: while a mask or a
+// single channel is edited).
+static void recordUndo(TBranchState& st, bool runLoop) {
+  if (st.doc) RunPixelOperation(st.caption, runLoop, true, &st.step);
 }
 
 static void takeSnapshot(TBranchState& st) {
@@ -101,17 +93,15 @@ static void takeSnapshot(TBranchState& st) {
 }
 
 // A result other than OK: the action layer goes, the undo step of this call
-// puts the picture back and is dropped; without a step of our own the layer
-// gets its picture back from the snapshot, so no change survives a Cancel.
+// puts the picture back and is dropped; without a step of our own (or when it
+// is no longer the newest) the layer gets its picture back from the snapshot,
+// so no change survives a Cancel.
 static void rollBack(TForm1* f, QObject* Sender, TBranchState& st) {
   if (!st.doc) return;
   TMDIChild* doc = st.doc;
   if (st.actionMade && doc->templayer) f->RemoveTemplayer(Sender);
-  TImageEnProc& proc = doc->Proc();
-  if (st.recorded && proc.CanUndo() && proc.UndoCaptions(0) == st.caption) {
-    proc.Undo();
-    proc.ClearUndo();
-  } else if (st.haveSnapshot && doc->Layers().LayersCount() == st.snapCount && st.snapIndex >= 0) {
+  const bool undone = st.step.Rollback();
+  if (!undone && st.haveSnapshot && doc->Layers().LayersCount() == st.snapCount && st.snapIndex >= 0) {
     TIELayer& now = doc->Layers()[st.snapIndex];
     if (!now.SameContent(st.snapshot)) now = st.snapshot;
   }
@@ -145,7 +135,7 @@ static void runFadeDialog(TForm1* f, QObject* Sender) {
   if (!dlg) return;
   f->akt_sprache();
   const int r = vcl::ShowModal(dlg);
-  if (auto* eff = qobject_cast<EffectDialog*>(dlg)) eff->FormClose();
+  if (auto* form = qobject_cast<TDialogForm*>(dlg)) form->FormClose();
   f->Active_Child(true);
   if (r == vcl::mrOk) {
     if (ActiveChild) ActiveChild->brushobj = -1;
@@ -173,6 +163,7 @@ static void runCompanion(TForm1* f, QObject* Sender, TBranchState& st) {
       if (result.PixelFormat() != pf) result.ConvertTo(pf);
       layer.SetBitmap(result, false);
       st.doc->PictureChanged();
+      st.step.Commit();
       return;
     }
     vcl::MessageDlg(LangOffset == app::kGermanOffset ? QStringLiteral("MV_Whirl hat ein Bild anderer Größe zurückgegeben.")
@@ -195,6 +186,9 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
     return;
   }
   auto* eff = qobject_cast<EffectDialog*>(dlg);
+  // F1 in the dialog opens the row's help page unless the dialog names its own.
+  if (auto* form = qobject_cast<TDialogForm*>(dlg); form && form->HelpTopic.isEmpty() && k.help)
+    form->HelpTopic = QString::fromLatin1(k.help);
   f->LastDispatchedDialog = dlg;
   // Released at the end of the branch, also when the branch fails; the
   // modeless dialog is let go of (it releases itself).
@@ -225,6 +219,7 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
 
   if (k.pattern == TPattern::Modeless) {
     // The dialog finishes on its own; the undo step and the action layer stay for it.
+    st.step.Commit();
     f->Black_Form = dlg;
     release.dlg = nullptr;
     dlg->setModal(false);
@@ -251,7 +246,7 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
   } else {
     result = vcl::ShowModal(dlg);
   }
-  if (eff) eff->FormClose();
+  if (auto* form = qobject_cast<TDialogForm*>(dlg)) form->FormClose();
   const bool ok = result == vcl::mrOk;
   DialogRepeatApply = ok;
   ctx.doc = st.doc;  // the document may have gone while the dialog was open
@@ -260,8 +255,7 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
     if (k.flags & kfHideAfterOk) dlg->hide();
     if (k.flags & kfProcessEvents) QCoreApplication::processEvents();
     DialogRepeatApply = false;
-    if (k.undo == TUndo::AfterOk || k.undo == TUndo::AfterOkRule)
-      st.recorded = recordUndo(st.doc, st.caption, k.undo == TUndo::AfterOkRule);
+    if (k.undo == TUndo::AfterOk || k.undo == TUndo::AfterOkRule) recordUndo(st, k.undo == TUndo::AfterOkRule);
     if (k.action == TAction::AfterOk) {
       f->SetTemplayer(Sender, true, false);
       st.actionMade = st.doc && st.doc->templayer;
@@ -270,6 +264,7 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
     if (k.flags & kfSepiaOp) GlowTextOperation = dlg->property("op").toInt();
     if (hooks && hooks->AfterOk) hooks->AfterOk(ctx);
     if (k.flags & kfRepaint) st.doc->PictureChanged();
+    st.step.Commit();
   } else if (ok) {
     DialogRepeatApply = false;
     if (hooks && hooks->AfterOk) hooks->AfterOk(ctx);
@@ -319,7 +314,7 @@ static void runBranch(TForm1* f, QObject* Sender, const TDialogKey& k) {
   // committed layer back behind the bookkeeping's back.
   if (actionBefore && st.doc && st.doc->templayer) f->MergeTemplayer(Sender, true);
   if (ChangesPicture(k)) takeSnapshot(st);
-  if (k.undo == TUndo::Before && !pasteSkips) st.recorded = recordUndo(st.doc, st.caption, false);
+  if (k.undo == TUndo::Before && !pasteSkips) recordUndo(st, false);
   if (actionBefore) {
     f->SetTemplayer(Sender, true, false);
     st.actionMade = st.doc && st.doc->templayer;
@@ -366,14 +361,15 @@ void TForm1::Show_Form(QObject* Sender, const QString& FormStr, bool mergelayer)
     layer.IsMask = false;
     if (maskFormat != ie24RGB) layer.Bitmap().ConvertTo(ie24RGB);
   }
-  if (FormStr == QLatin1String("MergeActionLayer")) {
+  const TDialogKey* k = FindDialogKey(FormStr);
+  if (k && k->pattern == TPattern::FadeDialog) {
     if (!GrayLayerActive) runFadeDialog(this, Sender);
   } else if (mergelayer) {
     MergeTemplayer(Sender, true);
   }
 
   // Dispatch: a key that equals none of the table's does nothing more.
-  if (const TDialogKey* k = FindDialogKey(FormStr)) {
+  if (k) {
     try {
       runBranch(this, Sender, *k);
     } catch (const std::exception& e) {

@@ -412,25 +412,11 @@ void TForm1::Ram_TimerTimer() {
 
 // ---- window menu ----------------------------------------------------------------------
 
+// The window menu and its commands are rows of the menu table; this wires
+// what follows the documents: the idle update and the frame's activations.
 void TForm1::ensureWindowMenu() {
-  if (Window_Menu) return;
-  Window_Menu = new QMenu(german ? QStringLiteral("&Fenster") : QStringLiteral("&Window"), this);
-  Window_Menu->setObjectName(QStringLiteral("Window_Menu"));
-  // Before the help menu, as the last of the picture menus.
-  QAction* before = Hilfe ? Hilfe->menuAction() : nullptr;
-  menuBar()->insertMenu(before, Window_Menu);
-  auto add = [this](const char* name, const QString& caption, void (TForm1::*slot)()) {
-    auto* a = new vcl::TMenuItem(this, caption);
-    a->setObjectName(QString::fromLatin1(name));
-    Window_Menu->addAction(a);
-    connect(a, &QAction::triggered, this, [this, slot, name] { Guarded(name, [this, slot] { (this->*slot)(); }); });
-    return a;
-  };
-  Cascade1 = add("Cascade1", QStringLiteral("Kaskade"), &TForm1::Cascade1Click);
-  Tilev = add("Tilev", QStringLiteral("Kacheln vertikal"), &TForm1::TilevClick);
-  Tileh = add("Tileh", QStringLiteral("Kacheln horizontal"), &TForm1::TilehClick);
-  Minimize1 = add("Minimize1", QStringLiteral("Minimize"), &TForm1::MinimizeClick);
-  Window_Menu->addSeparator();
+  if (windowMenuWired_) return;
+  windowMenuWired_ = true;
   // The idle update: whenever the event loop runs dry, at most ten times a second.
   if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
     idleClock_.start();
@@ -469,6 +455,8 @@ void TForm1::NewChildMenuItem(const QString& Name) {
   const QList<QAction*> items = Window_Menu->actions();
   for (int i = 5; i < items.size(); ++i) items[i]->setChecked(false);
   auto* a = new vcl::TMenuItem(Window_Menu, Name, int(items.size()) - 1);
+  // Its Tag numbers the document, not a text: the item keeps the document's caption.
+  vcl::SetKeepsOwnText(a);
   a->setCheckable(true);
   a->setChecked(true);
   connect(a, &QAction::triggered, this, [this, a] { Guarded("ChildMenuItemClick", [this, a] { ChildMenuItemClick(a); }); });

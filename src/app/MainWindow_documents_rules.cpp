@@ -1,6 +1,8 @@
 // Rules of the main window's document bookkeeping (see MainWindow_documents.h).
 #include <QLocale>
+#include <iterator>
 
+#include "app/CommandTable.h"
 #include "app/MainWindow_documents.h"
 #include "vcl/Numbers.h"
 
@@ -74,92 +76,72 @@ QString MaximizeCaption(bool german) { return german ? QStringLiteral("&Maximier
 const std::vector<TDocControl>& DocControlTable() {
   // Open (E, P), close (D, H, L), refresh (X: EXIF), idle (S, N, T, C, O) and
   // status tick (K). Read a row as "what happens to this control when ...".
+  // The menus, items, tool bars and buttons of the menu table bring their own
+  // rules (commands::CommandDocControls); these are the controls that other
+  // windows and later commands add.
   constexpr uint32_t E = dcEnable, P = dcPasteable, D = dcDisable, H = dcHideOnClose, L = dcHideUnlaid,
                      O0 = dcDisableOnOpen, S = dcIdleSelection, N = dcIdleNotBlocked, T = dcIdleTriangle,
                      C = dcIdlePasteable, OB = dcIdleObjects, K = dcTickPasteable, X = dcExifOnly,
                      XD = dcExifDisable;
-  static const std::vector<TDocControl> table = {
-      // tool bars and panels
-      {"Format_AdvToolBar", E | D | L},
-      {"Object_AdvToolBar", E | D | L},
-      {"Undo_AdvToolBar", E | D | L},
-      {"Filter_AdvToolBar", E | D | L},
-      {"Zoom_AdvToolBar", E | D | L},
-      {"Werkzeug_AdvToolBar", H | L},
-      {"Tiff_AdvToolBar", O0 | H | L},
-      {"TN_AdvPanel", O0 | H | L},
-      {"TextLayer_AdvToolBar", H},
-      {"Brush_AdvToolBar", H},
-      {"Color_AdvToolPanel", H},
-      {"Korrektur_AdvToolPanel", H},
-      {"Sharp_AdvToolPanel", H},
-      {"Kurve_AdvToolPanel", H},
-      {"Right_AdvToolPanel", E | D},
-      {"TestButton", E | D},
-      {"Button1", E | D},
-      {"Zoom_AdvTrackBar", E | D},
-      // menus
-      {"Filter_Menu", E | D},
-      {"Selektion_Menu", E | D},
-      {"Colors_Menu", E | D},
-      {"Bearbeiten_Menu", E | D},
-      {"Bild_Menu", E | D},
-      {"Layer_Menu", E | D},
-      {"Objekte_Menu", E | D},
-      {"Werkzeuge_Menu", E | D},
-      {"PS_Plugin_Menu", E | D},
-      {"Window_Menu", E | D},
-      // menu items
-      {"Add_TiffMultiImage", E | D},
-      {"verschluesseln1", E | D},
-      {"load_Object1", E | D},
-      {"showSecure2", E | D},
-      {"Zoom1", E | D},
-      {"ExifData1", E | D},
-      {"IptcData1", E | D},
-      {"Print1", E | D},
-      {"Posterdruck1", E | D},
-      {"closealle1", E | D},
-      {"closeactivpicture1", E | D},
-      {"Saveas1", E | D},
-      {"Speichern2", D},
-      {"RGBChannels1", E | D},
-      {"showJPGQuality1", E},
-      {"Copy_Selektion1", S},
-      {"Cut_Selektion1", S},
-      {"Save_mask1", S},
-      {"Selektioninvertieren2", S},
-      {"Paste_Selektion1", P | C | K},
-      {"EbenevomClipboard1", P | C | K},
-      {"BildausZwischenablage1", K},
-      // buttons
-      {"Save_Encrypt_AdvGlowButton", E | D},
-      {"FullScreen_AdvGlowButton", E},
-      {"Histogramm_AdvGlowButton", E},
-      {"Print_AdvGlowButton", E | D},
-      {"Save_AdvGlowButton", E | D},
-      {"SaveAs_AdvGlowButton", E | D},
-      {"CloseAll_AdvGlowButton", E | D},
-      {"Close_AdvGlowButton", E | D},
-      {"Size_AdvGlowButton", E | D},
-      {"IPTC_AdvGlowButton", E | D | X},
-      {"Exif_AdvGlowButton", E | D | X},
-      {"GMaps_AdvGlowButton", E | D | X},
-      {"NoExif_AdvGlowButton", D | X | XD},
-      {"NoIPTC_AdvGlowButton", D | X | XD},
-      {"ExifStamp_AdvGlowButton", D | X | XD},
-      {"JPG_AdvGlowButton", E},
-      {"Wallpaper_AdvGlowButton", E},
-      {"Paste_AdvGlowMenuButton", P | C | K},
-      {"Softsel_AdvGlowButton", P | C},
-      {"Clip_AdvGlowButton", P | K},
-      {"Copy_AdvGlowButton", S},
-      {"CutSel_AdvGlowButton", S},
-      {"FillSelect_AdvGlowButton", S},
-      {"CutTo_AdvGlowButton", N},
-      {"Triangel_AdvGlowButton", T},
-      {"SaveObj_AdvGlowButton", OB},
-  };
+  static const std::vector<TDocControl> table = [&] {
+    std::vector<TDocControl> rows = commands::CommandDocControls();
+    const TDocControl others[] = {
+        // panels
+        {"TN_AdvPanel", O0 | H | L},
+        {"Color_AdvToolPanel", H},
+        {"Korrektur_AdvToolPanel", H},
+        {"Sharp_AdvToolPanel", H},
+        {"Kurve_AdvToolPanel", H},
+        {"Right_AdvToolPanel", E | D},
+        {"TestButton", E | D},
+        {"Button1", E | D},
+        // menus
+        {"Filter_Menu", E | D},
+        {"Selektion_Menu", E | D},
+        {"Colors_Menu", E | D},
+        {"Bearbeiten_Menu", E | D},
+        {"Bild_Menu", E | D},
+        {"Objekte_Menu", E | D},
+        {"Werkzeuge_Menu", E | D},
+        // menu items
+        {"Add_TiffMultiImage", E | D},
+        {"verschluesseln1", E | D},
+        {"load_Object1", E | D},
+        {"showSecure2", E | D},
+        {"Zoom1", E | D},
+        {"Saveas1", E | D},
+        {"Speichern2", D},
+        {"RGBChannels1", E | D},
+        {"showJPGQuality1", E},
+        {"Copy_Selektion1", S},
+        {"Cut_Selektion1", S},
+        {"Save_mask1", S},
+        {"Selektioninvertieren2", S},
+        {"Paste_Selektion1", P | C | K},
+        {"EbenevomClipboard1", P | C | K},
+        // buttons
+        {"Save_Encrypt_AdvGlowButton", E | D},
+        {"FullScreen_AdvGlowButton", E},
+        {"Histogramm_AdvGlowButton", E},
+        {"IPTC_AdvGlowButton", E | D | X},
+        {"Exif_AdvGlowButton", E | D | X},
+        {"GMaps_AdvGlowButton", E | D | X},
+        {"NoExif_AdvGlowButton", D | X | XD},
+        {"NoIPTC_AdvGlowButton", D | X | XD},
+        {"ExifStamp_AdvGlowButton", D | X | XD},
+        {"JPG_AdvGlowButton", E},
+        {"Paste_AdvGlowMenuButton", P | C | K},
+        {"Softsel_AdvGlowButton", P | C},
+        {"Copy_AdvGlowButton", S},
+        {"CutSel_AdvGlowButton", S},
+        {"FillSelect_AdvGlowButton", S},
+        {"CutTo_AdvGlowButton", N},
+        {"Triangel_AdvGlowButton", T},
+        {"SaveObj_AdvGlowButton", OB},
+    };
+    rows.insert(rows.end(), std::begin(others), std::end(others));
+    return rows;
+  }();
   return table;
 }
 

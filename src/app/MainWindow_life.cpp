@@ -74,7 +74,6 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildPanels();
   connectToolbarMenu();
   buildOpenCommands();
-  buildSaveCommands();
   buildBlendMenus();
   EnsureActionControls();  // the edit menu is there from the start, not only with the first document
   UpdateUndoRedoMenu();

@@ -173,69 +173,13 @@ TIEBitmap SourcePicture(TSource source) {
 
 // ---- commands into the frame -------------------------------------------------------------
 
+// The open commands are rows of the menu table; the open button's right
+// press opens the dialog in the picture folder.
 void TForm1::buildOpenCommands() {
-  auto guarded = [this](const char* name, std::function<void()> body) {
-    return [this, name, body = std::move(body)] { Guarded(name, body); };
-  };
-  // File menu: New and Open keep their places; the commands that have none yet follow the separator.
-  if (DateiItems.size() > 1) {
-    connect(DateiItems[0], &QAction::triggered, this, guarded("New_ToolButtonClick", [this] { New_ToolButtonClick(); }));
-    Open2 = qobject_cast<vcl::TMenuItem*>(DateiItems[1]);
-    connect(DateiItems[1], &QAction::triggered, this, guarded("Open2Click", [this] { Open2Click(); }));
-  }
-  for (int i = 26; i <= 30 && i < DateiItems.size(); ++i) {
-    QAction* a = DateiItems[i];
-    connect(a, &QAction::triggered, this, guarded("history1Click", [this, a] { history1Click(a); }));
-  }
-  QAction* before = DateiItems.size() > 2 ? DateiItems[2] : nullptr;
-  auto addItem = [&](const char* name, const QString& caption, const char* handler, std::function<void()> body) {
-    auto* a = new vcl::TMenuItem(this, caption);
-    a->setObjectName(QString::fromLatin1(name));
-    datei2->insertAction(before, a);
-    connect(a, &QAction::triggered, this, guarded(handler, std::move(body)));
-    return a;
-  };
-  Reload2 = addItem("Reload2", QStringLiteral("Bild neu laden"), "Reload_ToolButtonClick", [this] { Reload_ToolButtonClick(); });
-  setWallpaper2 = addItem("setWallpaper2", QStringLiteral("Als Hintergrundbild"), "Wallpaper_SpeedButtonClick",
-                          [this] { Wallpaper_SpeedButtonClick(); });
-  RGBChannelsx = addItem("RGBChannelsx", QStringLiteral("RGB Kanäle anzeigen"), "RGBChannelsxClick",
-                         [this] { RGBChannelsxClick(); });
-  SeparateObjects = addItem("SeparateObjects", QStringLiteral("Bilder separieren"), "SeparateObjectsClick",
-                            [this] { SeparateObjectsClick(); });
-  // These items stay enabled: each command does nothing without a current document.
-  if (BildausZwischenablage1)
-    connect(BildausZwischenablage1, &QAction::triggered, this,
-            guarded("BildausZwischenablage1Click", [this] { BildausZwischenablage1Click(); }));
-
-  if (New_AdvGlowButton)
-    connect(New_AdvGlowButton, &QToolButton::clicked, this, guarded("New_ToolButtonClick", [this] { New_ToolButtonClick(); }));
-  if (Open_AdvGlowButton) {
-    connect(Open_AdvGlowButton, &QToolButton::clicked, this,
-            guarded("Load_AdvGlowButtonMouseDown", [this] { Load_AdvGlowButtonMouseDown(Qt::LeftButton); }));
-    Open_AdvGlowButton->installEventFilter(new TRightPressFilter(Open_AdvGlowButton, guarded("Load_AdvGlowButtonMouseDown", [this] {
-      Load_AdvGlowButtonMouseDown(Qt::RightButton);
-    })));
-  }
-  auto button = [&](const char* name, const QString& caption, const QString& hint, int image, const char* handler,
-                    std::function<void()> body) {
-    auto* b = new vcl::TAdvGlowButton(Datei_AdvToolBar, caption);
-    b->setObjectName(QString::fromLatin1(name));
-    b->SetHint(hint);
-    b->SetImageIndex(image);
-    Datei_AdvToolBar->addWidget(b);
-    connect(b, &QToolButton::clicked, this, guarded(handler, std::move(body)));
-    return b;
-  };
-  Reload_AdvGlowButton = button("Reload_AdvGlowButton", QStringLiteral("Neu laden"), QStringLiteral("Bild neu laden"), 54,
-                                "Reload_ToolButtonClick", [this] { Reload_ToolButtonClick(Reload_AdvGlowButton); });
-  Reload_AdvGlowButton->setEnabled(false);
-  LoadClip_AdvGlowButton = button("LoadClip_AdvGlowButton", QStringLiteral("Zwischenablage"),
-                                  QStringLiteral("Bild aus Zwischenablage"), 55, "BildausZwischenablage1Click",
-                                  [this] { BildausZwischenablage1Click(); });
-  Wallpaper_AdvGlowButton = button("Wallpaper_AdvGlowButton", QStringLiteral("Hintergrund"),
-                                   QStringLiteral("Als Hintergrundbild"), 56, "Wallpaper_SpeedButtonClick",
-                                   [this] { Wallpaper_SpeedButtonClick(); });
-  Wallpaper_AdvGlowButton->setEnabled(false);
+  if (!Open_AdvGlowButton) return;
+  Open_AdvGlowButton->installEventFilter(new TRightPressFilter(Open_AdvGlowButton, [this] {
+    Guarded("Load_AdvGlowButtonMouseDown", [this] { Load_AdvGlowButtonMouseDown(Qt::RightButton); });
+  }));
 }
 
 // ---- the new-picture dialog ---------------------------------------------------------------
@@ -416,122 +360,142 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
     SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
     if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->setEnabled(false);
   }
-  TNewImageShared& look = NewImage;
-
   if (source == opening::TSource::File) {
-    QString error;
-    bool ok = false;
-    {
-      TBusyCursor busy;
-      ok = readPictureInto(child, Name, &error);
-    }
-    if (!ok) {
-      delete child;
-      vcl::MessageDlg(Name + QLatin1Char('\n') + error, vcl::TMsgDlgType::mtError, vcl::mbOK);
-      return nullptr;
-    }
-    ++DocumentCounter;
-    child->TifPdfZip = opening::IsMultiPageFile(LoadFileName) || opening::IsZipFile(LoadFileName);
-    NewestChild = child;
-    AdoptMDIChild(child);
-    ButtonEnabled();
-    if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->show();
-    child->move(position);
-    child->ImageEnVect->SetBackground(look.New_image_color);
-    child->ImageEnVect->SetBackgroundGradientEndColor(look.New_image_color2);
-    if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(65);
-    child->Changed = false;
-    if (previous && !previousMaximised) {
-      const int frameHeight = MdiArea ? MdiArea->viewport()->height() : height();
-      child->resize(width() / 2, std::max(100, std::min(child->height(), frameHeight - 15)));
-    } else if (previousMaximised) {
-      child->showMaximized();
-    }
-    child->ImageEnVect->Fit();
-    if (browserLines().size() < 2) setBrowserLines({Name});
-    SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
-    if (DocumentIOParams(child).EXIF_HasEXIFData) {
-      exif_image = true;
-      for (const char* n : {"NoExif_AdvGlowButton", "Exif_AdvGlowButton", "NoIPTC_AdvGlowButton", "IPTC_AdvGlowButton",
-                            "ExifStamp_AdvGlowButton", "GMaps_AdvGlowButton"})
-        SetDocControlEnabled(QString::fromLatin1(n), true);
-    }
-    // Every EXIF orientation, not only the two quarter turns.
-    turnUpright(child);
-    Set_Progressbar1(0);
+    if (!showFileDocument(child, Name, position, previous && !previousMaximised, previousMaximised)) return nullptr;
   } else {
-    if (source != opening::TSource::RGBChannel) {
-      TIEBitmap pic;
-      int clientW = 0, clientH = 0;
-      const TIEBitmap provided = opening::SourcePicture(source);
-      TNew_Image_Form* dialog = NewImageForm();
-      const int dialogW = std::max(1, dialog->Width_AdvSpinEdit->Value());
-      const int dialogH = std::max(1, dialog->Height_AdvSpinEdit->Value());
-      auto blank = [](int w, int h) {
-        TIEBitmap b(std::max(1, w), std::max(1, h));
-        b.Fill(TRGB{255, 255, 255});
-        return b;
-      };
-      switch (source) {
-        case opening::TSource::Testbild:
-          pic = blank(580, 420);
-          clientW = 600, clientH = 450;
-          break;
-        case opening::TSource::Clipboard: {
-          const QImage img = platform::GetClipboardPicture();
-          pic = img.isNull() ? blank(dialogW, dialogH) : TIEBitmap::FromQImage(img);
-          break;
-        }
-        case opening::TSource::VideoCapture:
-          pic = provided;
-          if (!pic.IsEmpty()) pic.ConvertTo(ie24RGB);
-          break;
-        case opening::TSource::Collage:
-        case opening::TSource::SnapDesk:
-          pic = provided;
-          break;
-        case opening::TSource::AVIVideo:
-        case opening::TSource::MervScan:
-        case opening::TSource::Desktop:
-        case opening::TSource::PicStrip:
-          // Sized only: the caller copies the pixels in.
-          if (!provided.IsEmpty()) pic = blank(provided.Width(), provided.Height());
-          break;
-        default:
-          pic = blank(dialogW, dialogH);
-          clientW = dialogW + 100, clientH = dialogH + 100;
-          break;
-      }
-      if (pic.IsEmpty()) pic = blank(dialogW, dialogH);
-      child->SetPicture(pic);
-      ++DocumentCounter;
-      NewestChild = child;
-      AdoptMDIChild(child);
-      ButtonEnabled();
-      if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->show();
-      if (clientW == 0) {
-        clientW = child->ImageEnVect->IdealComponentWidth() + 10;
-        clientH = child->ImageEnVect->IdealComponentHeight() + 10;
-      }
-      setClientSize(child, clientW, clientH);
-    }
-    TMDIChild* newest = NewestChild;
-    if (previousMaximised) newest->showMaximized();
-    else newest->showNormal();
-    // A fresh document starts without steps; the source of a channel split
-    // keeps its own, since emptying them would throw away the user's undo.
-    if (source != opening::TSource::RGBChannel) {
-      newest->Proc().ClearAllUndo();
-      newest->Proc().ClearAllRedo();
-    }
-    newest->ImageEnVect->SetBackgroundStyle(TIEBackgroundStyle(std::clamp(look.new_image_BackStyle, 0, int(iebsStyleCount) - 1)));
-    newest->ImageEnVect->SetBackground(0xFFFFFF);
-    SetDocControlEnabled(QStringLiteral("Undo2"), false);
+    if (source != opening::TSource::RGBChannel) showNewPicture(child, source);
+    startNewDocument(source, previousMaximised);
   }
 
   TMDIChild* newest = NewestChild;
   if (!newest) return nullptr;
   if (source != opening::TSource::RGBChannel) newest->Changed = false;
+  applyDocumentSettings(newest, Name);
+  if (opening::NeedsSizeWarning(newest->PictureWidth(), newest->PictureHeight()))
+    vcl::MessageDlg(opening::SizeWarningText(), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+  return newest;
+}
+
+bool TForm1::showFileDocument(TMDIChild* child, const QString& Name, QPoint position, bool besidePrevious,
+                              bool previousMaximised) {
+  QString error;
+  bool ok = false;
+  {
+    TBusyCursor busy;
+    ok = readPictureInto(child, Name, &error);
+  }
+  if (!ok) {
+    delete child;
+    vcl::MessageDlg(Name + QLatin1Char('\n') + error, vcl::TMsgDlgType::mtError, vcl::mbOK);
+    return false;
+  }
+  ++DocumentCounter;
+  child->TifPdfZip = opening::IsMultiPageFile(LoadFileName) || opening::IsZipFile(LoadFileName);
+  NewestChild = child;
+  AdoptMDIChild(child);
+  ButtonEnabled();
+  if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->show();
+  child->move(position);
+  child->ImageEnVect->SetBackground(NewImage.New_image_color);
+  child->ImageEnVect->SetBackgroundGradientEndColor(NewImage.New_image_color2);
+  if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(65);
+  child->Changed = false;
+  if (besidePrevious) {
+    const int frameHeight = MdiArea ? MdiArea->viewport()->height() : height();
+    child->resize(width() / 2, std::max(100, std::min(child->height(), frameHeight - 15)));
+  } else if (previousMaximised) {
+    child->showMaximized();
+  }
+  child->ImageEnVect->Fit();
+  if (browserLines().size() < 2) setBrowserLines({Name});
+  SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
+  if (DocumentIOParams(child).EXIF_HasEXIFData) {
+    exif_image = true;
+    for (const char* n : {"NoExif_AdvGlowButton", "Exif_AdvGlowButton", "NoIPTC_AdvGlowButton", "IPTC_AdvGlowButton",
+                          "ExifStamp_AdvGlowButton", "GMaps_AdvGlowButton"})
+      SetDocControlEnabled(QString::fromLatin1(n), true);
+  }
+  // Every EXIF orientation, not only the two quarter turns.
+  turnUpright(child);
+  Set_Progressbar1(0);
+  return true;
+}
+
+TIEBitmap TForm1::newDocumentPicture(opening::TSource source, QSize& client) {
+  TIEBitmap pic;
+  const TIEBitmap provided = opening::SourcePicture(source);
+  TNew_Image_Form* dialog = NewImageForm();
+  const int dialogW = std::max(1, dialog->Width_AdvSpinEdit->Value());
+  const int dialogH = std::max(1, dialog->Height_AdvSpinEdit->Value());
+  auto blank = [](int w, int h) {
+    TIEBitmap b(std::max(1, w), std::max(1, h));
+    b.Fill(TRGB{255, 255, 255});
+    return b;
+  };
+  switch (source) {
+    case opening::TSource::Testbild:
+      pic = blank(580, 420);
+      client = QSize(600, 450);
+      break;
+    case opening::TSource::Clipboard: {
+      const QImage img = platform::GetClipboardPicture();
+      pic = img.isNull() ? blank(dialogW, dialogH) : TIEBitmap::FromQImage(img);
+      break;
+    }
+    case opening::TSource::VideoCapture:
+      pic = provided;
+      if (!pic.IsEmpty()) pic.ConvertTo(ie24RGB);
+      break;
+    case opening::TSource::Collage:
+    case opening::TSource::SnapDesk:
+      pic = provided;
+      break;
+    case opening::TSource::AVIVideo:
+    case opening::TSource::MervScan:
+    case opening::TSource::Desktop:
+    case opening::TSource::PicStrip:
+      // Sized only: the caller copies the pixels in.
+      if (!provided.IsEmpty()) pic = blank(provided.Width(), provided.Height());
+      break;
+    default:
+      pic = blank(dialogW, dialogH);
+      client = QSize(dialogW + 100, dialogH + 100);
+      break;
+  }
+  if (pic.IsEmpty()) pic = blank(dialogW, dialogH);
+  return pic;
+}
+
+void TForm1::showNewPicture(TMDIChild* child, opening::TSource source) {
+  QSize client;  // empty: the view's ideal size
+  child->SetPicture(newDocumentPicture(source, client));
+  ++DocumentCounter;
+  NewestChild = child;
+  AdoptMDIChild(child);
+  ButtonEnabled();
+  if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->show();
+  if (client.isEmpty())
+    client = QSize(child->ImageEnVect->IdealComponentWidth() + 10, child->ImageEnVect->IdealComponentHeight() + 10);
+  setClientSize(child, client.width(), client.height());
+}
+
+void TForm1::startNewDocument(opening::TSource source, bool previousMaximised) {
+  TMDIChild* newest = NewestChild;
+  if (previousMaximised) newest->showMaximized();
+  else newest->showNormal();
+  // A fresh document starts without steps; the source of a channel split
+  // keeps its own, since emptying them would throw away the user's undo.
+  if (source != opening::TSource::RGBChannel) {
+    newest->Proc().ClearAllUndo();
+    newest->Proc().ClearAllRedo();
+  }
+  newest->ImageEnVect->SetBackgroundStyle(
+      TIEBackgroundStyle(std::clamp(NewImage.new_image_BackStyle, 0, int(iebsStyleCount) - 1)));
+  newest->ImageEnVect->SetBackground(0xFFFFFF);
+  SetDocControlEnabled(QStringLiteral("Undo2"), false);
+}
+
+void TForm1::applyDocumentSettings(TMDIChild* newest, const QString& Name) {
   if (bildmax) newest->showMaximized();
   if (zentriert1 && zentriert1->isChecked()) newest->ImageEnVect->SetCenter(true);
   applyZoomFilterRule(newest);
@@ -546,10 +510,6 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
   Set_MouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
   if (Zoom_AdvTrackBar) Zoom_AdvTrackBar->SetPosition(0);
   if (newest->PictureWidth() < newest->ImageEnVect->viewport()->width()) newest->ImageEnVect->SetZoom(100);
-
-  if (opening::NeedsSizeWarning(newest->PictureWidth(), newest->PictureHeight()))
-    vcl::MessageDlg(opening::SizeWarningText(), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
-  return newest;
 }
 
 // ---- the loader ------------------------------------------------------------------------------

@@ -79,11 +79,12 @@ void insertObjectsAndLayers(TMDIChild* doc, bool mergeLayers) {
   const bool objects = doc->ObjectCount() > 0;
   const bool layers = mergeLayers && doc->LayerCount() > 1;
   if (!objects && !layers) return;
-  doc->Proc().SaveUndoCaptioned(LangOffset >= 10000 ? QStringLiteral("Objekte und Ebenen eingefügt")
-                                                    : QStringLiteral("Objects and layers inserted"));
+  TIEEditScope step(doc->Proc(), LangOffset >= 10000 ? QStringLiteral("Objekte und Ebenen eingefügt")
+                                                     : QStringLiteral("Objects and layers inserted"));
   doc->Layers().SetLayersCurrent(0);
   if (objects) doc->ImageEnVect->CopyObjectsToBack(true);
   if (layers) doc->Layers().LayersMergeAll();
+  step.Commit();
   doc->PictureChanged();
 }
 
@@ -423,66 +424,3 @@ bool TForm1::CloseDocumentsForShutdown() {
   return closeFromLastToFirst(MDIChildren(), true);
 }
 
-// ---- commands into the frame ----------------------------------------------------------------------------
-
-void TForm1::buildSaveCommands() {
-  auto guarded = [this](const char* name, std::function<void()> body) {
-    return [this, name, body = std::move(body)] { Guarded(name, body); };
-  };
-  // The File menu's Save and Save-as items are the frame's; Close and Close
-  // all follow them. Either spelling of an item's name is looked for.
-  auto menuItem = [this](std::initializer_list<const char*> names) -> QAction* {
-    for (const char* n : names)
-      if (auto* a = findChild<QAction*>(QString::fromLatin1(n))) return a;
-    return nullptr;
-  };
-  QAction* save = menuItem({"Speichern2", "Speichern1"});
-  QAction* saveAs = menuItem({"Saveas1", "Speichernunter1"});
-  if (save) {
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(save, &QAction::triggered, this, guarded("Speichern1Click", [this] { Speichern1Click(); }));
-  }
-  if (saveAs) {
-    saveAs->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(saveAs, &QAction::triggered, this,
-            guarded("Saveas_ButtonClick", [this, saveAs] { Saveas_ButtonClick(saveAs); }));
-  }
-  if (datei2) {
-    QAction* after = saveAs ? saveAs : save;
-    const QList<QAction*> items = datei2->actions();
-    const int at = after ? int(items.indexOf(after)) + 1 : int(items.size());
-    QAction* before = at < int(items.size()) ? items[at] : nullptr;
-    auto addItem = [&](const char* name, const QString& caption, const char* handler, std::function<void()> body) {
-      if (menuItem({name})) return;
-      auto* a = new vcl::TMenuItem(this, caption);
-      a->setObjectName(QString::fromLatin1(name));
-      a->setEnabled(false);  // document commands: enabled with the first document
-      datei2->insertAction(before, a);
-      connect(a, &QAction::triggered, this, guarded(handler, std::move(body)));
-    };
-    addItem("closeactivpicture1", QStringLiteral("Bild schließen"), "Close_ToolButtonClick",
-            [this] { Close_ToolButtonClick(); });
-    addItem("closealle1", QStringLiteral("Alle Bilder schließen"), "Closeall_ToolButtonClick",
-            [this] { Closeall_ToolButtonClick(); });
-  }
-  if (Save_AdvGlowButton)
-    connect(Save_AdvGlowButton, &QToolButton::clicked, this, guarded("Speichern1Click", [this] { Speichern1Click(); }));
-  if (Datei_AdvToolBar) {
-    auto button = [&](const char* name, const QString& caption, const QString& hint, const char* handler,
-                      std::function<void()> body) {
-      if (findChild<QObject*>(QString::fromLatin1(name))) return;
-      auto* b = new vcl::TAdvGlowButton(Datei_AdvToolBar, caption);
-      b->setObjectName(QString::fromLatin1(name));
-      b->SetHint(hint);
-      b->setEnabled(false);
-      Datei_AdvToolBar->addWidget(b);
-      connect(b, &QToolButton::clicked, this, guarded(handler, std::move(body)));
-    };
-    button("SaveAs_AdvGlowButton", QStringLiteral("Speichern unter"), QStringLiteral("Bild speichern unter"),
-           "Saveas_ButtonClick", [this] { Saveas_ButtonClick(findChild<QObject*>(QStringLiteral("SaveAs_AdvGlowButton"))); });
-    button("Close_AdvGlowButton", QStringLiteral("Schließen"), QStringLiteral("Bild schließen"), "Close_ToolButtonClick",
-           [this] { Close_ToolButtonClick(); });
-    button("CloseAll_AdvGlowButton", QStringLiteral("Alle schließen"), QStringLiteral("Alle Bilder schließen"),
-           "Closeall_ToolButtonClick", [this] { Closeall_ToolButtonClick(); });
-  }
-}

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/SecretStore.h"
+#include "forms/FormSettings.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
 #include "app/MainWindow.h"
@@ -447,15 +448,7 @@ void TForm1::applyIniValue(const TIniKey& k, const QVariant& v) {
         else if constexpr (std::is_same_v<X, QString*>) *t = v.toString();
         else if constexpr (std::is_same_v<X, TIntField>) *t.at(*this) = v.toInt();
         else if constexpr (std::is_same_v<X, TColorField>) *t.at(*this) = uint32_t(v.toLongLong());
-        else if constexpr (std::is_same_v<X, TControlTarget>) {
-          QObject* o = findTarget(this, t.name);
-          if (auto* sel = qobject_cast<vcl::TColorSelector*>(o)) sel->SetSelectedColor(vcl::TColor(v.toInt()));
-          else if (auto* a = qobject_cast<QAction*>(o)) a->setChecked(v.toBool());
-          else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setChecked(v.toBool());
-          else if (auto* s = qobject_cast<QAbstractSlider*>(o)) s->setValue(v.toInt());
-          else if (auto* sp = qobject_cast<QSpinBox*>(o)) sp->setValue(v.toInt());
-          else if (auto* c = qobject_cast<QComboBox*>(o)) c->setCurrentIndex(v.toInt());
-        }
+        else if constexpr (std::is_same_v<X, TControlTarget>) forms::SetControlValue(findTarget(this, t.name), v);
       },
       k.target);
 }
@@ -477,14 +470,8 @@ QVariant TForm1::currentIniValue(const TIniKey& k) const {
         } else if constexpr (std::is_same_v<X, TColorField>) {
           v = int(*t.at(const_cast<TForm1&>(*this)));
         } else if constexpr (std::is_same_v<X, TControlTarget>) {
-          QObject* o = findTarget(this, t.name);
-          if (auto* sel = qobject_cast<vcl::TColorSelector*>(o)) v = int(sel->SelectedColor());
-          else if (auto* a = qobject_cast<QAction*>(o)) v = a->isChecked();
-          else if (auto* b = qobject_cast<QAbstractButton*>(o)) v = b->isChecked();
-          else if (auto* s = qobject_cast<QAbstractSlider*>(o)) v = s->value();
-          else if (auto* sp = qobject_cast<QSpinBox*>(o)) v = sp->value();
-          else if (auto* c = qobject_cast<QComboBox*>(o)) v = c->currentIndex();
-          else v = IniStore.value(app::IniStoreKey(k.section, k.key), app::ResolveIniDefault(k, progdir));
+          v = forms::ControlValue(findTarget(this, t.name));
+          if (!v.isValid()) v = IniStore.value(app::IniStoreKey(k.section, k.key), app::ResolveIniDefault(k, progdir));
         }
       },
       k.target);

@@ -69,6 +69,9 @@ struct TStartRow {
   std::function<QWidget*()> create;  // empty: made by the registry (or a stand-in)
   int progress;
   const char* text;
+  // Runs once the row's window exists: what it is told of the main window.
+  std::function<void()> wire = {};
+  bool window = true;  // false: the row is a start step (wire) that makes no window
 };
 
 void pump() { QCoreApplication::processEvents(); }
@@ -136,6 +139,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   log().push_back({QStringLiteral("TSelectionDialog")});
   windows.emplace_back(make(AboutForm)());
   running().insert(QStringLiteral("TAboutForm"), AboutForm);
+  AboutForm->SetVersion(app::kVersion);
   AboutForm->SetSystemText(form->OS);
   const bool splash = !(form->snap || form->justload || form->about_checkbox);
   if (splash) {
@@ -160,23 +164,29 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       {"TLayerMove_Form", {}, 50, "Text_Form"},
       {"TText_Form", make(Text_Form), 55, "Mask_Form"},
       {"TMaskForm", {}, -1, nullptr},
-      {"TSetup_Form", make(Setup_Form), 60, "Thumbnail_Form"},
-      {"TThumbnail_form", make(Thumbnail_form), 65, "TW_Form"},
+      {"TSetup_Form", make(Setup_Form), 60, "Thumbnail_Form",
+       [form] {
+         Setup_Form->SnapWanted = [form] { return form->snap; };
+         Setup_Form->EnterCaptureMode = [form] {
+           form->Guarded("Capture_ButtonClick", [form] { form->Capture_ButtonClick(); });
+         };
+         Setup_Form->CaptureNow = [form] { form->Guarded("Capture_Click", [form] { form->Capture_Click(); }); };
+       }},
+      {"TThumbnail_form", make(Thumbnail_form), 65, "TW_Form", [] { Thumbnail_form->SetFolder(QString()); }},
       {"TTW_Form", make(TW_Form), 70, "Print_Forms"},
       {"TPrint_form", make(Print_form), 75, nullptr},
       {"TPosterPrint_Form", make(PosterPrint_Form), -1, nullptr},
       {"TCursor_Form", make(Cursor_Form), 80, "DateTime_Form"},
       {"TDateTime_Form", make(DateTime_Form), 85, "Resize_Form"},
       {"TResize_Form", {}, 95, "New_Image_Form"},
-      {"CreatePspi_Items", {}, -1, nullptr},
+      {"CreatePspi_Items", {}, -1, nullptr,
+       [form] { form->Guarded("CreatePspi_Items", [form] { form->CreatePspi_Items(); }); }, false},
       {"TNew_Image_Form", [form] { return static_cast<QWidget*>(new TNew_Image_Form(&form->NewImage, Print_form)); },
        -1, "Loading complete..."},
   };
   for (const TStartRow& row : rows) {
     const QString cls = QString::fromLatin1(row.cls);
-    if (cls == QLatin1String("CreatePspi_Items")) {
-      form->Guarded("CreatePspi_Items", [form] { form->CreatePspi_Items(); });
-    } else {
+    if (row.window) {
       QWidget* w = nullptr;
       if (row.create) w = row.create();
       else if (auto it = factories().find(cls); it != factories().end() && it->second) w = it->second();
@@ -184,12 +194,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       windows.emplace_back(w);
       running().insert(cls, w);
     }
-    if (cls == QLatin1String("TThumbnail_form")) Thumbnail_form->SetFolder(QString());
-    if (cls == QLatin1String("TSetup_Form")) {
-      Setup_Form->SnapWanted = [form] { return form->snap; };
-      Setup_Form->EnterCaptureMode = [form] { form->Guarded("Capture_ButtonClick", [form] { form->Capture_ButtonClick(); }); };
-      Setup_Form->CaptureNow = [form] { form->Guarded("Capture_Click", [form] { form->Capture_Click(); }); };
-    }
+    if (row.wire) row.wire();
     if (row.progress >= 0) AboutForm->ProgressBar1->SetPosition(row.progress);
     if (row.text) AboutForm->StaticText->setText(QString::fromLatin1(row.text));
     log().push_back({cls, row.progress, row.text ? QString::fromLatin1(row.text) : QString(), AboutForm->isVisible()});

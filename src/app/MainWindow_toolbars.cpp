@@ -1,5 +1,5 @@
 // Tool-bar layout: MVToolBar.ini in the program folder, the View-menu
-// toggles, locking and the icon sizes.
+// toggles, locking and the icon sets (size and colour).
 #include <QFile>
 #include <QFileInfo>
 #include <QToolBar>
@@ -85,29 +85,13 @@ void TForm1::ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar) {
   MervaloLight->setChecked(false);
 }
 
+void TForm1::ToolbarToggled(QAction* toggle, QToolBar* bar) {
+  bar->setVisible(toggle->isChecked());
+  MervaloLight->setChecked(false);
+}
+
+// The tool bars' own events; the View-menu items are wired by their rows.
 void TForm1::connectToolbarMenu() {
-  // Menu items flip their own check mark before they report; the bars follow it.
-  const std::pair<vcl::TMenuItem*, QToolBar*> toggles[] = {
-      {DateiToolbar, Datei_AdvToolBar},       {Snaptoolbar1, Snap_AdvToolBar},
-      {Filtertoolbar1, Filter_AdvToolBar},    {ZoomToolbar1, Zoom_AdvToolBar},
-      {UndoToolbar1, Undo_AdvToolBar},        {Objecttoolbar1, Object_AdvToolBar},
-      {FormatToolbar1, Format_AdvToolBar},    {WerkzeugToolbar1, Werkzeug_AdvToolBar}};
-  for (const auto& [item, bar] : toggles)
-    connect(item, &QAction::triggered, this, [this, item = item, bar = bar](bool on) {
-      bar->setVisible(on);
-      MervaloLight->setChecked(false);
-      Q_UNUSED(item);
-    });
-  for (vcl::TMenuItem* item : {ColorToolbar, PictureToolbar1})
-    connect(item, &QAction::triggered, this, [this] { MervaloLight->setChecked(false); });
-  connect(ShowallToolbars2, &QAction::triggered, this,
-          [this] { Guarded("ShowallToolbars1Click", [this] { ShowallToolbars1Click(); }); });
-  connect(Symbolleistenfixieren1, &QAction::triggered, this,
-          [this] { Guarded("Symbolleistenfixieren1Click", [this] { Symbolleistenfixieren1Click(nullptr); }); });
-  connect(MervaloLight, &QAction::triggered, this, [this] {
-    MervaloLight->setChecked(!MervaloLight->isChecked());  // the handler decides
-    Guarded("MervaloLightClick", [this] { MervaloLightClick(); });
-  });
   // Closing the floating tool bar takes its check mark; docking and undocking store the layout.
   connect(Werkzeug_AdvToolBar, &QToolBar::visibilityChanged, this, [this](bool visible) {
     if (!visible && Werkzeug_AdvToolBar->isFloating()) WerkzeugToolbar1->setChecked(false);
@@ -168,5 +152,6 @@ void TForm1::BigIcons_AdvToolBarButtonClick() {
   setMinimumHeight(std::max(s.minHeight, VeryBigIcons && BigIconSize == 2 ? 850 : 0));
   if (&s != &normal && height() < s.minHeight) resize(width(), s.minHeight);
   for (QToolBar* t : findChildren<QToolBar*>()) t->setIconSize(QSize(s.icon, s.icon));
+  ApplyCommandIcons(s.icon);
   Werkzeug_Container->setMinimumSize(s.containerW, s.containerH);
 }

@@ -136,9 +136,8 @@ void TForm1::Capture_Click() {
 }
 
 void TForm1::Hilfe_InhaltClick() {
-  // The help pages ship as HTML; the topic's name up to its first dot names the page.
   const QString topic = hhTopic.section(QLatin1Char('.'), 0, 0);
-  const QString page = platform::ShareFolder() + QStringLiteral("help/") + topic + QStringLiteral(".html");
+  const QString page = platform::HelpPage(hhTopic);
   if (QFileInfo::exists(page)) platform::ShellOpen(page);
   else StatusBar1->SetPanelText(0, QStringLiteral("Hilfe: ") + topic);
 }
@@ -164,6 +163,7 @@ void TForm1::ProgrammLinkClick() {
 void TForm1::About1Click() {
   if (!AboutForm) return;
   hhTopic = QStringLiteral("mervalo.html");
+  AboutForm->SetVersion(ProgramVersion());
   AboutForm->SetSystemText(OS);
   AboutForm->About_CheckBox->SetChecked(about_checkbox);
   AboutForm->show();

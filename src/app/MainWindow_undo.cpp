@@ -124,6 +124,8 @@ void TForm1::EnsureActionControls() {
   if (!edit) {
     edit = new QMenu(QStringLiteral("&Bearbeiten"), this);
     edit->setObjectName(QStringLiteral("Bearbeiten1"));
+    vcl::SetTag(edit, 1471);
+    vcl::SetTag(edit->menuAction(), 1471);
     QAction* before = Auswahl ? Auswahl->menuAction() : nullptr;
     menuBar()->insertMenu(before, edit);
   }
@@ -140,6 +142,7 @@ void TForm1::EnsureActionControls() {
   if (!Action_Abschwaechen) {
     Action_Abschwaechen = new vcl::TAdvGlowButton(Undo_AdvToolBar, QStringLiteral("Abschwächen"));
     Action_Abschwaechen->setObjectName(QStringLiteral("Action_Abschwaechen"));
+    Action_Abschwaechen->SetTag(1472);
     Action_Abschwaechen->SetHint(QStringLiteral("Aktion abschwächen/anpassen"));
     Action_Abschwaechen->setEnabled(false);
     if (Undo_AdvToolBar) Undo_AdvToolBar->addWidget(Action_Abschwaechen);
@@ -153,12 +156,6 @@ void TForm1::EnsureActionControls() {
           [this] { Guarded("Action_EndClick", [this] { Action_EndClick(Action_End); }); });
   connect(Action_Abschwaechen, &QToolButton::clicked, this,
           [this] { Guarded("AktionabschwaechenClick", [this] { AktionabschwaechenClick(Action_Abschwaechen); }); });
-  if (Undo_AdvGlowButton)
-    connect(Undo_AdvGlowButton, &QToolButton::clicked, this,
-            [this] { Guarded("UndoClick", [this] { UndoClick(Undo_AdvGlowButton); }); });
-  if (Redo_AdvGlowButton)
-    connect(Redo_AdvGlowButton, &QToolButton::clicked, this,
-            [this] { Guarded("Redo_ToolButtonClick", [this] { Redo_ToolButtonClick(Redo_AdvGlowButton); }); });
 }
 
 // The short form (after a document switch) leaves the buttons' enabled states alone.

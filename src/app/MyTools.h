@@ -306,26 +306,40 @@ bool MergeLab(const TIEBitmap& source, TIEBitmap& target, const QString& letters
 // Without rebuild the existing work picture is used and source is not read.
 bool SplitCMYK(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool rebuild);
 bool MergeCMYK(const TIEBitmap& source, TIEBitmap& target, const QString& letters);
-// kind 0: all bytes; 1 red; 2 green; 3 blue; 4 green and blue. Same sizes.
-bool ChannelToGray(const TIEBitmap& source, TIEBitmap& target, int kind);
-// plane 0: C := red; 1: M := green; 2: Y := blue; 3: K := red. Same sizes.
-bool ChannelToPlane(const TIEBitmap& source, TCMYKPicture& target, int plane);
+// Which bytes ChannelToGray copies from the source. The values are the
+// channel palette's.
+enum TChannelCopy { ccAll = 0, ccRed = 1, ccGreen = 2, ccBlue = 3, ccGreenBlue = 4 };
+// The named bytes of source into target; the others stay. Same sizes.
+bool ChannelToGray(const TIEBitmap& source, TIEBitmap& target, TChannelCopy bytes);
+// The planes of the CMYK work picture, in their byte order.
+enum TCMYKPlane { cpCyan = 0, cpMagenta = 1, cpYellow = 2, cpBlack = 3 };
+// Cyan := red, magenta := green, yellow := blue, black := red. Same sizes.
+bool ChannelToPlane(const TIEBitmap& source, TCMYKPicture& target, TCMYKPlane plane);
 bool KeepChannels(const TIEBitmap& source, TIEBitmap& target, const QString& letters, bool zeroOthers);
 void BackupRGB(const TIEBitmap& picture, bool allocate);
 // Every channel not named is copied back from the backup into target, within
 // sizePicture's width and height; "f" changes nothing.
 bool RestoreOtherChannels(const TIEBitmap& sizePicture, TIEBitmap& target, const QString& letters);
-// Input levels per channel; green and blue give mirrored slider positions.
-// All at 0..255: target is not touched. A range of zero width is a step:
-// values below it 0, from it on 255.
-bool LevelsRGB(const TIEBitmap& source, TIEBitmap& target, int redLow, int redHigh, int greenLeft,
-               int greenRight, int blueLeft, int blueRight);
+// Input levels per channel. Red gives its input range; green and blue give
+// mirrored slider positions (the range is 255 - right .. 255 - left).
+struct TLevelsRGB {
+  int redLow = 0, redHigh = 255;
+  int greenLeft = 0, greenRight = 255;
+  int blueLeft = 0, blueRight = 255;
+};
+// All at their defaults: target is not touched. A range of zero width is a
+// step: values below it 0, from it on 255.
+bool LevelsRGB(const TIEBitmap& source, TIEBitmap& target, const TLevelsRGB& levels);
+
+// A set of the red, green and blue channels.
+enum TRGBChannel : unsigned { rcRed = 1, rcGreen = 2, rcBlue = 4, rcAll = 7 };
+using TRGBChannels = unsigned;  // TRGBChannel bits
 
 struct TRGBFilter {
   std::array<uint8_t, 256> redvalues{}, greenvalues{}, bluevalues{};
 };
 // A power curve through (x, y) (both limited to 1..254) into the chosen tables.
-void BuildPowerCurve(int x, int y, bool red, bool green, bool blue, TRGBFilter& filter);
+void BuildPowerCurve(int x, int y, TRGBChannels channels, TRGBFilter& filter);
 
 // ---------------------------------------------------------------------------
 // Picture routines (24-bit pictures)
@@ -345,18 +359,30 @@ void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount
 // Motion blur along rows: forward averages x-n+1..x, backward x..x+n-1
 // (wrapping at the row's end); both halves n and runs forward then backward.
 void BoxBlurRows(TIEBitmap& picture, bool both, bool forward, int n);
-// Blends a band of the given width along the edges of the picture (x2 = 0)
-// or of the rectangle (x1,y1)-(x2,y2) toward colour.
-void FadeBitmapBorder(TIEBitmap& picture, TColor colour, int x1, int y1, int x2, int y2, int width);
+struct TBorderFade {
+  TColor colour = vcl::clWhite;      // what the edge becomes
+  int width = 10;                    // of the band, in pixels
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the rectangle, corners included; x2 = 0: the picture's edges
+};
+// Blends a band along the edges of the picture or of the rectangle toward
+// the colour: the edge takes it, the band's inner end keeps the picture. A
+// band wider than half the area is narrowed to half of it.
+void FadeBitmapBorder(TIEBitmap& picture, const TBorderFade& fade);
 // The target's per-channel mean and spread become the source's; a flat
 // target channel is kept.
 bool TransferColorStats(TIEBitmap& target, const TIEBitmap& source);
 
+struct TFitParams {
+  int width = 0, height = 0;  // of the target
+  int blur = 0;               // radius of the blur over the covering source; 0 none
+  double opacity = 1.0;       // of the covering source over the fill, 0..1
+  TColor fill = vcl::clWhite;
+};
 // Fitted rendering: target := width x height, the source covering it
 // (scaled keeping its aspect, centred, cut; nearest pixel) drawn with opacity
-// over the fill colour, blurred by blur, the overlay fitted inside and centred.
-void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, int width, int height,
-                  int blur, double opacity, TColor fill);
+// over the fill colour, blurred, the overlay fitted inside and centred. A
+// size of 0 empties the target.
+void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, const TFitParams& fit);
 
 // Blur of a 24-bit or grey picture: three box passes each way, close to a
 // Gaussian; the picture's edges extend outward.
@@ -364,23 +390,51 @@ void BlurBitmap(TIEBitmap& picture, int radius);
 // Shadow inside the opaque shape of a 24-bit picture with alpha, cast by its
 // transparent surroundings moved by (dx, dy) and blurred by radius.
 void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius);
-// Shadow of the shape (alpha at or above alphaThreshold) moved by (dx, dy),
-// blurred, in colour at intensity percent, under the picture, within its size.
-void SoftShadow(TIEBitmap& bmp, int radius, int dx, int dy, TColor colour, int intensity, int alphaThreshold);
+struct TSoftShadow {
+  int radius = 3;            // of the blur
+  int dx = 0, dy = 0;        // where the shadow falls, relative to the shape
+  TColor colour = vcl::clBlack;
+  int intensity = 100;       // percent, 0..100
+  int alphaThreshold = 128;  // pixels with at least this alpha cast the shadow
+};
+// Shadow of the shape moved, blurred, in its colour at its intensity, under
+// the picture, within its size. The picture gains an alpha plane.
+void SoftShadow(TIEBitmap& bmp, const TSoftShadow& shadow);
 
 // ---------------------------------------------------------------------------
 // Layer helpers (over a view's layer list)
 
 enum TFontStyleBits { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-// Adds an image layer (it becomes current) holding "  " + text at position
-// 0..8 (column-major: 0 left-top, 1 left-middle, 2 left-bottom, 3 centre-top,
-// ... 8 right-bottom; 2..8 let the layer grow to hold the text), with an inner
-// shadow of the font colour, optional bevel, inner and soft shadow, the given
-// transparency, centred on the background when centre. Returns its index.
-int AddShadowTextLayer(TIELayerList& layers, const QString& text, const QString& fontName, int fontSize,
-                       TColor fontColor, int fontStyle, int layerTransparency, bool softShadow, int softRadius,
-                       int softX, int softY, TColor softColor, bool innerShadow, int innerRadius, TColor innerColor,
-                       bool bevel, int position, bool centre);
+// Where the text sits in its layer, column by column; the values are the
+// position list's indexes (0..8).
+enum TTextPosition {
+  tpLeftTop = 0, tpLeftMiddle, tpLeftBottom,
+  tpCentreTop, tpCentre, tpCentreBottom,
+  tpRightTop, tpRightMiddle, tpRightBottom,
+};
+struct TShadowText {
+  QString text;
+  QString fontName;                // empty: the application's font
+  int fontSize = 12;               // points
+  TColor fontColor = vcl::clBlack;
+  int fontStyle = 0;               // TFontStyleBits
+  int layerTransparency = 255;     // 0 transparent .. 255 opaque
+  TTextPosition position = tpLeftTop;
+  bool centre = false;             // the layer is centred on the background
+  bool bevel = false;              // lit at the top left, shaded at the bottom right
+  bool innerShadow = false;        // an inner shadow (glow) of its own radius and colour
+  int innerRadius = 1;
+  TColor innerColor = vcl::clBlack;
+  bool softShadow = false;         // a soft shadow of its own radius, offset and colour
+  int softRadius = 3;
+  int softX = 0, softY = 0;
+  TColor softColor = vcl::clBlack;
+};
+// Adds an image layer (it becomes current) holding "  " + text at its
+// position (from tpLeftBottom on the layer grows to hold the text), with an
+// inner shadow of the font colour, optional bevel, inner and soft shadow, the
+// given transparency, centred on the background when asked. Returns its index.
+int AddShadowTextLayer(TIELayerList& layers, const TShadowText& t);
 // The current layer is an image layer.
 bool IsImageLayer(const TIELayerList& layers);
 // The current layer takes the position of the layer below it; the background: 0, 0.

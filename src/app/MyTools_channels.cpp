@@ -256,7 +256,8 @@ bool MergeCMYK(const TIEBitmap& source, TIEBitmap& target, const QString& letter
 // ---------------------------------------------------------------------------
 // Channel views and copies
 
-bool ChannelToGray(const TIEBitmap& source, TIEBitmap& target, int kind) {
+bool ChannelToGray(const TIEBitmap& source, TIEBitmap& target, TChannelCopy bytes) {
+  const int kind = int(bytes);
   if (!is24(source) || !is24(target) || !sameSize(target, source.Width(), source.Height()) || kind < 0 || kind > 4)
     return false;
   TBusyCursor busy;
@@ -274,7 +275,8 @@ bool ChannelToGray(const TIEBitmap& source, TIEBitmap& target, int kind) {
   return true;
 }
 
-bool ChannelToPlane(const TIEBitmap& source, TCMYKPicture& target, int plane) {
+bool ChannelToPlane(const TIEBitmap& source, TCMYKPicture& target, TCMYKPlane cmykPlane) {
+  const int plane = int(cmykPlane);
   if (!is24(source) || target.Width() != source.Width() || target.Height() != source.Height() || plane < 0 ||
       plane > 3)
     return false;
@@ -356,15 +358,15 @@ std::array<uint8_t, 256> levelsTable(int low, int high) {
 
 }  // namespace
 
-bool LevelsRGB(const TIEBitmap& source, TIEBitmap& target, int redLow, int redHigh, int greenLeft, int greenRight,
-               int blueLeft, int blueRight) {
-  if (redLow == 0 && redHigh == 255 && greenLeft == 0 && greenRight == 255 && blueLeft == 0 && blueRight == 255)
+bool LevelsRGB(const TIEBitmap& source, TIEBitmap& target, const TLevelsRGB& l) {
+  if (l.redLow == 0 && l.redHigh == 255 && l.greenLeft == 0 && l.greenRight == 255 && l.blueLeft == 0 &&
+      l.blueRight == 255)
     return true;
   if (!is24(source)) return false;
   TBusyCursor busy;
-  const auto tr = levelsTable(redLow, redHigh);
-  const auto tg = levelsTable(255 - greenRight, 255 - greenLeft);
-  const auto tb = levelsTable(255 - blueRight, 255 - blueLeft);
+  const auto tr = levelsTable(l.redLow, l.redHigh);
+  const auto tg = levelsTable(255 - l.greenRight, 255 - l.greenLeft);
+  const auto tb = levelsTable(255 - l.blueRight, 255 - l.blueLeft);
   const TIEBitmap src = source;
   if (!is24(target) || !sameSize(target, src.Width(), src.Height())) target = src;
   target.Bits();
@@ -378,7 +380,7 @@ bool LevelsRGB(const TIEBitmap& source, TIEBitmap& target, int redLow, int redHi
   return true;
 }
 
-void BuildPowerCurve(int x, int y, bool red, bool green, bool blue, TRGBFilter& filter) {
+void BuildPowerCurve(int x, int y, TRGBChannels channels, TRGBFilter& filter) {
   x = std::clamp(x, 1, 254);
   y = std::clamp(y, 1, 254);
   std::array<uint8_t, 256> t{};
@@ -387,9 +389,9 @@ void BuildPowerCurve(int x, int y, bool red, bool green, bool blue, TRGBFilter& 
   t[0] = 0;
   for (int i = 1; i < 256; ++i)
     t[i] = vcl::ClampToByte(vcl::Round(255.0L * std::exp((std::log((long double)i) - ln255) * lnY / lnX)));
-  if (red) filter.redvalues = t;
-  if (green) filter.greenvalues = t;
-  if (blue) filter.bluevalues = t;
+  if (channels & rcRed) filter.redvalues = t;
+  if (channels & rcGreen) filter.greenvalues = t;
+  if (channels & rcBlue) filter.bluevalues = t;
 }
 
 }  // namespace mytools

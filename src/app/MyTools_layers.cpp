@@ -109,57 +109,54 @@ void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius) {
   });
 }
 
-void SoftShadow(TIEBitmap& bmp, int radius, int dx, int dy, TColor colour, int intensity, int alphaThreshold) {
+void SoftShadow(TIEBitmap& bmp, const TSoftShadow& p) {
   if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
   const int w = bmp.Width(), h = bmp.Height();
   std::vector<uint8_t> alpha = alphaPlane(bmp);
   std::vector<uint8_t> shadow(alpha.size());
-  for (size_t i = 0; i < alpha.size(); ++i) shadow[i] = alpha[i] >= alphaThreshold ? 255 : 0;
-  shadow = shifted(shadow, w, h, dx, dy, 0);
-  blurChannels(shadow.data(), w, h, 1, size_t(w), radius, 0);
-  const TRGB c = TColor2TRGB(colour);
-  const int k = std::clamp(intensity, 0, 100);
+  for (size_t i = 0; i < alpha.size(); ++i) shadow[i] = alpha[i] >= p.alphaThreshold ? 255 : 0;
+  shadow = shifted(shadow, w, h, p.dx, p.dy, 0);
+  blurChannels(shadow.data(), w, h, 1, size_t(w), p.radius, 0);
+  const TRGB c = TColor2TRGB(p.colour);
+  const int k = std::clamp(p.intensity, 0, 100);
   bmp.Bits();
   bmp.EnsureAlphaChannel();
   // The picture over its shadow ("over" compositing with straight alpha).
   ForEachRowBand(h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
-      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      TRGB* px = bmp.PPixels_ie24RGB(0, y);
       uint8_t* a = bmp.AlphaScanLine(y);
       for (int x = 0; x < w; ++x) {
         const int fa = a[x], sa = shadow[size_t(y) * w + x] * k / 100;
         const int sw = sa * (255 - fa) / 255;  // the shadow's share where the picture lets it through
         const int oa = fa + sw;
         if (oa == 0) continue;
-        p[x].r = uint8_t((p[x].r * fa + c.r * sw) / oa);
-        p[x].g = uint8_t((p[x].g * fa + c.g * sw) / oa);
-        p[x].b = uint8_t((p[x].b * fa + c.b * sw) / oa);
+        px[x].r = uint8_t((px[x].r * fa + c.r * sw) / oa);
+        px[x].g = uint8_t((px[x].g * fa + c.g * sw) / oa);
+        px[x].b = uint8_t((px[x].b * fa + c.b * sw) / oa);
         a[x] = uint8_t(oa);
       }
     }
   });
 }
 
-int AddShadowTextLayer(TIELayerList& layers, const QString& text, const QString& fontName, int fontSize,
-                       TColor fontColor, int fontStyle, int layerTransparency, bool softShadow, int softRadius,
-                       int softX, int softY, TColor softColor, bool innerShadow, int innerRadius, TColor innerColor,
-                       bool bevel, int position, bool centre) {
+int AddShadowTextLayer(TIELayerList& layers, const TShadowText& t) {
   TBusyCursor busy;
   const int idx = layers.LayersAdd(ielkImage);
   TIELayer& layer = layers[idx];
   // The key colour is what the text is not; white text needs another one.
-  const TRGB key = (fontColor & 0xFFFFFF) == 0xFFFFFF ? CreateRGB(254, 255, 255) : CreateRGB(255, 255, 255);
+  const TRGB key = (t.fontColor & 0xFFFFFF) == 0xFFFFFF ? CreateRGB(254, 255, 255) : CreateRGB(255, 255, 255);
   TIEBitmap& bmp = layer.Bitmap();
   if (bmp.IsEmpty()) bmp.Allocate(std::max(1, layers.Width()), std::max(1, layers.Height()), ie24RGB);
 
-  QFont font(fontName);
-  font.setPointSize(std::max(1, fontSize));
-  font.setBold(fontStyle & fsBold);
-  font.setItalic(fontStyle & fsItalic);
-  font.setUnderline(fontStyle & fsUnderline);
-  font.setStrikeOut(fontStyle & fsStrikeOut);
-  const QString shown = QStringLiteral("  ") + text;
-  position = std::clamp(position, 0, 8);
+  QFont font(t.fontName);
+  font.setPointSize(std::max(1, t.fontSize));
+  font.setBold(t.fontStyle & fsBold);
+  font.setItalic(t.fontStyle & fsItalic);
+  font.setUnderline(t.fontStyle & fsUnderline);
+  font.setStrikeOut(t.fontStyle & fsStrikeOut);
+  const QString shown = QStringLiteral("  ") + t.text;
+  const int position = std::clamp(int(t.position), 0, 8);
   const int column = position / 3, row = position % 3;  // 0 left/top, 1 centre/middle, 2 right/bottom
 
   QImage probe(1, 1, QImage::Format_RGB32);
@@ -181,7 +178,7 @@ int AddShadowTextLayer(TIELayerList& layers, const QString& text, const QString&
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setFont(font);
-    p.setPen(vcl::ToQColor(fontColor));
+    p.setPen(vcl::ToQColor(t.fontColor));
     const int x = column == 0 ? 0 : column == 1 ? (w - textSize.width()) / 2 : w - textSize.width();
     const int y = row == 0 ? 0 : row == 1 ? (h - textSize.height()) / 2 : h - textSize.height();
     p.drawText(QPoint(x, y + p.fontMetrics().ascent()), shown);
@@ -198,17 +195,17 @@ int AddShadowTextLayer(TIELayerList& layers, const QString& text, const QString&
   layer.Width = w;
   layer.Height = h;
 
-  InnerShadow(bmp, fontColor, 0, 0, 1);
-  if (bevel) {
-    const int d = fontSize > 80 ? 4 : 3;
+  InnerShadow(bmp, t.fontColor, 0, 0, 1);
+  if (t.bevel) {
+    const int d = t.fontSize > 80 ? 4 : 3;
     InnerShadow(bmp, vcl::RGBColor(55, 55, 55), -d, -d, d);
     InnerShadow(bmp, vcl::RGBColor(220, 220, 220), d, d, d);
   }
-  if (innerShadow) InnerShadow(bmp, innerColor, 0, 0, innerRadius);
-  if (softShadow) SoftShadow(bmp, softRadius, softX, softY, softColor, 100, 128);
-  layer.Transparency = std::clamp(layerTransparency, 0, 255);
+  if (t.innerShadow) InnerShadow(bmp, t.innerColor, 0, 0, t.innerRadius);
+  if (t.softShadow) SoftShadow(bmp, {.radius = t.softRadius, .dx = t.softX, .dy = t.softY, .colour = t.softColor});
+  layer.Transparency = std::clamp(t.layerTransparency, 0, 255);
   layer.ResampleFilter = rfBilinear;  // turned later, it is drawn antialiased
-  if (centre) {
+  if (t.centre) {
     const TIELayer& base = layers[0];
     layer.PosY = base.Height / 2 - layer.Height / 2;
     layer.PosX = base.Width / 2 - layer.Width / 2;
@@ -230,15 +227,16 @@ void AlignLayerToBelow(TIELayerList& layers) {
   layer.PosY = layers[cur - 1].PosY;
 }
 
-void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, int width, int height,
-                  int blur, double opacity, TColor fill) {
+void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, const TFitParams& fit) {
+  const int width = fit.width, height = fit.height;
+  const double opacity = fit.opacity;
   if (width <= 0 || height <= 0) {
     target.Clear();
     return;
   }
   TBusyCursor busy;
   target.Allocate(width, height, ie24RGB);
-  const TRGB fc = TColor2TRGB(fill);
+  const TRGB fc = TColor2TRGB(fit.fill);
   if (opacity < 1) target.Fill(fc);
   if (!source.IsEmpty()) {
     // Covering: the larger of the two scale factors, centred, the overflow cut.
@@ -262,7 +260,7 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
       }
     });
   }
-  if (blur > 0) BlurBitmap(target, blur);
+  if (fit.blur > 0) BlurBitmap(target, fit.blur);
   if (overlay && !overlay->IsEmpty()) {
     const double s = std::min(double(width) / overlay->Width(), double(height) / overlay->Height());
     const int ow = std::max(1, int(std::lround(overlay->Width() * s))), oh = std::max(1, int(std::lround(overlay->Height() * s)));

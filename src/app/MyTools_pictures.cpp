@@ -152,8 +152,10 @@ void BoxBlurRows(TIEBitmap& picture, bool both, bool forward, int n) {
 // ---------------------------------------------------------------------------
 // Border fade
 
-void FadeBitmapBorder(TIEBitmap& picture, TColor colour, int x1, int y1, int x2, int y2, int width) {
+void FadeBitmapBorder(TIEBitmap& picture, const TBorderFade& fade) {
   if (!is24(picture)) return;
+  int x1 = fade.x1, y1 = fade.y1, x2 = fade.x2, y2 = fade.y2, width = fade.width;
+  const TColor colour = fade.colour;
   if (x2 == 0) {
     const int w = picture.Width(), h = picture.Height();
     if (h < width) width = h / 2;

@@ -225,7 +225,8 @@ TIEBitmap DicomOverlay(const TIEBitmap& pic, const QStringList& tags) {
   TIEBitmap drawn = TIEBitmap::FromQImage(img);
   drawn.ConvertTo(ie24RGB);
   drawn.RemoveAlphaChannel();
-  return IEResizeCanvas(drawn, drawn.Width() + 180, drawn.Height() + 180, iehCenter, ievCenter, TRGB{255, 255, 255});
+  return IEResizeCanvas(drawn, {.width = drawn.Width() + 180, .height = drawn.Height() + 180, .h = iehCenter,
+                                .v = ievCenter, .fill = TRGB{255, 255, 255}});
 }
 
 // ---- channel split -----------------------------------------------------------------------------------

@@ -187,15 +187,15 @@ QRect IEOpaqueBounds(const TIEBitmap& bmp) {
   return IENonZeroBounds(bmp.AlphaScanLine(0), bmp.Width(), bmp.Height(), size_t(bmp.Width()));
 }
 
-TIEBitmap IEResizeCanvas(const TIEBitmap& src, int nw, int nh, TIEHAlign h, TIEVAlign v, TRGB fill,
-                         bool transparentFill) {
+TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& c) {
   TIEBitmap out;
+  const int nw = c.width, nh = c.height;
   if (nw <= 0 || nh <= 0) return out;
   out.Allocate(nw, nh, src.IsEmpty() ? ie24RGB : src.PixelFormat());
-  out.Fill(fill);
-  if (transparentFill || src.HasAlphaChannel()) out.EnsureAlphaChannel(transparentFill ? 0 : 255);
-  const int dx = h == iehLeft ? 0 : (h == iehCenter ? (nw - src.Width()) / 2 : nw - src.Width());
-  const int dy = v == ievTop ? 0 : (v == ievCenter ? (nh - src.Height()) / 2 : nh - src.Height());
+  out.Fill(c.fill);
+  if (c.transparentFill || src.HasAlphaChannel()) out.EnsureAlphaChannel(c.transparentFill ? 0 : 255);
+  const int dx = c.h == iehLeft ? 0 : (c.h == iehCenter ? (nw - src.Width()) / 2 : nw - src.Width());
+  const int dy = c.v == ievTop ? 0 : (c.v == ievCenter ? (nh - src.Height()) / 2 : nh - src.Height());
   out.CopyRect(src, src.Rect(), dx, dy);
   return out;
 }

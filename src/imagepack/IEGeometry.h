@@ -26,8 +26,14 @@ QRect IEOpaqueBounds(const TIEBitmap& bmp);
 // Smallest rectangle holding every non-zero byte of a w x h plane (empty when none).
 QRect IENonZeroBounds(const uint8_t* plane, int w, int h, size_t stride);
 
-// Canvas size: the picture placed by the alignment on a new canvas of
-// newWidth x newHeight filled with fill (transparent when transparentFill);
-// growing adds margins, shrinking cuts.
-TIEBitmap IEResizeCanvas(const TIEBitmap& src, int newWidth, int newHeight, TIEHAlign h, TIEVAlign v, TRGB fill,
-                         bool transparentFill = false);
+struct TIECanvas {
+  int width = 0, height = 0;  // of the new canvas
+  TIEHAlign h = iehLeft;      // where the picture sits on it
+  TIEVAlign v = ievTop;
+  TRGB fill{255, 255, 255};
+  bool transparentFill = false;  // the margins are transparent (the picture gains an alpha plane)
+};
+// Canvas size: the picture placed by the alignment on a new canvas filled with
+// the fill; growing adds margins, shrinking cuts. An empty canvas size gives
+// an empty picture.
+TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& canvas);

@@ -439,7 +439,8 @@ void TIELayerList::LayersImageResize(int nw, int nh, TIEHAlign h, TIEVAlign v, T
   const int dx = h == iehLeft ? 0 : (h == iehCenter ? (nw - ow) / 2 : nw - ow);
   const int dy = v == ievTop ? 0 : (v == ievCenter ? (nh - oh) / 2 : nh - oh);
   TIELayer& bg = *layers_[0];
-  if (bg.IsImageLayer()) bg.SetBitmap(IEResizeCanvas(bg.Bitmap(), nw, nh, h, v, fill), true);
+  if (bg.IsImageLayer())
+    bg.SetBitmap(IEResizeCanvas(bg.Bitmap(), {.width = nw, .height = nh, .h = h, .v = v, .fill = fill}), true);
   for (size_t i = 1; i < layers_.size(); ++i) {
     layers_[i]->PosX += dx;
     layers_[i]->PosY += dy;

@@ -255,7 +255,8 @@ void TIEMask::FromBitmap(const TIEBitmap& grey) {
 
 bool TIEMask::operator==(const TIEMask& o) const {
   if (width_ != o.width_ || height_ != o.height_ || bbox_ != o.bbox_) return false;
-  if (!plane_ || !o.plane_) return !plane_ == !o.plane_;
+  if (plane_ == o.plane_) return true;  // one shared plane (an undo step and the picture)
+  if (!plane_ || !o.plane_) return false;
   return *plane_ == *o.plane_;
 }
 

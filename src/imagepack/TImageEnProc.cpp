@@ -25,6 +25,7 @@ void TImageEnProc::SetUndoLimit(int n) {
 TIEUndoStep TImageEnProc::snapshot(const QString& caption) const {
   TIEUndoStep s;
   s.Caption = caption;
+  s.Serial = nextSerial_++;
   if (layers_) s.Layers = *layers_;
   if (selection_) s.Selection = *selection_;
   return s;
@@ -32,7 +33,9 @@ TIEUndoStep TImageEnProc::snapshot(const QString& caption) const {
 
 void TImageEnProc::restore(const TIEUndoStep& s) {
   if (layers_) *layers_ = s.Layers;
-  if (selection_) *selection_ = s.Selection;
+  const bool selectionChanged = selection_ && !(*selection_ == s.Selection);
+  if (selectionChanged) *selection_ = s.Selection;
+  if (OnRestored) OnRestored(selectionChanged);
 }
 
 void TImageEnProc::push(std::deque<TIEUndoStep>& list, TIEUndoStep step) {
@@ -203,8 +206,8 @@ bool TImageEnProc::Resample(int w, int h, TResampleFilter filter) {
 bool TImageEnProc::ImageResize(int w, int h, TIEHAlign ha, TIEVAlign va) {
   if (w <= 0 || h <= 0) return false;
   const bool transparent = layers_ && layers_->LayersCurrent() > 0;
-  return geometry(QStringLiteral("ImageResize"),
-                  [&](const TIEBitmap& b) { return IEResizeCanvas(b, w, h, ha, va, Background, transparent); });
+  const TIECanvas canvas{.width = w, .height = h, .h = ha, .v = va, .fill = Background, .transparentFill = transparent};
+  return geometry(QStringLiteral("ImageResize"), [&](const TIEBitmap& b) { return IEResizeCanvas(b, canvas); });
 }
 
 bool TImageEnProc::Rotate(double angle, bool antialias) {

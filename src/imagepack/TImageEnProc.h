@@ -16,10 +16,16 @@
 //    record the counter-step for themselves (which clears nothing), restore,
 //    and drop the restored step;
 //  - at most UndoLimit steps are kept on each list; the oldest go first.
+// Commands record their steps through an edit scope (TIEEditScope.h), which
+// keeps a step only when the command finishes and otherwise puts the picture
+// back; the recording methods here are what the scope and the Undo and Redo
+// commands build on.
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEGeometry.h"
@@ -31,6 +37,9 @@ struct TIEUndoStep {
   QString Caption;
   TIELayerList Layers;
   TIEMask Selection;
+  // Unique per processing object and recording: tells an edit scope whether
+  // the newest step is still the one it recorded.
+  uint64_t Serial = 0;
 };
 
 enum TFlipDir { fdHorizontal, fdVertical };
@@ -51,6 +60,13 @@ public:
   // Called after every undo step recorded by SaveUndo/SaveUndoCaptioned
   // (and by AutoUndo): the document marks itself changed.
   std::function<void(const QString& caption)> OnSaveUndo;
+  // Called after a step was put back (Undo, Redo, an edit scope's roll-back
+  // or restore): the owner shows the restored picture, and the selection
+  // when selectionChanged.
+  std::function<void(bool selectionChanged)> OnRestored;
+  // Expires with this object: an edit scope that outlives its document
+  // (closed while a dialog was open) then touches nothing.
+  std::weak_ptr<const void> Lifetime() const { return life_.token; }
 
   void SaveUndo() { SaveUndoCaptioned(QString()); }
   void SaveUndoCaptioned(const QString& caption);
@@ -103,6 +119,7 @@ public:
   TIEHistogram GetHistogram() const;  // inside the selection
 
 private:
+  friend class TIEEditScope;  // keeps the redo list of a step it may roll back
   TIEUndoStep snapshot(const QString& caption) const;
   void restore(const TIEUndoStep& s);
   void push(std::deque<TIEUndoStep>& list, TIEUndoStep step);
@@ -114,6 +131,15 @@ private:
 
   TIELayerList* layers_ = nullptr;
   TIEMask* selection_ = nullptr;
+  // A copy of a processing object has a lifetime of its own: the edit scopes
+  // of the original do not reach it.
+  struct Life {
+    std::shared_ptr<const char> token = std::make_shared<const char>(0);
+    Life() = default;
+    Life(const Life&) {}
+    Life& operator=(const Life&) { return *this; }
+  } life_;
+  mutable uint64_t nextSerial_ = 1;
   int undoLimit_ = 10;
   std::deque<TIEUndoStep> undo_, redo_;  // front = newest
   // The step between Begin- and EndImageProcessing.

@@ -11,8 +11,6 @@
 
 #include "imagepack/TIELayer.h"
 #include "imagepack/view/TImageEnView.h"
-#include "platform/Paths.h"
-#include "vcl/IniFiles.h"
 #include "vcl/Numbers.h"
 
 int PaletteLayerIndex = 0;
@@ -107,6 +105,23 @@ TLayer_Option_Form::TLayer_Option_Form(QWidget* parent) : QWidget(parent, Qt::To
   resize(350, 700);
   build();
   Layer_Option_Form = this;
+  using forms::TKeyType;
+  settings_.Add({
+      {"Form_Top", TKeyType::Int, 60, {}, forms::FormTop(this)},
+      {"Form_Left", TKeyType::Int, 600, {}, forms::FormLeft(this)},
+      {"Form_Height", TKeyType::Int, 700, {}, forms::FormHeight(this)},
+      // The channel page always starts in RGB.
+      {"RGB", TKeyType::Bool, true, {}, forms::Constant(true), forms::kWriteOnly},
+      {"CMYK", TKeyType::Bool, false, {}, forms::Constant(false), forms::kWriteOnly},
+      {"Lab", TKeyType::Bool, false, {}, forms::Constant(false), forms::kWriteOnly},
+      {"BigView", TKeyType::Bool, false, {},
+       {[this] { return QVariant(bigView_); },
+        [this](const QVariant& v) {
+          // The toggle inverts: start from the opposite of the stored size.
+          bigView_ = !v.toBool();
+          GK_AdvGlowButtonClick();
+        }}},
+  });
   RW_Ini(true);
   takePreferences();
 }
@@ -320,24 +335,8 @@ TImageEnView* TLayer_Option_Form::canvas() const {
 QSize TLayer_Option_Form::ThumbSize() const { return bigView_ ? QSize(400, 360) : QSize(320, 280); }
 
 void TLayer_Option_Form::RW_Ini(bool read_ini) {
-  vcl::TIniFile ini(platform::SettingsFile());
-  const QString s = QStringLiteral("Layer");
-  if (read_ini) {
-    move(ini.ReadInteger(s, QStringLiteral("Form_Left"), 600), ini.ReadInteger(s, QStringLiteral("Form_Top"), 60));
-    resize(width(), ini.ReadInteger(s, QStringLiteral("Form_Height"), 700));
-    // The toggle inverts: start from the opposite of the stored size.
-    bigView_ = !ini.ReadBool(s, QStringLiteral("BigView"), false);
-    GK_AdvGlowButtonClick();
-  } else {
-    ini.WriteInteger(s, QStringLiteral("Form_Top"), y());
-    ini.WriteInteger(s, QStringLiteral("Form_Left"), x());
-    ini.WriteInteger(s, QStringLiteral("Form_Height"), height());
-    // The channel page always starts in RGB.
-    ini.WriteBool(s, QStringLiteral("RGB"), true);
-    ini.WriteBool(s, QStringLiteral("CMYK"), false);
-    ini.WriteBool(s, QStringLiteral("Lab"), false);
-    ini.WriteBool(s, QStringLiteral("BigView"), bigView_);
-  }
+  if (read_ini) settings_.Read();
+  else settings_.Write(nullptr);
 }
 
 void TLayer_Option_Form::GK_AdvGlowButtonClick() {

@@ -16,6 +16,7 @@
 class QMenu;
 class QAction;
 
+#include "forms/FormSettings.h"
 #include "imagepack/TIERenderOperation.h"
 #include "layers/BlendModeMenu.h"
 #include "vcl/Controls.h"
@@ -90,8 +91,9 @@ public:
   explicit TLayer_Option_Form(QWidget* parent = nullptr);
   ~TLayer_Option_Form() override;
 
-  // Settings of the [Layer] section (read: true).
+  // Settings of the [Layer] section (read: true), from Settings().
   void RW_Ini(bool read_ini);
+  const forms::TSettings& Settings() const { return settings_; }
   // Brings every control of the Layers page in line with the current layer, the list included.
   void RefreshLayerControls();
   // Gives the current layer the property buttons' states (the argument is not used).
@@ -174,6 +176,7 @@ private:
   void takePreferences();
   void setInteraction(TImageEnView* c, int interaction);
 
+  forms::TSettings settings_{QStringLiteral("Layer")};
   bool firstActivation_ = true;
   bool bigView_ = false;
   bool filling_ = false;

@@ -1,20 +1,13 @@
 #include "layers/NewPicture_Unit.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <variant>
 
-#include "platform/Paths.h"
 #include "vcl/Dialogs.h"
-#include "vcl/IniFiles.h"
 #include "vcl/Numbers.h"
 
 namespace newpicture {
@@ -159,11 +152,17 @@ vcl::TLabel* AddLabel(QWidget* parent, const QString& text) { return new vcl::TL
 }  // namespace
 
 TNew_Image_Form::TNew_Image_Form(TNewImageShared* main, TPrinterMetrics* print, QWidget* parent)
-    : QDialog(parent), Main(main ? main : &ownMain_), Print(print ? print : &ownPrint_) {
-  setObjectName(QStringLiteral("New_Image_Form"));
+    : TDialogForm(parent, QStringLiteral("New_Image_Form"), QStringLiteral("New")),
+      Main(main ? main : &ownMain_),
+      Print(print ? print : &ownPrint_) {
   setWindowTitle(QStringLiteral("Leeres Bild"));
+  HelpTopic = QStringLiteral("neu.htm");
+  EnterIsOK = true;
+  // Callers compare the result with mrOk only; Cancel leaves it at "rejected".
+  CancelResult = QDialog::Rejected;
   buildControls();
-  RW_Ini(true);
+  declareSettings();
+  Init();
   Main->New_image_color = Backcolor_AdvColorSelector->SelectedColor();
   Main->New_image_color2 = BackColor2_AdvColorSelector->SelectedColor();
   Main->new_image_Gradient_color = gradientcolor_AdvColorSelector1->SelectedColor();
@@ -282,11 +281,7 @@ void TNew_Image_Form::buildControls() {
   top->addLayout(left);
   top->addLayout(right);
 
-  OK_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("OK"));
-  OK_AdvGlowButton->setObjectName(QStringLiteral("OK_AdvGlowButton"));
-  Cancel_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("Abbrechen"));
-  Cancel_AdvGlowButton->setObjectName(QStringLiteral("Cancel_AdvGlowButton"));
-  for (auto* b : {OK_AdvGlowButton, Cancel_AdvGlowButton}) b->setMinimumWidth(90);
+  for (auto* b : {MakeOkButton(), MakeCancelButton()}) b->setMinimumWidth(90);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(OK_AdvGlowButton);
@@ -314,94 +309,36 @@ void TNew_Image_Form::buildControls() {
           &TNew_Image_Form::backColorsChosen);
   connect(gradientcolor_AdvColorSelector1, &vcl::TColorSelector::ColorSelected, this,
           &TNew_Image_Form::gradientColorChosen);
-  connect(OK_AdvGlowButton, &QToolButton::clicked, this, &TNew_Image_Form::okClicked);
-  connect(Cancel_AdvGlowButton, &QToolButton::clicked, this, &QDialog::reject);
   styleShown(Style_ComboBox->ItemIndex());
 }
 
 // ---------------------------------------------------------------------------
 // Settings
 
-bool TNew_Image_Form::RW_Ini(bool read) {
-  using Value = std::variant<int, bool, vcl::TColor, QString>;
-  struct Key {
-    const char* name;
-    Value def;
-    std::function<Value()> get;
-    std::function<void(const Value&)> set;
-  };
-  auto clampIndex = [](int v, int count, int def) { return v >= 0 && v < count ? v : def; };
-  const Key keys[] = {
-      {"Top", 100, [this] { return Value(pos().y()); },
-       [this](const Value& v) { move(pos().x(), std::get<int>(v)); }},
-      {"Left", 100, [this] { return Value(pos().x()); },
-       [this](const Value& v) { move(std::get<int>(v), pos().y()); }},
-      {"Size", 9, [this] { return Value(Size_ComboBox->ItemIndex()); },
-       [=, this](const Value& v) { Size_ComboBox->SetItemIndex(clampIndex(std::get<int>(v), SizePresetCount, 0)); }},
-      {"DPI", false, [this] { return Value(DPI_AdvOfficeCheckBox->Checked()); },
-       [this](const Value& v) { DPI_AdvOfficeCheckBox->SetChecked(std::get<bool>(v)); }},
-      {"HochFormat", true, [this] { return Value(HF_AdvOfficeCheckBox->Checked()); },
-       [this](const Value& v) { HF_AdvOfficeCheckBox->SetChecked(std::get<bool>(v)); }},
-      {"BackColor", vcl::TColor(0xFFFFFF), [this] { return Value(Backcolor_AdvColorSelector->SelectedColor()); },
-       [this](const Value& v) { Backcolor_AdvColorSelector->SetSelectedColor(std::get<vcl::TColor>(v)); }},
-      {"BackColor2", vcl::TColor(0), [this] { return Value(BackColor2_AdvColorSelector->SelectedColor()); },
-       [this](const Value& v) { BackColor2_AdvColorSelector->SetSelectedColor(std::get<vcl::TColor>(v)); }},
-      {"GradColor", vcl::TColor(0xFF0000),
-       [this] { return Value(gradientcolor_AdvColorSelector1->SelectedColor()); },
-       [this](const Value& v) { gradientcolor_AdvColorSelector1->SetSelectedColor(std::get<vcl::TColor>(v)); }},
-      {"Style", 7, [this] { return Value(Style_ComboBox->ItemIndex()); },
-       [=, this](const Value& v) {
-         Style_ComboBox->SetItemIndex(clampIndex(std::get<int>(v), layers::BackgroundStyleCount, 7));
-       }},
+void TNew_Image_Form::declareSettings() {
+  using forms::TKeyType;
+  Settings().Add({
+      {"Top", TKeyType::Int, 100, {}, forms::FormTop(this)},
+      {"Left", TKeyType::Int, 100, {}, forms::FormLeft(this)},
+      {"Size", TKeyType::Int, 9, forms::WithinOr(0, SizePresetCount - 1, 0), forms::Bind(Size_ComboBox)},
+      {"DPI", TKeyType::Bool, false, {}, forms::Bind(DPI_AdvOfficeCheckBox)},
+      {"HochFormat", TKeyType::Bool, true, {}, forms::Bind(HF_AdvOfficeCheckBox)},
+      {"BackColor", TKeyType::Color, 0xFFFFFFu, {}, forms::Bind(Backcolor_AdvColorSelector)},
+      {"BackColor2", TKeyType::Color, 0u, {}, forms::Bind(BackColor2_AdvColorSelector)},
+      {"GradColor", TKeyType::Color, 0xFF0000u, {}, forms::Bind(gradientcolor_AdvColorSelector1)},
+      {"Style", TKeyType::Int, 7, forms::WithinOrDefault(0, layers::BackgroundStyleCount - 1),
+       forms::Bind(Style_ComboBox)},
       // Only the two texts the list's first item can carry are taken back.
-      {"Txt", kTypedText, [this] { return Value(Size_ComboBox->itemText(0)); },
-       [this](const Value& v) {
-         const QString t = std::get<QString>(v);
-         Size_ComboBox->setItemText(0, t == kPaperText ? kPaperText : kTypedText);
-       }},
-  };
-
-  const QString section = QStringLiteral("New");
-  vcl::TIniFile ini(platform::SettingsFile());
-  for (const Key& k : keys) {
-    const QString name = QString::fromLatin1(k.name);
-    if (read) {
-      Value v = std::visit(
-          [&](const auto& def) -> Value {
-            using T = std::decay_t<decltype(def)>;
-            if constexpr (std::is_same_v<T, int>) return ini.ReadInteger(section, name, def);
-            else if constexpr (std::is_same_v<T, bool>) return ini.ReadBool(section, name, def);
-            else if constexpr (std::is_same_v<T, vcl::TColor>) return vcl::TColor(ini.ReadColor(section, name, def) & 0xFFFFFF);
-            else return ini.ReadString(section, name, def);
-          },
-          k.def);
-      k.set(v);
-    } else {
-      std::visit(
-          [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int>) ini.WriteInteger(section, name, v);
-            else if constexpr (std::is_same_v<T, bool>) ini.WriteBool(section, name, v);
-            else if constexpr (std::is_same_v<T, vcl::TColor>) ini.WriteColor(section, name, v);
-            else ini.WriteString(section, name, v);
-          },
-          k.get());
-    }
-  }
-  if (read) return true;
-  QString error;
-  if (ini.UpdateFile(&error)) return true;
-  vcl::MessageDlg(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:\n%1").arg(error),
-                  vcl::TMsgDlgType::mtError, vcl::mbOK);
-  return false;
+      {"Txt", TKeyType::Text, kTypedText, forms::OneOf({kTypedText, kPaperText}),
+       {[this] { return QVariant(Size_ComboBox->itemText(0)); },
+        [this](const QVariant& v) { Size_ComboBox->setItemText(0, v.toString()); }}},
+  });
 }
 
 // ---------------------------------------------------------------------------
 // Showing and closing
 
-void TNew_Image_Form::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  emit HelpTopicChanged(QString::fromLatin1(HelpTopic));
+void TNew_Image_Form::FormActivate() {
   printerDpi_ = 0;
   if (DPI_AdvOfficeCheckBox->Checked()) takePrinterDpi();
 
@@ -430,29 +367,9 @@ void TNew_Image_Form::showEvent(QShowEvent* e) {
   sizeListChanged(Size_ComboBox->ItemIndex());
 }
 
-void TNew_Image_Form::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
-    const QString page = platform::ShareFolder() + QStringLiteral("help/") + QString::fromLatin1(HelpTopic);
-    if (QFileInfo::exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-    return;
-  }
-  // The buttons are tool buttons, which the dialog does not take as its
-  // default button: Enter means OK here.
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-    okClicked();
-    return;
-  }
-  QDialog::keyPressEvent(e);
-}
-
-void TNew_Image_Form::done(int r) {
-  RW_Ini(false);
-  QDialog::done(r);
-}
-
-void TNew_Image_Form::okClicked() {
+void TNew_Image_Form::OK_AdvGlowButtonClick() {
   Main->new_sizefilterindex = Size_ComboBox->ItemIndex();
-  accept();
+  TDialogForm::OK_AdvGlowButtonClick();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,12 +5,12 @@
 //
 // The arithmetic lives in plain functions below (namespace newpicture) so it
 // can be checked without a window; the dialog only wires controls to them.
-#include <QDialog>
 #include <QSize>
 #include <QString>
 #include <array>
 #include <functional>
 
+#include "forms/DialogForm.h"
 #include "imagepack/TIEBitmap.h"
 #include "layers/ViewBackground.h"
 #include "vcl/Controls.h"
@@ -98,7 +98,8 @@ private:
   TIEBitmap picture_;
 };
 
-class TNew_Image_Form : public QDialog {
+// Its settings are the [New] section of Mervalo.ini; Enter is OK.
+class TNew_Image_Form : public TDialogForm {
   Q_OBJECT
 public:
   // main and print point at the main window's and the print window's values;
@@ -106,13 +107,6 @@ public:
   explicit TNew_Image_Form(TNewImageShared* main = nullptr, TPrinterMetrics* print = nullptr,
                            QWidget* parent = nullptr);
   ~TNew_Image_Form() override;
-
-  // Reads (true) or writes (false) the [New] settings of Mervalo.ini in the
-  // program folder. Writing returns false, after telling the user, when the
-  // file could not be written.
-  bool RW_Ini(bool read);
-
-  static constexpr const char* HelpTopic = "neu.htm";
 
   vcl::TComboBox* Size_ComboBox;
   vcl::TRadioGroup* DruckerFormat;
@@ -129,27 +123,19 @@ public:
   vcl::TColorSelector* gradientcolor_AdvColorSelector1;
   vcl::TComboBox* Style_ComboBox;
   TNewImageExampleView* ImageEnView1;
-  vcl::TAdvGlowButton* OK_AdvGlowButton;
-  vcl::TAdvGlowButton* Cancel_AdvGlowButton;
-
   TNewImageShared* Main;
   TPrinterMetrics* Print;
   // The printer's horizontal resolution (dots per inch); replaceable for tests.
   std::function<int()> PrinterDpi = newpicture::DefaultPrinterDpi;
 
-signals:
-  // Emitted when the dialog shows: the main window makes it its help topic.
-  void HelpTopicChanged(const QString& topic);
-
-protected:
-  void showEvent(QShowEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-
-public slots:
-  void done(int r) override;
+  // Every showing: the printer's resolution, the sizes and the main window's colours.
+  void FormActivate() override;
+  // The size list's choice goes to the main window.
+  void OK_AdvGlowButtonClick() override;
 
 private:
   void buildControls();
+  void declareSettings();
   void sizeListChanged(int index);
   void paperChosen(bool fromGroup);
   void orientationClicked();
@@ -162,7 +148,6 @@ private:
   void styleChosen(int index);
   void backColorsChosen();
   void gradientColorChosen();
-  void okClicked();
 
   void setSize(int w, int h);
   void setDpi(int dpi);

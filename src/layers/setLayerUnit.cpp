@@ -3,7 +3,6 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -11,18 +10,15 @@
 
 #include "imagepack/TIELayer.h"
 #include "layers/BlendModeMenu.h"
-#include "platform/Paths.h"
 #include "vcl/Dialogs.h"
-#include "vcl/IniFiles.h"
 
 namespace {
 constexpr int kSliderWidth = 140;
 constexpr int kThumbWidth = 7;
-const QString kSection = QStringLiteral("SetLayer_Form");
 }  // namespace
 
-TSetLayer_Form::TSetLayer_Form(QWidget* owner, TFadeTarget target) : QDialog(owner), target_(std::move(target)) {
-  setObjectName(QStringLiteral("SetLayer_Form"));
+TSetLayer_Form::TSetLayer_Form(QWidget* owner, TFadeTarget target)
+    : TDialogForm(owner, QStringLiteral("SetLayer_Form"), QStringLiteral("SetLayer_Form")), target_(std::move(target)) {
   setWindowTitle(QStringLiteral("Aktion abschwächen"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(288, 91);
@@ -58,12 +54,8 @@ TSetLayer_Form::TSetLayer_Form(QWidget* owner, TFadeTarget target) : QDialog(own
   Timer1 = new vcl::TTimer(this, 3500, false);
   Timer1->OnTimer = [this] { Timer1Timer(); };
 
-  OK_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("OK"));
-  OK_AdvGlowButton->setObjectName(QStringLiteral("OK_AdvGlowButton"));
-  OK_AdvGlowButton->SetTag(545);
-  Cancel_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("Abbrechen"));
-  Cancel_AdvGlowButton->setObjectName(QStringLiteral("Cancel_AdvGlowButton"));
-  Cancel_AdvGlowButton->SetTag(537);
+  MakeOkButton()->SetTag(545);
+  MakeCancelButton()->SetTag(537);
 
   auto* top = new QHBoxLayout;
   top->addWidget(Modus_Label);
@@ -88,15 +80,22 @@ TSetLayer_Form::TSetLayer_Form(QWidget* owner, TFadeTarget target) : QDialog(own
     const int v = Deckung_AdvLUEdit->text().toInt(&ok);
     if (ok) LayerDeckung_AdvTrackBar->SetPosition(std::clamp(v, 0, 100));
   });
-  connect(OK_AdvGlowButton, &QToolButton::clicked, this, [this] { accept(); });
-  connect(Cancel_AdvGlowButton, &QToolButton::clicked, this, [this] { reject(); });
 
-  RW_Ini(true);
+  HelpTopic = QStringLiteral("aktionabschwachen.htm");
+  connect(this, &TDialogForm::HelpTopicChanged, this, [this](const QString& topic) {
+    if (target_.HelpTopic) target_.HelpTopic(topic);
+  });
+  OnHelp = [this](const QString&) {
+    if (target_.Help) target_.Help();
+  };
+  Settings().Add({
+      {"Top", forms::TKeyType::Int, 55, {}, forms::FormTop(this)},
+      {"Left", forms::TKeyType::Int, 150, {}, forms::FormLeft(this)},
+  });
+  Init();
 }
 
-TSetLayer_Form::~TSetLayer_Form() {
-  if (!closed_) RW_Ini(false);
-}
+TSetLayer_Form::~TSetLayer_Form() = default;
 
 TIELayerList* TSetLayer_Form::layers() const { return target_.Layers ? target_.Layers() : nullptr; }
 
@@ -104,26 +103,10 @@ void TSetLayer_Form::repaint() {
   if (target_.Repaint) target_.Repaint();
 }
 
-void TSetLayer_Form::RW_Ini(bool read) {
-  vcl::TIniFile ini(platform::SettingsFile());
-  if (read) {
-    move(ini.ReadInteger(kSection, QStringLiteral("Left"), 150), ini.ReadInteger(kSection, QStringLiteral("Top"), 55));
-    return;
-  }
-  ini.WriteInteger(kSection, QStringLiteral("Top"), y());
-  ini.WriteInteger(kSection, QStringLiteral("Left"), x());
-  ini.UpdateFile();
-}
-
-void TSetLayer_Form::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (target_.Language) target_.Language(this);
-  if (!activated_) FormActivate();
-}
-
 void TSetLayer_Form::FormActivate() {
-  activated_ = true;
-  if (target_.HelpTopic) target_.HelpTopic(QString::fromLatin1(HelpTopic));
+  if (target_.Language) target_.Language(this);
+  if (!FirstActivation()) return;
+  SetFirstActivation(false);
   if (TIELayerList* l = layers()) {
     for (int i = 0; i < l->LayersCount(); ++i) {
       if ((*l)[i].Name != QLatin1String(ActionLayerName)) continue;
@@ -214,24 +197,7 @@ void TSetLayer_Form::Timer1Timer() {
   Timer1->SetEnabled(false);
 }
 
-void TSetLayer_Form::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
-    if (target_.Help) target_.Help();
-    return;
-  }
-  // Esc is the dialog's Cancel.
-  QDialog::keyPressEvent(e);
-}
-
-void TSetLayer_Form::accept() { done(vcl::mrOk); }
-void TSetLayer_Form::reject() { done(vcl::mrCancel); }
-
-void TSetLayer_Form::done(int r) {
-  if (!closed_) {
-    closed_ = true;
-    LayerDeckung_AdvTrackBar->releaseMouse();
-    Timer1->SetEnabled(false);
-    RW_Ini(false);
-  }
-  QDialog::done(r);
+void TSetLayer_Form::FormClosing() {
+  LayerDeckung_AdvTrackBar->releaseMouse();
+  Timer1->SetEnabled(false);
 }

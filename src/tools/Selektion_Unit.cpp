@@ -1,10 +1,6 @@
 #include "tools/Selektion_Unit.h"
 
 #include <QVBoxLayout>
-#include <algorithm>
-
-#include "platform/Paths.h"
-#include "vcl/IniFiles.h"
 
 TSelectionDialog* SelectionDialog = nullptr;
 int MagicWandMode = 1, MagicWandSize = 1;
@@ -21,18 +17,17 @@ TSelectionDialog::TSelectionDialog(QWidget* parent) : QWidget(parent, Qt::Window
   Intensity_AdvTrackBar->setOrientation(Qt::Horizontal);
   v->addWidget(SelAnimated_AdvOfficeCheckBox);
   v->addWidget(Intensity_AdvTrackBar);
+  using forms::TKeyType;
+  settings_.Add({
+      // The settings count the modes from 1; the tool from 0.
+      {"Magicwandmode", TKeyType::Int, 2, forms::Clamped(1, 3),
+       {[] { return QVariant(MagicWandMode + 1); }, [](const QVariant& v) { MagicWandMode = v.toInt() - 1; }}},
+      {"Magicwandsize", TKeyType::Int, 1, forms::AtLeast(1), forms::Bind(MagicWandSize)},
+  });
   RW_Ini(true);
 }
 
 void TSelectionDialog::RW_Ini(bool read_ini) {
-  vcl::TIniFile ini(platform::SettingsFile());
-  if (read_ini) {
-    // The settings count the modes from 1; the tool from 0.
-    MagicWandMode = std::clamp(ini.ReadInteger("Selektion", "Magicwandmode", 2), 1, 3) - 1;
-    MagicWandSize = std::max(1, ini.ReadInteger("Selektion", "Magicwandsize", 1));
-  } else {
-    ini.WriteInteger("Selektion", "Magicwandmode", MagicWandMode + 1);
-    ini.WriteInteger("Selektion", "Magicwandsize", MagicWandSize);
-    ini.UpdateFile();
-  }
+  if (read_ini) settings_.Read();
+  else settings_.Write(nullptr);
 }

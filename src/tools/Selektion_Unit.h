@@ -3,6 +3,7 @@
 // that documents take.
 #include <QWidget>
 
+#include "forms/FormSettings.h"
 #include "vcl/Controls.h"
 
 // Magic-wand mode (0..2 of the tool) and sample size.
@@ -12,10 +13,14 @@ class TSelectionDialog : public QWidget {
   Q_OBJECT
 public:
   explicit TSelectionDialog(QWidget* parent = nullptr);
-  // Reads (true) or writes (false) [Selektion] of Mervalo.ini.
+  // Reads (true) or writes (false) [Selektion] of Mervalo.ini, from Settings().
   void RW_Ini(bool read_ini);
+  const forms::TSettings& Settings() const { return settings_; }
   vcl::TCheckBox* SelAnimated_AdvOfficeCheckBox;
   vcl::TAdvTrackBar* Intensity_AdvTrackBar;
+
+private:
+  forms::TSettings settings_{QStringLiteral("Selektion")};
 };
 
 extern TSelectionDialog* SelectionDialog;

@@ -20,6 +20,12 @@ void SetTag(QObject* o, int tag) {
   if (o) o->setProperty("Tag", tag);
 }
 
+void SetKeepsOwnText(QObject* o, bool keeps) {
+  if (o) o->setProperty("KeepsOwnText", keeps);
+}
+
+bool KeepsOwnText(const QObject* o) { return o && o->property("KeepsOwnText").toBool(); }
+
 QString CaptionOf(const QObject* o) {
   if (auto* t = dynamic_cast<const TControlText*>(o)) return t->Caption();
   if (auto* a = qobject_cast<const QAction*>(o)) return a->text();

@@ -34,6 +34,10 @@ namespace vcl {
 // Tag of any object (widgets, actions, menus): a dynamic property, 0 when unset.
 int TagOf(const QObject* o);
 void SetTag(QObject* o, int tag);
+// A control whose Tag is no text number (a document's item in the window
+// menu numbers the document): the language walk leaves its texts alone.
+void SetKeepsOwnText(QObject* o, bool keeps = true);
+bool KeepsOwnText(const QObject* o);
 
 // Caption and hint slots of a control. Every control of this file implements
 // them; the language walk binds texts through this interface.

@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/Version.h"
 #include "platform/SystemStatus.h"
 
 TAboutForm* AboutForm = nullptr;
@@ -26,13 +25,12 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     pv->addWidget(l);
     return l;
   };
-  const QString bits = sizeof(void*) == 8 ? QStringLiteral(" 64bit") : QStringLiteral(" 32bit");
-  VersionLabelFX = label("VersionLabelFX", QStringLiteral("Mervalo v") + app::kVersion + bits, 0);
+  VersionLabelFX = label("VersionLabelFX", QString(), 0);
   QFont big = VersionLabelFX->font();
   big.setPointSize(big.pointSize() + 8);
   big.setBold(true);
   VersionLabelFX->setFont(big);
-  Build_Label = label("Build_Label", QStringLiteral("Mervalo Version %1 - built %2").arg(app::kVersion, QStringLiteral(__DATE__)), 0);
+  Build_Label = label("Build_Label", QString(), 0);
   QScreen* screen = QGuiApplication::primaryScreen();
   const QSize sz = screen ? screen->size() : QSize();
   BSAufl_Txt = label("BSAufl_Txt", QStringLiteral("aktuelle  Bildschirmauflösung  = %1 x %2").arg(sz.width()).arg(sz.height()), 490);
@@ -66,6 +64,12 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   Timer2 = new vcl::TTimer(this, 500, true);
   Timer2->OnTimer = [this] { Timer2Timer(); };
   resize(560, 420);
+}
+
+void TAboutForm::SetVersion(const QString& version) {
+  const QString bits = sizeof(void*) == 8 ? QStringLiteral(" 64bit") : QStringLiteral(" 32bit");
+  VersionLabelFX->setText(QStringLiteral("Mervalo v") + version + bits);
+  Build_Label->setText(QStringLiteral("Mervalo Version %1 - built %2").arg(version, QStringLiteral(__DATE__)));
 }
 
 void TAboutForm::SetSystemText(const QString& os) { os_ = os; }

@@ -12,7 +12,9 @@ class TAboutForm : public QWidget {
 public:
   explicit TAboutForm(QWidget* parent = nullptr);
 
-  // Main-window facts the page shows (system mark, rights).
+  // Main-window facts the page shows: the program's version (the window
+  // knows none of its own) and the system mark.
+  void SetVersion(const QString& version);
   void SetSystemText(const QString& os);
   void FormActivate();
   void Timer1Timer();

@@ -4,6 +4,7 @@
 // and the radial-blur companion.
 #include <QFile>
 #include <QProgressBar>
+#include <QTest>
 #include <stdexcept>
 #include <QMdiArea>
 #include <QToolBar>
@@ -818,4 +819,25 @@ TEST_F(DispatcherShowForm, DialogsOwnStepAndSettingsAroundTheRun) {
     vcl::TIniFile ini(ProgramDir() + "Mervalo.ini");
     EXPECT_EQ(ini.ReadInteger("TestDialog_Vignette", "Strength_AdvTrackBar", 0), 99);
   }
+}
+
+TEST_F(DispatcherShowForm, F1InADispatchedDialogAsksForItsRowsHelp) {
+  Fresh();
+  QStringList asked;
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    auto* d = dynamic_cast<TTestDialog*>(rq.dialog);
+    EXPECT_EQ(d->HelpTopic, "effekte.htm");
+    d->OnHelp = [&](const QString& topic) { asked << topic; };
+    QTest::keyClick(d, Qt::Key_F1);
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
+  form->Show_Form(form.get(), "Pictureeffects_Form", true);
+  EXPECT_EQ(asked, QStringList{"effekte.htm"});
+  // A row that empties the topic gives the dialog none.
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    EXPECT_TRUE(dynamic_cast<TTestDialog*>(rq.dialog)->HelpTopic.isEmpty());
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
+  form->Show_Form(form.get(), "Copyright_Form", true);
+  EXPECT_EQ(Dialogs().Pending(), 0);
 }

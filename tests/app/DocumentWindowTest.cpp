@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "MainWindowTestSupport.h"
@@ -135,16 +136,19 @@ TEST_F(DocumentWindow, CloseQuestionTable) {
 TEST_F(DocumentWindow, ClosingTheLastDocumentDisablesTheDocumentControls) {
   TMDIChild* a = NewDoc("/p/a.png");
   TMDIChild* b = NewDoc("/p/b.png");
-  EXPECT_TRUE(form->Print_AdvGlowButton->isEnabled());
+  auto* closeButton = form->findChild<QToolButton*>("Close_AdvGlowButton");
+  ASSERT_NE(closeButton, nullptr);
+  EXPECT_TRUE(closeButton->isEnabled());
   EXPECT_EQ(form->Window_Menu->actions().size(), 7);
   CloneSourceChild = a;
   MultiPageChild = b;
   b->close();
-  EXPECT_TRUE(form->Print_AdvGlowButton->isEnabled());
+  EXPECT_TRUE(closeButton->isEnabled());
   EXPECT_TRUE(MultiPageChild.isNull());
   a->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(DocControlsEnabled);
+  EXPECT_FALSE(closeButton->isEnabled());
   EXPECT_FALSE(form->Print_AdvGlowButton->isEnabled());
   EXPECT_FALSE(form->Window_Menu->menuAction()->isEnabled());
   EXPECT_EQ(form->Window_Menu->actions().size(), 5);  // the commands and the separator

@@ -205,16 +205,16 @@ TEST_F(MyToolsChannels, MismatchedPicturesAreRefused) {
   ASSERT_TRUE(SplitCMYK(pic, out, 'C', true));
   EXPECT_FALSE(MergeCMYK(other, out, "C"));
   TIEBitmap small = Solid(3, 3, 0, 0, 0);
-  EXPECT_FALSE(ChannelToGray(pic, small, 0));
-  EXPECT_FALSE(ChannelToGray(pic, pic, 5));
+  EXPECT_FALSE(ChannelToGray(pic, small, ccAll));
+  EXPECT_FALSE(ChannelToGray(pic, pic, TChannelCopy(5)));
   TCMYKPicture plane;
   plane.Allocate(3, 3);
-  EXPECT_FALSE(ChannelToPlane(pic, plane, 0));
+  EXPECT_FALSE(ChannelToPlane(pic, plane, cpCyan));
   BackupRGB(small, true);
   EXPECT_FALSE(RestoreOtherChannels(pic, pic, "R"));  // the backup is smaller than asked for
   TIEBitmap empty;
   EXPECT_FALSE(KeepChannels(empty, out, "R", false));
-  EXPECT_FALSE(LevelsRGB(grey8, out, 10, 200, 0, 255, 0, 255));
+  EXPECT_FALSE(LevelsRGB(grey8, out, {.redLow = 10, .redHigh = 200}));
 }
 
 TEST_F(MyToolsChannels, CMYKSplitAndMerge) {
@@ -286,10 +286,10 @@ TEST(MyToolsChannelViews, KeepChannelsCases) {
 TEST(MyToolsChannelViews, ChannelToGrayAndPlane) {
   const TIEBitmap src = Solid(3, 2, 10, 20, 30);
   struct Case {
-    int kind;
+    TChannelCopy kind;
     TRGB want;
-  } cases[] = {{0, CreateRGB(10, 20, 30)}, {1, CreateRGB(10, 7, 7)}, {2, CreateRGB(7, 20, 7)},
-               {3, CreateRGB(7, 7, 30)}, {4, CreateRGB(7, 20, 30)}};
+  } cases[] = {{ccAll, CreateRGB(10, 20, 30)}, {ccRed, CreateRGB(10, 7, 7)}, {ccGreen, CreateRGB(7, 20, 7)},
+               {ccBlue, CreateRGB(7, 7, 30)}, {ccGreenBlue, CreateRGB(7, 20, 30)}};
   for (const auto& c : cases) {
     TIEBitmap t = Solid(3, 2, 7, 7, 7);
     ASSERT_TRUE(ChannelToGray(src, t, c.kind));
@@ -297,7 +297,7 @@ TEST(MyToolsChannelViews, ChannelToGrayAndPlane) {
   }
   TCMYKPicture cmyk;
   cmyk.Allocate(3, 2);
-  for (int plane = 0; plane < 4; ++plane) ASSERT_TRUE(ChannelToPlane(src, cmyk, plane));
+  for (TCMYKPlane plane : {cpCyan, cpMagenta, cpYellow, cpBlack}) ASSERT_TRUE(ChannelToPlane(src, cmyk, plane));
   const uint8_t* px = cmyk.ScanLine(1) + 4 * 2;
   EXPECT_EQ(px[0], 10);
   EXPECT_EQ(px[1], 20);
@@ -330,11 +330,12 @@ TEST(MyToolsLevels, LevelsRGBCases) {
   TIEBitmap src(256, 1, ie24RGB);
   for (int x = 0; x < 256; ++x) src.SetPixel(x, 0, CreateRGB(x, x, x));
   TIEBitmap target = Solid(3, 3, 9, 9, 9);
-  ASSERT_TRUE(LevelsRGB(src, target, 0, 255, 0, 255, 0, 255));
+  ASSERT_TRUE(LevelsRGB(src, target, TLevelsRGB{}));
   EXPECT_EQ(target.Width(), 3);  // not written, not even made a copy of the source
   EXPECT_EQ(target.Pixel(1, 1), CreateRGB(9, 9, 9));
 
-  ASSERT_TRUE(LevelsRGB(src, target, 50, 150, 0, 200, 100, 100));
+  ASSERT_TRUE(LevelsRGB(src, target, {.redLow = 50, .redHigh = 150, .greenLeft = 0, .greenRight = 200,
+                                      .blueLeft = 100, .blueRight = 100}));
   ASSERT_EQ(target.Width(), 256);
   EXPECT_EQ(target.Pixel(49, 0).r, 0);
   EXPECT_EQ(target.Pixel(100, 0).r, 127);  // Trunc(50 * (255 / 100))
@@ -353,23 +354,23 @@ TEST(MyToolsLevels, LevelsRGBCases) {
 TEST(MyToolsLevels, BuildPowerCurveCases) {
   TRGBFilter f;
   f.greenvalues.fill(77);
-  BuildPowerCurve(100, 100, true, false, true, f);
+  BuildPowerCurve(100, 100, rcRed | rcBlue, f);
   EXPECT_EQ(f.redvalues[0], 0);
   for (int i = 1; i < 256; ++i) ASSERT_EQ(f.redvalues[i], i);
   EXPECT_EQ(f.bluevalues, f.redvalues);
   EXPECT_EQ(f.greenvalues[5], 77);  // not chosen: kept
 
   TRGBFilter a, b;
-  BuildPowerCurve(0, 0, true, true, true, a);  // 0 behaves as 1
+  BuildPowerCurve(0, 0, rcAll, a);  // 0 behaves as 1
   for (int i = 1; i < 256; ++i) ASSERT_EQ(a.greenvalues[i], i);
-  BuildPowerCurve(0, 128, true, false, false, a);
-  BuildPowerCurve(1, 128, true, false, false, b);
+  BuildPowerCurve(0, 128, rcRed, a);
+  BuildPowerCurve(1, 128, rcRed, b);
   EXPECT_EQ(a.redvalues, b.redvalues);
-  BuildPowerCurve(255, 60, true, false, false, a);
-  BuildPowerCurve(254, 60, true, false, false, b);
+  BuildPowerCurve(255, 60, rcRed, a);
+  BuildPowerCurve(254, 60, rcRed, b);
   EXPECT_EQ(a.redvalues, b.redvalues);
   // The curve runs through (x, y).
-  BuildPowerCurve(64, 128, false, true, false, f);
+  BuildPowerCurve(64, 128, rcGreen, f);
   EXPECT_EQ(f.greenvalues[64], 128);
   EXPECT_EQ(f.greenvalues[255], 255);
   EXPECT_GT(f.greenvalues[32], 32);
@@ -390,7 +391,8 @@ TEST_F(MyToolsChannels, ThreadedRunsEqualSingleThreadedOnes) {
     TransferColorStats(out[5], other);
     out[6] = pic;
     ApplySaturationCurve(out[6], 40);
-    LevelsRGB(pic, out[7], 20, 230, 10, 240, 5, 200);
+    LevelsRGB(pic, out[7], {.redLow = 20, .redHigh = 230, .greenLeft = 10, .greenRight = 240, .blueLeft = 5,
+                            .blueRight = 200});
     return out;
   };
   const auto threaded = runAll();

@@ -61,7 +61,8 @@ TEST(MyToolsShadows, SoftShadowFallsBesideTheShape) {
       b.SetPixel(x, y, CreateRGB(255, 255, 0));
       b.SetAlpha(x, y, 255);
     }
-  SoftShadow(b, 2, 8, 8, vcl::RGBColor(0, 0, 255), 100, 128);
+  SoftShadow(b, {.radius = 2, .dx = 8, .dy = 8, .colour = vcl::RGBColor(0, 0, 255), .intensity = 100,
+                .alphaThreshold = 128});
   EXPECT_EQ(b.Pixel(15, 15), CreateRGB(255, 255, 0));  // the shape stays on top
   EXPECT_EQ(b.Alpha(15, 15), 255);
   EXPECT_GT(b.Alpha(25, 25), 200);                     // the shadow, moved by (8, 8)
@@ -74,13 +75,15 @@ TEST(MyToolsTextLayer, PositionsKeyColourAndGrowth) {
   TIELayerList layers;
   layers.Reset(300, 120);
   struct Case {
-    int position;
+    TTextPosition position;
     bool left, top, right, bottom;  // which edges the text sits at
-  } cases[] = {{0, true, true, false, false}, {4, false, false, false, false}, {8, false, false, true, true},
-               {2, true, false, false, true}, {6, false, true, true, false}};
+  } cases[] = {{tpLeftTop, true, true, false, false}, {tpCentre, false, false, false, false},
+               {tpRightBottom, false, false, true, true}, {tpLeftBottom, true, false, false, true},
+               {tpRightTop, false, true, true, false}};
   for (const auto& c : cases) {
-    const int idx = AddShadowTextLayer(layers, "Mervalo", "DejaVu Sans", 16, vcl::clBlack, fsBold, 200, false, 0,
-                                       0, 0, 0, false, 0, 0, false, c.position, false);
+    const int idx = AddShadowTextLayer(layers, {.text = "Mervalo", .fontName = "DejaVu Sans", .fontSize = 16,
+                                                .fontColor = vcl::clBlack, .fontStyle = fsBold,
+                                                .layerTransparency = 200, .position = c.position});
     EXPECT_EQ(layers.LayersCurrent(), idx);
     const TIELayer& l = layers[idx];
     EXPECT_EQ(l.Transparency, 200);
@@ -94,8 +97,8 @@ TEST(MyToolsTextLayer, PositionsKeyColourAndGrowth) {
     EXPECT_LT(ink.width() * ink.height(), 300 * 120 / 4) << "the key colour around the text is transparent";
   }
   // White text: the key colour moves off white, so the text stays.
-  const int white = AddShadowTextLayer(layers, "W", "DejaVu Sans", 30, vcl::clWhite, 0, 255, false, 0, 0, 0, 0,
-                                       false, 0, 0, false, 4, false);
+  const int white = AddShadowTextLayer(layers, {.text = "W", .fontName = "DejaVu Sans", .fontSize = 30,
+                                                .fontColor = vcl::clWhite, .position = tpCentre});
   const TIEBitmap& wb = layers[white].Bitmap();
   bool whiteInk = false;
   for (int y = 0; y < wb.Height(); ++y)
@@ -105,14 +108,14 @@ TEST(MyToolsTextLayer, PositionsKeyColourAndGrowth) {
   // Positions 2..8 let a small layer grow to hold the text; 0 and 1 cut it.
   TIELayerList small;
   small.Reset(20, 10);
-  const int grown = AddShadowTextLayer(small, "a long text", "DejaVu Sans", 20, vcl::clBlack, 0, 255, false, 0, 0,
-                                       0, 0, false, 0, 0, false, 8, true);
+  const int grown = AddShadowTextLayer(small, {.text = "a long text", .fontName = "DejaVu Sans", .fontSize = 20,
+                                                .position = tpRightBottom, .centre = true});
   EXPECT_GT(small[grown].Width, 20);
   EXPECT_GT(small[grown].Height, 10);
   EXPECT_EQ(small[grown].PosX, 10 - small[grown].Width / 2);  // centred on the background
   EXPECT_EQ(small[grown].PosY, 5 - small[grown].Height / 2);
-  const int cut = AddShadowTextLayer(small, "a long text", "DejaVu Sans", 20, vcl::clBlack, 0, 255, false, 0, 0, 0,
-                                     0, false, 0, 0, false, 1, false);
+  const int cut = AddShadowTextLayer(small, {.text = "a long text", .fontName = "DejaVu Sans", .fontSize = 20,
+                                              .position = tpLeftMiddle});
   EXPECT_EQ(small[cut].Width, 20);
   EXPECT_EQ(small[cut].Height, 10);
 }
@@ -120,10 +123,15 @@ TEST(MyToolsTextLayer, PositionsKeyColourAndGrowth) {
 TEST(MyToolsTextLayer, SoftShadowAndBevel) {
   TIELayerList layers;
   layers.Reset(200, 100);
-  const int plain = AddShadowTextLayer(layers, "O", "DejaVu Sans", 40, vcl::RGBColor(200, 0, 0), fsBold, 255, false,
-                                       0, 0, 0, 0, false, 0, 0, false, 3, false);
-  const int shadowed = AddShadowTextLayer(layers, "O", "DejaVu Sans", 40, vcl::RGBColor(200, 0, 0), fsBold, 255,
-                                          true, 3, 6, 6, vcl::clBlue, false, 0, 0, true, 3, false);
+  TShadowText text{.text = "O", .fontName = "DejaVu Sans", .fontSize = 40, .fontColor = vcl::RGBColor(200, 0, 0),
+                   .fontStyle = fsBold, .position = tpCentreTop};
+  const int plain = AddShadowTextLayer(layers, text);
+  text.bevel = true;
+  text.softShadow = true;
+  text.softRadius = 3;
+  text.softX = text.softY = 6;
+  text.softColor = vcl::clBlue;
+  const int shadowed = AddShadowTextLayer(layers, text);
   const QRect a = OpaqueBounds(layers[plain].Bitmap()), b = OpaqueBounds(layers[shadowed].Bitmap());
   EXPECT_GT(b.right(), a.right() + 3);
   EXPECT_GT(b.bottom(), a.bottom() + 3);
@@ -142,7 +150,7 @@ TEST(MyToolsRenderFitted, CoversThenFitsTheOverlay) {
   src.FillRect(QRect(0, 0, 50, 50), CreateRGB(255, 0, 0));
   src.FillRect(QRect(50, 0, 50, 50), CreateRGB(0, 0, 255));
   TIEBitmap t;
-  RenderFitted(t, src, nullptr, 50, 50, 0, 1.0, vcl::clWhite);
+  RenderFitted(t, src, nullptr, {.width = 50, .height = 50, .blur = 0, .opacity = 1.0, .fill = vcl::clWhite});
   ASSERT_EQ(t.Width(), 50);
   ASSERT_EQ(t.Height(), 50);
   EXPECT_EQ(t.Pixel(0, 0), CreateRGB(255, 0, 0));  // the middle of the source, the sides cut off
@@ -151,7 +159,7 @@ TEST(MyToolsRenderFitted, CoversThenFitsTheOverlay) {
   EXPECT_EQ(t.Pixel(25, 10), CreateRGB(0, 0, 255));
 
   const TIEBitmap overlay = Solid(100, 50, 0, 255, 0);
-  RenderFitted(t, src, &overlay, 50, 50, 3, 0.5, vcl::clWhite);
+  RenderFitted(t, src, &overlay, {.width = 50, .height = 50, .blur = 3, .opacity = 0.5, .fill = vcl::clWhite});
   EXPECT_EQ(t.Pixel(25, 25), CreateRGB(0, 255, 0));  // fitted: 50 x 25, centred
   EXPECT_EQ(t.Pixel(25, 12), CreateRGB(0, 255, 0));
   EXPECT_NE(t.Pixel(25, 5), CreateRGB(0, 255, 0));
@@ -162,7 +170,7 @@ TEST(MyToolsRenderFitted, CoversThenFitsTheOverlay) {
   // A transparent overlay leaves the background as it is.
   TIEBitmap clear = Solid(100, 50, 0, 255, 0), plain;
   clear.EnsureAlphaChannel(0);
-  RenderFitted(plain, src, nullptr, 50, 50, 0, 1.0, vcl::clWhite);
-  RenderFitted(t, src, &clear, 50, 50, 0, 1.0, vcl::clWhite);
+  RenderFitted(plain, src, nullptr, {.width = 50, .height = 50, .blur = 0, .opacity = 1.0, .fill = vcl::clWhite});
+  RenderFitted(t, src, &clear, {.width = 50, .height = 50, .blur = 0, .opacity = 1.0, .fill = vcl::clWhite});
   EXPECT_TRUE(t.SameContent(plain));
 }

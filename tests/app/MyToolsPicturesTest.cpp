@@ -164,7 +164,7 @@ TEST(MyToolsRowBlur, MatchesTheLiteralRuleOnRandomRows) {
 
 TEST(MyToolsBorderFade, WholePictureCases) {
   TIEBitmap pic(20, 10, ie24RGB);  // black
-  FadeBitmapBorder(pic, vcl::clWhite, 0, 0, 0, 0, 20);  // 10 high: the band is 5 wide
+  FadeBitmapBorder(pic, {.colour = vcl::clWhite, .width = 20});  // 10 high: the band is 5 wide
   struct Case {
     int x, y, v;
   } cases[] = {
@@ -179,24 +179,24 @@ TEST(MyToolsBorderFade, WholePictureCases) {
 
   // A narrow picture narrows the band: 3 wide gives width 1.
   TIEBitmap tiny(3, 9, ie24RGB);
-  FadeBitmapBorder(tiny, vcl::clWhite, 0, 0, 0, 0, 8);
+  FadeBitmapBorder(tiny, {.colour = vcl::clWhite, .width = 8});
   EXPECT_EQ(tiny.Pixel(0, 4).r, 255);
   EXPECT_EQ(tiny.Pixel(1, 4).r, 0);
   // A rectangle one row high has a band of width 0: only its edge takes the colour.
   TIEBitmap flat(4, 4, ie24RGB);
-  FadeBitmapBorder(flat, vcl::clWhite, 1, 1, 3, 1, 5);
+  FadeBitmapBorder(flat, {.colour = vcl::clWhite, .width = 5, .x1 = 1, .y1 = 1, .x2 = 3, .y2 = 1});
   EXPECT_EQ(flat.Pixel(2, 1).r, 255);
   EXPECT_EQ(flat.Pixel(2, 2).r, 0);
   // An upside-down rectangle holds no band: nothing happens.
   TIEBitmap none(4, 4, ie24RGB);
-  FadeBitmapBorder(none, vcl::clWhite, 1, 3, 3, 1, 1);
+  FadeBitmapBorder(none, {.colour = vcl::clWhite, .width = 1, .x1 = 1, .y1 = 3, .x2 = 3, .y2 = 1});
   EXPECT_TRUE(none.SameContent(TIEBitmap(4, 4, ie24RGB)));
 }
 
 TEST(MyToolsBorderFade, RectangleCases) {
   TIEBitmap pic(20, 20, ie24RGB);
   pic.Fill(CreateRGB(0, 0, 0));
-  FadeBitmapBorder(pic, vcl::RGBColor(200, 100, 50), 2, 2, 12, 8, 3);
+  FadeBitmapBorder(pic, {.colour = vcl::RGBColor(200, 100, 50), .width = 3, .x1 = 2, .y1 = 2, .x2 = 12, .y2 = 8});
   EXPECT_EQ(pic.Pixel(2, 2), CreateRGB(200, 100, 50));
   EXPECT_EQ(pic.Pixel(12, 8), CreateRGB(200, 100, 50));
   EXPECT_EQ(pic.Pixel(1, 2), CreateRGB(0, 0, 0));   // outside the rectangle: untouched
@@ -205,7 +205,7 @@ TEST(MyToolsBorderFade, RectangleCases) {
   EXPECT_EQ(pic.Pixel(3, 5), CreateRGB(133, 66, 33));  // left band at distance 1: 2/3 of the colour
   // A rectangle reaching past the picture is clipped, never written outside.
   TIEBitmap edge(6, 6, ie24RGB);
-  FadeBitmapBorder(edge, vcl::clWhite, -3, -3, 8, 8, 2);
+  FadeBitmapBorder(edge, {.colour = vcl::clWhite, .width = 2, .x1 = -3, .y1 = -3, .x2 = 8, .y2 = 8});
   EXPECT_EQ(edge.Pixel(0, 0).r, 0);  // 3 pixels inside the rectangle's corner: past its band
   EXPECT_EQ(edge.Pixel(5, 5).r, 0);
 }

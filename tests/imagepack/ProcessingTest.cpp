@@ -82,17 +82,18 @@ TEST(Geometry, CanvasResizeAlignsAndFills) {
   } cases[] = {{iehLeft, ievTop, {0, 0}}, {iehCenter, ievCenter, {1, 1}}, {iehRight, ievBottom, {3, 2}},
                {iehRight, ievTop, {3, 0}}};
   for (const auto& c : cases) {
-    TIEBitmap out = IEResizeCanvas(src, 5, 4, c.h, c.v, fill);
+    TIEBitmap out = IEResizeCanvas(src, {.width = 5, .height = 4, .h = c.h, .v = c.v, .fill = fill});
     ASSERT_EQ(out.Width(), 5);
     EXPECT_EQ(out.Pixel(c.at.x(), c.at.y()), src.Pixel(0, 0));
     EXPECT_EQ(out.Pixel(c.at.x() + 1, c.at.y() + 1), src.Pixel(1, 1));
     EXPECT_EQ(out.Pixel(c.at.x() == 0 ? 4 : 0, c.at.y() == 0 ? 3 : 0), fill);
     EXPECT_FALSE(out.HasAlphaChannel());
   }
-  TIEBitmap smaller = IEResizeCanvas(numbered(4, 4), 2, 2, iehCenter, ievCenter, fill, true);
+  TIEBitmap smaller = IEResizeCanvas(numbered(4, 4), {.width = 2, .height = 2, .h = iehCenter, .v = ievCenter, .fill = fill,
+                                                     .transparentFill = true});
   EXPECT_EQ(smaller.Pixel(0, 0), numbered(4, 4).Pixel(1, 1));
   EXPECT_EQ(smaller.Alpha(0, 0), 255);
-  TIEBitmap grown = IEResizeCanvas(numbered(1, 1), 2, 1, iehLeft, ievTop, fill, true);
+  TIEBitmap grown = IEResizeCanvas(numbered(1, 1), {.width = 2, .height = 1, .fill = fill, .transparentFill = true});
   EXPECT_EQ(grown.Alpha(1, 0), 0);
 }
 

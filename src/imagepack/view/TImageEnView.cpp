@@ -1,5 +1,6 @@
 #include "imagepack/view/TImageEnView.h"
 
+#include "imagepack/IEMagicWand.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/view/Resample.h"
 #include "imagepack/view/ViewRenderer.h"
@@ -358,97 +359,17 @@ void TImageEnView::EndSelect(TIESelOp mode) {
 void TImageEnView::finishPolygon() { EndSelect(dragMode_); }
 
 void TImageEnView::SelectMagicWand(int x, int y, TIESelOp mode) {
+  // The wand works on the current layer: the click and the area move between
+  // picture and layer coordinates by the layer's place.
   const int cur = stack_->Current();
-  const TIEBitmap& bmp = stack_->Bitmap(cur);
   const QRectF lr = stack_->Rect(cur);
-  const int ox = int(std::lround(lr.x())), oy = int(std::lround(lr.y()));
-  const int lx = x - ox, ly = y - oy;
-  if (bmp.IsEmpty() || lx < 0 || ly < 0 || lx >= bmp.Width() || ly >= bmp.Height()) return;
-  const int W = bmp.Width(), H = bmp.Height();
-  // Reference colour: the average over the sample square at the click.
-  long sb = 0, sg = 0, sr = 0, n = 0;
-  for (int yy = std::max(0, ly - wandSize_); yy <= std::min(H - 1, ly + wandSize_); ++yy)
-    for (int xx = std::max(0, lx - wandSize_); xx <= std::min(W - 1, lx + wandSize_); ++xx) {
-      TRGB c = bmp.Pixel(xx, yy);
-      sb += c.b; sg += c.g; sr += c.r; ++n;
-    }
-  const int rb = int(sb / n), rg = int(sg / n), rr = int(sr / n), tol = wandTolerance_;
-  TIEBitmap conv;
-  const TIEBitmap* src = &bmp;
-  if (bmp.PixelFormat() != ie24RGB) { conv = bmp; conv.ConvertTo(ie24RGB); src = &conv; }
-  std::vector<uint8_t> match(size_t(W) * H);
-  for (int yy = 0; yy < H; ++yy) {
-    const TRGB* row = src->PPixels_ie24RGB(0, yy);
-    uint8_t* m = &match[size_t(yy) * W];
-    for (int xx = 0; xx < W; ++xx)
-      m[xx] = std::abs(row[xx].b - rb) <= tol && std::abs(row[xx].g - rg) <= tol && std::abs(row[xx].r - rr) <= tol;
-    if (H >= 10 && yy % (H / 10) == 0) DoProgress(yy * 100 / H);
-  }
-  std::vector<uint8_t> region(size_t(W) * H, 0);
-  // Scan-line fill: spans instead of single pixels keep the work list short
-  // even for an area of millions of pixels.
-  auto fill = [&](std::vector<uint8_t>& out, int sx, int sy, auto pass) {
-    auto ok = [&](int px, int py) { size_t i = size_t(py) * W + px; return !out[i] && pass(i); };
-    if (sx < 0 || sy < 0 || sx >= W || sy >= H || !ok(sx, sy)) return;
-    std::vector<std::pair<int, int>> stack{{sx, sy}};
-    while (!stack.empty()) {
-      auto [px, py] = stack.back();
-      stack.pop_back();
-      if (!ok(px, py)) continue;
-      int x0 = px, x1 = px;
-      while (x0 > 0 && ok(x0 - 1, py)) --x0;
-      while (x1 < W - 1 && ok(x1 + 1, py)) ++x1;
-      std::fill(out.begin() + (size_t(py) * W + x0), out.begin() + (size_t(py) * W + x1 + 1), uint8_t(1));
-      for (int ny : {py - 1, py + 1}) {
-        if (ny < 0 || ny >= H) continue;
-        bool inSpan = false;
-        for (int x = x0; x <= x1; ++x) {
-          const bool o = ok(x, ny);
-          if (o && !inSpan) stack.emplace_back(x, ny);
-          inSpan = o;
-        }
-      }
-    }
-  };
-  if (wandMode_ == iewGlobal) {
-    region = match;
-  } else {
-    fill(region, lx, ly, [&](size_t i) { return match[i] != 0; });
-    if (wandMode_ == iewInclusive) {
-      // Holes are the unselected pixels that the border cannot reach.
-      std::vector<uint8_t> outside(size_t(W) * H, 0);
-      auto notSel = [&](size_t i) { return region[i] == 0; };
-      for (int xx = 0; xx < W; ++xx) { fill(outside, xx, 0, notSel); fill(outside, xx, H - 1, notSel); }
-      for (int yy = 0; yy < H; ++yy) { fill(outside, 0, yy, notSel); fill(outside, W - 1, yy, notSel); }
-      for (size_t i = 0; i < region.size(); ++i) region[i] = outside[i] ? 0 : 1;
-    }
-  }
-  if (wandMaxFilter_) {
-    // 3 x 3 maximum closes one-pixel holes ("black holes") in the area.
-    std::vector<uint8_t> grown(region);
-    for (int yy = 0; yy < H; ++yy)
-      for (int xx = 0; xx < W; ++xx) {
-        if (region[size_t(yy) * W + xx]) continue;
-        bool any = false;
-        for (int dy = -1; dy <= 1 && !any; ++dy)
-          for (int dx = -1; dx <= 1 && !any; ++dx) {
-            int px = xx + dx, py = yy + dy;
-            any = px >= 0 && py >= 0 && px < W && py < H && region[size_t(py) * W + px];
-          }
-        grown[size_t(yy) * W + xx] = any;
-      }
-    region.swap(grown);
-  }
+  const QPoint origin(int(std::lround(lr.x())), int(std::lround(lr.y())));
+  const std::optional<TIEMask> area =
+      IEMagicWand(stack_->Bitmap(cur), QPoint(x, y) - origin, wand_, [this](int p) { DoProgress(p); });
+  if (!area) return;
   TIEBitmap shape(sel_.Width(), sel_.Height(), ie8g);
-  for (int yy = 0; yy < H; ++yy) {
-    int py = yy + oy;
-    if (py < 0 || py >= shape.Height()) continue;
-    uint8_t* d = shape.ScanLine(py);
-    for (int xx = 0; xx < W; ++xx) {
-      int px = xx + ox;
-      if (px >= 0 && px < shape.Width() && region[size_t(yy) * W + xx]) d[px] = 255;
-    }
-  }
+  const TIEBitmap layerShape = area->ToBitmap();
+  shape.CopyRect(layerShape, layerShape.Rect(), origin.x(), origin.y());
   sel_.Custom(shape, mode);
   selShapeRect_ = QRect();
   DoFinishWork();
@@ -475,6 +396,13 @@ void TImageEnView::Deselect() {
   if (!sel_.Selected()) return;
   sel_.Clear();
   selectionChanged();
+}
+
+void TImageEnView::SelectionRestored() {
+  polygonOpen_ = false;
+  polygon_.clear();
+  selShapeRect_ = QRect();
+  selectionChanged();  // the outline follows the new plane by itself
 }
 
 void TImageEnView::MoveSelection(int dx, int dy) {
@@ -696,6 +624,36 @@ static std::array<QPointF, 8> gripPoints(const QRectF& r) {
   const QPointF c = r.center();
   return {QPointF(r.left(), r.top()), QPointF(c.x(), r.top()), QPointF(r.right(), r.top()), QPointF(r.right(), c.y()),
           QPointF(r.right(), r.bottom()), QPointF(c.x(), r.bottom()), QPointF(r.left(), r.bottom()), QPointF(r.left(), c.y())};
+}
+
+// The layer rectangle after grip g of start was dragged by d (picture pixels).
+// A turned layer is resized along its own sides; keepAspect holds the start's
+// aspect at the corner grips, the side that changed more deciding.
+static QRectF resizedLayerRect(const QRectF& start, int g, double rotate, QPointF d, bool keepAspect) {
+  QTransform back;
+  back.rotate(rotate);
+  const QPointF dl = back.map(d);
+  QRectF r = dragGrip(start, g, QPointF(std::round(dl.x()), std::round(dl.y()))).normalized();
+  if (keepAspect && g % 2 == 0 && start.width() > 0 && start.height() > 0) {
+    // The opposite corner stays put.
+    const double ar = start.width() / start.height();
+    double w = r.width(), h = r.height();
+    if (w / start.width() >= h / start.height()) h = std::round(w / ar);
+    else w = std::round(h * ar);
+    const QPointF anchor = gripPoints(start)[(g + 4) % 8];
+    const double sx = (g == 0 || g == 6) ? -1 : 1, sy = (g == 0 || g == 2) ? -1 : 1;
+    r = QRectF(anchor, anchor + QPointF(sx * w, sy * h)).normalized();
+  }
+  if (r.width() < 1) r.setWidth(1);
+  if (r.height() < 1) r.setHeight(1);
+  if (rotate != 0) {
+    // The centre moves with the size; keep the opposite grip where it was on the screen.
+    const int a = (g + 4) % 8;
+    const QPointF was = turnAbout(start, rotate).map(gripPoints(start)[a]);
+    const QPointF now = turnAbout(r, rotate).map(gripPoints(r)[a]);
+    r.translate(std::round(was.x() - now.x()), std::round(was.y() - now.y()));
+  }
+  return r;
 }
 
 std::array<QPointF, 8> TImageEnView::layerGripPoints(int layer) const {
@@ -967,126 +925,123 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
   if (overlayMouseMove(e)) return;
   if (drag_ != Drag::None && (s - pressScr_).manhattanLength() >= 1) moved_ = true;
   lastScr_ = s;
-  if ((selOptions_ & iesoCanScroll) && (drag_ == Drag::SelRect || drag_ == Drag::SelEllipse || drag_ == Drag::SelLasso ||
-                                        drag_ == Drag::SelMove || drag_ == Drag::SelGrip)) {
-    // Dragging past the edge scrolls the picture along, by the overshoot.
-    const QRect c = viewport()->rect();
-    const int dx = s.x() < c.left() ? int(s.x()) - c.left() : (s.x() > c.right() ? int(s.x()) - c.right() : 0);
-    const int dy = s.y() < c.top() ? int(s.y()) - c.top() : (s.y() > c.bottom() ? int(s.y()) - c.bottom() : 0);
-    if (dx || dy) {
-      const QPointF before(geo_.ViewX(), geo_.ViewY());
-      SetViewXY(geo_.ViewX() + dx, geo_.ViewY() + dy);
-      // The press point stays on the same picture pixel; only its screen place moved.
-      pressScr_ -= QPointF(geo_.ViewX(), geo_.ViewY()) - before;
-    }
-  }
+  scrollAlongDrag(s);
   const QPointF b = toBmp(s);
   const QPointF d = b - pressBmp_;
   switch (drag_) {
-    case Drag::None: {
-      updateCursorAt(s);
-      if (stack_->Count() > 1) {
-        int hit = layerAt(b);
-        if (hit != hoverLayer_) {
-          hoverLayer_ = hit;
-          if (hit >= 0) notifyLayer(hit, ielMouseOver);
-        }
-      }
-      if (polygonOpen_) repaintOverlays();
+    case Drag::None:
+      hoverAt(s, b);
       break;
-    }
     case Drag::Scroll:
       SetViewXY(dragScrollStart_.x() - int(s.x() - pressScr_.x()), dragScrollStart_.y() - int(s.y() - pressScr_.y()));
       break;
     case Drag::SelRect:
+    case Drag::SelEllipse:
+    case Drag::SelLasso:
+    case Drag::SelMove:
+    case Drag::SelGrip:
+      dragSelection(b, d);
+      break;
+    case Drag::LayerMove:
+      dragLayerMove(d);
+      break;
+    case Drag::LayerResize:
+      dragLayerResize(d, forceAlt_ || (e->modifiers() & Qt::AltModifier));
+      break;
+    case Drag::LayerRotate:
+      dragLayerRotate(s);
+      break;
+  }
+}
+
+void TImageEnView::scrollAlongDrag(QPointF s) {
+  if (!(selOptions_ & iesoCanScroll)) return;
+  if (drag_ != Drag::SelRect && drag_ != Drag::SelEllipse && drag_ != Drag::SelLasso && drag_ != Drag::SelMove &&
+      drag_ != Drag::SelGrip)
+    return;
+  // Dragging past the edge scrolls the picture along, by the overshoot.
+  const QRect c = viewport()->rect();
+  const int dx = s.x() < c.left() ? int(s.x()) - c.left() : (s.x() > c.right() ? int(s.x()) - c.right() : 0);
+  const int dy = s.y() < c.top() ? int(s.y()) - c.top() : (s.y() > c.bottom() ? int(s.y()) - c.bottom() : 0);
+  if (!dx && !dy) return;
+  const QPointF before(geo_.ViewX(), geo_.ViewY());
+  SetViewXY(geo_.ViewX() + dx, geo_.ViewY() + dy);
+  // The press point stays on the same picture pixel; only its screen place moved.
+  pressScr_ -= QPointF(geo_.ViewX(), geo_.ViewY()) - before;
+}
+
+void TImageEnView::hoverAt(QPointF s, QPointF b) {
+  updateCursorAt(s);
+  if (stack_->Count() > 1) {
+    const int hit = layerAt(b);
+    if (hit != hoverLayer_) {
+      hoverLayer_ = hit;
+      if (hit >= 0) notifyLayer(hit, ielMouseOver);
+    }
+  }
+  if (polygonOpen_) repaintOverlays();
+}
+
+void TImageEnView::dragSelection(QPointF b, QPointF d) {
+  switch (drag_) {
+    case Drag::SelRect:
     case Drag::SelEllipse: {
+      // The shape is drawn afresh over the selection as it was at the press.
       const QRect r = dragRectBmp();
       sel_ = selBase_;
       if (drag_ == Drag::SelRect) sel_.Rect(r, dragMode_);
       else sel_.Ellipse(r, dragMode_);
       selShapeRect_ = dragMode_ == iespReplace ? r : QRect();
       selShapeEllipse_ = drag_ == Drag::SelEllipse;
-      selectionChanging();
-      repaintOverlays();
       break;
     }
     case Drag::SelLasso:
       polygon_ << QPointF(std::floor(b.x()), std::floor(b.y()));
-      selectionChanging();
-      repaintOverlays();
       break;
     case Drag::SelMove:
+      // Shown moved while dragging; the selection itself moves on release.
       selMoveOffset_ = QPoint(int(std::lround(d.x())), int(std::lround(d.y())));
-      selectionChanging();
-      repaintOverlays();
       break;
     case Drag::SelGrip: {
       const QRect ri = dragGrip(dragStartRect_, dragGrip_, d).normalized().toRect();
       if (selShapeEllipse_) sel_.Ellipse(ri, iespReplace);
       else sel_.Rect(ri, iespReplace);
       selShapeRect_ = ri;
-      selectionChanging();
-      repaintOverlays();
       break;
     }
-    case Drag::LayerMove: {
-      QRectF r = dragStartRect_;
-      r.moveTo(std::round(r.x() + d.x()), std::round(r.y() + d.y()));
-      if (r.topLeft() != stack_->Rect(dragLayer_).topLeft()) {
-        stack_->SetRect(dragLayer_, r);
-        notifyLayer(dragLayer_, ielMoving);
-        if (OnLayerMoveSize) OnLayerMoveSize(dragLayer_, r);
-        invalidateComposite();
-      }
-      break;
-    }
-    case Drag::LayerResize: {
-      const int g = dragGrip_;
-      // A turned layer is resized along its own sides: turn the drag back first.
-      QTransform back;
-      back.rotate(dragStartRotate_);
-      const QPointF dl = back.map(d);
-      QRectF r = dragGrip(dragStartRect_, g, QPointF(std::round(dl.x()), std::round(dl.y()))).normalized();
-      const bool keepAspect = (forceAlt_ || (e->modifiers() & Qt::AltModifier)) && g % 2 == 0 &&
-                              dragStartRect_.width() > 0 && dragStartRect_.height() > 0;
-      if (keepAspect) {
-        // The side that changed more decides; the opposite corner stays put.
-        const double ar = dragStartRect_.width() / dragStartRect_.height();
-        double w = r.width(), h = r.height();
-        if (w / dragStartRect_.width() >= h / dragStartRect_.height()) h = std::round(w / ar);
-        else w = std::round(h * ar);
-        const QPointF anchor = gripPoints(dragStartRect_)[(g + 4) % 8];
-        const double sx = (g == 0 || g == 6) ? -1 : 1, sy = (g == 0 || g == 2) ? -1 : 1;
-        r = QRectF(anchor, anchor + QPointF(sx * w, sy * h)).normalized();
-      }
-      if (r.width() < 1) r.setWidth(1);
-      if (r.height() < 1) r.setHeight(1);
-      if (dragStartRotate_ != 0) {
-        // The centre moves with the size; keep the opposite grip where it was on the screen.
-        const int a = (g + 4) % 8;
-        const QPointF was = turnAbout(dragStartRect_, dragStartRotate_).map(gripPoints(dragStartRect_)[a]);
-        const QPointF now = turnAbout(r, dragStartRotate_).map(gripPoints(r)[a]);
-        r.translate(std::round(was.x() - now.x()), std::round(was.y() - now.y()));
-      }
-      if (r != stack_->Rect(dragLayer_)) {
-        stack_->SetRect(dragLayer_, r);
-        notifyLayer(dragLayer_, ielResizing);
-        if (OnLayerMoveSize) OnLayerMoveSize(dragLayer_, r);
-        invalidateComposite();
-      }
-      break;
-    }
-    case Drag::LayerRotate: {
-      const QPointF c = layerScreenRect(dragLayer_).center();
-      const double a = std::atan2(s.y() - c.y(), s.x() - c.x());
-      double deg = dragStartRotate_ - (a - dragStartAngle_) * 180.0 / 3.14159265358979323846;  // counter-clockwise positive
-      deg = std::fmod(deg, 360.0);
-      stack_->SetRotate(dragLayer_, deg);
-      notifyLayer(dragLayer_, ielRotating);
-      invalidateComposite();
-      break;
-    }
+    default:
+      return;
   }
+  selectionChanging();
+  repaintOverlays();
+}
+
+void TImageEnView::layerRectChanged(const QRectF& r, TIELayerEvent e) {
+  stack_->SetRect(dragLayer_, r);
+  notifyLayer(dragLayer_, e);
+  if (OnLayerMoveSize) OnLayerMoveSize(dragLayer_, r);
+  invalidateComposite();
+}
+
+void TImageEnView::dragLayerMove(QPointF d) {
+  QRectF r = dragStartRect_;
+  r.moveTo(std::round(r.x() + d.x()), std::round(r.y() + d.y()));
+  if (r.topLeft() != stack_->Rect(dragLayer_).topLeft()) layerRectChanged(r, ielMoving);
+}
+
+void TImageEnView::dragLayerResize(QPointF d, bool keepAspect) {
+  const QRectF r = resizedLayerRect(dragStartRect_, dragGrip_, dragStartRotate_, d, keepAspect);
+  if (r != stack_->Rect(dragLayer_)) layerRectChanged(r, ielResizing);
+}
+
+void TImageEnView::dragLayerRotate(QPointF s) {
+  const QPointF c = layerScreenRect(dragLayer_).center();
+  const double a = std::atan2(s.y() - c.y(), s.x() - c.x());
+  double deg = dragStartRotate_ - (a - dragStartAngle_) * 180.0 / 3.14159265358979323846;  // counter-clockwise positive
+  deg = std::fmod(deg, 360.0);
+  stack_->SetRotate(dragLayer_, deg);
+  notifyLayer(dragLayer_, ielRotating);
+  invalidateComposite();
 }
 
 void TImageEnView::mouseReleaseEvent(QMouseEvent* e) {

@@ -142,19 +142,24 @@ public:
   // Gives every selected pixel of the current layer the alpha a (undo step first).
   void SetSelectedAreaAlpha(uint8_t a);
   const view::ViewSelection& Selection() const { return sel_; }
+  // The selection's plane as the document's undo steps hold it. Whoever puts
+  // another plane into it (a step restored) calls SelectionRestored, which
+  // drops the drawn shape's grips, repaints and fires OnSelectionChange.
+  TIEMask& SelectionPlane() { return sel_.Mask(); }
+  void SelectionRestored();
   bool VisibleSelection() const { return visibleSelection_; }
   void ShowSelection() { setVisibleSelection(true); }
   void HideSelection() { setVisibleSelection(false); }
   void RestartAnts();  // marching-ant timer follows iesoAnimated and visibility
 
-  int MagicWandTolerance() const { return wandTolerance_; }
-  void SetMagicWandTolerance(int t) { wandTolerance_ = std::max(0, t); }
-  TIEMagicWandMode MagicWandMode() const { return wandMode_; }
-  void SetMagicWandMode(TIEMagicWandMode m) { wandMode_ = m; }
-  bool MagicWandMaxFilter() const { return wandMaxFilter_; }
-  void SetMagicWandMaxFilter(bool b) { wandMaxFilter_ = b; }
-  int MagicWandSize() const { return wandSize_; }  // radius of the colour sample at the click
-  void SetMagicWandSize(int r) { wandSize_ = std::clamp(r, 0, 10); }
+  int MagicWandTolerance() const { return wand_.tolerance; }
+  void SetMagicWandTolerance(int t) { wand_.tolerance = std::max(0, t); }
+  TIEMagicWandMode MagicWandMode() const { return wand_.mode; }
+  void SetMagicWandMode(TIEMagicWandMode m) { wand_.mode = m; }
+  bool MagicWandMaxFilter() const { return wand_.closeHoles; }
+  void SetMagicWandMaxFilter(bool b) { wand_.closeHoles = b; }
+  int MagicWandSize() const { return wand_.sampleRadius; }  // radius of the colour sample at the click
+  void SetMagicWandSize(int r) { wand_.sampleRadius = std::clamp(r, 0, 10); }
 
   // ---- Undo and progress --------------------------------------------------------------
   bool AutoUndo() const { return autoUndo_; }
@@ -243,6 +248,15 @@ private:
   QTransform layerTurn(int layer) const;  // unturned layer rectangle -> picture
   std::array<QPointF, 8> layerGripPoints(int layer) const;  // screen, turned with the layer
   void updateCursorAt(QPointF screen);
+  // The stages of a mouse move: scrolling along while a selection is dragged
+  // past the edge, hovering, and each kind of drag.
+  void scrollAlongDrag(QPointF screen);
+  void hoverAt(QPointF screen, QPointF bmp);
+  void dragSelection(QPointF bmp, QPointF delta);
+  void dragLayerMove(QPointF delta);
+  void dragLayerResize(QPointF delta, bool keepAspect);
+  void dragLayerRotate(QPointF screen);
+  void layerRectChanged(const QRectF& r, TIELayerEvent e);
   void paintGrip(QPainter& p, QPointF c, const TIEGripStyle& s) const;
   void setVisibleSelection(bool v);
   void finishPolygon();
@@ -288,10 +302,7 @@ private:
   QRect selShapeRect_;       // last rectangle/ellipse drawn, for the selection grips
   bool selShapeEllipse_ = false;
 
-  int wandTolerance_ = 20;
-  TIEMagicWandMode wandMode_ = iewExclusive;
-  bool wandMaxFilter_ = false;
-  int wandSize_ = 1;
+  TMagicWandParams wand_;
   bool autoUndo_ = true;
 
   Drag drag_ = Drag::None;

@@ -61,9 +61,11 @@ void ViewSelection::Invert() {
 }
 
 const QPainterPath& ViewSelection::Outline() const {
-  if (!outlineValid_) {
+  if (!outlineValid_ || outlinePlane_ != mask_.BufferId() || outlineBox_ != mask_.BoundingBox()) {
     outline_ = MaskOutline(mask_);
     outlineValid_ = true;
+    outlinePlane_ = mask_.BufferId();
+    outlineBox_ = mask_.BoundingBox();
   }
   return outline_;
 }

@@ -42,6 +42,10 @@ private:
   TIEMask mask_;
   mutable QPainterPath outline_;
   mutable bool outlineValid_ = false;
+  // The plane the outline was built from: a plane put in through a reference
+  // handed out earlier (an undo step restored) is noticed without a call.
+  mutable const void* outlinePlane_ = nullptr;
+  mutable QRect outlineBox_;
 };
 
 // The outline of a coverage plane: horizontal and vertical runs along pixel edges.

@@ -44,9 +44,8 @@ using TIESelectionOptions = uint32_t;
 // How a new selection shape combines with the one there is: TIESelOp of the selection mask.
 #include "imagepack/TIEMask.h"
 
-// Magic wand: inclusive fills the holes of the connected area, exclusive is
-// the connected area alone, global takes every matching pixel of the picture.
-enum TIEMagicWandMode { iewInclusive = 0, iewExclusive = 1, iewGlobal = 2 };
+// Magic wand modes (TIEMagicWandMode) belong to the wand routine.
+#include "imagepack/IEMagicWand.h"
 
 
 // Look of the area around the picture (the new-picture dialog offers the same

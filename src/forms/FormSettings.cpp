@@ -1,0 +1,155 @@
+// One loop reads a window's settings table and one writes it.
+#include "forms/FormSettings.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/Paths.h"
+#include "vcl/Controls.h"
+#include "vcl/IniFiles.h"
+
+namespace forms {
+
+TKeyRange Clamped(int min, int max) { return {min, max, {}, TKeyRange::Clamp, 0}; }
+TKeyRange AtLeast(int min) { return Clamped(min, INT_MAX); }
+TKeyRange WithinOr(int min, int max, int otherwise) { return {min, max, {}, TKeyRange::Replace, otherwise}; }
+TKeyRange WithinOrDefault(int min, int max) { return {min, max, {}, TKeyRange::Default, 0}; }
+TKeyRange WithinOrKept(int min, int max) { return {min, max, {}, TKeyRange::Keep, 0}; }
+TKeyRange OneOf(const QStringList& texts) { return {INT_MIN, INT_MAX, texts, TKeyRange::Default, 0}; }
+
+QVariant ControlValue(const QObject* o) {
+  // The colour selector is a tool button and the radio group a group box:
+  // they are asked before the kinds they derive from.
+  if (auto* sel = qobject_cast<const vcl::TColorSelector*>(o)) return int(sel->SelectedColor());
+  if (auto* g = qobject_cast<const vcl::TRadioGroup*>(o)) return g->ItemIndex();
+  if (auto* a = qobject_cast<const QAction*>(o)) return a->isChecked();
+  if (auto* b = qobject_cast<const QAbstractButton*>(o)) return b->isChecked();
+  if (auto* s = qobject_cast<const QAbstractSlider*>(o)) return s->value();
+  if (auto* sp = qobject_cast<const QSpinBox*>(o)) return sp->value();
+  if (auto* c = qobject_cast<const QComboBox*>(o)) return c->currentIndex();
+  return {};
+}
+
+bool SetControlValue(QObject* o, const QVariant& v) {
+  if (auto* sel = qobject_cast<vcl::TColorSelector*>(o)) sel->SetSelectedColor(vcl::TColor(v.toLongLong()));
+  else if (auto* g = qobject_cast<vcl::TRadioGroup*>(o)) g->SetItemIndex(v.toInt());
+  else if (auto* a = qobject_cast<QAction*>(o)) a->setChecked(v.toBool());
+  else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setChecked(v.toBool());
+  else if (auto* s = qobject_cast<QAbstractSlider*>(o)) s->setValue(v.toInt());
+  else if (auto* sp = qobject_cast<QSpinBox*>(o)) sp->setValue(v.toInt());
+  else if (auto* c = qobject_cast<QComboBox*>(o)) c->setCurrentIndex(v.toInt());
+  else return false;
+  return true;
+}
+
+TBinding Bind(QObject* control) {
+  return {[control] { return ControlValue(control); }, [control](const QVariant& v) { SetControlValue(control, v); }};
+}
+
+TBinding Bind(int& value) {
+  return {[&value] { return QVariant(value); }, [&value](const QVariant& v) { value = v.toInt(); }};
+}
+
+TBinding Bind(bool& value) {
+  return {[&value] { return QVariant(value); }, [&value](const QVariant& v) { value = v.toBool(); }};
+}
+
+TBinding Bind(QString& value) {
+  return {[&value] { return QVariant(value); }, [&value](const QVariant& v) { value = v.toString(); }};
+}
+
+TBinding Constant(const QVariant& value) {
+  return {[value] { return value; }, {}};
+}
+
+TBinding FormTop(QWidget* w) {
+  return {[w] { return QVariant(w->y()); }, [w](const QVariant& v) { w->move(w->x(), v.toInt()); }};
+}
+
+TBinding FormLeft(QWidget* w) {
+  return {[w] { return QVariant(w->x()); }, [w](const QVariant& v) { w->move(v.toInt(), w->y()); }};
+}
+
+TBinding FormHeight(QWidget* w) {
+  return {[w] { return QVariant(w->height()); }, [w](const QVariant& v) { w->resize(w->width(), v.toInt()); }};
+}
+
+void TSettings::Add(TSettingKey k) { keys_.push_back(std::move(k)); }
+
+void TSettings::Add(std::initializer_list<TSettingKey> keys) {
+  for (const TSettingKey& k : keys) keys_.push_back(k);
+}
+
+const TSettingKey* TSettings::Find(const QString& key) const {
+  for (const TSettingKey& k : keys_)
+    if (k.key.compare(key, Qt::CaseInsensitive) == 0) return &k;
+  return nullptr;
+}
+
+QVariant TSettings::ReadValue(const vcl::TIniFile& ini, const TSettingKey& k) const {
+  const TKeyRange& r = k.range;
+  switch (k.type) {
+    case TKeyType::Bool: return ini.ReadBool(section_, k.key, k.def.toBool());
+    case TKeyType::Text: {
+      const QString t = ini.ReadString(section_, k.key, k.def.toString());
+      if (r.texts.isEmpty() || r.texts.contains(t)) return t;
+      return r.outside == TKeyRange::Keep ? QVariant() : k.def;
+    }
+    case TKeyType::Int:
+    case TKeyType::Color: {
+      // Colour selectors hold 24 colour bits; whatever the file has above them is dropped.
+      const long long v =
+          k.type == TKeyType::Color
+              ? static_cast<long long>(ini.ReadColor(section_, k.key, unsigned(k.def.toLongLong())) & 0xFFFFFFu)
+              : static_cast<long long>(ini.ReadInteger(section_, k.key, k.def.toInt()));
+      if (v >= r.min && v <= r.max) return k.type == TKeyType::Color ? QVariant(uint(v)) : QVariant(int(v));
+      switch (r.outside) {
+        case TKeyRange::Clamp: return int(std::clamp<long long>(v, r.min, r.max));
+        case TKeyRange::Default: return k.def;
+        case TKeyRange::Replace: return r.replacement;
+        case TKeyRange::Keep: return {};
+      }
+    }
+  }
+  return {};
+}
+
+void TSettings::Read(const vcl::TIniFile& ini) const {
+  for (const TSettingKey& k : keys_) {
+    if ((k.flags & kWriteOnly) || !k.bound.set) continue;
+    const QVariant v = ReadValue(ini, k);
+    if (v.isValid()) k.bound.set(v);
+  }
+}
+
+void TSettings::Write(vcl::TIniFile& ini) const {
+  for (const TSettingKey& k : keys_) {
+    if (!k.bound.get) continue;
+    const QVariant v = k.bound.get();
+    switch (k.type) {
+      case TKeyType::Int: ini.WriteInteger(section_, k.key, v.toInt()); break;
+      case TKeyType::Bool: ini.WriteBool(section_, k.key, v.toBool()); break;
+      case TKeyType::Color: ini.WriteColor(section_, k.key, unsigned(v.toLongLong())); break;
+      case TKeyType::Text: ini.WriteString(section_, k.key, v.toString()); break;
+    }
+  }
+}
+
+void TSettings::Read() const {
+  if (section_.isEmpty()) return;
+  const vcl::TIniFile ini(platform::SettingsFile());
+  Read(ini);
+}
+
+bool TSettings::Write(QString* error) const {
+  if (section_.isEmpty()) return true;
+  vcl::TIniFile ini(platform::SettingsFile());
+  Write(ini);
+  return ini.UpdateFile(error);
+}
+
+}  // namespace forms
