@@ -23,6 +23,7 @@
 #include <QToolBar>
 
 #include "app/MyTools.h"
+#include "app/OpenPicture.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
 #include "app/MainWindow.h"
@@ -166,6 +167,8 @@ void TForm1::FormCreate() {
   cmbTextShape->SetItemIndex(0);
 
   RW_Ini(true);
+  // Saves that were killed left their temporary files behind; their process is gone.
+  vcl::RemoveStaleTemporaries(app::KnownWriteFolders(*this));
   betaversion = app::kVersion.size() >= 8 && app::kVersion.at(7) == QChar(0xDF);
   if (!QFileInfo::exists(IniPath)) {
     StyleName = QStringLiteral("Auric");
@@ -374,6 +377,8 @@ void TForm1::FormClose() {
   }
   rememberNormalBounds();
   RW_Ini(false);
+  // The pictures unpacked from the last archive go with the program.
+  opening::EmptyZipFolder(progdir + QStringLiteral("temp/zip/"));
   if (!(Thumbnail_form && Thumbnail_form->StopFlag)) ProgrammLinkClick();
 }
 

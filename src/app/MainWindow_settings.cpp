@@ -355,6 +355,27 @@ std::vector<TIniKey> buildTable() {
 
 // Reads one value from the file; a value that exists but does not parse is
 // logged and gives nothing, so the default stays.
+// Window bounds kept on the primary screen's work area: a forged or stale
+// 32767 x 32767 would cost gigabytes of window surface.
+QRect onWorkArea(const QRect& r, const QSize& minimum) {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return app::ClampToWorkArea(r, s ? s->availableGeometry() : QRect(0, 0, 1024, 768), minimum);
+}
+
+// The normal bounds a settings file stores, kept on the work area.
+QRect storedBounds(const vcl::TIniFile& ini, const QSize& minimum) {
+  return onWorkArea(QRect(ini.ReadInteger("Main", "Form_Left", 0), ini.ReadInteger("Main", "Form_Top", 0),
+                          ini.ReadInteger("Main", "Form_Width", 1024), ini.ReadInteger("Main", "Form_Height", 768)),
+                    minimum);
+}
+
+// The part of the normal bounds a [Main] key stores.
+int normalBound(const QRect& r, const char* key) {
+  const QLatin1String k(key);
+  return k == QLatin1String("Form_Top") ? r.top() : k == QLatin1String("Form_Left") ? r.left()
+       : k == QLatin1String("Form_Height") ? r.height() : r.width();
+}
+
 std::optional<QVariant> readValue(const vcl::TIniFile& ini, const TIniKey& k, const QVariant& def) {
   const QString sec = QString::fromUtf8(k.section), key = QString::fromUtf8(k.key);
   if (!ini.ValueExists(sec, key)) return def;
@@ -387,6 +408,23 @@ QObject* findTarget(const TForm1* f, const char* name) {
 }
 
 }  // namespace
+
+namespace app {
+QStringList KnownWriteFolders(const TForm1& f) {
+  QStringList folders = {f.progdir, f.progdir + QStringLiteral("temp"), f.save_dir, f.load_dir, f.auto_save_dir,
+                         f.panorama_dir};
+  for (const QString& recent : f.RecentFiles()) folders << QFileInfo(recent).absolutePath();
+  return folders;
+}
+
+QRect ClampToWorkArea(const QRect& r, const QRect& area, const QSize& minimum) {
+  const int w = std::clamp(r.width(), minimum.width(), std::max(minimum.width(), area.width()));
+  const int h = std::clamp(r.height(), minimum.height(), std::max(minimum.height(), area.height()));
+  const int left = std::clamp(r.left(), area.left(), std::max(area.left(), area.left() + area.width() - w));
+  const int top = std::clamp(r.top(), area.top(), std::max(area.top(), area.top() + area.height() - h));
+  return QRect(left, top, w, h);
+}
+}  // namespace app
 
 namespace app {
 
@@ -562,8 +600,10 @@ void TForm1::RW_Ini(bool read_ini) {
   ini.Clear();
   for (const TIniKey& k : IniTable()) {
     if (QLatin1String(k.section) != QLatin1String("Main")) break;
+    // Outside the normal state the window's bounds say nothing: the stored
+    // ones go back, kept on the work area as when they were read.
     if ((k.flags & NormalStateOnly) && WinState != 2) {
-      if (old.ValueExists(k.section, k.key)) ini.WriteString(k.section, k.key, old.ReadString(k.section, k.key, {}));
+      if (old.ValueExists(k.section, k.key)) ini.WriteInteger(k.section, k.key, normalBound(storedBounds(old, minimumSize()), k.key));
       continue;
     }
     const QVariant v = currentIniValue(k);
@@ -603,8 +643,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
                  left = IniStore.value(app::IniStoreKey("Main", "Form_Left")),
                  height = IniStore.value(app::IniStoreKey("Main", "Form_Height")),
                  width = IniStore.value(app::IniStoreKey("Main", "Form_Width"));
-  NormalBounds = QRect(left.toInt(), top.toInt(), std::max(width.toInt(), minimumWidth()),
-                       std::max(height.toInt(), minimumHeight()));
+  NormalBounds = onWorkArea(QRect(left.toInt(), top.toInt(), width.toInt(), height.toInt()), minimumSize());
   if (WinState == 0) {
     if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(QRect(QPoint(0, 0), s->availableSize()));
     setWindowState(Qt::WindowMaximized);

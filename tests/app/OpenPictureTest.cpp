@@ -480,6 +480,12 @@ TEST_F(OpenPicture, ZipFilesOpenTheirFirstPicture) {
   Open(empty);
   EXPECT_EQ(LastRequest().text, "Keine Bilder in ZIP-Datei vorhanden !");
   EXPECT_EQ(Documents(), 1);
+  // The unpacked pictures go at the close.
+  Open(zip);
+  EXPECT_TRUE(QFile::exists(ProgramDir() + "temp/zip/inner.jpg"));
+  FirstActivationDone = true;
+  form->FormClose();
+  EXPECT_TRUE(QDir(ProgramDir() + "temp/zip").entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(OpenPicture, OpenCommandTakesTheChosenFileAndRemembersTheFolder) {

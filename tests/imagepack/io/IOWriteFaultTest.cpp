@@ -157,8 +157,10 @@ TEST_F(IOWriteFault, StaleTemporaryFilesOfKilledSavesAreRemoved) {
   // A process that has ended: its pid names a save nobody finishes.
   QProcess p;
   p.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(p.waitForStarted());
+  const qint64 dead = p.processId();
   ASSERT_TRUE(p.waitForFinished());
-  const qint64 dead = p.processId() > 0 ? p.processId() : 0;
+  ASSERT_GT(dead, 0);
   ASSERT_TRUE(WriteAll(dir + "photo.jpg", "old picture"));
   // The name a save of ours gives its temporary file (seen from a real one).
   {
@@ -166,7 +168,7 @@ TEST_F(IOWriteFault, StaleTemporaryFilesOfKilledSavesAreRemoved) {
     ASSERT_TRUE(t.Valid());
     EXPECT_TRUE(QFileInfo(t.TempPath()).fileName().startsWith(".photo.jpg.mvtmp-" + QString::number(getpid()) + "-"));
   }
-  const QString stale = dir + QStringLiteral(".photo.jpg.mvtmp-%1-Ab12Cd").arg(dead > 0 ? dead : 999999);
+  const QString stale = dir + QStringLiteral(".photo.jpg.mvtmp-%1-Ab12Cd").arg(dead);
   const QString running = dir + QStringLiteral(".photo.jpg.mvtmp-%1-Zz99Yy").arg(getpid());
   const QString foreign = dir + QStringLiteral(".photo.jpg.tmpAb12Cd");
   for (const QString& f : {stale, running, foreign}) ASSERT_TRUE(WriteAll(f, QByteArray(1000, 'x')));
