@@ -131,7 +131,9 @@ void TMDIChild::FormCreate() {
   proc_.ClearAllUndo();
   proc_.ClearAllRedo();
   proc_.SetUndoLimit(UndoLimit);
-  ImageEnVect->SetDelayZoomFilter(true);
+  // The zoom filter and its delayed application are the editor's settings.
+  ImageEnVect->SetDelayZoomFilter(setting("Zoom", "Filter", false).toBool());
+  if (Form1) ImageEnVect->SetZoomFilter(TResampleFilter(std::clamp(Form1->ZoomIndex, 0, 9)));
   if (Form1) {
     if (Form1->Alpha_AdvOfficeCheckBox) Form1->Alpha_AdvOfficeCheckBox->setEnabled(true);
     if (Form1->zentriert1) ImageEnVect->SetCenter(Form1->zentriert1->isChecked());
@@ -285,7 +287,10 @@ void TMDIChild::FormClose() {
     ActiveChild = nullptr;
     PrevActiveChild = nullptr;
     LastActiveChild = nullptr;
-    if (Form1) Form1->ButtonDisabled();
+    if (Form1) {
+      Form1->ButtonDisabled();
+      Form1->ClearDocumentStatus();
+    }
   }
 }
 
@@ -448,8 +453,7 @@ void TMDIChild::ImageEnVectKeyUp(int key, Qt::KeyboardModifiers mods) {
 
 void TMDIChild::FormResize() {
   if (Form1 && Form1->StatusBar1)
-    Form1->StatusBar1->SetPanelText(
-        2, QStringLiteral("Image Zoomfaktor = ") + docstate::FormatNumber1(ImageEnVect->Zoom()) + QStringLiteral("%"));
+    Form1->StatusBar1->SetPanelText(2, docstate::ImageZoomText(ImageEnVect->Zoom(), Form1->german));
   if (Text_Form) {
     // The 3D text label shows the text at the size it will have in the picture.
     QFont f = SmoothLabel3D->font();

@@ -112,8 +112,7 @@ void TMDIChild::ImageEnVectSelectionChanging() {
   const docstate::TColorDepth depth = docstate::ColorDepthOf(PixelFormat());
   // Height first, as the selection tools have always shown it while drawing.
   const int w = ImageEnVect->SelX2() - ImageEnVect->SelX1(), h = ImageEnVect->SelY2() - ImageEnVect->SelY1();
-  sb->SetPanelText(1, QStringLiteral("Selection Size %1x%2x%3=").arg(h).arg(w).arg(depth.name) +
-                          docstate::FormatNumber2((long double)h * w * 3 / 1024.0L) + QStringLiteral("KB"));
+  sb->SetPanelText(1, docstate::SelectionSizeText(h, w, depth.name, !Form1 || Form1->german));
 }
 
 void TMDIChild::ImageEnVectSelectionChange() {

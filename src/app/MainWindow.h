@@ -114,6 +114,9 @@ public:
   void ResizeTimerTimer();
   void DblClick_TimerTimer();
   void FormKeyDown(int key, Qt::KeyboardModifiers mods);
+  // A right press on this widget arms the repeat of the last dialog
+  // (RightClickOnDocument): it lies on a document's canvas without a selection.
+  bool RightPressArmsRepeat(const QWidget* pressed) const;
   void Exit1Click();
   void UndeoLimit1Click();
   void CursoralsKreuz1Click();
@@ -156,6 +159,8 @@ public:
   void ButtonDisabled();
   void ActionList1Update();  // idle update of the selection commands
   void info(TMDIChild* child, TIEPixelFormat bc);
+  // The last document has gone: its status texts go and the status tick stops.
+  void ClearDocumentStatus();
   void Set_Progressbar1(int Value);
   void NewChildMenuItem(const QString& Name);
   void ChildMenuItemClick(QObject* Sender);
@@ -265,8 +270,7 @@ public:
   void ProcessMessagesFor(TMDIChild* doc);
   // The current document when a picture command may start on it, else null.
   TMDIChild* CommandDocument();
-  // The Undo, Redo and action menu items and buttons; made once, disabled.
-  void EnsureActionControls();
+  // The Undo, Redo and action menu items and buttons (rows of the menu table).
   vcl::TMenuItem *Undo2 = nullptr, *Redo2 = nullptr, *Aktionabschwaechen = nullptr, *Action_End = nullptr,
                  *Auswahlausblenden = nullptr;
   vcl::TAdvGlowButton* Action_Abschwaechen = nullptr;
@@ -319,7 +323,7 @@ public:
   void MenuItemClick(QObject* sender);
   void Last_PluginMenuClick();
   void TN_Plugin_TimerTimer();
-  int LastPlugin = 0;
+  int LastPlugin = -1;  // index of the plug-in run last; -1: none yet
   QImage ImgView;  // the user's clipboard picture while a hand-over runs
 
   // ---- tools and selection (MainWindow_tools.cpp) ----
@@ -493,7 +497,8 @@ public:
   double resizefactorx = 1.0, resizefactory = 1.0;
   int lastKey = 0;
   int WinState = 2;  // settings form of the window state: 2 normal, 1 minimised, 0 maximised
-  QRect NormalBounds;  // the last normal-state bounds
+  QRect NormalBounds;  // the last normal-state bounds (written to the settings at close)
+  QRect StoredBounds;  // the normal-state bounds the settings gave at start
 
   // The new-picture dialog's values that the main window keeps ([New]).
   TNewImageShared NewImage;

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "app/Childwin.h"
+#include "app/Imageprocessing_Unit.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
@@ -151,6 +152,8 @@ bool TForm1::Active_Child(bool check_only) {
   // The frame's current window counts even while another application is in
   // front: commands run from timers and dialogs still reach it.
   ActiveChild = MdiArea ? qobject_cast<TMDIChild*>(MdiArea->currentSubWindow()) : nullptr;
+  // A window that has agreed to close is no current document any more.
+  if (ActiveChild && ActiveChild->Closing()) ActiveChild = nullptr;
   if (!ActiveChild) {
     if (Ram_Timer) Ram_Timer->SetEnabled(false);
     selcursor = -21;
@@ -159,7 +162,8 @@ bool TForm1::Active_Child(bool check_only) {
   if (check_only) return true;
   TMDIChild* c = ActiveChild;
   TImageEnVect* v = c->ImageEnVect;
-  if (Ram_Timer) Ram_Timer->SetEnabled(true);
+  // Started once: a restart at every refresh would hold the tick off for good.
+  if (Ram_Timer && !Ram_Timer->Enabled()) Ram_Timer->SetEnabled(true);
 
   SetDocControlEnabled(QStringLiteral("Save_AdvGlowButton"), !QFileInfo(c->Caption()).suffix().isEmpty());
   if (selcursor != -21 && Pinselspitze > 1) v->SetViewCursor(Qt::CrossCursor);
@@ -175,14 +179,14 @@ bool TForm1::Active_Child(bool check_only) {
   }
 
   const bool canUndo = c->UndoCount() > 0;
-  if (!canUndo) c->Changed = false;
+  // Without steps the picture is its file's again, unless it never had one.
+  if (!canUndo && !c->madeByCommand) c->Changed = false;
+  // While one channel is edited the steps belong to the whole picture, which
+  // lives in the background layer.
+  if (canUndo && EditChannel != QLatin1Char('A') && c->CurrentLayerIndex() != 0) c->Layers().SetLayersCurrent(0);
   SetDocControlEnabled(QStringLiteral("Undo_AdvGlowButton"), canUndo);
   SetDocControlEnabled(QStringLiteral("Undo2"), canUndo);
   // The undo command names the step it would take back.
-  const QString undoText =
-      canUndo ? QStringLiteral("verwerfen ") + c->Proc().UndoCaptions(0) : QStringLiteral("Action verwerfen/undo");
-  if (Undo_AdvGlowButton) Undo_AdvGlowButton->SetHint(undoText);
-  if (auto* undo2 = qobject_cast<QAction*>(DocControl(QStringLiteral("Undo2")))) undo2->setText(undoText);
   UpdateUndoRedoMenu();
 
   if (pipcolor) c->ColorText->show();
@@ -258,6 +262,9 @@ void TForm1::ActiveChild_change(QObject* Sender) {
   TImageEnVect* v = c->ImageEnVect;
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
   bindToolEngine(c);
+  // The document in front decides the editor's zoom filter and its delay.
+  ZoomIndex = int(v->ZoomFilter());
+  SetIniCurrent(QStringLiteral("Zoom"), QStringLiteral("Filter"), v->DelayZoomFilter());
   if (ZoomProp_Form) {
     // The zoom window shows the filters of the document in front.
     if (ZoomProp_Form->ZoomFilter_AdvComboBox) ZoomProp_Form->ZoomFilter_AdvComboBox->SetItemIndex(int(v->ZoomFilter()));
@@ -383,14 +390,21 @@ void TForm1::info(TMDIChild* child, TIEPixelFormat bc) {
   TImageEnVect* v = child->ImageEnVect;
   if (depth.known) {
     StatusBar1->SetPanelText(1, docstate::ImageSizeText(child->PictureWidth(), child->PictureHeight(), depth,
-                                                        exif_image, child->tiffmultiload));
+                                                        exif_image, child->tiffmultiload, german));
   }
   if (v->Selected()) {
     HistDraw();
     StatusBar1->SetPanelText(1, docstate::SelectionSizeText(v->SelX2() - v->SelX1(), v->SelY2() - v->SelY1(),
-                                                            lastColorName_));
+                                                            lastColorName_, german));
   }
-  StatusBar1->SetPanelText(2, docstate::ZoomText(v->Zoom()));
+  StatusBar1->SetPanelText(2, docstate::ZoomText(v->Zoom(), german));
+}
+
+void TForm1::ClearDocumentStatus() {
+  // Size, zoom and layer texts belong to a document; with none they go.
+  if (StatusBar1)
+    for (int panel : {1, 2, 4}) StatusBar1->SetPanelText(panel, QString());
+  if (Ram_Timer) Ram_Timer->SetEnabled(false);
 }
 
 void TForm1::Set_Progressbar1(int Value) {
@@ -400,10 +414,10 @@ void TForm1::Set_Progressbar1(int Value) {
 void TForm1::Ram_TimerTimer() {
   if (!StatusBar1) return;
   TMDIChild* c = MdiArea ? qobject_cast<TMDIChild*>(MdiArea->currentSubWindow()) : nullptr;
-  StatusBar1->SetPanelText(4, c ? docstate::LayerStatusText(c->CurrentLayerIndex(), c->LayerCount()) : QString());
+  StatusBar1->SetPanelText(4, c ? docstate::LayerStatusText(c->CurrentLayerIndex(), c->LayerCount(), german) : QString());
   if (!DocControlsEnabled) return;
   if (docstate::FadeReminderTick(FadeReminderTicks, DocControlEnabled(QStringLiteral("Aktionabschwaechen"))))
-    StatusBar1->SetPanelText(0, QString::fromUtf8(docstate::kFadeReminderText));
+    StatusBar1->SetPanelText(0, docstate::FadeReminderText(german));
   if (!DocControlEnabled(QStringLiteral("Clip_AdvGlowButton"))) {
     const bool clip = clipboardHasPicture();
     applyRule(this, docstate::dcTickPasteable, [clip](QObject* o) { setEnabledOf(o, clip); });

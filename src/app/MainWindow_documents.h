@@ -29,13 +29,30 @@ QString FormatNumber2(long double v);
 // One decimal, same grouping ("190.0").
 QString FormatNumber1(long double v);
 
-// "Image Size 1000x1000xTrueColors=2.86MB  no ExifData".
-QString ImageSizeText(int width, int height, const TColorDepth& depth, bool exif, bool multiImagePage);
+// The words of the status texts in one language: the English column keeps
+// the texts the status bar has always shown, the German column says the same.
+struct TStatusWords {
+  const char* imageSize;      // "Image Size "
+  const char* selectionSize;  // "Selection Size "
+  const char* zoom;           // "Zoom factor = " (panel 2 after a refresh)
+  const char* imageZoom;      // "Image zoom factor = " (panel 2 when a document is resized)
+  const char* withExif;       // "  with ExifData"
+  const char* multiImage;     // "  MultiImage,  no ExifData"
+  const char* noExif;         // "  no ExifData"
+  const char* layer;          // "Layer=%1 LCount=%2"
+  const char* fadeReminder;   // "Fade the action !"
+};
+const TStatusWords& StatusWords(bool german);
+
+// "Image Size 1000x1000xTrueColors=2.86MB  no ExifData" (German: "Bildgröße ...").
+QString ImageSizeText(int width, int height, const TColorDepth& depth, bool exif, bool multiImagePage, bool german);
 // "Selection Size 100x50xTrueColors=14.65KB": three bytes a pixel whatever the
 // pixel format, since it estimates what a copy of the selection takes.
-QString SelectionSizeText(int selWidth, int selHeight, const QString& colorName);
-// "Zoomfaktor = 190.0%".
-QString ZoomText(double zoomPercent);
+QString SelectionSizeText(int selWidth, int selHeight, const QString& colorName, bool german);
+// "Zoomfaktor = 190.0%" (English: "Zoom factor = 190.0%").
+QString ZoomText(double zoomPercent, bool german);
+// What a resized document window writes: "Bild-Zoomfaktor = 190.0%".
+QString ImageZoomText(double zoomPercent, bool german);
 
 // Position of the zoom slider for a zoom in percent: above 100 % one step per
 // 9 %, at or below one step per percent (both rounded, ties to even).
@@ -48,10 +65,10 @@ int ZoomSliderPosition(double zoomPercent);
 // available starts the count again.
 bool FadeReminderTick(int& ticks, bool fadeAvailable);
 inline constexpr int kFadeReminderFirstTick = 11;
-inline const char* const kFadeReminderText = "Aktion abschwächen !";
+QString FadeReminderText(bool german);  // "Aktion abschwächen !"
 
-// ", Layer=2 LCount=3".
-QString LayerStatusText(int currentLayer, int layerCount);
+// "Ebene=2 Ebenen=3" (English: "Layer=2 LCount=3").
+QString LayerStatusText(int currentLayer, int layerCount, bool german);
 
 // ---- window menu ----------------------------------------------------------------
 

@@ -31,23 +31,41 @@ QString formatNumber(long double v, int decimals) {
 QString FormatNumber2(long double v) { return formatNumber(v, 2); }
 QString FormatNumber1(long double v) { return formatNumber(v, 1); }
 
-QString ImageSizeText(int width, int height, const TColorDepth& depth, bool exif, bool multiImagePage) {
+const TStatusWords& StatusWords(bool german) {
+  static const TStatusWords english{"Image Size ",        "Selection Size ",  "Zoom factor = ",
+                                    "Image zoom factor = ", "  with ExifData", "  MultiImage,  no ExifData",
+                                    "  no ExifData",      "Layer=%1 LCount=%2", "Fade the action !"};
+  static const TStatusWords deutsch{"Bildgröße ",        "Auswahlgröße ",     "Zoomfaktor = ",
+                                    "Bild-Zoomfaktor = ", "  mit Exif-Daten", "  Mehrbilddatei,  ohne Exif-Daten",
+                                    "  ohne Exif-Daten", "Ebene=%1 Ebenen=%2", "Aktion abschwächen !"};
+  return german ? deutsch : english;
+}
+
+namespace {
+QString word(const char* w) { return QString::fromUtf8(w); }
+}  // namespace
+
+QString ImageSizeText(int width, int height, const TColorDepth& depth, bool exif, bool multiImagePage, bool german) {
+  const TStatusWords& w = StatusWords(german);
   const long double bytes = (long double)width * height * depth.bytesPerPixel;
   QString size = FormatNumber2(bytes / 1024.0L / 1024.0L) + QStringLiteral("MB");
-  if (exif) size += QStringLiteral("  with ExifData");
-  else if (multiImagePage) size += QStringLiteral("  MultiImage,  no ExifData");
-  else size += QStringLiteral("  no ExifData");
-  return QStringLiteral("Image Size %1x%2x%3=").arg(width).arg(height).arg(depth.name) + size;
+  size += word(exif ? w.withExif : multiImagePage ? w.multiImage : w.noExif);
+  return word(w.imageSize) + QStringLiteral("%1x%2x%3=").arg(width).arg(height).arg(depth.name) + size;
 }
 
-QString SelectionSizeText(int selWidth, int selHeight, const QString& colorName) {
+QString SelectionSizeText(int selWidth, int selHeight, const QString& colorName, bool german) {
   const long double kb = (long double)selWidth * selHeight * 3 / 1024.0L;
-  return QStringLiteral("Selection Size %1x%2x%3=").arg(selWidth).arg(selHeight).arg(colorName) +
-         FormatNumber2(kb) + QStringLiteral("KB");
+  return word(StatusWords(german).selectionSize) +
+         QStringLiteral("%1x%2x%3=").arg(selWidth).arg(selHeight).arg(colorName) + FormatNumber2(kb) +
+         QStringLiteral("KB");
 }
 
-QString ZoomText(double zoomPercent) {
-  return QStringLiteral("Zoomfaktor = ") + FormatNumber1(zoomPercent) + QStringLiteral("%");
+QString ZoomText(double zoomPercent, bool german) {
+  return word(StatusWords(german).zoom) + FormatNumber1(zoomPercent) + QStringLiteral("%");
+}
+
+QString ImageZoomText(double zoomPercent, bool german) {
+  return word(StatusWords(german).imageZoom) + FormatNumber1(zoomPercent) + QStringLiteral("%");
 }
 
 int ZoomSliderPosition(double zoomPercent) {
@@ -65,8 +83,10 @@ bool FadeReminderTick(int& ticks, bool fadeAvailable) {
   return ticks >= kFadeReminderFirstTick;
 }
 
-QString LayerStatusText(int currentLayer, int layerCount) {
-  return QStringLiteral(", Layer=%1 LCount=%2").arg(currentLayer).arg(layerCount);
+QString FadeReminderText(bool german) { return word(StatusWords(german).fadeReminder); }
+
+QString LayerStatusText(int currentLayer, int layerCount, bool german) {
+  return word(StatusWords(german).layer).arg(currentLayer).arg(layerCount);
 }
 
 bool MinimizeCaptionMeansRestore(const QString& caption) { return !caption.contains(QLatin1String("Min")); }

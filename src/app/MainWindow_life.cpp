@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QToolBar>
 
+#include "app/Childwin.h"
 #include "app/MyTools.h"
 #include "app/OpenPicture.h"
 #include "app/StringTable.h"
@@ -34,6 +35,7 @@
 #include "platform/SystemStatus.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
+#include "vcl/Themes.h"
 
 Q_LOGGING_CATEGORY(lcMain, "mervalo.main")
 
@@ -76,7 +78,6 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   connectToolbarMenu();
   buildOpenCommands();
   buildBlendMenus();
-  EnsureActionControls();  // the edit menu is there from the start, not only with the first document
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
@@ -174,8 +175,8 @@ void TForm1::FormCreate() {
     StyleName = QStringLiteral("Auric");
     if (Auric) Auric->setChecked(true);
   }
-  Programm_Style2->setEnabled(StyleName == QLatin1String("Windows"));
-  Programm_Style2->menuAction()->setEnabled(StyleName == QLatin1String("Windows"));
+  Programm_Style2->setEnabled(vcl::TStyleManager::IsPlain(StyleName));
+  Programm_Style2->menuAction()->setEnabled(vcl::TStyleManager::IsPlain(StyleName));
   // The version check needs a download server; none is configured by default,
   // and then it is passed over without a word.
   if (UpdateCheckbyStart && !DownloadServer.isEmpty() && platform::IsOnline()) FetchVersionFile();
@@ -187,7 +188,7 @@ void TForm1::FormCreate() {
   setWindowTitle(QStringLiteral("Mervalo v%1%2").arg(app::kVersion, sizeof(void*) == 8 ? " 64bit" : " 32bit"));
   ProgrammLinkClick();
   if (avi_file.isEmpty()) avi_file = progdir + QStringLiteral("Mervalo.avi");
-  if (StyleName != QLatin1String("Windows")) ToolBarLook = 8888;
+  if (!vcl::TStyleManager::IsPlain(StyleName)) ToolBarLook = 8888;
   Style_MenuItemClick(this);
 
   for (auto* a : {SoftFaktor6, SoftFaktor7, SoftFaktor8, SoftFaktor9, SoftFaktor10}) a->setChecked(false);
@@ -238,7 +239,7 @@ void TForm1::FormCreate() {
   }
 
   hhTopic = QStringLiteral("mervalo.html");
-  LastPlugin = 0;
+  LastPlugin = -1;  // no plug-in has run yet
   TextLayer_AdvToolBar->hide();
   Brush_AdvToolBar->hide();
   ButtonDisabled();
@@ -275,7 +276,7 @@ bool TForm1::FetchVersionFile() {
 }
 
 void TForm1::FormShow() {
-  if (StyleName != QLatin1String("Windows")) Carbon1Click(this);
+  if (!vcl::TStyleManager::IsPlain(StyleName)) Carbon1Click(this);
   Datei_AdvToolBar->setEnabled(true);
   if (IniDamaged) {
     vcl::MessageDlg(QStringLiteral("Fehler in INI-Datei, dadurch können einzelne Funktionen evtl. nicht korrekt "
@@ -335,8 +336,7 @@ void TForm1::FormActivate() {
     }
     ImgName.clear();
     akt_sprache();
-    Ram_TimerTimer();
-    Ram_Timer->SetEnabled(true);
+    Ram_TimerTimer();  // once; the tick itself runs while a document is open
     TN_AdvPanel->setFixedWidth(std::max(0, width() - 110));
     const bool clip = platform::HasClipboardPicture();
     Clip_AdvGlowButton->setEnabled(clip);
@@ -345,7 +345,7 @@ void TForm1::FormActivate() {
     hhTopic = QStringLiteral("mervalo.html");
     Standard_AdvGlowButton->SetDown(true);
     NewIni = false;
-    if (StyleName != QLatin1String("Windows")) Carbon1Click(this);
+    if (!vcl::TStyleManager::IsPlain(StyleName)) Carbon1Click(this);
   }
   if (snap && Setup_Form) Setup_Form->Timer1->SetEnabled(true);
   Datei_AdvToolBar->setEnabled(true);
@@ -436,7 +436,9 @@ void TForm1::resizeEvent(QResizeEvent* e) {
 
 void TForm1::moveEvent(QMoveEvent* e) {
   QMainWindow::moveEvent(e);
-  if (WinState == 2 && isVisible()) rememberNormalBounds();
+  // A move alone (a desktop pushing the window into its corner) is checked
+  // like a change of size.
+  FormConstrainedResize();
 }
 
 void TForm1::FormResize() {
@@ -456,10 +458,10 @@ void TForm1::FormConstrainedResize() {
 void TForm1::ResizeTimerTimer() {
   ResizeTimer->SetEnabled(false);
   if (WinState != 2) return;
-  const int top = IniStore.value(app::IniStoreKey("Main", "Form_Top")).toInt();
-  const int left = IniStore.value(app::IniStoreKey("Main", "Form_Left")).toInt();
-  // A window pushed to the corner by the desktop goes back where the user had it.
-  if (geometry().top() <= 0 && geometry().left() <= 0 && !(top <= 0 && left <= 0)) setGeometry(NormalBounds);
+  // A window pushed to the corner by the desktop (its frame at or beyond the
+  // screen's top left) goes back to the place the settings gave it, unless
+  // that place is the corner itself.
+  if (y() <= 0 && x() <= 0 && !(StoredBounds.top() <= 0 && StoredBounds.left() <= 0)) setGeometry(StoredBounds);
 }
 
 void TForm1::DblClick_TimerTimer() {
@@ -501,14 +503,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
           RightClickOnDocument = false;
           // A running desktop recording draws the click at once.
           if (Desktop_AVI_Form && Desktop_AVI_Form->Record_Timer->Enabled()) Desktop_AVI_Form->Record_Timer->Fire();
-        } else if (m->button() == Qt::RightButton && HasDocument()) {
-          // Documents tell whether the press hit their canvas without a selection.
+        } else if (m->button() == Qt::RightButton && RightPressArmsRepeat(w)) {
           RightClickOnDocument = true;
         }
       }
     }
   }
   return QMainWindow::eventFilter(watched, e);
+}
+
+bool TForm1::RightPressArmsRepeat(const QWidget* pressed) const {
+  // Only the canvas of a document counts, and only while nothing is selected
+  // there: a right click on a selection is the selection's own business.
+  for (const QWidget* w = pressed; w; w = w->parentWidget()) {
+    auto* doc = qobject_cast<const TMDIChild*>(w);
+    if (!doc) continue;
+    const TImageEnVect* canvas = doc->ImageEnVect;
+    const bool onCanvas = canvas && (pressed == canvas || canvas->isAncestorOf(pressed));
+    return onCanvas && !doc->Closing() && !canvas->Selected();
+  }
+  return false;
 }
 
 void TForm1::Exit1Click() { close(); }

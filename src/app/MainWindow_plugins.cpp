@@ -76,12 +76,16 @@ void TForm1::BuildPluginMenu(const QStringList& lines) {
 }
 
 void TForm1::MenuItemClick(QObject* sender) {
-  // Running a plug-in needs a document; the run itself comes with the documents.
+  Q_UNUSED(sender);
+  // Running a plug-in needs a document.
   if (!HasDocument()) return;
-  LastPlugin = vcl::TagOf(sender);
-  Last_PluginMenu->SetTag(LastPlugin);
-  Last_PluginMenu->setEnabled(true);
-  StatusBar1->SetPanelText(0, QStringLiteral("Plugin OK."));
+  // The host that runs a plug-in on the picture is not part of this program
+  // yet: the item says so and touches neither the picture nor the repeat item.
+  vcl::MessageDlg(german ? QStringLiteral("Filter-Plugins können in dieser Version noch nicht ausgeführt werden.\n"
+                                          "Das Bild bleibt unverändert.")
+                         : QStringLiteral("Filter plug-ins cannot run in this version yet.\n"
+                                          "The picture is left as it is."),
+                  vcl::TMsgDlgType::mtInformation, vcl::mbOK);
 }
 
 void TForm1::Last_PluginMenuClick() { MenuItemClick(Last_PluginMenu); }

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/Language.h"
 #include "app/SecretStore.h"
 #include "forms/FormSettings.h"
 #include "app/StringTable.h"
@@ -17,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Themes.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "mervalo.settings")
 
@@ -37,13 +39,13 @@ std::vector<TIniKey> buildTable() {
   // line as a damaged file.
   return {
       // [Main]: normal-state bounds of the window, its state
-      {"Main", "Form_Top", T::I, 0, NormalStateOnly, {}},
-      {"Main", "Form_Left", T::I, 0, NormalStateOnly, {}},
-      {"Main", "Form_Height", T::I, 768, NormalStateOnly, {}},
-      {"Main", "Form_Width", T::I, 1024, NormalStateOnly, {}},
-      {"Main", "Form_WinState", T::I, 2, 0, &F::WinState},
+      {"Main", "Form_Top", T::I, 0, Leading | NormalStateOnly, {}},
+      {"Main", "Form_Left", T::I, 0, Leading | NormalStateOnly, {}},
+      {"Main", "Form_Height", T::I, 768, Leading | NormalStateOnly, {}},
+      {"Main", "Form_Width", T::I, 1024, Leading | NormalStateOnly, {}},
+      {"Main", "Form_WinState", T::I, 2, Leading, &F::WinState},
       // [Ver]
-      {"Ver", "Version", T::S, app::kVersion, 0, &F::old_sn_ver},
+      {"Ver", "Version", T::S, app::kVersion, RunningVersion, &F::old_sn_ver},
       {"Ver", "Windows", T::S, "Win", 0, &F::OS},
       {"Ver", "SaveChanges", T::B, true, 0, &F::SaveChanges},
       {"Ver", "RunAdmin", T::B, false, 0, &F::RunAdmin},
@@ -362,13 +364,6 @@ QRect onWorkArea(const QRect& r, const QSize& minimum) {
   return app::ClampToWorkArea(r, s ? s->availableGeometry() : QRect(0, 0, 1024, 768), minimum);
 }
 
-// The normal bounds a settings file stores, kept on the work area.
-QRect storedBounds(const vcl::TIniFile& ini, const QSize& minimum) {
-  return onWorkArea(QRect(ini.ReadInteger("Main", "Form_Left", 0), ini.ReadInteger("Main", "Form_Top", 0),
-                          ini.ReadInteger("Main", "Form_Width", 1024), ini.ReadInteger("Main", "Form_Height", 768)),
-                    minimum);
-}
-
 // The part of the normal bounds a [Main] key stores.
 int normalBound(const QRect& r, const char* key) {
   const QLatin1String k(key);
@@ -599,11 +594,11 @@ void TForm1::RW_Ini(bool read_ini) {
   vcl::TIniFile ini(path);
   ini.Clear();
   for (const TIniKey& k : IniTable()) {
-    if (QLatin1String(k.section) != QLatin1String("Main")) break;
+    if (!(k.flags & Leading)) break;
     // Outside the normal state the window's bounds say nothing: the stored
     // ones go back, kept on the work area as when they were read.
     if ((k.flags & NormalStateOnly) && WinState != 2) {
-      if (old.ValueExists(k.section, k.key)) ini.WriteInteger(k.section, k.key, normalBound(storedBounds(old, minimumSize()), k.key));
+      if (old.ValueExists(k.section, k.key)) ini.WriteInteger(k.section, k.key, normalBound(StoredBounds, k.key));
       continue;
     }
     const QVariant v = currentIniValue(k);
@@ -615,7 +610,7 @@ void TForm1::RW_Ini(bool read_ini) {
         ini.WriteString(sec.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Main") : sec,
                         key, old.ReadString(sec, key, {}));
   for (const TIniKey& k : IniTable()) {
-    if (QLatin1String(k.section) == QLatin1String("Main")) continue;
+    if (k.flags & Leading) continue;
     if (k.flags & ReadOnly) continue;
     if (k.flags & Secret) {
       app::WriteSecret(app::kEncryptSecretName, currentIniValue(k).toString());
@@ -623,8 +618,7 @@ void TForm1::RW_Ini(bool read_ini) {
       continue;
     }
     QVariant v = currentIniValue(k);
-    if (QLatin1String(k.section) == QLatin1String("Ver") && QLatin1String(k.key) == QLatin1String("Version"))
-      v = app::kVersion;
+    if (k.flags & RunningVersion) v = app::kVersion;
     switch (k.type) {
       case TIniType::S:
       case TIniType::D: ini.WriteString(k.section, k.key, v.toString()); break;
@@ -644,6 +638,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
                  height = IniStore.value(app::IniStoreKey("Main", "Form_Height")),
                  width = IniStore.value(app::IniStoreKey("Main", "Form_Width"));
   NormalBounds = onWorkArea(QRect(left.toInt(), top.toInt(), width.toInt(), height.toInt()), minimumSize());
+  StoredBounds = NormalBounds;
   if (WinState == 0) {
     if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(QRect(QPoint(0, 0), s->availableSize()));
     setWindowState(Qt::WindowMaximized);
@@ -677,7 +672,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
 
   // Style menus.
   if (!StyleItems.isEmpty()) StyleItems.first()->setChecked(true);
-  if (StyleName != QLatin1String("Windows")) {
+  if (!vcl::TStyleManager::IsPlain(StyleName)) {
     if (Programm_Style2) Programm_Style2->setEnabled(false);
     if (AdvStyleMenu_Button) AdvStyleMenu_Button->hide();
     for (auto* it : StyleItems)
@@ -712,5 +707,6 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
   if (N1x11) N1x11->setChecked(Pipsize == 1);
   if (N3x31) N3x31->setChecked(Pipsize == 3);
   if (N5x51) N5x51->setChecked(Pipsize == 5);
-  Q_UNUSED(ini);
+  // "ShortCut ausblenden": the next language walk shows menu captions without their marks.
+  HideShortCuts = app::ReadHideShortCuts(ini);
 }

@@ -76,6 +76,17 @@ struct TStartRow {
 
 void pump() { QCoreApplication::processEvents(); }
 
+// The step as the user saw it: the splash's bar and text, read from the window.
+TStartStep shown(const QString& cls) {
+  TStartStep s{cls};
+  if (AboutForm) {
+    s.progress = AboutForm->ProgressBar1->Position();
+    s.text = AboutForm->StaticText->text();
+    s.splashVisible = AboutForm->isVisible();
+  }
+  return s;
+}
+
 }  // namespace
 
 const std::vector<TStartStep>& StartLog() { return log(); }
@@ -109,7 +120,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
     vcl::TIniFile pre(ini);
     StyleName = pre.ReadString(QStringLiteral("View"), QStringLiteral("StyleName"), QStringLiteral("Glow"));
   }
-  if (StyleName != QLatin1String("Windows") && !vcl::TStyleManager::TrySetStyle(StyleName))
+  if (!vcl::TStyleManager::IsPlain(StyleName) && !vcl::TStyleManager::TrySetStyle(StyleName))
     qCInfo(lcStart) << "unknown visual style" << StyleName << "- the plain look stays";
 
   // 7. and 8. The launcher passes "RunOK" alone; any other start is warned about.
@@ -131,12 +142,12 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   running().insert(QStringLiteral("TForm1"), form);
   // Every window shown from now on takes the language and colours.
   InstallLanguageOnShow([form](QWidget* w) { form->Set_Akt_Sprache(w); });
-  log().push_back({QStringLiteral("TForm1")});
+  log().push_back(shown(QStringLiteral("TForm1")));
 
   // 10. and 11. Selection properties, then the About window as the splash.
   windows.emplace_back(make(SelectionDialog)());
   running().insert(QStringLiteral("TSelectionDialog"), SelectionDialog);
-  log().push_back({QStringLiteral("TSelectionDialog")});
+  log().push_back(shown(QStringLiteral("TSelectionDialog")));
   windows.emplace_back(make(AboutForm)());
   running().insert(QStringLiteral("TAboutForm"), AboutForm);
   AboutForm->SetVersion(app::kVersion);
@@ -147,7 +158,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
     AboutForm->repaint();
     AboutForm->ProgressBar1->SetPosition(5);
   }
-  log().push_back({QStringLiteral("TAboutForm"), splash ? 5 : -1, QString(), AboutForm->isVisible()});
+  log().push_back(shown(QStringLiteral("TAboutForm")));
 
   // 12. to 14. The long-lived windows in their order, the splash telling what comes next.
   const TStartRow rows[] = {
@@ -197,7 +208,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
     if (row.wire) row.wire();
     if (row.progress >= 0) AboutForm->ProgressBar1->SetPosition(row.progress);
     if (row.text) AboutForm->StaticText->setText(QString::fromLatin1(row.text));
-    log().push_back({cls, row.progress, row.text ? QString::fromLatin1(row.text) : QString(), AboutForm->isVisible()});
+    log().push_back(shown(cls));
     pump();
   }
 

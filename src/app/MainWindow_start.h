@@ -13,11 +13,11 @@ class TForm1;
 
 namespace app {
 
-// One step of the start as the splash saw it.
+// One step of the start, with what the splash showed once it was done.
 struct TStartStep {
   QString window;        // class of the window created in this step
-  int progress = -1;     // splash progress written after it (-1: none)
-  QString text;          // splash status text written after it (empty: none)
+  int progress = -1;     // the splash's progress bar (-1: no splash yet)
+  QString text;          // the splash's status text
   bool splashVisible = false;
 };
 

@@ -22,7 +22,7 @@ struct TUndoRedoState {
 };
 
 // The full refresh after Undo, Redo and palette changes. proc null: no document.
-// With nothing to undo the item reads "&Undo" and the button hint "Action verwerfen/undo".
+// With nothing to undo the item reads "&Undo" and the button hint "verwerfen ".
 TUndoRedoState MenuState(const TImageEnProc* proc);
 // The shorter refresh after a document switch: the button hints take the item
 // captions; the buttons' enabled states are left as they are (buttonEnabled unused).

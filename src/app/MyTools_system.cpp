@@ -23,6 +23,7 @@
 #include "platform/SystemStatus.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Themes.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
@@ -128,27 +129,12 @@ int64_t GetCPUSpeedMHz() {
 
 namespace {
 
-// Every field of /proc/meminfo, in bytes.
-QHash<QByteArray, uint64_t> memInfo() {
-  QHash<QByteArray, uint64_t> out;
-  QFile f(QStringLiteral("/proc/meminfo"));
-  if (!f.open(QIODevice::ReadOnly)) return out;
-  for (const QByteArray& line : f.readAll().split('\n')) {
-    const int colon = line.indexOf(':');
-    if (colon <= 0) continue;
-    const QList<QByteArray> parts = line.mid(colon + 1).simplified().split(' ');
-    const uint64_t unit = parts.value(1) == "kB" ? 1024u : 1u;
-    out.insert(line.left(colon), parts.value(0).toULongLong() * unit);
-  }
-  return out;
-}
-
 uint64_t toMB(uint64_t bytes) { return bytes / 1048576u; }
 
 }  // namespace
 
 void GetMemoryStatusText(QString& first, QString& second, QString& third) {
-  const auto m = memInfo();
+  const auto m = platform::MemInfo();
   const uint64_t phys = toMB(m.value("MemAvailable"));
   const uint64_t virt = toMB(m.value("MemAvailable") + m.value("SwapFree"));
   const uint64_t page = toMB(m.value("SwapFree"));
@@ -159,7 +145,7 @@ void GetMemoryStatusText(QString& first, QString& second, QString& third) {
 
 bool GetMemoryStatusEx(TMemoryStatusEx& s) {
   s.dwLength = 64;
-  const auto m = memInfo();
+  const auto m = platform::MemInfo();
   if (!m.contains("MemTotal")) return false;
   s.ullTotalPhys = m.value("MemTotal");
   s.ullAvailPhys = m.value("MemAvailable");
@@ -273,7 +259,7 @@ void GetWaveVolume(uint16_t& left, uint16_t& right) {
 
 void SetFormStyle(QWidget* form, const QString& styleName, TColor color) {
   if (!form) return;
-  if (styleName == QLatin1String("Windows")) {
+  if (vcl::TStyleManager::IsPlain(styleName)) {
     QPalette p = form->palette();
     p.setColor(QPalette::Window, vcl::ToQColor(ColorToRGB(color)));
     form->setPalette(p);

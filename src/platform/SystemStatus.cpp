@@ -10,24 +10,40 @@
 namespace platform {
 
 namespace {
-uint64_t meminfoField(const char* field) {
-  QFile f(QStringLiteral("/proc/meminfo"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray want = QByteArray(field) + ':';
-  // /proc files report size 0, so read them whole rather than testing atEnd().
-  const QList<QByteArray> lines = f.readAll().split('\n');
-  for (const QByteArray& line : lines) {
-    if (line.startsWith(want)) {
-      QList<QByteArray> parts = line.mid(want.size()).simplified().split(' ');
-      return parts.value(0).toULongLong() * 1024ull;  // the kernel counts kB
-    }
-  }
-  return 0;
+QByteArray& memInfoStandIn() {
+  static QByteArray text;
+  return text;
 }
 }  // namespace
 
-uint64_t AvailableMemory() { return meminfoField("MemAvailable") + meminfoField("SwapFree"); }
-uint64_t TotalMemory() { return meminfoField("MemTotal"); }
+namespace testing {
+void SetMemInfoText(const QByteArray& text) { memInfoStandIn() = text; }
+}  // namespace testing
+
+QHash<QByteArray, uint64_t> MemInfo() {
+  QByteArray text = memInfoStandIn();
+  if (text.isEmpty()) {
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    // /proc files report size 0, so read them whole rather than testing atEnd().
+    text = f.read(1 << 20);
+  }
+  QHash<QByteArray, uint64_t> out;
+  for (const QByteArray& line : text.split('\n')) {
+    const int colon = line.indexOf(':');
+    if (colon <= 0) continue;
+    const QList<QByteArray> parts = line.mid(colon + 1).simplified().split(' ');
+    const uint64_t unit = parts.value(1) == "kB" ? 1024u : 1u;
+    out.insert(line.left(colon), parts.value(0).toULongLong() * unit);
+  }
+  return out;
+}
+
+uint64_t AvailableMemory() {
+  const auto m = MemInfo();
+  return m.value("MemAvailable") + m.value("SwapFree");
+}
+uint64_t TotalMemory() { return MemInfo().value("MemTotal"); }
 
 uint64_t DiskFree(const QString& path) {
   QStorageInfo s(path);

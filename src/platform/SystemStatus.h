@@ -1,9 +1,15 @@
 #pragma once
 // Memory, disk and machine facts.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 
 namespace platform {
+
+// Every field of /proc/meminfo, in bytes (values the kernel gives in kB are
+// multiplied out). Empty when the file cannot be read.
+QHash<QByteArray, uint64_t> MemInfo();
 
 // MemAvailable plus SwapFree from /proc/meminfo, in bytes: the design's
 // "available virtual memory". 0 when unknown.
@@ -16,5 +22,11 @@ int CpuCount();
 QString CpuName();
 QString OsName();   // "Linux <kernel release>"
 bool IsOnline();    // a network interface other than loopback is up
+
+namespace testing {
+// Puts text in the place of /proc/meminfo, so that both sides of a rule on
+// the memory left can run on any machine; an empty text reads the real file again.
+void SetMemInfoText(const QByteArray& text);
+}  // namespace testing
 
 }  // namespace platform

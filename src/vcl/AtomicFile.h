@@ -6,6 +6,11 @@
 // ("No space left on device"). Files the programs read from a path that came
 // from outside (settings, hand-over, command line) are read through
 // ReadRegularFile, which refuses what is not a regular file and bounds the size.
+//
+// A target that is write-protected (its owner may not write it, or this
+// process may not) is never replaced unasked: the commit fails with a message
+// unless the user agreed to replace that very file (TReplaceProtected). Either
+// way a failed write leaves the file and its protection as they were.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -51,6 +56,9 @@ private:
   qint64 pos_ = 0, end_ = 0;
 };
 
+// An existing regular file that its owner (or this process) may not write to.
+bool IsWriteProtected(const QString& path);
+
 // For libraries that write to a path of their own (libtiff, libjpeg, ...):
 // write to TempPath(), then Commit(). Destroying it uncommitted removes the
 // temporary file and leaves the target as it was. The temporary file is
@@ -68,11 +76,27 @@ public:
   bool Valid() const { return !temp_.isEmpty(); }
   // Why no temporary file could be made (empty when Valid()).
   const QString& CreateError() const { return createError_; }
-  bool Commit(QString* error = nullptr);  // fsync + rename; keeps the target's permissions
+  // fsync + rename; the new file keeps the target's permissions. A
+  // write-protected target is refused unless a TReplaceProtected covers it.
+  bool Commit(QString* error = nullptr);
 
 private:
   QString target_, temp_, createError_;
   bool done_ = false;
+};
+
+// While one lives, commits may replace the write-protected file at path (the
+// user said yes to it). The new file keeps the old permissions; lifting the
+// protection after the whole save succeeded is the caller's choice.
+class TReplaceProtected {
+public:
+  explicit TReplaceProtected(const QString& path);
+  ~TReplaceProtected();
+  TReplaceProtected(const TReplaceProtected&) = delete;
+  TReplaceProtected& operator=(const TReplaceProtected&) = delete;
+
+private:
+  QString path_;
 };
 
 // Removes the temporary files of saves that were killed from folder (not its

@@ -31,4 +31,10 @@ private:
   int ticks_ = 0;
 };
 
+namespace testing {
+// While held, timers started from now on tick only through Fire(): a test
+// that reads what a window shows is not raced by the window's own clock.
+void HoldTimers(bool hold);
+}  // namespace testing
+
 }  // namespace vcl

@@ -28,24 +28,32 @@ TEST(DocumentRules, ZoomSliderFollowsTheZoom) {
 }
 
 TEST(DocumentRules, ImageSizeTextsByPixelFormat) {
-  struct Case { TIEPixelFormat pf; int w, h; bool exif, multi; const char* text; } cases[] = {
-      {ie24RGB, 1000, 1000, false, false, "Image Size 1000x1000xTrueColors=2.86MB  no ExifData"},
-      {ie24RGB, 1000, 1000, true, false, "Image Size 1000x1000xTrueColors=2.86MB  with ExifData"},
-      {ie24RGB, 1000, 1000, false, true, "Image Size 1000x1000xTrueColors=2.86MB  MultiImage,  no ExifData"},
-      {ie1g, 1024, 1024, false, false, "Image Size 1024x1024xBlack&Withe=0.13MB  no ExifData"},
-      {ie8g, 1024, 1024, false, false, "Image Size 1024x1024x256Colors=1.00MB  no ExifData"},
-      {ie48RGB, 20000, 10000, false, false, "Image Size 20000x10000x48bitColors=1,144.41MB  no ExifData"},
+  struct Case { TIEPixelFormat pf; int w, h; bool exif, multi, german; const char* text; } cases[] = {
+      {ie24RGB, 1000, 1000, false, false, false, "Image Size 1000x1000xTrueColors=2.86MB  no ExifData"},
+      {ie24RGB, 1000, 1000, true, false, false, "Image Size 1000x1000xTrueColors=2.86MB  with ExifData"},
+      {ie24RGB, 1000, 1000, false, true, false, "Image Size 1000x1000xTrueColors=2.86MB  MultiImage,  no ExifData"},
+      {ie1g, 1024, 1024, false, false, false, "Image Size 1024x1024xBlack&Withe=0.13MB  no ExifData"},
+      {ie8g, 1024, 1024, false, false, false, "Image Size 1024x1024x256Colors=1.00MB  no ExifData"},
+      {ie48RGB, 20000, 10000, false, false, false, "Image Size 20000x10000x48bitColors=1,144.41MB  no ExifData"},
+      {ie24RGB, 1000, 1000, false, false, true, "Bildgröße 1000x1000xTrueColors=2.86MB  ohne Exif-Daten"},
+      {ie24RGB, 1000, 1000, true, false, true, "Bildgröße 1000x1000xTrueColors=2.86MB  mit Exif-Daten"},
+      {ie24RGB, 1000, 1000, false, true, true, "Bildgröße 1000x1000xTrueColors=2.86MB  Mehrbilddatei,  ohne Exif-Daten"},
   };
   for (auto& c : cases)
-    EXPECT_EQ(ImageSizeText(c.w, c.h, ColorDepthOf(c.pf), c.exif, c.multi).toStdString(), c.text);
+    EXPECT_EQ(ImageSizeText(c.w, c.h, ColorDepthOf(c.pf), c.exif, c.multi, c.german).toStdString(), c.text);
   EXPECT_FALSE(ColorDepthOf(ienull).known);
 }
 
-TEST(DocumentRules, SelectionSizeCountsThreeBytesAPixel) {
-  EXPECT_EQ(SelectionSizeText(100, 50, "TrueColors").toStdString(), "Selection Size 100x50xTrueColors=14.65KB");
-  EXPECT_EQ(SelectionSizeText(100, 50, "Black&Withe").toStdString(), "Selection Size 100x50xBlack&Withe=14.65KB");
-  EXPECT_EQ(ZoomText(190).toStdString(), "Zoomfaktor = 190.0%");
-  EXPECT_EQ(ZoomText(33.333).toStdString(), "Zoomfaktor = 33.3%");
+TEST(DocumentRules, SelectionZoomAndLayerTextsInBothLanguages) {
+  EXPECT_EQ(SelectionSizeText(100, 50, "TrueColors", false).toStdString(), "Selection Size 100x50xTrueColors=14.65KB");
+  EXPECT_EQ(SelectionSizeText(100, 50, "Black&Withe", true).toStdString(), "Auswahlgröße 100x50xBlack&Withe=14.65KB");
+  EXPECT_EQ(ZoomText(190, true).toStdString(), "Zoomfaktor = 190.0%");
+  EXPECT_EQ(ZoomText(33.333, false).toStdString(), "Zoom factor = 33.3%");
+  EXPECT_EQ(ImageZoomText(50, true).toStdString(), "Bild-Zoomfaktor = 50.0%");
+  EXPECT_EQ(LayerStatusText(2, 3, false).toStdString(), "Layer=2 LCount=3");
+  EXPECT_EQ(LayerStatusText(0, 1, true).toStdString(), "Ebene=0 Ebenen=1");
+  EXPECT_EQ(FadeReminderText(true).toStdString(), "Aktion abschwächen !");
+  EXPECT_EQ(FadeReminderText(false).toStdString(), "Fade the action !");
 }
 
 TEST(DocumentRules, FadeReminderFromTheEleventhTick) {

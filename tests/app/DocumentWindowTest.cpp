@@ -16,6 +16,7 @@
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
+#include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow_documents.h"
 #include "browser/thumbnail.h"
 
@@ -251,20 +252,49 @@ TEST_F(DocumentWindow, AMaskLayerMovesWithItsLayer) {
   EXPECT_EQ(QPoint(l[0].PosX, l[0].PosY), QPoint(0, 0));
 }
 
-TEST_F(DocumentWindow, StatusTextsOfPictureAndSelection) {
+TEST_F(DocumentWindow, StatusTextsOfPictureAndSelectionInTheInterfaceLanguage) {
   TMDIChild* c = NewDoc("/p/a.png", 1000, 1000);
+  c->ImageEnVect->SetAutoFit(false);
+  c->ImageEnVect->SetZoom(50);
   form->Active_Child(false);
-  EXPECT_EQ(Panel(1), "Image Size 1000x1000xTrueColors=2.86MB  no ExifData");
-  EXPECT_TRUE(Panel(2).startsWith("Zoomfaktor = "));
+  EXPECT_EQ(Panel(1), "Bildgröße 1000x1000xTrueColors=2.86MB  ohne Exif-Daten");
+  EXPECT_EQ(Panel(2), "Zoomfaktor = 50.0%");
   c->ImageEnVect->Select(0, 0, 100, 50);
   form->Active_Child(false);
-  EXPECT_EQ(Panel(1), "Selection Size 100x50xTrueColors=14.65KB");
+  EXPECT_EQ(Panel(1), "Auswahlgröße 100x50xTrueColors=14.65KB");
+  form->Ram_Timer->Fire();
+  EXPECT_EQ(Panel(4), "Ebene=0 Ebenen=1");
+
+  form->Englisch1Click();
+  c->ImageEnVect->Deselect();
+  form->Active_Child(false);
+  form->Ram_Timer->Fire();
+  EXPECT_EQ(Panel(1), "Image Size 1000x1000xTrueColors=2.86MB  no ExifData");
+  EXPECT_EQ(Panel(2), "Zoom factor = 50.0%");
+  EXPECT_EQ(Panel(4), "Layer=0 LCount=1");
   // A grey picture names its colours, and the selection still counts three bytes a pixel.
   TMDIChild* g = NewDoc("/p/g.png", 10, 10);
   g->Layers()[0].Bitmap().ConvertTo(ie8g);
   g->ImageEnVect->Select(0, 0, 100, 50);
   form->Active_Child(false);
   EXPECT_EQ(Panel(1), "Selection Size 10x10x256Colors=0.29KB");
+  form->Deutsch1Click();
+}
+
+TEST_F(DocumentWindow, ClosingTheLastDocumentClearsItsStatusTextsAndStopsTheTick) {
+  TMDIChild* a = NewDoc("/p/a.png", 40, 30);
+  TMDIChild* b = NewDoc("/p/b.png", 20, 10);
+  form->Ram_Timer->Fire();
+  EXPECT_TRUE(form->Ram_Timer->Enabled());
+  b->close();
+  mvtest::ProcessEvents();
+  form->Active_Child(false);
+  EXPECT_TRUE(Panel(1).startsWith("Bildgröße 40x30")) << Panel(1).toStdString();
+  EXPECT_TRUE(form->Ram_Timer->Enabled());
+  a->close();
+  mvtest::ProcessEvents();
+  for (int panel : {1, 2, 4}) EXPECT_EQ(Panel(panel), "") << panel;
+  EXPECT_FALSE(form->Ram_Timer->Enabled());
 }
 
 TEST_F(DocumentWindow, ZoomSliderFollowsTheDocumentZoom) {
@@ -290,7 +320,7 @@ TEST_F(DocumentWindow, FadeReminderFromTheEleventhTick) {
   }
   form->Ram_Timer->Fire();
   EXPECT_EQ(Panel(0), "Aktion abschwächen !");
-  EXPECT_EQ(Panel(4), ", Layer=1 LCount=2");
+  EXPECT_EQ(Panel(4), "Ebene=1 Ebenen=2");
   fade->setEnabled(false);
   form->Ram_Timer->Fire();
   EXPECT_EQ(FadeReminderTicks, 0);
@@ -526,12 +556,26 @@ TEST_F(DocumentWindow, UndoButtonNamesTheStepItWouldTakeBack) {
   TMDIChild* c = NewDoc("/p/a.png");
   form->Active_Child(false);
   EXPECT_FALSE(form->Undo_AdvGlowButton->isEnabled());
-  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "Action verwerfen/undo");
+  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "verwerfen ");
   c->Proc().SaveUndoCaptioned("Sepia");
   form->Active_Child(false);
   EXPECT_TRUE(form->Undo_AdvGlowButton->isEnabled());
   EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "verwerfen Sepia");
   EXPECT_TRUE(c->Changed);
+}
+
+TEST_F(DocumentWindow, WithUndoStepsWhileOneChannelIsEditedTheBackgroundBecomesCurrent) {
+  struct Case { char channel; bool withStep; int current; };
+  for (const Case& k : {Case{'G', true, 0}, Case{'G', false, 1}, Case{'A', true, 1}}) {
+    TMDIChild* c = NewDoc(QString("/p/%1%2.png").arg(k.channel).arg(k.withStep));
+    c->Layers().LayersAdd(ielkImage);
+    ASSERT_EQ(c->CurrentLayerIndex(), 1);
+    if (k.withStep) c->Proc().SaveUndoCaptioned("Sepia");
+    EditChannel = QLatin1Char(k.channel);
+    form->Active_Child(false);
+    EditChannel = QLatin1Char('A');
+    EXPECT_EQ(c->CurrentLayerIndex(), k.current) << k.channel << " " << k.withStep;
+  }
 }
 
 // Ending the program with documents still open takes them down while the

@@ -55,4 +55,16 @@ TEST_F(LanguageOnMainWindow, ChoiceSurvivesARestart) {
                    }});
 }
 
+// [ShortCut] Visible is the preference "ShortCut ausblenden": menu captions lose their marks.
+TEST_F(LanguageOnMainWindow, ShortCutSettingDecidesWhetherMenuCaptionsShowTheirMarks) {
+  struct Case { const char* visible; const char* title; };
+  for (const Case& c : {Case{"1", "Sprache"}, Case{"0", "&Sprache"}}) {
+    WriteIni(QByteArray("[Main]\n[Ver]\nVersion=7.09.00\n[ShortCut]\nVisible=") + c.visible + "\n");
+    TForm1 f;
+    f.Deutsch1Click();
+    EXPECT_EQ(f.Sprache2->title(), c.title) << c.visible;
+  }
+  HideShortCuts = false;
+}
+
 }  // namespace

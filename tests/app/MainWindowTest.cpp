@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "MainWindowTestSupport.h"
+#include "app/Childwin.h"
 #include "app/LongLivedWindows.h"
 #include "app/MainWindow.h"
 #include "app/StringTable.h"
@@ -117,15 +118,37 @@ TEST_F(MainWindow, EscEndsTheToolAndF1OpensTheHelpTopic) {
   EXPECT_TRUE(LeftShiftDown);
 }
 
-TEST_F(MainWindow, RightClickRepeatNeedsADocumentCanvasAndALeftPressClearsIt) {
+TEST_F(MainWindow, RightClickRepeatIsArmedOnlyOnADocumentCanvasWithoutASelection) {
   auto f = NewForm();
   f->show();
-  RightClickOnDocument = true;
-  Press(f->MdiArea, Qt::LeftButton);
-  EXPECT_FALSE(RightClickOnDocument);
-  EXPECT_TRUE(LeftClickSeen);
   Press(f->MdiArea, Qt::RightButton);
-  EXPECT_FALSE(RightClickOnDocument);  // no document, no repeat
+  EXPECT_FALSE(RightClickOnDocument) << "no document, no repeat";
+  auto* doc = new TMDIChild();
+  doc->SetCaption("Neu1");
+  doc->SetPicture(TIEBitmap(60, 40));
+  f->AdoptMDIChild(doc);
+  mvtest::ProcessEvents(20);
+  QWidget* canvas = doc->ImageEnVect->viewport();
+  struct Case { const char* where; QWidget* widget; bool selection; bool armed; };
+  const Case cases[] = {
+      {"canvas", canvas, false, true},
+      {"canvas", canvas, true, false},
+      {"tool bar", f->Datei_AdvToolBar, false, false},
+      {"tool bar", f->Datei_AdvToolBar, true, false},
+      {"document frame", doc, false, false},
+      {"status bar", f->StatusBar1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.where) + (c.selection ? " with a selection" : " without a selection"));
+    if (c.selection) doc->ImageEnVect->Select(5, 5, 20, 20);
+    else doc->ImageEnVect->Deselect();
+    Press(f->MdiArea, Qt::LeftButton);  // a left press disarms
+    EXPECT_FALSE(RightClickOnDocument);
+    EXPECT_TRUE(LeftClickSeen);
+    Press(c.widget, Qt::RightButton);
+    EXPECT_EQ(RightClickOnDocument, c.armed);
+  }
+  RightClickOnDocument = false;
 }
 
 TEST_F(MainWindow, DoubleClickWindowLastsThreeTicks) {
@@ -167,6 +190,36 @@ TEST_F(MainWindow, PluginMenuIsBuiltFromTheList) {
   EXPECT_EQ(blur->objectName(), "CategoryItem0");
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(empty->actions().isEmpty());
+}
+
+TEST_F(MainWindow, APluginItemSaysPluginsCannotRunYetAndChangesNothing) {
+  struct Case { bool german; const char* says; };
+  for (const Case& c : {Case{true, "noch nicht ausgeführt"}, Case{false, "cannot run"}}) {
+    auto f = NewForm();
+    f->german = c.german;
+    f->show();
+    auto* doc = new TMDIChild();
+    doc->SetCaption("Neu1");
+    TIEBitmap pic(8, 6);
+    pic.Fill(TRGB{10, 20, 30});
+    doc->SetPicture(pic);
+    f->AdoptMDIChild(doc);
+    f->BuildPluginMenu({"Blur|Gauss"});
+    auto* item = f->PS_Plugin_Menu->findChild<QAction*>("FilterItem0");
+    ASSERT_NE(item, nullptr);
+    const QString statusBefore = f->StatusBar1->PanelText(0);
+    const int asked = int(Dialogs().Texts().size());
+    Dialogs().Answer(vcl::mrOk);
+    item->trigger();
+    ASSERT_EQ(Dialogs().Texts().size(), asked + 1);
+    EXPECT_TRUE(Dialogs().Texts().last().contains(QString::fromUtf8(c.says))) << Dialogs().Texts().last().toStdString();
+    EXPECT_EQ(doc->Layers()[0].Bitmap().Pixel(3, 3).r, 30);
+    EXPECT_EQ(doc->UndoCount(), 0);
+    EXPECT_FALSE(doc->Changed);
+    EXPECT_FALSE(f->Last_PluginMenu->isEnabled()) << "nothing ran that could be repeated";
+    EXPECT_EQ(f->LastPlugin, -1);
+    EXPECT_EQ(f->StatusBar1->PanelText(0), statusBefore);
+  }
 }
 
 TEST_F(MainWindow, EmptyPluginListSaysSo) {
@@ -372,19 +425,41 @@ TEST_F(MainWindow, VersionFileNeedsADownloadServer) {
 
 namespace {
 
+// Waits (at most two seconds) until the window's top-left corner is at p.
+bool arrivesAt(QWidget* w, QPoint p) {
+  for (int i = 0; i < 100 && w->geometry().topLeft() != p; ++i) mvtest::ProcessEvents(20);
+  return w->geometry().topLeft() == p;
+}
+
 TEST_F(MainWindow, WindowPushedIntoTheCornerGoesBackToItsStoredPlace) {
   WriteIni("[Main]\nForm_Top=60\nForm_Left=70\nForm_Height=740\nForm_Width=980\n[Ver]\nVersion=7.09.00\n");
   auto f = NewForm();
   f->show();
-  mvtest::ProcessEvents(20);
-  f->setGeometry(0, 0, 980, 740);
-  f->FormConstrainedResize();
-  f->IniStore.insert("main\\form_top", 60);
-  f->IniStore.insert("main\\form_left", 70);
-  f->NormalBounds = QRect(70, 60, 980, 740);
-  f->ResizeTimerTimer();
-  EXPECT_EQ(f->geometry().topLeft(), QPoint(70, 60));
-  EXPECT_FALSE(f->ResizeTimer->Enabled());
+  ASSERT_TRUE(arrivesAt(f.get(), QPoint(70, 60)));
+  f->move(0, 0);  // what a desktop does to a window it cannot place: its frame in the corner
+  EXPECT_TRUE(arrivesAt(f.get(), QPoint(70, 60))) << "still at " << f->geometry().x() << "," << f->geometry().y();
+  EXPECT_EQ(f->geometry().size(), QSize(980, 740));
+  mvtest::ProcessEvents(400);
+  EXPECT_FALSE(f->ResizeTimer->Enabled()) << "a one-shot: it stops once the window is back";
+  // A place of the user's choosing stays, and is what the settings keep.
+  f->move(200, 150);
+  mvtest::ProcessEvents(400);
+  const QRect chosen = f->geometry();
+  EXPECT_EQ(f->pos(), QPoint(200, 150));
+  FirstActivationDone = true;
+  f->close();
+  vcl::TIniFile ini(IniFile());
+  EXPECT_EQ(ini.ReadInteger("Main", "Form_Left", -1), chosen.left());
+  EXPECT_EQ(ini.ReadInteger("Main", "Form_Top", -1), chosen.top());
+}
+
+TEST_F(MainWindow, AWindowStoredInTheCornerStaysThere) {
+  WriteIni("[Main]\nForm_Top=0\nForm_Left=0\nForm_Height=740\nForm_Width=980\n[Ver]\nVersion=7.09.00\n");
+  auto f = NewForm();
+  f->show();
+  f->move(0, 0);
+  mvtest::ProcessEvents(400);
+  EXPECT_EQ(f->pos(), QPoint(0, 0));
 }
 
 TEST_F(MainWindow, ShiftEndsASelectionMove) {

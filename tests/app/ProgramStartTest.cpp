@@ -12,6 +12,8 @@
 #include "platform/HandOver.h"
 #include "platform/SingleInstance.h"
 #include "vcl/Themes.h"
+#include "vcl/Timers.h"
+#include "views/AboutUnit.h"
 
 namespace {
 
@@ -64,43 +66,57 @@ TEST_F(ProgramStart, CommandLineDecidesLauncherWarningAndSplash) {
   }
 }
 
-TEST_F(ProgramStart, CreatesEveryWindowInOrderWithTheSplashSequence) {
+TEST_F(ProgramStart, CreatesEveryWindowInOrderWhileTheSplashTellsWhatComesNext) {
+  // What the splash shows after each window: its bar and its text, read from
+  // the splash itself. Its own clock is held, so only the start moves the bar.
   struct Step { const char* window; int progress; const char* text; };
   const Step expected[] = {
       {"TForm1", -1, ""},
       {"TSelectionDialog", -1, ""},
       {"TAboutForm", 5, ""},
-      {"TProperties_Form", -1, ""},
+      {"TProperties_Form", 5, ""},
       {"TSnap_Form", 10, ""},
       {"TLayerName_Form", 15, "Fill_Form"},
       {"TFill_Form", 20, "DektopAVI_Form"},
       {"TDesktop_AVI_Form", 25, "Lade AVI_Form..."},
-      {"Tffplay", -1, ""},
-      {"TLupe_Form", -1, ""},
+      {"Tffplay", 25, "Lade AVI_Form..."},
+      {"TLupe_Form", 25, "Lade AVI_Form..."},
       {"TZoomProp_Form", 30, "Progress_Form"},
       {"TProgressForm", 35, "LayerOption_Form"},
       {"TLayer_Option_Form", 40, "LayerMove_Form"},
       {"TLayerMove_Form", 50, "Text_Form"},
       {"TText_Form", 55, "Mask_Form"},
-      {"TMaskForm", -1, ""},
+      {"TMaskForm", 55, "Mask_Form"},
       {"TSetup_Form", 60, "Thumbnail_Form"},
       {"TThumbnail_form", 65, "TW_Form"},
       {"TTW_Form", 70, "Print_Forms"},
-      {"TPrint_form", 75, ""},
-      {"TPosterPrint_Form", -1, ""},
+      {"TPrint_form", 75, "Print_Forms"},
+      {"TPosterPrint_Form", 75, "Print_Forms"},
       {"TCursor_Form", 80, "DateTime_Form"},
       {"TDateTime_Form", 85, "Resize_Form"},
       {"TResize_Form", 95, "New_Image_Form"},
-      {"CreatePspi_Items", -1, ""},
-      {"TNew_Image_Form", -1, "Loading complete..."},
+      {"CreatePspi_Items", 95, "New_Image_Form"},
+      {"TNew_Image_Form", 95, "Loading complete..."},
   };
+  struct Hold {
+    Hold() { vcl::testing::HoldTimers(true); }
+    ~Hold() { vcl::testing::HoldTimers(false); }
+  } hold;
   QStringList alive;
+  bool splashInFront = false;
   app::MervaloMain({"RunOK"}, {[&](TForm1&) {
                      for (const Step& s : expected)
                        if (app::LongLivedWindow(s.window)) alive << s.window;
                      EXPECT_TRUE(Thumbnail_form->Folder().isEmpty());
+                     splashInFront = AboutForm->isVisible();
+                     // The splash's own clock takes the bar on from there and closes it.
+                     while (AboutForm->Timer2->Enabled()) AboutForm->Timer2->Fire();
+                     EXPECT_EQ(AboutForm->ProgressBar1->Position(), 100);
+                     AboutForm->Timer1->Fire();
+                     EXPECT_FALSE(AboutForm->isVisible());
                      return 0;
                    }});
+  EXPECT_TRUE(splashInFront);
   const auto& log = app::StartLog();
   ASSERT_EQ(log.size(), std::size(expected));
   for (size_t i = 0; i < log.size(); ++i) {
@@ -108,6 +124,7 @@ TEST_F(ProgramStart, CreatesEveryWindowInOrderWithTheSplashSequence) {
     EXPECT_EQ(log[i].window, expected[i].window);
     EXPECT_EQ(log[i].progress, expected[i].progress);
     EXPECT_EQ(log[i].text, expected[i].text);
+    EXPECT_EQ(log[i].splashVisible, i >= 2);
   }
   EXPECT_EQ(alive.size(), int(std::size(expected)) - 1);  // every window, not the plug-in step
   // Everything the start made is gone with it.

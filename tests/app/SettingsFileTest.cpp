@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include "MainWindowTestSupport.h"
+#include "app/Childwin.h"
 #include "app/SecretStore.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
+#include "platform/SystemStatus.h"
 #include "vcl/IniFiles.h"
 
 namespace {
@@ -237,6 +239,24 @@ TEST_F(Settings, WritingKeepsOtherWindowsSectionsAndPutsMainFirst) {
   EXPECT_EQ(ini.ReadInteger("Selektion", "Magicwandmode", 0), 3);  // read only here: left as it was
 }
 
+TEST(SettingsTable, LeadingKeysComeFirstAndShareTheFirstLinesSection) {
+  // The writer stops at the first row that is not leading, and the reader
+  // throws away a file whose first line is not "[Main]".
+  bool leading = true;
+  for (const TIniKey& k : TForm1::IniTable()) {
+    if (!(k.flags & Leading)) {
+      leading = false;
+      continue;
+    }
+    EXPECT_TRUE(leading) << nameOf(k).toStdString() << " comes after a row of another section";
+    EXPECT_STREQ(k.section, "Main") << nameOf(k).toStdString();
+    EXPECT_EQ(k.type, TIniType::I) << nameOf(k).toStdString();
+  }
+  int versions = 0;
+  for (const TIniKey& k : TForm1::IniTable()) versions += (k.flags & RunningVersion) ? 1 : 0;
+  EXPECT_EQ(versions, 1);
+}
+
 TEST_F(Settings, SmudgeOpacityAndRadiusHaveKeysOfTheirOwn) {
   WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Draw]\nDaub_Transparenz=33\n");
   {
@@ -305,12 +325,33 @@ TEST_F(Settings, PrintKindAndPipetteSizeChooseTheirMarks) {
 namespace {
 
 TEST_F(Settings, UndoDepthFollowsTheSettingUnlessMemoryIsShort) {
-  WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Undo]\nLimit=7\n");
-  auto f = NewForm();
-  const bool shortOfMemory = f->memtotal.toInt() < 500;
-  EXPECT_EQ(UndoLimit, shortOfMemory ? 3 : 7);
-  EXPECT_FALSE(f->memtotal.isEmpty());
-  EXPECT_FALSE(f->memfree.isEmpty());
+  struct Restore {
+    ~Restore() { platform::testing::SetMemInfoText({}); }
+  } restore;
+  struct Case { const char* meminfo; int depth; const char* memtotal; };
+  const Case cases[] = {
+      // MemAvailable + SwapFree is the available virtual memory: 390 MB, short.
+      {"MemTotal: 8000000 kB\nMemAvailable: 300000 kB\nSwapFree: 99360 kB\n", 3, "390"},
+      {"MemTotal: 8000000 kB\nMemAvailable: 400000 kB\nSwapFree: 112000 kB\n", 7, "500"},
+      {"MemTotal: 16000000 kB\nMemAvailable: 4000000 kB\nSwapFree: 0 kB\n", 7, "3906"},
+      {"nothing a kernel would write\n", 7, "0"},  // unknown: the setting holds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meminfo);
+    platform::testing::SetMemInfoText(c.meminfo);
+    WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Undo]\nLimit=7\n");
+    auto f = NewForm();
+    EXPECT_EQ(f->memtotal, c.memtotal);
+    // What a document then keeps: its depth, and the steps it holds after ten.
+    auto* doc = new TMDIChild();
+    doc->SetPicture(TIEBitmap(4, 4));
+    f->AdoptMDIChild(doc);
+    for (int i = 0; i < 10; ++i) doc->Proc().SaveUndoCaptioned(QString::number(i));
+    EXPECT_EQ(doc->Proc().UndoLimit(), c.depth);
+    EXPECT_EQ(doc->UndoCount(), c.depth);
+    EXPECT_EQ(doc->Proc().UndoCaptions(0), "9");
+    doc->Changed = false;
+  }
 }
 
 }  // namespace

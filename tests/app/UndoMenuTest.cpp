@@ -23,7 +23,7 @@ TEST(UndoMenu, CaptionsHintsAndEnabledStatesFollowTheNewestSteps) {
   auto s = undomenu::MenuState(nullptr);
   EXPECT_EQ(s.undo.caption, "&Undo");
   EXPECT_FALSE(s.undo.enabled);
-  EXPECT_EQ(s.undo.hint, "Action verwerfen/undo");
+  EXPECT_EQ(s.undo.hint, "verwerfen ");
   EXPECT_FALSE(s.undo.buttonEnabled);
   EXPECT_EQ(s.redo.caption, "&Redo ");
   EXPECT_FALSE(s.redo.enabled);

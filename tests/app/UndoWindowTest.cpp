@@ -17,7 +17,7 @@ TEST_F(UndoWindow, EmptyStackReadsUndoDisabled) {
   form->UpdateUndoRedoMenu();
   EXPECT_EQ(form->Undo2->text(), "&Undo");
   EXPECT_FALSE(form->Undo2->isEnabled());
-  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "Action verwerfen/undo");
+  EXPECT_EQ(form->Undo_AdvGlowButton->Hint(), "verwerfen ");
   EXPECT_FALSE(form->Undo_AdvGlowButton->isEnabledTo(form->Undo_AdvToolBar));
   EXPECT_EQ(form->Redo2->text(), "&Redo ");
   EXPECT_FALSE(form->Redo2->isEnabled());
