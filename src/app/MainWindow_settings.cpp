@@ -415,9 +415,13 @@ QStringList KnownWriteFolders(const TForm1& f) {
 QRect ClampToWorkArea(const QRect& r, const QRect& area, const QSize& minimum) {
   const int w = std::clamp(r.width(), minimum.width(), std::max(minimum.width(), area.width()));
   const int h = std::clamp(r.height(), minimum.height(), std::max(minimum.height(), area.height()));
-  const int left = std::clamp(r.left(), area.left(), std::max(area.left(), area.left() + area.width() - w));
-  const int top = std::clamp(r.top(), area.top(), std::max(area.top(), area.top() + area.height() - h));
-  return QRect(left, top, w, h);
+  // A window that fits goes inside the area; one larger than it (its
+  // smallest size is) keeps at least its top-left 100 pixels on the screen.
+  auto place = [](int pos, int size, int start, int length) {
+    return size <= length ? std::clamp(pos, start, start + length - size)
+                          : std::clamp(pos, start, std::max(start, start + length - 100));
+  };
+  return QRect(place(r.left(), w, area.left(), area.width()), place(r.top(), h, area.top(), area.height()), w, h);
 }
 }  // namespace app
 

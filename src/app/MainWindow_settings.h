@@ -56,7 +56,8 @@ QString IniStoreKey(const QString& section, const QString& key);
 QString NormaliseThumbnailDate(const QString& text, const QString& nowText, QChar dateSep,
                                const QString& timeOfDay);
 // Window bounds kept on a screen's work area: no larger than the area (but
-// never below the window's smallest size) and placed inside it.
+// never below the window's smallest size) and placed inside it; a window
+// larger than the area keeps its top-left corner on it.
 QRect ClampToWorkArea(const QRect& bounds, const QRect& area, const QSize& minimum);
 // The folders the settings know the program writes to: the program folder
 // and its temp folder, the save, load, capture and panorama folders and the

@@ -196,8 +196,10 @@ TEST(SettingsGeometry, BoundsAreKeptOnTheWorkArea) {
       {QRect(10, 40, 5, 5), QRect(10, 40, 910, 720)},             // below the smallest size
   };
   for (const Case& c : cases) EXPECT_EQ(app::ClampToWorkArea(c.stored, area, minimum), c.kept) << c.stored.x();
-  // A work area smaller than the window's smallest size: the smallest size, at the corner.
-  EXPECT_EQ(app::ClampToWorkArea(QRect(300, 300, 32767, 32767), QRect(0, 0, 800, 600), minimum), QRect(0, 0, 910, 720));
+  // A work area smaller than the window's smallest size: the smallest size,
+  // its corner kept on the screen.
+  EXPECT_EQ(app::ClampToWorkArea(QRect(300, 300, 32767, 32767), QRect(0, 0, 800, 600), minimum), QRect(300, 300, 910, 720));
+  EXPECT_EQ(app::ClampToWorkArea(QRect(5000, -40, 900, 700), QRect(0, 0, 800, 600), minimum), QRect(700, 0, 910, 720));
 }
 
 TEST_F(Settings, AHugeStoredWindowIsKeptOnTheScreenAndWrittenBackSo) {
