@@ -19,6 +19,7 @@
 #include "app/MainWindow_documents.h"
 #include "app/OpenDocument.h"
 #include "browser/thumbnail.h"
+#include "imagepack/view/THistogramBox.h"
 #include "platform/ClipboardStore.h"
 #include "tools/Selektion_Unit.h"
 #include "views/ZoomProp_Unit.h"
@@ -207,6 +208,7 @@ bool TForm1::Active_Child(bool check_only) {
   SetDocControlEnabled(QStringLiteral("EbeneinEbenenmaskendern1"),
                        c->CurrentLayerIndex() != 0 && !c->CurrentLayerIsMask());
   HistDraw();
+  gethist(TonalRangeMin, TonalRangeMax);
   Set_Progressbar1(0);
   if (v->ObjectsCount() > 0 && c->SelPaste) {
     // A pasted selection waits as an object: only it may be picked by mouse.
@@ -263,6 +265,7 @@ void TForm1::ActiveChild_change(QObject* Sender) {
   TImageEnVect* v = c->ImageEnVect;
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
   bindToolEngine(c);
+  AttachHistogram(c);
   // The document in front decides the editor's zoom filter and its delay.
   ZoomIndex = int(v->ZoomFilter());
   SetIniCurrent(QStringLiteral("Zoom"), QStringLiteral("Filter"), v->DelayZoomFilter());
@@ -278,8 +281,8 @@ void TForm1::ActiveChild_change(QObject* Sender) {
     // What the read-out showed belonged to the document left behind.
     for (int i = 0; i < InfoLabels.size(); ++i) InfoLabels[i]->setText(QString::fromLatin1(docstate::kInfoReadout[i].text));
     if (!v->Selected()) {
-      if (InfoSelB_Label) InfoSelB_Label->setText(QStringLiteral("B: "));
-      if (InfoSelH_Label) InfoSelH_Label->setText(QStringLiteral("H: "));
+      if (Selx_Label) Selx_Label->setText(QStringLiteral("B: "));
+      if (Sely_label) Sely_label->setText(QStringLiteral("H: "));
     }
   }
   SetDocControlEnabled(QStringLiteral("Alpha_AdvOfficeCheckBox"), true);
@@ -466,6 +469,7 @@ void TForm1::ForgetDocument(TMDIChild* doc) {
   if (lastActivated_ == doc) lastActivated_ = nullptr;
   for (QPointer<TMDIChild>* p : {&ActiveChild, &LastActiveChild, &PrevActiveChild, &CloneSourceChild, &MultiPageChild})
     if (*p == doc) *p = nullptr;
+  if (HistogramBox && doc && HistogramBox->AttachedImageEnProc() == &doc->Proc()) AttachHistogram(nullptr);
   app::RefreshLayerPalette();
 }
 

@@ -3,7 +3,6 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QDockWidget>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -12,7 +11,6 @@
 
 #include "app/CommandTable.h"
 #include "app/MainWindow.h"
-#include "app/MainWindow_documents.h"
 
 namespace {
 
@@ -246,47 +244,7 @@ void TForm1::buildPanels() {
   }
   swatches->addStretch();
   v->addLayout(swatches);
-  Hist_AdvPageControl = named(new vcl::TPageControl(Right_AdvToolPanel), "Hist_AdvPageControl");
-  vcl::TTabSheet* histPage = Hist_AdvPageControl->AddPage(QStringLiteral("Histogramm"));
-  histPage->SetTag(1474);
-  auto* hv = new QVBoxLayout(histPage);
-  Bar_AdvOfficeCheckBox = named(new vcl::TCheckBox(histPage, QStringLiteral("Balken")), "Bar_AdvOfficeCheckBox");
-  LinLog_AdvOfficeCheckBox = named(new vcl::TCheckBox(histPage, QStringLiteral("Lin/Log")), "LinLog_AdvOfficeCheckBox");
-  HSV_Lab_AdvOfficeCheckBox = named(new vcl::TCheckBox(histPage, QStringLiteral("HSV/Lab")), "HSV_Lab_AdvOfficeCheckBox");
-  Bar_AdvOfficeCheckBox->SetTag(654);
-  LinLog_AdvOfficeCheckBox->SetTag(1087);
-  hv->addWidget(Bar_AdvOfficeCheckBox);
-  hv->addWidget(LinLog_AdvOfficeCheckBox);
-  hv->addWidget(HSV_Lab_AdvOfficeCheckBox);
-  hv->addStretch();
-  vcl::TTabSheet* infoPage = Hist_AdvPageControl->AddPage(QStringLiteral("Info"));
-  infoPage->SetTag(892);
-  Info_AdvTabSheet = infoPage;
-  infoPage->setObjectName(QStringLiteral("Info_AdvTabSheet"));
-  auto* iv = new QVBoxLayout(infoPage);
-  // The read-out under the cursor, two columns: colour values and position,
-  // then the selection's width and height.
-  auto* readout = new QGridLayout;
-  for (int i = 0; i < int(std::size(docstate::kInfoReadout)); ++i) {
-    auto* l = named(new vcl::TLabel(infoPage, QString::fromLatin1(docstate::kInfoReadout[i].text)), docstate::kInfoReadout[i].name);
-    InfoLabels << l;
-    readout->addWidget(l, i / 2, i % 2);
-  }
-  InfoSelB_Label = named(new vcl::TLabel(infoPage, QStringLiteral("B: ")), "InfoSelB_Label");
-  InfoSelH_Label = named(new vcl::TLabel(infoPage, QStringLiteral("H: ")), "InfoSelH_Label");
-  readout->addWidget(InfoSelB_Label, 7, 0);
-  readout->addWidget(InfoSelH_Label, 7, 1);
-  iv->addLayout(readout);
-  Alpha_AdvOfficeCheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Alpha")), "Alpha_AdvOfficeCheckBox");
-  Alpha_AdvOfficeCheckBox->SetTag(196);
-  Zentriert_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("zentriert")), "Zentriert_CheckBox");
-  Message_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Meldungen")), "Message_CheckBox");
-  Hide_CheckBox = named(new vcl::TCheckBox(infoPage, QStringLiteral("Mervalo bei Kopie ausblenden")), "Hide_CheckBox");
-  Zentriert_CheckBox->SetTag(38);
-  Message_CheckBox->SetTag(1473);
-  Hide_CheckBox->SetTag(507);
-  for (auto* c : {Alpha_AdvOfficeCheckBox, Zentriert_CheckBox, Message_CheckBox, Hide_CheckBox}) iv->addWidget(c);
-  iv->addStretch();
+  buildHistogramPages(Right_AdvToolPanel);
   v->addWidget(Hist_AdvPageControl);
   QMTransparenz_AdvTrackBar = named(new vcl::TAdvTrackBar(Right_AdvToolPanel, 0, 100, 50), "QMTransparenz_AdvTrackBar");
   QMTransparenz_AdvTrackBar->setOrientation(Qt::Horizontal);

@@ -288,7 +288,7 @@ TEST_F(DocumentWindow, ADocumentComingToTheFrontResetsTheReadoutTakesItsPageAndH
   form->Hist_AdvPageControl->setCurrentWidget(form->Info_AdvTabSheet);
   auto bringToFront = [&](TMDIChild* c) {
     for (vcl::TLabel* l : form->InfoLabels) l->setText("R: 200");
-    form->InfoSelB_Label->setText("B: 30");
+    form->Selx_Label->setText("B: 30");
     form->MdiArea->setActiveSubWindow(c);
     mvtest::ProcessEvents();
     ASSERT_EQ(ActiveChild, c);
@@ -300,7 +300,7 @@ TEST_F(DocumentWindow, ADocumentComingToTheFrontResetsTheReadoutTakesItsPageAndH
   QStringList shown;
   for (vcl::TLabel* l : form->InfoLabels) shown << l->text();
   EXPECT_EQ(shown, (QStringList{"R: ", "G: ", "B: ", "X: ", "Y: ", "C: ", "M: ", "Y: ", "K: ", "L: ", "a: ", "b: "}));
-  EXPECT_EQ(form->InfoSelB_Label->text(), "B: ");
+  EXPECT_EQ(form->Selx_Label->text(), "B: ");
   EXPECT_EQ(a->pagepos, 2);
   EXPECT_TRUE(a->CloneLabel->isHidden()) << "the clone source lies on layer 1, this document shows layer 0";
 
@@ -310,7 +310,7 @@ TEST_F(DocumentWindow, ADocumentComingToTheFrontResetsTheReadoutTakesItsPageAndH
   form->CloneSourceLayer = 0;
   bringToFront(b);
   EXPECT_EQ(form->InfoLabels.first()->text(), "R: ");
-  EXPECT_EQ(form->InfoSelB_Label->text(), "B: 30");
+  EXPECT_EQ(form->Selx_Label->text(), "B: 30");
   EXPECT_FALSE(b->CloneLabel->isHidden());
   form->CloneSourceLayer = -1;
 }
