@@ -326,6 +326,21 @@ TEST_F(Settings, PrintKindAndPipetteSizeChooseTheirMarks) {
 
 namespace {
 
+TEST_F(Settings, ZoomFilterAndItsDelayReachNewDocuments) {
+  struct Case { const char* filter; int index; bool delay; TResampleFilter zoom; };
+  for (const Case& c : {Case{"1", 5, true, rfLanczos3}, Case{"0", 0, false, rfNone}}) {
+    SCOPED_TRACE(c.filter);
+    WriteIni(QString("[Main]\n[Ver]\nVersion=7.09.00\n[Zoom]\nFilter=%1\nIndex=%2\n").arg(c.filter).arg(c.index).toUtf8());
+    auto f = NewForm();
+    auto* doc = new TMDIChild();
+    doc->SetPicture(TIEBitmap(30, 20));
+    f->AdoptMDIChild(doc);
+    EXPECT_EQ(doc->ImageEnVect->DelayZoomFilter(), c.delay);
+    EXPECT_EQ(doc->ImageEnVect->ZoomFilter(), c.zoom);
+    EXPECT_EQ(f->IniCurrent("Zoom", "Filter").toBool(), c.delay);
+  }
+}
+
 TEST_F(Settings, UndoStepsLeaveMemoryForTheTempFolderWhenTheSettingSaysSo) {
   struct Case { const char* memory; int files; };
   for (const Case& c : {Case{"0", 3}, Case{"1", 0}}) {
