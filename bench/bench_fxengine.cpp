@@ -42,21 +42,23 @@ TGfxValues Id(int id) {
   return v;
 }
 
-void BM_EngineCopy(benchmark::State& s) { mvbench::RunEngine(s, BenchTable(), Id(0)); }
-void BM_EnginePerPixel(benchmark::State& s) { mvbench::RunEngine(s, BenchTable(), Id(1)); }
+void BM_EngineCopy(benchmark::State& s) { mvbench::RunEngine(s, "copy", BenchTable(), Id(0)); }
+void BM_EnginePerPixel(benchmark::State& s) { mvbench::RunEngine(s, "perpixel", BenchTable(), Id(1)); }
 BENCHMARK(BM_EngineCopy)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-BENCHMARK(BM_EnginePerPixel)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_EnginePerPixel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
 #ifdef MV_HAVE_VIPS
 void BM_VipsCopy(benchmark::State& s) {
-  mvbench::RunVips(s, [](VipsImage* in) {
-    VipsImage* out = nullptr;
-    return vips_copy(in, &out, nullptr) == 0 ? out : nullptr;
-  });
+  mvbench::RunVips(s, "vipscopy", [](VipsImage* in, VipsImage** out) { return vips_copy(in, out, nullptr); });
 }
 BENCHMARK(BM_VipsCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 #endif
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return mvbench::EngineBenchMain(argc, argv, [] {
+    mvbench::PrintRatio("copy effect vs vips copy", "copy/all", "vipscopy", "vips", 1.3);
+    mvbench::PrintSpeedUp("per-pixel effect", "perpixel", 0.6);
+  });
+}

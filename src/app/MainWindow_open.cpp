@@ -35,6 +35,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "tools/Selektion_Unit.h"
+#include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 
 // ---- per-document picture parameters and source providers ------------------------------
@@ -143,6 +144,15 @@ bool wallpaperThroughGnome(const QString& file) {
   return true;
 }
 
+// A picture read only in part (the file ends early): the status bar says so,
+// and one message does.
+void tellIfPartial(TForm1* f, const TIOParams& params) {
+  if (params.ReadWarning.isEmpty()) return;
+  const QString text = opening::EndsEarlyText(params.FileName, f->german);
+  if (f->StatusBar1) f->StatusBar1->SetPanelText(0, opening::EndsEarlyText(QString(), f->german));
+  vcl::MessageDlg(text, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+}
+
 }  // namespace
 
 TIOParams& DocumentIOParams(TMDIChild* doc) {
@@ -226,8 +236,8 @@ void TForm1::ShowRecentFiles() {
 
 bool TForm1::readPictureInto(TMDIChild* doc, const QString& path, QString* error) {
   TIOParams& params = DocumentIOParams(doc);
-  QFile f(path);
-  const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+  QByteArray head;
+  vcl::ReadFileHead(path, 64, &head);
   if (IENIsFormat(head)) {
     TIELayerList layers;
     TIEMask selection;
@@ -302,7 +312,7 @@ void TForm1::makeChannelDocuments(const QString& Name) {
     c->SetCaption(QString::fromLatin1(names[ch]) + Name.mid(3, 100));
     ++DocumentCounter;
     c->SetPicture(opening::ChannelAsGray(picture, ch));
-    c->Changed = false;
+    c->madeByCommand = c->Changed = opening::StartsChanged(opening::TSource::RGBChannel);
     AdoptMDIChild(c);
     applyZoomFilterRule(c);
     setClientSize(c, c->ImageEnVect->IdealComponentWidth() + 10, c->ImageEnVect->IdealComponentHeight() + 10);
@@ -346,6 +356,7 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
   } else {
     child = new TMDIChild(nullptr);
     child->encrypt = false;
+    child->madeByCommand = opening::StartsChanged(source);
     child->SetCaption(Name);
     SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
     if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->setEnabled(false);
@@ -359,7 +370,9 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
 
   TMDIChild* newest = NewestChild;
   if (!newest) return nullptr;
-  if (source != opening::TSource::RGBChannel) newest->Changed = false;
+  // A picture made by a command is in no file yet: closing it asks. The
+  // source of a channel split keeps its own state.
+  if (source != opening::TSource::RGBChannel) newest->Changed = newest->madeByCommand;
   applyDocumentSettings(newest, Name);
   if (opening::NeedsSizeWarning(newest->PictureWidth(), newest->PictureHeight()))
     vcl::MessageDlg(opening::SizeWarningText(), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
@@ -506,11 +519,13 @@ void TForm1::applyDocumentSettings(TMDIChild* newest, const QString& Name) {
 
 void TForm1::loadfile(bool newWindow) {
   if (LoadFileName.isEmpty()) return;
-  LoadedFiles << LoadFileName;
-  if (newWindow) {
-    QStringList recent = RecentFiles();
-    if (opening::AddRecentFile(recent, LoadFileName)) setRecentFiles(recent);
+  // A folder, FIFO or device (named in the hand-over, say) is never a
+  // picture: refused before anything reads it or a document takes its name.
+  if (QFileInfo::exists(LoadFileName) && !vcl::IsRegularFile(LoadFileName)) {
+    vcl::MessageDlg(opening::NotAPictureText(LoadFileName, german), vcl::TMsgDlgType::mtError, vcl::mbOK);
+    return;
   }
+  LoadedFiles << LoadFileName;
   const QFileInfo fi(LoadFileName);
   load_dir = fi.absolutePath() + QLatin1Char('/');
   if (!fi.exists()) {
@@ -557,6 +572,9 @@ void TForm1::loadfile(bool newWindow) {
     doc = CreateMDIChild(path, false);
     if (!doc) return;
     doc->openfilename = LoadFileName;
+    // Only a file that opened is offered again.
+    QStringList recent = RecentFiles();
+    if (newWindow && opening::AddRecentFile(recent, LoadFileName)) setRecentFiles(recent);
   } else {
     doc = MultiPageChild;
     QString error;
@@ -611,6 +629,7 @@ void TForm1::loadfile(bool newWindow) {
   const TIOParams& params = DocumentIOParams(doc);
   if (StatusBar1)
     StatusBar1->SetPanelText(0, QStringLiteral("DPIx %1  DPIy %2").arg(params.DpiX).arg(params.DpiY));
+  tellIfPartial(this, params);
   ButtonEnabled();
 }
 
@@ -705,6 +724,7 @@ void TForm1::Reload_ToolButtonClick(QObject* sender) {
       }
       if (ok) {
         turnUpright(doc);
+        tellIfPartial(this, DocumentIOParams(doc));
         doc->Proc().ClearAllUndo();
         doc->Proc().ClearAllRedo();
         doc->Changed = false;
@@ -782,8 +802,8 @@ void TForm1::SeparateObjectsClick() {
       if (!doc) continue;
       const TIEBitmap piece = IECrop(picture, box);
       const double angle = objsep::DetectSkew(piece, 30.0, 0.1, false);
+      // The piece is in no file yet: the document stays changed, as made.
       doc->SetPicture(objsep::Deskew(piece, angle));
-      doc->Changed = false;
       setClientSize(doc, box.width(), box.height() + 20);
     }
   } catch (...) {

@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
 #include <memory>
+#include <sys/stat.h>
 
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
@@ -24,6 +26,7 @@
 #include "imagepack/io/TImageEnIO.h"
 #include "layers/NewPicture_Unit.h"
 #include "platform/ClipboardStore.h"
+#include "platform/HandOver.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctk.h>
@@ -133,6 +136,74 @@ TEST_F(OpenPicture, AMissingFileIsReportedAndOpensNothing) {
   EXPECT_EQ(LastRequest().type, TMsgDlgType::mtInformation);
   EXPECT_EQ(LastRequest().text, TempPath("gone.jpg") + " Datei existiert nicht !");
   EXPECT_EQ(Documents(), 0);
+}
+
+TEST_F(OpenPicture, FoldersFifosAndDevicesAreRefusedWithoutADocument) {
+  QDir().mkpath(TempPath("album.jpg"));
+  const QString fifo = TempPath("pipe.jpg");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {TempPath("album.jpg"), fifo, QStringLiteral("/dev/zero")}) {
+    SCOPED_TRACE(path.toStdString());
+    Dialogs().Answer(vcl::mrOk);
+    EXPECT_EQ(Open(path), nullptr);
+    EXPECT_EQ(Documents(), 0) << "no blank picture under that name";
+    EXPECT_EQ(LastRequest().type, TMsgDlgType::mtError);
+    EXPECT_TRUE(LastRequest().text.startsWith(path + "\nist keine Bilddatei")) << LastRequest().text.toStdString();
+    EXPECT_FALSE(form->RecentFiles().contains(path));
+  }
+}
+
+TEST_F(OpenPicture, AFileThatEndsEarlyOpensWhatItHoldsAndSaysSo) {
+  TIEBitmap b(200, 160);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 200; ++x) b.SetPixel(x, y, CreateRGB(x, y, (x + y) / 2));
+  TImageEnIO io(&b);
+  io.Params().JPEG_Quality = 95;
+  const QString whole = TempPath("whole.jpg"), cut = TempPath("cut.jpg");
+  ASSERT_TRUE(io.SaveToFile(whole));
+  QFile in(whole);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray data = in.readAll();
+  QFile out(cut);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(data.left(data.size() / 2));
+  out.close();
+  Dialogs().Answer(vcl::mrOk);
+  TMDIChild* doc = Open(cut);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->PictureWidth(), 200);
+  EXPECT_EQ(doc->PictureHeight(), 160);
+  ASSERT_EQ(Dialogs().Requests().size(), 1u) << "one message";
+  EXPECT_EQ(LastRequest().type, TMsgDlgType::mtWarning);
+  EXPECT_EQ(LastRequest().text, cut + "\nDie Datei endet vorzeitig: nur ein Teil des Bildes wurde gelesen.");
+  EXPECT_EQ(form->StatusBar1->PanelText(0), "Die Datei endet vorzeitig: nur ein Teil des Bildes wurde gelesen.");
+  EXPECT_TRUE(Near(doc->Layers()[0].Bitmap().Pixel(100, 10), CreateRGB(100, 10, 55), 12)) << "the top is the picture's";
+  // A whole file opens without a word.
+  ASSERT_NE(Open(whole), nullptr);
+  EXPECT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_TRUE(form->StatusBar1->PanelText(0).startsWith("DPIx "));
+}
+
+TEST_F(OpenPicture, DicomFilesOfImg2dcmOpenInColour) {
+  const QString img2dcm = QStandardPaths::findExecutable("img2dcm");
+  ASSERT_FALSE(img2dcm.isEmpty()) << "img2dcm is missing (dcmtk, tools/packages.txt)";
+  const QString bmp = TempPath("colour.bmp"), jpg = Picture("colour.jpg", 120, 80);
+  TIEBitmap q = Quarters(120, 80);
+  ASSERT_TRUE(TImageEnIO(&q).SaveToFile(bmp));
+  ASSERT_EQ(QProcess::execute(img2dcm, {"-i", "BMP", bmp, TempPath("raw.dcm")}), 0);
+  ASSERT_EQ(QProcess::execute(img2dcm, {jpg, TempPath("jpeg.dcm")}), 0);
+  for (const char* name : {"raw.dcm", "jpeg.dcm"}) {
+    SCOPED_TRACE(name);
+    TMDIChild* doc = Open(TempPath(name));
+    ASSERT_NE(doc, nullptr);
+    const TIEBitmap& b = doc->Layers()[0].Bitmap();
+    ASSERT_EQ(b.Width(), 120 + 180);
+    // The quarters inside the white border, in their colours.
+    EXPECT_TRUE(Near(b.Pixel(90 + 10, 90 + 70), CreateRGB(20, 20, 220), 12));
+    EXPECT_TRUE(Near(b.Pixel(90 + 110, 90 + 10), CreateRGB(20, 220, 20), 12));
+    EXPECT_TRUE(Near(b.Pixel(90 + 110, 90 + 70), CreateRGB(230, 230, 30), 12));
+  }
+  EXPECT_EQ(Documents(), 2);
 }
 
 TEST_F(OpenPicture, ARealFileIsNeverTakenForASourceName) {
@@ -278,7 +349,7 @@ TEST_F(OpenPicture, RGBSplitGivesThreeGreyDocuments) {
     TMDIChild* c = docs[i + 1];
     EXPECT_EQ(c->Caption(), QString(names[i]) + "_Channel" + caption);
     EXPECT_EQ(c->PixelFormat(), ie8g);
-    EXPECT_FALSE(c->Changed);
+    EXPECT_TRUE(c->Changed);  // in no file yet: closing asks
     EXPECT_EQ(c->PictureWidth(), 80);
   }
   // The red quarter is bright in the red channel and dark in the blue one.
@@ -317,7 +388,64 @@ TEST_F(OpenPicture, TwoDrawnRectanglesSeparateIntoTwoStraightDocuments) {
     // Straight: the corners are the rectangle's colour, not background.
     for (QPoint pt : {QPoint(3, 3), QPoint(p.Width() - 4, 3), QPoint(3, p.Height() - 4), QPoint(p.Width() - 4, p.Height() - 4)})
       EXPECT_TRUE(Near(p.Pixel(pt.x(), pt.y()), want[k].c)) << k << " corner " << pt.x() << "," << pt.y();
+    EXPECT_TRUE(docs[k + 1]->Changed) << k;
   }
+}
+
+// A picture that only a command made (here the clipboard's) is in no file:
+// it stays changed through the document refresh and closing asks; saved, it
+// closes unasked. A blank new picture closes unasked from the start.
+TEST_F(OpenPicture, PicturesMadeByACommandAskBeforeClosingABlankOneDoesNot) {
+  QImage img(20, 10, QImage::Format_RGB32);
+  img.fill(QColor(10, 200, 30));
+  ASSERT_TRUE(platform::PutClipboardPicture(img));
+  form->BildausZwischenablage1Click();
+  platform::ClearClipboardPicture();
+  ASSERT_TRUE(form->Active_Child(true));
+  QPointer<TMDIChild> made = ActiveChild.data();
+  ASSERT_EQ(made->Caption(), "Clipboard");
+  EXPECT_EQ(made->UndoCount(), 0);
+  form->Active_Child(false);
+  EXPECT_TRUE(made->Changed);
+  Dialogs().Answer(vcl::mrCancel);
+  made->close();
+  EXPECT_TRUE(made);
+  EXPECT_EQ(LastRequest().text, "Bild speichern unter \"Clipboard\" ?");
+
+  QPointer<TMDIChild> blank = NewPicture(30, 20);
+  ASSERT_TRUE(blank);
+  form->Active_Child(false);
+  EXPECT_FALSE(blank->Changed);
+  const size_t asked = Dialogs().Requests().size();
+  blank->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(blank);
+  EXPECT_EQ(Dialogs().Requests().size(), asked);
+
+  Dialogs().Answer(vcl::mrOk, TempPath("kept.png"));
+  ASSERT_TRUE(form->SaveAsDocument(made));
+  form->Active_Child(false);
+  EXPECT_FALSE(made->Changed);
+  made->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(made);
+  EXPECT_EQ(Dialogs().Pending(), 0);
+}
+
+TEST_F(OpenPicture, OnlyFilesThatOpenEnterTheRecentFiles) {
+  const QString broken = TempPath("broken.png"), good = Picture("good.jpg", 20, 20);
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\x89PNG this is no picture");
+  f.close();
+  Dialogs().Answer(vcl::mrOk);  // missing
+  EXPECT_EQ(Open(TempPath("gone.jpg")), nullptr);
+  Dialogs().Answer(vcl::mrOk);  // unreadable
+  EXPECT_EQ(Open(broken), nullptr);
+  EXPECT_EQ(form->RecentFiles(), QStringList());
+  ASSERT_NE(Open(good), nullptr);
+  EXPECT_EQ(form->RecentFiles(), QStringList({good}));
+  EXPECT_EQ(Dialogs().Pending(), 0);
 }
 
 TEST_F(OpenPicture, ReloadAsksAndRestoresTheFile) {
@@ -410,6 +538,12 @@ TEST_F(OpenPicture, ZipFilesOpenTheirFirstPicture) {
   Open(empty);
   EXPECT_EQ(LastRequest().text, "Keine Bilder in ZIP-Datei vorhanden !");
   EXPECT_EQ(Documents(), 1);
+  // The unpacked pictures go at the close.
+  Open(zip);
+  EXPECT_TRUE(QFile::exists(ProgramDir() + "temp/zip/inner.jpg"));
+  FirstActivationDone = true;
+  form->FormClose();
+  EXPECT_TRUE(QDir(ProgramDir() + "temp/zip").entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(OpenPicture, OpenCommandTakesTheChosenFileAndRemembersTheFolder) {
@@ -623,6 +757,38 @@ TEST_F(OpenAtStart, APictureOnTheCommandLineOpensInADocument) {
   EXPECT_EQ(documents, 1);
   EXPECT_EQ(caption, pic);
   EXPECT_TRUE(ReadIni().contains(("History1=" + pic).toUtf8()));
+}
+
+}  // namespace
+
+namespace {
+
+// The start with a name that is no picture file; the documents it made.
+int StartWith(mvtest::DialogScript& dialogs, const QStringList& args) {
+  dialogs.AnswerAllWith(vcl::mrOk);
+  int documents = -1;
+  app::MervaloMain(args, {[&](TForm1& f) {
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     documents = int(f.MDIChildren().size());
+                     f.close();
+                     return 0;
+                   }});
+  return documents;
+}
+
+TEST_F(OpenAtStart, AFifoOnTheCommandLineGivesAMessageAndNoDocument) {
+  QDir().mkpath(TempPath(""));
+  const QString fifo = TempPath("pipe.png");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_EQ(StartWith(Dialogs(), {"open", fifo}), 0);
+  EXPECT_TRUE(Dialogs().Texts().join('|').contains(fifo + "\nist keine Bilddatei")) << Dialogs().Texts().join('|').toStdString();
+}
+
+TEST_F(OpenAtStart, ADeviceInTheHandOverGivesAMessageAndNoDocument) {
+  platform::WriteHandOver(QStringLiteral("ImgName"), QStringLiteral("/dev/zero"));
+  EXPECT_EQ(StartWith(Dialogs(), {"open"}), 0);
+  EXPECT_TRUE(Dialogs().Texts().join('|').contains("/dev/zero\nist keine Bilddatei")) << Dialogs().Texts().join('|').toStdString();
+  EXPECT_TRUE(platform::ReadHandOver(QStringLiteral("ImgName")).isEmpty()) << "the hand-over is used once";
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ public:
   bool InsertToFileTIFF(const QString& path, int index = -1);
   bool ReplaceFileTIFF(const QString& path, int index);
   bool DeleteTIFFPage(const QString& path, int index);
+  // Any file of several pictures (TIFF, GIF, DCX): picture index is replaced
+  // by this picture, the others keep their stored data.
+  bool ReplaceFilePage(const QString& path, int index);
 
   // PDF: one picture per page, page size from each picture's DPI.
   bool SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>& pages);
@@ -58,6 +61,8 @@ public:
   static TIOFileType FindFileFormat(const QString& path);
   static TIOFileType FindFormatOfBuffer(const QByteArray& head, const QString& pathForRaw = QString());
   static bool CanWrite(TIOFileType t);
+  // The message of a write that failed for the system's reason (a full disk).
+  static QString WriteErrorText(const QString& systemReason);
 
   // The largest picture a reader accepts (pixels and side length).
   static constexpr long long MaxPixels = 400LL * 1000 * 1000;
@@ -66,7 +71,7 @@ public:
 private:
   bool fail(const QString& path, const QString& why);
   bool load(const QString& path, bool paramsOnly);
-  bool inject(const QString& path, int parts);
+  bool inject(const QString& path, int parts, bool remove = false);
 
   TIEBitmap* bitmap_ = nullptr;
   TIEBitmap own_;
