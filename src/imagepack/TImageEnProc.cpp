@@ -330,16 +330,23 @@ bool TImageEnProc::ConvertTo(TIEPixelFormat pf) {
   });
 }
 
+bool TImageEnProc::AdjustTemperature(int kelvin) {
+  return pointOp(QStringLiteral("AdjustTemperature"), [kelvin](TIEBitmap& b) {
+    if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
+    IEAdjustTemperature(b, kelvin);
+  });
+}
+
 bool TImageEnProc::Negative() { return pointOp(QStringLiteral("Negative"), [](TIEBitmap& b) { IENegative(b); }); }
 
 bool TImageEnProc::ConvertToGray() {
   return pointOp(QStringLiteral("ConvertToGray"), [](TIEBitmap& b) { IEConvertToGray(b); });
 }
 
-TIEHistogram TImageEnProc::GetHistogram() const {
+TIEHistogram TImageEnProc::GetHistogram(bool withHue) const {
   TIELayer* l = imageLayer();
   if (!l) return TIEHistogram();
-  if (!selection_ || selection_->IsEmpty()) return IEGetHistogram(l->Bitmap());
+  if (!selection_ || selection_->IsEmpty()) return IEGetHistogram(l->Bitmap(), nullptr, withHue);
   TIEMask sel = IELayerSelection(*selection_, l->PosX, l->PosY, l->Bitmap().Width(), l->Bitmap().Height());
-  return IEGetHistogram(l->Bitmap(), &sel);
+  return IEGetHistogram(l->Bitmap(), &sel, withHue);
 }

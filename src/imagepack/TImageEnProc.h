@@ -117,7 +117,9 @@ public:
   bool ConvertTo(TIEPixelFormat pf);
   bool Negative();       // inside the selection
   bool ConvertToGray();  // inside the selection
-  TIEHistogram GetHistogram() const;  // inside the selection
+  // Warmer below 5500 K, colder above (IEAdjustTemperature), inside the selection.
+  bool AdjustTemperature(int kelvin);
+  TIEHistogram GetHistogram(bool withHue = false) const;  // inside the selection
   // Neighbourhood filters of IEBlur.h, inside the selection: the selected
   // part is filtered with the pixels around it it reaches, and written back
   // through the selection's coverage.
