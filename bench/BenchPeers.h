@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef MV_HAVE_VIPS
@@ -39,6 +40,13 @@ inline double Median(const std::string& key) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The smallest time recorded under key; negative when there are none.
+inline double Best(const std::string& key) {
+  const auto it = Times().find(key);
+  if (it == Times().end() || it->second.empty()) return -1;
+  return *std::min_element(it->second.begin(), it->second.end());
 }
 
 // Times one call of f and records it under key.
@@ -110,5 +118,13 @@ bool VipsRun(const VipsPicture& pic, Op&& op) {
   return ok;
 }
 #endif
+
+// The names of the first version: a time recorded is kept with all others,
+// and Best() picks the smallest.
+inline void RecordBest(const std::string& key, double seconds) { RecordTime(key, seconds); }
+template <class F>
+double TimeBest(const std::string& key, F&& f) {
+  return TimeRun(key, std::forward<F>(f));
+}
 
 }  // namespace mvbench
