@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "imagepack/IEColorOps.h"
+#include "imagepack/IEEffects.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIELayer.h"
@@ -114,6 +115,13 @@ public:
   bool RemoveAlphaChannel(TRGB background);
   bool Fill(TRGB color);  // inside the selection; the filled part becomes opaque
   bool ConvertTo(TIEPixelFormat pf);
+  // Effects on the current image layer (IEEffects.h); the soft shadow may
+  // grow the layer (AdaptSize), which then moves so that its picture stays
+  // in place.
+  bool TextOut(int x, int y, const QString& text, const TIETextOutParams& font);
+  bool AddSoftShadow(const TIESoftShadowParams& shadow);
+  bool AddInnerShadow(double radius, int dx, int dy, uint32_t color);
+  bool SetTransparentColors(TRGB lo, TRGB hi, uint8_t alpha);
   bool Negative();       // inside the selection
   bool ConvertToGray();  // inside the selection
   TIEHistogram GetHistogram() const;  // inside the selection
