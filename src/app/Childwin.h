@@ -35,6 +35,10 @@ public:
   // ---- public state ----
   bool quickmask = false;
   bool Changed = false;
+  // The picture was made by a command (channel split, object separation,
+  // clipboard, capture ...) and is in no file yet: it stays changed without
+  // undo steps until it is saved.
+  bool madeByCommand = false;
   bool autofit = false;
   bool obj_move = false;
   bool tiffmultiload = false;

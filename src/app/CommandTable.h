@@ -29,10 +29,12 @@
 //   need none;
 // - rules: what opening and closing documents, the idle update and the status
 //   tick do to the control (docstate::TDocControlRule);
-// - flags (TRowFlag), icon (a freedesktop icon name, from the desktop's theme
-//   or the fallback theme), hint, image index, exclusive group, ranges;
+// - flags (TRowFlag); icon: a freedesktop icon name, from the desktop's theme
+//   or the fallback theme, at the size and in the colour of the icon set (a
+//   tool button with an icon shows the icon instead of its caption); hint,
+//   image index, exclusive group, ranges; items: a combo box's choices, or the
+//   object name of a drop-down button's menu;
 // - slot: the TForm1 member that keeps the object, when code needs it by name.
-#include <QString>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -115,7 +117,7 @@ struct TCommandRow {
   int min = 0, max = 0, value = 0;
   int width = 0;
   int area = 0;  // tool bars: Qt::ToolBarArea; 0 is the top
-  const char* items = nullptr;
+  const char* items = nullptr;  // combo boxes: "a|b|c"; drop-down buttons: the menu's object name
   TSlot slot = {};
 
   // An item or button whose command exists (or that needs none).
@@ -126,8 +128,6 @@ struct TCommandRow {
 
 // Every row of the main window's menus and tool bars, in building order.
 const std::vector<TCommandRow>& MainCommandTable();
-// The row of an object name; null when no row has it.
-const TCommandRow* FindCommand(const QString& name);
 
 // The document-state rules of the rows that have any, for the one table of
 // document controls. A command not built yet keeps only the rules that hide

@@ -21,6 +21,7 @@
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Themes.h"
 
 int LangOffset = 0;
 bool HideShortCuts = false;
@@ -37,9 +38,32 @@ bool IsText(const QString& t) { return !t.isEmpty() && t != QLatin1String("strin
 
 QString WindowName(const QWidget* w) { return w ? w->objectName() : QString(); }
 
+// Windows whose controls the walk treats in a way of their own, by window name.
+enum TWindowRule : unsigned {
+  wrCaptionsShowValues = 1u << 0,    // every glow button's caption shows a value: texts give only the hint
+  wrPlainTrackBars = 1u << 1,        // horizontal track bars keep their own thumb
+  wrSpeedButtonsOwnTexts = 1u << 2,  // speed buttons keep caption and hint
+};
+struct TWindowRules {
+  const char* window;
+  unsigned rules;
+};
+constexpr TWindowRules kWindowRules[] = {
+    {"Thumbnail_form", wrCaptionsShowValues},
+    {"frmConverter", wrPlainTrackBars},
+    {"Cursor_Form", wrSpeedButtonsOwnTexts},
+};
+
+bool HasRule(const QWidget* window, TWindowRule rule) {
+  const QString name = WindowName(window);
+  for (const TWindowRules& w : kWindowRules)
+    if (name == QLatin1String(w.window)) return w.rules & rule;
+  return false;
+}
+
 // Glow buttons whose caption shows a value: their texts give only the hint.
 bool CaptionShowsValue(int tag, const QWidget* window) {
-  return (tag >= 436 && tag <= 439) || tag == 821 || WindowName(window) == QLatin1String("Thumbnail_form");
+  return (tag >= 436 && tag <= 439) || tag == 821 || HasRule(window, wrCaptionsShowValues);
 }
 
 // Captions are plain text wherever they come from: a label never turns a
@@ -147,7 +171,7 @@ void ColourGlowButton(vcl::TAdvGlowButton* b, bool withHotTo, const TLanguageEnv
   const TStyleColors& s = StyleColors;
   vcl::TColor face = s.ButtonNormalColor, hot = s.ButtonFocusedColor, down = s.ButtonHotColor;
   bool faces = true;
-  if (env.StyleName == QLatin1String("Windows")) {
+  if (vcl::TStyleManager::IsPlain(env.StyleName)) {
     faces = env.ToolBarGlow.valid;
     face = env.ToolBarGlow.Color;
     hot = env.ToolBarGlow.ColorHot;
@@ -218,7 +242,7 @@ void ApplyColours(QObject* o, TControlKind kind, QWidget* window, const TLanguag
     case TControlKind::TrackBar: {
       SetFontColour(w, s.TextColor);
       auto* t = static_cast<vcl::TAdvTrackBar*>(w);
-      if (t->orientation() == Qt::Horizontal && WindowName(window) != QLatin1String("frmConverter")) {
+      if (t->orientation() == Qt::Horizontal && !HasRule(window, wrPlainTrackBars)) {
         const QString thumb = ThumbPicturePath(env);
         if (QFileInfo::exists(thumb)) t->setProperty("ThumbPicture", thumb);
       }
@@ -337,7 +361,7 @@ void ApplyTableText(QObject* o, TControlKind kind, QWidget* window, int tag) {
       hint(false);
       break;
     case TControlKind::SpeedButton:
-      if (WindowName(window) == QLatin1String("Cursor_Form")) break;
+      if (HasRule(window, wrSpeedButtonsOwnTexts)) break;
       [[fallthrough]];
     case TControlKind::Button:
     case TControlKind::RadioButton:
@@ -410,7 +434,7 @@ void ApplyUserText(QObject* o, TControlKind kind, QWidget* window, int tag, cons
       hint();
       break;
     case TControlKind::SpeedButton:
-      if (WindowName(window) == QLatin1String("Cursor_Form")) break;
+      if (HasRule(window, wrSpeedButtonsOwnTexts)) break;
       [[fallthrough]];
     case TControlKind::Panel:
     case TControlKind::ToolPanel:
@@ -487,7 +511,7 @@ void ForEachComponent(QWidget* window, Fn&& fn) {
 }
 
 void WalkWindow(QWidget* window, const TLanguageEnv& env) {
-  if (env.StyleName == QLatin1String("Windows"))
+  if (vcl::TStyleManager::IsPlain(env.StyleName))
     Guarded(window, "form colour", [&] { SetBackground(window, StyleColors.PageColor); });
   ForEachComponent(window, [&](QObject* o) {
     const int tag = vcl::TagOf(o);

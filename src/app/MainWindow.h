@@ -270,8 +270,7 @@ public:
   void ProcessMessagesFor(TMDIChild* doc);
   // The current document when a picture command may start on it, else null.
   TMDIChild* CommandDocument();
-  // The Undo, Redo and action menu items and buttons; made once, disabled.
-  void EnsureActionControls();
+  // The Undo, Redo and action menu items and buttons (rows of the menu table).
   vcl::TMenuItem *Undo2 = nullptr, *Redo2 = nullptr, *Aktionabschwaechen = nullptr, *Action_End = nullptr,
                  *Auswahlausblenden = nullptr;
   vcl::TAdvGlowButton* Action_Abschwaechen = nullptr;

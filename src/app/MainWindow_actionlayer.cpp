@@ -253,7 +253,6 @@ TIELayer& finishActionLayer(TMDIChild* c, bool clear, bool leer, const QString& 
 bool TForm1::DocumentBusy(const TMDIChild* doc) const { return doc && busyDoc_ == doc; }
 
 TMDIChild* TForm1::CommandDocument() {
-  EnsureActionControls();
   if (!Active_Child(true) || DocumentBusy(ActiveChild)) return nullptr;
   return ActiveChild;
 }

@@ -96,6 +96,17 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "History4", .parent = "datei2", CALL(history1Click, sender), .flags = cfHidden | cfNoText},
     {.kind = kItem, .name = "History5", .parent = "datei2", CALL(history1Click, sender), .flags = cfHidden | cfNoText},
 
+    // ---- Edit menu: undo, redo and the action layer's commands (their states: TForm1::UpdateUndoRedoMenu) ----
+    {.kind = kMenu, .name = "Bearbeiten1", .caption = "&Bearbeiten", .tag = 1471},
+    {.kind = kItem, .name = "Undo2", .parent = "Bearbeiten1", .caption = "Action verwerfen ", .tag = 24,
+     .shortcut = "Ctrl+Z", CALL(UndoClick, sender), .flags = cfDisabled, .icon = "edit-undo", .slot = &TForm1::Undo2},
+    {.kind = kItem, .name = "Redo2", .parent = "Bearbeiten1", .caption = "Action verwerfen rückgängig", .tag = 25,
+     CALL(Redo_ToolButtonClick, sender), .flags = cfDisabled, .icon = "edit-redo", .slot = &TForm1::Redo2},
+    {.kind = kItem, .name = "Aktionabschwaechen", .parent = "Bearbeiten1", .caption = "Aktion abschwächen",
+     .tag = 700, CALL(AktionabschwaechenClick, sender), .flags = cfDisabled, .slot = &TForm1::Aktionabschwaechen},
+    {.kind = kItem, .name = "Action_End", .parent = "Bearbeiten1", .caption = "Aktion abschliessen", .tag = 701,
+     CALL(Action_EndClick, sender), .slot = &TForm1::Action_End},
+
     // ---- Selection menu ----
     {.kind = kMenu, .name = "Auswahl1", .caption = "&Auswahl", .tag = 1419, .slot = &TForm1::Auswahl},
     {.kind = kItem, .name = "selektionalsEbene2", .parent = "Auswahl1", .caption = "Selektion als Ebene", .tag = 191,
@@ -140,6 +151,10 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "N5x51", .parent = "Pipette1", .caption = "5 x 5", .handlerName = "N5x51Click",
      .handler = [](TForm1& f, QObject*) { f.Pipsize = 5; }, .flags = Check | cfNoText, .group = 2,
      .slot = &TForm1::N5x51},
+
+    // Ticked: the selection's outline is hidden. The action layer names it.
+    {.kind = kItem, .name = "Auswahlausblenden", .parent = "Auswahl1", .caption = "Auswahl Anzeige ausblenden",
+     .flags = Option | cfNoText, .slot = &TForm1::Auswahlausblenden},
 
     // ---- Curves (filled with the stored curves at start), layers, language ----
     {.kind = kMenu, .name = "Kontrast_AdvPopupMenu", .caption = "&Kurven", .tag = 1428,
@@ -407,6 +422,10 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Redo_AdvGlowButton", .parent = "Undo_AdvToolBar", .caption = "Redo",
      CALL(Redo_ToolButtonClick, sender), .flags = cfNoText, .icon = "edit-redo", .hint = "rückgängig ",
      .slot = &TForm1::Redo_AdvGlowButton},
+
+    {.kind = kButton, .name = "Action_Abschwaechen", .parent = "Undo_AdvToolBar", .caption = "Abschwächen",
+     .tag = 1472, CALL(AktionabschwaechenClick, sender), .flags = cfDisabled, .hint = "Aktion abschwächen/anpassen",
+     .slot = &TForm1::Action_Abschwaechen},
 
     {.kind = kToolBar, .name = "Object_AdvToolBar", .caption = "Objects", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Object_AdvToolBar},

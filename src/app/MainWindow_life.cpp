@@ -34,6 +34,7 @@
 #include "platform/SystemStatus.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
+#include "vcl/Themes.h"
 
 Q_LOGGING_CATEGORY(lcMain, "mervalo.main")
 
@@ -76,7 +77,6 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   connectToolbarMenu();
   buildOpenCommands();
   buildBlendMenus();
-  EnsureActionControls();  // the edit menu is there from the start, not only with the first document
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
@@ -172,8 +172,8 @@ void TForm1::FormCreate() {
     StyleName = QStringLiteral("Auric");
     if (Auric) Auric->setChecked(true);
   }
-  Programm_Style2->setEnabled(StyleName == QLatin1String("Windows"));
-  Programm_Style2->menuAction()->setEnabled(StyleName == QLatin1String("Windows"));
+  Programm_Style2->setEnabled(vcl::TStyleManager::IsPlain(StyleName));
+  Programm_Style2->menuAction()->setEnabled(vcl::TStyleManager::IsPlain(StyleName));
   // The version check needs a download server; none is configured by default,
   // and then it is passed over without a word.
   if (UpdateCheckbyStart && !DownloadServer.isEmpty() && platform::IsOnline()) FetchVersionFile();
@@ -185,7 +185,7 @@ void TForm1::FormCreate() {
   setWindowTitle(QStringLiteral("Mervalo v%1%2").arg(app::kVersion, sizeof(void*) == 8 ? " 64bit" : " 32bit"));
   ProgrammLinkClick();
   if (avi_file.isEmpty()) avi_file = progdir + QStringLiteral("Mervalo.avi");
-  if (StyleName != QLatin1String("Windows")) ToolBarLook = 8888;
+  if (!vcl::TStyleManager::IsPlain(StyleName)) ToolBarLook = 8888;
   Style_MenuItemClick(this);
 
   for (auto* a : {SoftFaktor6, SoftFaktor7, SoftFaktor8, SoftFaktor9, SoftFaktor10}) a->setChecked(false);
@@ -273,7 +273,7 @@ bool TForm1::FetchVersionFile() {
 }
 
 void TForm1::FormShow() {
-  if (StyleName != QLatin1String("Windows")) Carbon1Click(this);
+  if (!vcl::TStyleManager::IsPlain(StyleName)) Carbon1Click(this);
   Datei_AdvToolBar->setEnabled(true);
   if (IniDamaged) {
     vcl::MessageDlg(QStringLiteral("Fehler in INI-Datei, dadurch können einzelne Funktionen evtl. nicht korrekt "
@@ -342,7 +342,7 @@ void TForm1::FormActivate() {
     hhTopic = QStringLiteral("mervalo.html");
     Standard_AdvGlowButton->SetDown(true);
     NewIni = false;
-    if (StyleName != QLatin1String("Windows")) Carbon1Click(this);
+    if (!vcl::TStyleManager::IsPlain(StyleName)) Carbon1Click(this);
   }
   if (snap && Setup_Form) Setup_Form->Timer1->SetEnabled(true);
   Datei_AdvToolBar->setEnabled(true);

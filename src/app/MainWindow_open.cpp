@@ -304,7 +304,7 @@ void TForm1::makeChannelDocuments(const QString& Name) {
     c->SetCaption(QString::fromLatin1(names[ch]) + Name.mid(3, 100));
     ++DocumentCounter;
     c->SetPicture(opening::ChannelAsGray(picture, ch));
-    c->Changed = false;
+    c->madeByCommand = c->Changed = opening::StartsChanged(opening::TSource::RGBChannel);
     AdoptMDIChild(c);
     applyZoomFilterRule(c);
     setClientSize(c, c->ImageEnVect->IdealComponentWidth() + 10, c->ImageEnVect->IdealComponentHeight() + 10);
@@ -348,6 +348,7 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
   } else {
     child = new TMDIChild(nullptr);
     child->encrypt = false;
+    child->madeByCommand = opening::StartsChanged(source);
     child->SetCaption(Name);
     SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
     if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->setEnabled(false);
@@ -361,7 +362,9 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
 
   TMDIChild* newest = NewestChild;
   if (!newest) return nullptr;
-  if (source != opening::TSource::RGBChannel) newest->Changed = false;
+  // A picture made by a command is in no file yet: closing it asks. The
+  // source of a channel split keeps its own state.
+  if (source != opening::TSource::RGBChannel) newest->Changed = newest->madeByCommand;
   applyDocumentSettings(newest, Name);
   if (opening::NeedsSizeWarning(newest->PictureWidth(), newest->PictureHeight()))
     vcl::MessageDlg(opening::SizeWarningText(), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
@@ -509,10 +512,6 @@ void TForm1::applyDocumentSettings(TMDIChild* newest, const QString& Name) {
 void TForm1::loadfile(bool newWindow) {
   if (LoadFileName.isEmpty()) return;
   LoadedFiles << LoadFileName;
-  if (newWindow) {
-    QStringList recent = RecentFiles();
-    if (opening::AddRecentFile(recent, LoadFileName)) setRecentFiles(recent);
-  }
   const QFileInfo fi(LoadFileName);
   load_dir = fi.absolutePath() + QLatin1Char('/');
   if (!fi.exists()) {
@@ -559,6 +558,9 @@ void TForm1::loadfile(bool newWindow) {
     doc = CreateMDIChild(path, false);
     if (!doc) return;
     doc->openfilename = LoadFileName;
+    // Only a file that opened is offered again.
+    QStringList recent = RecentFiles();
+    if (newWindow && opening::AddRecentFile(recent, LoadFileName)) setRecentFiles(recent);
   } else {
     doc = MultiPageChild;
     QString error;
@@ -784,8 +786,8 @@ void TForm1::SeparateObjectsClick() {
       if (!doc) continue;
       const TIEBitmap piece = IECrop(picture, box);
       const double angle = objsep::DetectSkew(piece, 30.0, 0.1, false);
+      // The piece is in no file yet: the document stays changed, as made.
       doc->SetPicture(objsep::Deskew(piece, angle));
-      doc->Changed = false;
       setClientSize(doc, box.width(), box.height() + 20);
     }
   } catch (...) {

@@ -1,9 +1,10 @@
 // Saving and closing: Save as (with the selection-only save, the automatic
 // capture save and the format questions), Save, Close and Close all.
 //
-// A document counts as saved only when its file was written: every failed
-// write is shown to the user, the document stays changed and the old file
-// stays as it was (the writers go through a temporary file).
+// A document counts as saved only when its file was written and holds all of
+// it: every failed write is shown to the user, the document stays changed and
+// the old file stays as it was (the writers go through a temporary file). A
+// write-protected file is replaced only after the user said yes to it.
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -11,15 +12,18 @@
 #include <QToolBar>
 #include <QMenu>
 #include <QPointer>
+#include <optional>
 
 #include "app/Childwin.h"
 #include "app/OpenDocument.h"
+#include "app/SaveDialog.h"
 #include "app/SavePicture.h"
 #include "app/StringTable.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
+#include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 #include "video/SlideShow.h"
 
@@ -94,11 +98,12 @@ QString withFilterExtension(const QString& chosen, int filterIndex) {
   return chosen + FirstExtensionOfFilter(filterIndex);
 }
 
-// Before an existing file is replaced: a multi-page TIFF names the pages that
-// will be lost, any other file the plain overwrite question.
+// Before an existing file is replaced: a file of several pictures (TIFF,
+// GIF, DCX) says that they will be lost, any other file the plain overwrite
+// question.
 bool mayReplace(const QString& path) {
   if (!QFileInfo::exists(path)) return true;
-  if (TiffPageCount(path) > 1) return askYes(MultiPageTiffText(path, LangOffset));
+  if (MultiPictureCount(path) > 1) return askYes(MultiPageText(path, TImageEnIO::FindFileFormat(path), LangOffset));
   return askYes(OverwriteText(path, LangOffset));
 }
 
@@ -112,11 +117,36 @@ bool writableFormat(const QString& path, QString& lastError) {
   return false;
 }
 
-// The user's answer to a write-protected target; Yes lifts the protection.
-bool mayWriteReadOnly(const QString& path) {
+// The user's answer to a write-protected target. Yes lets the writers
+// replace it (they refuse it otherwise); the protection is lifted only once
+// the file was written (liftProtection), so a failed write keeps it.
+using TProtectedConsent = std::optional<vcl::TReplaceProtected>;
+bool mayWriteReadOnly(const QString& path, TProtectedConsent& consent) {
   if (!IsReadOnlyFile(path)) return true;
   if (!askYes(ReadOnlyText(path, LangOffset))) return false;
-  return ClearReadOnly(path);
+  consent.emplace(path);
+  return true;
+}
+void liftProtection(const QString& path, const TProtectedConsent& consent) {
+  if (consent) ClearReadOnly(path);
+}
+
+// Whether the file now holds everything the document has: a flat format
+// keeps only the background, without further layers or vector objects, and
+// the layered format keeps layers but no objects.
+bool holdsWholeDocument(TMDIChild* doc, const QString& path) {
+  if (doc->ObjectCount() > 0) return false;
+  if (doc->LayerCount() <= 1) return true;
+  const TSaveFilter* f = FilterOfPath(path);
+  return f && f->writer == TSaveWriter::Layered;
+}
+
+// After a successful write of the document into path: layers or objects the
+// format cannot hold are still only in the window, so it stays changed then.
+void markSaved(TForm1& form, TMDIChild* doc, const QString& path) {
+  doc->Changed = !holdsWholeDocument(doc, path);
+  doc->madeByCommand = false;
+  form.img_save = true;
 }
 
 // The selected part of the document's background: its bounding box, and
@@ -164,6 +194,16 @@ static void applyWriterSettings(const TForm1& form, TIOParams& p) {
   p.J2000_Rate = J2000RateOfSetting(form.jpg2_compr);
   p.PNG_Background = uint32_t(form.PNG_Background);
   p.PNG_Compression = qBound(0, form.PNG_Quality, 9);
+}
+
+// What the save dialog set goes back into the preferences: the JPEG quality
+// and JPEG 2000 rate always, the PNG settings too after a selection-only save.
+static void takeDialogSettings(TForm1& form, const TIOParams& p, bool withPng) {
+  form.jpeg_quality = p.JPEG_Quality;
+  form.jpg2_compr = J2000SettingOfRate(p.J2000_Rate);
+  if (!withPng) return;
+  form.PNG_Background = int(p.PNG_Background);
+  form.PNG_Quality = p.PNG_Compression;
 }
 
 bool TForm1::EncryptForSave(TMDIChild* doc, TIEBitmap& pic) {
@@ -222,7 +262,8 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
 
   QString chosen = CarryOverExtension(doc->savefilename, save_ext);
   int filterIndex = 1;
-  if (!vcl::PromptSaveFile(resText(207), SaveDialogFilter(), chosen, &filterIndex, save_dir)) return false;
+  if (!ExecuteSaveDialog(resText(207), chosen, &filterIndex, save_dir, params, &doc->Layers()[0].Bitmap(), LangOffset))
+    return false;
   chosen = withFilterExtension(chosen, filterIndex);
   // The file that will be written: an encryption request is no part of the name.
   const bool request = HasEncryptionRequest(chosen);
@@ -237,12 +278,13 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
   }
   const TSaveFilter* filter = FilterOfPath(target);
   save_ext = QFileInfo(target).suffix().isEmpty() ? QString() : '.' + QFileInfo(target).suffix();
-  save_dir = QFileInfo(target).absolutePath() + '/';
 
+  // The quality asked about is the one that will be written: the dialog's.
   if (filter && filter->type == ioJPEG) {
-    const QString q = JpegQualityQuestionText(jpeg_quality, LangOffset);
+    const QString q = JpegQualityQuestionText(params.JPEG_Quality, LangOffset);
     if (!q.isEmpty() && !askYes(q)) return false;
   }
+  takeDialogSettings(*this, params, false);
   SetDocControlEnabled(QStringLiteral("Speichern2"), true);
   SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
 
@@ -263,10 +305,13 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
     vcl::MessageDlg(LastSaveError, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
     return false;
   }
-  if (!mayWriteReadOnly(target)) return false;
+  TProtectedConsent consent;
+  if (!mayWriteReadOnly(target, consent)) return false;
 
-  if (filter && (filter->type == ioTIFF || filter->type == ioPDF)) {
-    if (doc->tiffmultiload || TiffPageCount(doc->openfilename) > 1 || PageCount(doc->openfilename, ioPDF) > 1)
+  // Page sets are saved by their own command; a document read from a file of
+  // several pictures is saved as its current picture, after saying so.
+  if (filter && (IsMultiPictureType(filter->type) || filter->type == ioPDF)) {
+    if (doc->tiffmultiload || MultiPictureCount(doc->openfilename) > 1 || PageCount(doc->openfilename, ioPDF) > 1)
       vcl::MessageDlg(PageSetAsPictureText(LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
   }
   if (filter && (filter->type == ioJPEG || filter->type == ioTIFF) && params.EXIF_HasEXIFData) {
@@ -276,6 +321,8 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
 
   scope.Busy();
   if (!writeDocumentFile(doc, pic, target)) return false;
+  liftProtection(target, consent);
+  save_dir = QFileInfo(target).absolutePath() + '/';
 
   // Saved: the document is known by its new name from now on.
   if (filter && filter->type == ioTIFF) {
@@ -296,19 +343,21 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
 }
 
 bool TForm1::saveSelectionOnly(TMDIChild* doc) {
-  QString chosen;
-  int filterIndex = 1;
-  if (!vcl::PromptSaveFile(resText(207), SaveDialogFilter(), chosen, &filterIndex, save_dir)) return false;
-  chosen = withFilterExtension(chosen, filterIndex);
-  if (!writableFormat(chosen, LastSaveError) || !mayReplace(chosen) || !mayWriteReadOnly(chosen)) return false;
-  doc->savefilename = chosen;
-  save_dir = QFileInfo(chosen).absolutePath() + '/';
-  save_ext = QFileInfo(chosen).suffix().isEmpty() ? QString() : '.' + QFileInfo(chosen).suffix();
   // The part goes into a file of its own: its writing parameters are the
   // document's, but its metadata is not the whole picture's.
   TIOParams p = DocumentIOParams(doc);
   p.ResetEXIF();
   const TIEBitmap part = selectedPart(doc);
+  QString chosen;
+  int filterIndex = 1;
+  if (!ExecuteSaveDialog(resText(207), chosen, &filterIndex, save_dir, p, &part, LangOffset)) return false;
+  chosen = withFilterExtension(chosen, filterIndex);
+  TProtectedConsent consent;
+  if (!writableFormat(chosen, LastSaveError) || !mayReplace(chosen)) return false;
+  doc->savefilename = chosen;
+  takeDialogSettings(*this, p, true);
+  save_ext = QFileInfo(chosen).suffix().isEmpty() ? QString() : '.' + QFileInfo(chosen).suffix();
+  if (!mayWriteReadOnly(chosen, consent)) return false;
   TSaveSource src;
   src.picture = &part;
   QString err;
@@ -317,6 +366,8 @@ bool TForm1::saveSelectionOnly(TMDIChild* doc) {
     showError(WriteFailedText(chosen, err, LangOffset));
     return false;
   }
+  liftProtection(chosen, consent);
+  save_dir = QFileInfo(chosen).absolutePath() + '/';
   // Only a part was saved: the document keeps its unsaved changes.
   return true;
 }
@@ -341,8 +392,7 @@ bool TForm1::writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QStri
     showError(WriteFailedText(path, err, LangOffset));
     return false;
   }
-  doc->Changed = false;
-  img_save = true;
+  markSaved(*this, doc, path);
   return true;
 }
 
@@ -354,8 +404,11 @@ void TForm1::Speichern1Click() {
   TMDIChild* doc = ActiveChild;
   LastSaveError.clear();
   hhTopic = QStringLiteral("sofortspeichern.htm");
-  if (doc->ObjectCount() > 0 && askYes(resText(171))) insertObjectsAndLayers(doc, false);
   const QString path = doc->Caption();
+  // The file already holds the picture: writing it again would only
+  // re-encode it (and lose quality with every lossy format).
+  if (!doc->Changed && QFileInfo(path).isFile()) return;
+  if (doc->ObjectCount() > 0 && askYes(resText(171))) insertObjectsAndLayers(doc, false);
   // A generated name ("Neu1") or a bare one is no file yet: Save as chooses one.
   // A PDF of several pages would lose its other pages to a one-page save, so
   // Save as says so and asks before it replaces the file.
@@ -369,34 +422,43 @@ void TForm1::Speichern1Click() {
   TSaveScope scope(this, doc);
   TIOParams& params = DocumentIOParams(doc);
   applyWriterSettings(*this, params);
-  const TSaveFilter* filter = FilterOfPath(path);
   const TIEBitmap& pic = doc->Layers()[0].Bitmap();
-  scope.Busy();
-  if (filter && filter->type == ioTIFF && TiffPageCount(path) > 1) {
-    // Only the shown page is replaced; the other pages keep their stored data.
+  TProtectedConsent consent;
+  if (!mayWriteReadOnly(path, consent)) return;
+
+  // A file of several pictures keeps the others: only the shown one is
+  // replaced. A GIF or DCX file asks first, since its picture is stored anew
+  // (a GIF frame with its own palette) where a TIFF page is only swapped.
+  const TIOFileType stored = TImageEnIO::FindFileFormat(path);
+  const int pictures = IsMultiPictureType(stored) ? PageCount(path, stored) : 0;
+  if (pictures > 1) {
+    const int index = qBound(0, doc->pagepos, pictures - 1);
+    if (stored != ioTIFF && !askYes(ReplacePictureText(path, pictures, index, LangOffset))) return;
+    scope.Busy();
     TIEBitmap page = pic;
     TImageEnIO io(&page);
     io.Params() = params;
-    if (!io.ReplaceFileTIFF(path, qMax(0, doc->pagepos))) {
+    if (!io.ReplaceFilePage(path, index)) {
       LastSaveError = io.LastError();
       showError(WriteFailedText(path, LastSaveError, LangOffset));
       return;
     }
-    doc->Changed = false;
-    img_save = true;
+    liftProtection(path, consent);
+    markSaved(*this, doc, path);
     return;
   }
-  if (filter && filter->type == ioJPEG && params.EXIF_HasEXIFData) {
+  scope.Busy();
+  if (own->type == ioJPEG && params.EXIF_HasEXIFData) {
     params.UpdateEXIFThumbnail(pic, 160);
     params.EXIF_UserComment = kQuickSaveUserComment;
     params.EXIF_UserCommentCode = UserCommentCode();
-    if (QFileInfo(path).isFile() && TImageEnIO::FindFileFormat(path) == ioJPEG) {
+    if (QFileInfo(path).isFile() && stored == ioJPEG) {
       TImageEnIO io;
       io.Params() = params;
       if (!io.InjectJpegEXIF(path)) vcl::MessageDlg(resText(181), vcl::TMsgDlgType::mtError, vcl::mbOK);
     }
   }
-  writeDocumentFile(doc, pic, path);
+  if (writeDocumentFile(doc, pic, path)) liftProtection(path, consent);
 }
 
 // ---- closing ------------------------------------------------------------------------------------------

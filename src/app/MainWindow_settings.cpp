@@ -18,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Themes.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "mervalo.settings")
 
@@ -38,13 +39,13 @@ std::vector<TIniKey> buildTable() {
   // line as a damaged file.
   return {
       // [Main]: normal-state bounds of the window, its state
-      {"Main", "Form_Top", T::I, 0, NormalStateOnly, {}},
-      {"Main", "Form_Left", T::I, 0, NormalStateOnly, {}},
-      {"Main", "Form_Height", T::I, 768, NormalStateOnly, {}},
-      {"Main", "Form_Width", T::I, 1024, NormalStateOnly, {}},
-      {"Main", "Form_WinState", T::I, 2, 0, &F::WinState},
+      {"Main", "Form_Top", T::I, 0, Leading | NormalStateOnly, {}},
+      {"Main", "Form_Left", T::I, 0, Leading | NormalStateOnly, {}},
+      {"Main", "Form_Height", T::I, 768, Leading | NormalStateOnly, {}},
+      {"Main", "Form_Width", T::I, 1024, Leading | NormalStateOnly, {}},
+      {"Main", "Form_WinState", T::I, 2, Leading, &F::WinState},
       // [Ver]
-      {"Ver", "Version", T::S, app::kVersion, 0, &F::old_sn_ver},
+      {"Ver", "Version", T::S, app::kVersion, RunningVersion, &F::old_sn_ver},
       {"Ver", "Windows", T::S, "Win", 0, &F::OS},
       {"Ver", "SaveChanges", T::B, true, 0, &F::SaveChanges},
       {"Ver", "RunAdmin", T::B, false, 0, &F::RunAdmin},
@@ -562,7 +563,7 @@ void TForm1::RW_Ini(bool read_ini) {
   vcl::TIniFile ini(path);
   ini.Clear();
   for (const TIniKey& k : IniTable()) {
-    if (QLatin1String(k.section) != QLatin1String("Main")) break;
+    if (!(k.flags & Leading)) break;
     if ((k.flags & NormalStateOnly) && WinState != 2) {
       if (old.ValueExists(k.section, k.key)) ini.WriteString(k.section, k.key, old.ReadString(k.section, k.key, {}));
       continue;
@@ -576,7 +577,7 @@ void TForm1::RW_Ini(bool read_ini) {
         ini.WriteString(sec.compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Main") : sec,
                         key, old.ReadString(sec, key, {}));
   for (const TIniKey& k : IniTable()) {
-    if (QLatin1String(k.section) == QLatin1String("Main")) continue;
+    if (k.flags & Leading) continue;
     if (k.flags & ReadOnly) continue;
     if (k.flags & Secret) {
       app::WriteSecret(app::kEncryptSecretName, currentIniValue(k).toString());
@@ -584,8 +585,7 @@ void TForm1::RW_Ini(bool read_ini) {
       continue;
     }
     QVariant v = currentIniValue(k);
-    if (QLatin1String(k.section) == QLatin1String("Ver") && QLatin1String(k.key) == QLatin1String("Version"))
-      v = app::kVersion;
+    if (k.flags & RunningVersion) v = app::kVersion;
     switch (k.type) {
       case TIniType::S:
       case TIniType::D: ini.WriteString(k.section, k.key, v.toString()); break;
@@ -640,7 +640,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
 
   // Style menus.
   if (!StyleItems.isEmpty()) StyleItems.first()->setChecked(true);
-  if (StyleName != QLatin1String("Windows")) {
+  if (!vcl::TStyleManager::IsPlain(StyleName)) {
     if (Programm_Style2) Programm_Style2->setEnabled(false);
     if (AdvStyleMenu_Button) AdvStyleMenu_Button->hide();
     for (auto* it : StyleItems)

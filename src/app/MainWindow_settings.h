@@ -16,6 +16,8 @@ enum TIniFlag : unsigned {
   WriteOnly = 1u << 1,       // written here, read by no one in the editor
   NormalStateOnly = 1u << 2, // written only while the window is in normal state
   Secret = 1u << 3,          // kept in the desktop keyring, never written to the file
+  Leading = 1u << 4,         // of the first section: written first, as integers, ahead of the old file's keys
+  RunningVersion = 1u << 5,  // always written as the running program's version
 };
 
 // A control or menu item of the main window, by object name.

@@ -120,7 +120,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
     vcl::TIniFile pre(ini);
     StyleName = pre.ReadString(QStringLiteral("View"), QStringLiteral("StyleName"), QStringLiteral("Glow"));
   }
-  if (StyleName != QLatin1String("Windows") && !vcl::TStyleManager::TrySetStyle(StyleName))
+  if (!vcl::TStyleManager::IsPlain(StyleName) && !vcl::TStyleManager::TrySetStyle(StyleName))
     qCInfo(lcStart) << "unknown visual style" << StyleName << "- the plain look stays";
 
   // 7. and 8. The launcher passes "RunOK" alone; any other start is warned about.

@@ -20,12 +20,12 @@ vcl::TColor DarkenStyleColor(vcl::TColor c) {
 
 void TForm1::Carbon1Click(QObject* sender) {
   if (auto* item = qobject_cast<vcl::TMenuItem*>(sender); item && StyleItems.contains(item)) {
-    StyleName = item->ImageIndex == 0 ? QStringLiteral("Windows") : item->text();
+    StyleName = item->ImageIndex == 0 ? vcl::TStyleManager::PlainStyleName() : item->text();
     item->setChecked(true);
     if (item->ImageIndex == 0) Programm_Style2->setEnabled(true);
   }
   int position = 0;
-  if (StyleName != QLatin1String("Windows")) {
+  if (!vcl::TStyleManager::IsPlain(StyleName)) {
     for (int i = 1; i < StyleItems.size(); ++i)
       if (StyleItems[i]->text() == StyleName) {
         position = i;
@@ -38,12 +38,12 @@ void TForm1::Carbon1Click(QObject* sender) {
   if (StyleName != PreviousStyleName) {
     ++StyleManagerCalls;
     // "Windows" is the platform's plain look; our own themes carry the other names.
-    vcl::TStyleManager::TrySetStyle(position != 0 && vcl::TStyleManager::Find(StyleName) ? StyleName
-                                                                                           : QStringLiteral("Windows"));
+    const bool themed = position != 0 && vcl::TStyleManager::Find(StyleName);
+    vcl::TStyleManager::TrySetStyle(themed ? StyleName : vcl::TStyleManager::PlainStyleName());
     PreviousStyleName = StyleName;
   }
   if (position == 0) {
-    StyleName = QStringLiteral("Windows");
+    StyleName = vcl::TStyleManager::PlainStyleName();
     Windows1->setChecked(true);
     Style_MenuItemClick(this);
   }
@@ -52,7 +52,7 @@ void TForm1::Carbon1Click(QObject* sender) {
 
 void TForm1::Style_MenuItemClick(QObject* sender) {
   auto* item = qobject_cast<vcl::TMenuItem*>(sender);
-  if (item && StyleName != QLatin1String("Windows")) {
+  if (item && !vcl::TStyleManager::IsPlain(StyleName)) {
     vcl::MessageDlg(QStringLiteral("Achtung über Menü \"Ansicht/Stil1/Stil2 anwenden\" ändern und neu starten,\nsonst "
                                    "ist hier keine Änderung möglich !"),
                     vcl::TMsgDlgType::mtWarning, vcl::mbOK);
@@ -64,7 +64,7 @@ void TForm1::Style_MenuItemClick(QObject* sender) {
     AdvStyleMenu_Button->setText(item->text());
     ToolBarLookName = item->text();
   } else {
-    if (StyleName == QLatin1String("Windows")) ToolBarLook = SavedToolBarLook;
+    if (vcl::TStyleManager::IsPlain(StyleName)) ToolBarLook = SavedToolBarLook;
     for (auto* a : Style2Items)
       if (a->ImageIndex == ToolBarLook) {
         a->setChecked(true);
@@ -81,8 +81,8 @@ void TForm1::SetForm_Style() {
   StyleColors.FieldColor = window;
   StyleColors.TextColor = vcl::FromQColor(pal.color(QPalette::WindowText));
   StyleColors.WindowColor = StyleColors.PageColor = StyleColors.GradientBase = StyleColors.GradientEnd = window;
-  Customize_Toolbarstyle->setEnabled(StyleName == QLatin1String("Windows"));
-  if (StyleName == QLatin1String("Windows")) return;
+  Customize_Toolbarstyle->setEnabled(vcl::TStyleManager::IsPlain(StyleName));
+  if (vcl::TStyleManager::IsPlain(StyleName)) return;
   if (const vcl::TStyleInfo* s = vcl::TStyleManager::Find(StyleName)) {
     StyleColors.BorderColor = s->highlight;
     StyleColors.ButtonNormalColor = s->button;

@@ -143,7 +143,6 @@ private:
     auto* b = new vcl::TAdvGlowButton(parentWidget(r), text(r.caption));
     b->SetHint(text(r.hint));
     b->SetImageIndex(r.imageIndex);
-    b->SetTag(r.tag);
     b->setCheckable(r.flags & commands::cfCheckable);
     if (r.flags & commands::cfDropDown && r.items)
       b->SetDropDownMenu(f_.findChild<QMenu*>(QString::fromLatin1(r.items)));
@@ -154,6 +153,7 @@ private:
   // Into its tool bar, or into the column of buttons it belongs to.
   QObject* place(const TCommandRow& r, QWidget* w) {
     w->setObjectName(QString::fromLatin1(r.name));
+    if (r.tag) vcl::SetTag(w, r.tag);
     QWidget* parent = parentWidget(r);
     if (auto* t = qobject_cast<QToolBar*>(parent)) t->addWidget(w);
     else if (parent && parent->layout()) parent->layout()->addWidget(w);
@@ -212,6 +212,8 @@ void TForm1::ApplyCommandIcons(int px) {
     if (auto* b = qobject_cast<QToolButton*>(o)) {
       b->setIcon(commands::ToolbarIcon(r.icon, px, ColorIcons));
       b->setIconSize(QSize(px, px));
+      // A tool button shows its picture; its caption only where no theme has one.
+      b->setToolButtonStyle(b->icon().isNull() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     } else if (auto* a = qobject_cast<QAction*>(o)) {
       a->setIcon(commands::ToolbarIcon(r.icon, 16, true));
     }

@@ -88,20 +88,6 @@ bool RedoOnce(TImageEnProc& proc) {
 
 namespace {
 
-template <class T>
-T* found(TForm1* f, const char* name) {
-  return f->findChild<T*>(QString::fromLatin1(name));
-}
-
-vcl::TMenuItem* menuItem(TForm1* f, QMenu* menu, const char* name, const QString& caption, int tag) {
-  if (auto* a = found<vcl::TMenuItem>(f, name)) return a;
-  auto* a = new vcl::TMenuItem(f, caption, tag);
-  a->setObjectName(QString::fromLatin1(name));
-  a->setEnabled(false);
-  if (menu) menu->addAction(a);
-  return a;
-}
-
 void apply(vcl::TMenuItem* item, vcl::TAdvGlowButton* button, const undomenu::TItemState& s, bool buttonState) {
   if (item) {
     item->SetCaption(s.caption);
@@ -115,51 +101,8 @@ void apply(vcl::TMenuItem* item, vcl::TAdvGlowButton* button, const undomenu::TI
 
 }  // namespace
 
-void TForm1::EnsureActionControls() {
-  if (Undo2 && Redo2 && Aktionabschwaechen && Action_End && Action_Abschwaechen && Auswahlausblenden) return;
-  // The edit menu holds undo, redo and the action commands; placed before the
-  // selection menu when the frame has one.
-  QMenu* edit = found<QMenu>(this, "Bearbeiten1");
-  if (!edit) {
-    edit = new QMenu(QStringLiteral("&Bearbeiten"), this);
-    edit->setObjectName(QStringLiteral("Bearbeiten1"));
-    vcl::SetTag(edit, 1471);
-    vcl::SetTag(edit->menuAction(), 1471);
-    QAction* before = Auswahl ? Auswahl->menuAction() : nullptr;
-    menuBar()->insertMenu(before, edit);
-  }
-  Undo2 = menuItem(this, edit, "Undo2", QStringLiteral("Action verwerfen "), 24);
-  Undo2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  Redo2 = menuItem(this, edit, "Redo2", QStringLiteral("Action verwerfen rückgängig"), 25);
-  Aktionabschwaechen = menuItem(this, edit, "Aktionabschwaechen", QStringLiteral("Aktion abschwächen"), 700);
-  Action_End = menuItem(this, edit, "Action_End", QStringLiteral("Aktion abschliessen"), 701);
-  Action_End->setEnabled(true);
-  Auswahlausblenden = menuItem(this, Auswahl, "Auswahlausblenden", QStringLiteral("Auswahl Anzeige ausblenden"), 0);
-  Auswahlausblenden->setCheckable(true);
-  Auswahlausblenden->setEnabled(true);
-  Action_Abschwaechen = found<vcl::TAdvGlowButton>(this, "Action_Abschwaechen");
-  if (!Action_Abschwaechen) {
-    Action_Abschwaechen = new vcl::TAdvGlowButton(Undo_AdvToolBar, QStringLiteral("Abschwächen"));
-    Action_Abschwaechen->setObjectName(QStringLiteral("Action_Abschwaechen"));
-    Action_Abschwaechen->SetTag(1472);
-    Action_Abschwaechen->SetHint(QStringLiteral("Aktion abschwächen/anpassen"));
-    Action_Abschwaechen->setEnabled(false);
-    if (Undo_AdvToolBar) Undo_AdvToolBar->addWidget(Action_Abschwaechen);
-  }
-  connect(Undo2, &QAction::triggered, this, [this] { Guarded("UndoClick", [this] { UndoClick(Undo2); }); });
-  connect(Redo2, &QAction::triggered, this,
-          [this] { Guarded("Redo_ToolButtonClick", [this] { Redo_ToolButtonClick(Redo2); }); });
-  connect(Aktionabschwaechen, &QAction::triggered, this,
-          [this] { Guarded("AktionabschwaechenClick", [this] { AktionabschwaechenClick(Aktionabschwaechen); }); });
-  connect(Action_End, &QAction::triggered, this,
-          [this] { Guarded("Action_EndClick", [this] { Action_EndClick(Action_End); }); });
-  connect(Action_Abschwaechen, &QToolButton::clicked, this,
-          [this] { Guarded("AktionabschwaechenClick", [this] { AktionabschwaechenClick(Action_Abschwaechen); }); });
-}
-
 // The short form (after a document switch) leaves the buttons' enabled states alone.
 static void showUndoRedo(TForm1* f, bool shortForm) {
-  f->EnsureActionControls();
   const TImageEnProc* proc = f->Active_Child(true) ? &ActiveChild->Proc() : nullptr;
   const undomenu::TUndoRedoState s = shortForm ? undomenu::ChildState(proc) : undomenu::MenuState(proc);
   apply(f->Undo2, f->Undo_AdvGlowButton, s.undo, !shortForm);
@@ -214,7 +157,6 @@ void TForm1::UndoClick(QObject* Sender) {
 }
 
 void TForm1::Redo_ToolButtonClick(QObject* Sender) {
-  EnsureActionControls();
   if (Active_Child(true) && DocumentBusy(ActiveChild)) return;
   // A channel view shows a grey picture; restoring a colour step into it would mix the two.
   if (EditChannel != QLatin1Char('A')) {

@@ -1,5 +1,5 @@
-// Blur, inner and soft shadows, the shadowed text layer, layer helpers and
-// the fitted rendering with a blurred background.
+// Inner and soft shadows (on the picture library's blur), the shadowed text
+// layer, layer helpers and the fitted rendering with a blurred background.
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -8,59 +8,13 @@
 #include <vector>
 
 #include "app/MyTools.h"
+#include "imagepack/IEBlur.h"
 #include "imagepack/IEEffects.h"
+#include "imagepack/IEMix.h"
 #include "imagepack/IEResample.h"
 #include "vcl/Numbers.h"
 
 namespace mytools {
-
-namespace {
-
-// One box pass over n samples spaced step apart. Samples beyond the ends
-// count as `outside`, or as the nearest end sample when outside < 0.
-void boxLine(uint8_t* p, int n, size_t step, int r, int outside, std::vector<int>& buf) {
-  buf.resize(size_t(n));
-  for (int i = 0; i < n; ++i) buf[size_t(i)] = p[size_t(i) * step];
-  auto at = [&](int i) {
-    if (i < 0) return outside < 0 ? buf[0] : outside;
-    if (i >= n) return outside < 0 ? buf[size_t(n - 1)] : outside;
-    return buf[size_t(i)];
-  };
-  const int width = 2 * r + 1;
-  int sum = 0;
-  for (int i = -r; i <= r; ++i) sum += at(i);
-  for (int i = 0; i < n; ++i) {
-    p[size_t(i) * step] = uint8_t((sum + width / 2) / width);
-    sum += at(i + r + 1) - at(i - r);
-  }
-}
-
-// Three box passes each way: close to a Gaussian whose spread grows with radius.
-void blurChannels(uint8_t* data, int w, int h, int channels, size_t stride, int radius, int outside) {
-  if (radius <= 0 || w <= 0 || h <= 0) return;
-  const int r = std::max(1, (radius + 1) / 2);
-  for (int pass = 0; pass < 3; ++pass) {
-    ForEachRowBand(h, [&](int y0, int y1) {
-      std::vector<int> buf;
-      for (int y = y0; y < y1; ++y)
-        for (int c = 0; c < channels; ++c) boxLine(data + size_t(y) * stride + c, w, size_t(channels), r, outside, buf);
-    });
-    ForEachRowBand(w, [&](int x0, int x1) {
-      std::vector<int> buf;
-      for (int x = x0; x < x1; ++x)
-        for (int c = 0; c < channels; ++c) boxLine(data + size_t(x) * channels + c, h, stride, r, outside, buf);
-    }, 8);
-  }
-}
-
-}  // namespace
-
-void BlurBitmap(TIEBitmap& picture, int radius) {
-  if (picture.IsEmpty() || radius <= 0) return;
-  const int channels = picture.PixelFormat() == ie24RGB ? 3 : picture.PixelFormat() == ie8g ? 1 : 0;
-  if (!channels) return;
-  blurChannels(picture.Bits(), picture.Width(), picture.Height(), channels, size_t(picture.RowLen()), radius, -1);
-}
 
 // The shadows are the picture library's; these keep the shared routines' names.
 void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius) {
@@ -184,7 +138,7 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
     scaled.ConvertTo(ie24RGB);
     const int ox = (sw - width) / 2, oy = (sh - height) / 2;
     const int op = int(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
-    ForEachRowBand(height, [&](int y0, int y1) {
+    ForEachRowBand(target, height, [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y) {
         const int sy = std::clamp(y + oy, 0, sh - 1);
         const TRGB* s = scaled.PPixels_ie24RGB(0, sy);
@@ -198,7 +152,7 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
       }
     });
   }
-  if (fit.blur > 0) BlurBitmap(target, fit.blur);
+  if (fit.blur > 0) IEBlur(target, fit.blur);
   if (overlay && !overlay->IsEmpty()) {
     const double s = std::min(double(width) / overlay->Width(), double(height) / overlay->Height());
     const int ow = std::max(1, int(std::lround(overlay->Width() * s))), oh = std::max(1, int(std::lround(overlay->Height() * s)));
@@ -214,11 +168,8 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
       TRGB* t = target.PPixels_ie24RGB(0, y + oy);
       for (int x = 0; x < ow; ++x) {
         if (x + ox < 0 || x + ox >= width) continue;
-        const int k = a ? a[x] : 255;
         TRGB& d = t[x + ox];
-        d.r = uint8_t((s[x].r * k + d.r * (255 - k) + 127) / 255);
-        d.g = uint8_t((s[x].g * k + d.g * (255 - k) + 127) / 255);
-        d.b = uint8_t((s[x].b * k + d.b * (255 - k) + 127) / 255);
+        d = IEMix255(d, s[x], a ? a[x] : 255);
       }
     }
   }

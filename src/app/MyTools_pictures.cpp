@@ -27,8 +27,7 @@ bool SaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount) {
   if (!is24(source)) return false;
   TBusyCursor busy;
   TIEBitmap out = source;
-  out.Bits();
-  ForEachRowBand(source.Height(), [&](int y0, int y1) {
+  ForEachRowBand(out, source.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* p = out.ScanLine(y);
       for (int x = 0; x < out.Width(); ++x, p += 3) {
@@ -60,8 +59,7 @@ void ApplySaturationCurve(TIEBitmap& picture, int strength) {
       const float s = float(mx - mn) / float(mx);
       ratio[mx * 256 + mn] = std::min(1.0f, PowerF(s, 1.0f / k)) / s;
     }
-  picture.Bits();
-  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+  ForEachRowBand(picture, picture.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* p = picture.ScanLine(y);
       for (int x = 0; x < picture.Width(); ++x, p += 3) {
@@ -138,9 +136,8 @@ void BoxBlurRows(TIEBitmap& picture, bool both, bool forward, int n) {
   if (!is24(picture)) return;
   if (both) n /= 2;
   if (n <= 1) return;  // an average over one pixel changes nothing (and none would divide by zero)
-  picture.Bits();
   const int w = picture.Width();
-  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+  ForEachRowBand(picture, picture.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* row = picture.ScanLine(y);
       if (forward || both) blurRowForward(row, w, n);
@@ -171,11 +168,10 @@ void FadeBitmapBorder(TIEBitmap& picture, const TBorderFade& fade) {
     if (y2 - y1 < width || x2 - x1 < width) return;
   }
   if (width < 0) return;
-  picture.Bits();
   const int pw = picture.Width();
   const int rowFrom = std::max(y1, 0), rowTo = std::min(y2, picture.Height() - 1);
   if (rowTo < rowFrom) return;
-  ForEachRowBand(rowTo - rowFrom + 1, [&](int b0, int b1) {
+  ForEachRowBand(picture, rowTo - rowFrom + 1, [&](int b0, int b1) {
     for (int y = rowFrom + b0; y < rowFrom + b1; ++y) {
       TRGB* row = reinterpret_cast<TRGB*>(picture.ScanLine(y));
       // Columns outside the picture are skipped: a rectangle may reach past it.
@@ -247,8 +243,7 @@ bool TransferColorStats(TIEBitmap& target, const TIEBitmap& source) {
       const double val = double(prod) / double(t.spread[c]) + double(s.mean[c]);
       map[c][v] = vcl::ClampToByte(vcl::Trunc(val));
     }
-  target.Bits();
-  ForEachRowBand(target.Height(), [&](int y0, int y1) {
+  ForEachRowBand(target, target.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* p = target.ScanLine(y);
       for (int x = 0; x < target.Width(); ++x, p += 3)

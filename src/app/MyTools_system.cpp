@@ -23,6 +23,7 @@
 #include "platform/SystemStatus.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Themes.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
@@ -258,7 +259,7 @@ void GetWaveVolume(uint16_t& left, uint16_t& right) {
 
 void SetFormStyle(QWidget* form, const QString& styleName, TColor color) {
   if (!form) return;
-  if (styleName == QLatin1String("Windows")) {
+  if (vcl::TStyleManager::IsPlain(styleName)) {
     QPalette p = form->palette();
     p.setColor(QPalette::Window, vcl::ToQColor(ColorToRGB(color)));
     form->setPalette(p);

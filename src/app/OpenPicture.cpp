@@ -19,14 +19,25 @@ namespace opening {
 
 const std::vector<TSourceRow>& SourceTable() {
   static const std::vector<TSourceRow> table = {
-      {"close", TSource::Close},           {"RGB_Channel", TSource::RGBChannel},
-      {"Testbild", TSource::Testbild},     {"AVI_Video", TSource::AVIVideo},
-      {"VideoCapture", TSource::VideoCapture}, {"MervScan", TSource::MervScan},
-      {"Clipboard", TSource::Clipboard},   {"Desktop", TSource::Desktop},
-      {"Pic_", TSource::PicStrip},         {"Collage", TSource::Collage},
-      {"SnapDesk_", TSource::SnapDesk},
+      {"close", TSource::Close, false},
+      {"RGB_Channel", TSource::RGBChannel, true},
+      {"Testbild", TSource::Testbild, false},  // a blank white test picture
+      {"AVI_Video", TSource::AVIVideo, true},
+      {"VideoCapture", TSource::VideoCapture, true},
+      {"MervScan", TSource::MervScan, true},
+      {"Clipboard", TSource::Clipboard, true},
+      {"Desktop", TSource::Desktop, true},
+      {"Pic_", TSource::PicStrip, true},
+      {"Collage", TSource::Collage, true},
+      {"SnapDesk_", TSource::SnapDesk, true},
   };
   return table;
+}
+
+bool StartsChanged(TSource source) {
+  for (const TSourceRow& row : SourceTable())
+    if (row.source == source) return row.madeByCommand;
+  return false;  // a file, or a blank picture
 }
 
 TSource SourceOfName(const QString& name, bool isExistingFile, bool newWindow) {

@@ -36,9 +36,14 @@ enum class TSource {
 struct TSourceRow {
   const char* marker;  // the name contains this (case matters)
   TSource source;
+  // The picture comes from a command and is in no file: closing it asks
+  // whether to save it, as for an edited picture. A blank picture does not.
+  bool madeByCommand;
 };
 // The markers in the order they are tested; the first contained one wins.
 const std::vector<TSourceRow>& SourceTable();
+// A document of this source starts as changed (see TSourceRow).
+bool StartsChanged(TSource source);
 
 // The source a document name selects. A name that is an existing file is
 // never tested against the markers, so "/photos/close-up.jpg" opens as a file

@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 #include "app/Language.h"
 #include "app/StringTable.h"
 #include "imagepack/IENFormat.h"
 #include "imagepack/io/TImageEnIO.h"
+#include "vcl/AtomicFile.h"
 
 namespace savepic {
 
@@ -110,6 +112,12 @@ double J2000RateOfSetting(const QString& setting) {
   const double kept = setting.trimmed().toDouble(&ok);
   if (!ok || kept >= 100 || kept <= 0) return 1.0;
   return 100.0 / (100.0 - kept);
+}
+
+QString J2000SettingOfRate(double rate) {
+  if (!(rate > 1.0)) return QStringLiteral("100");
+  // Two decimals are more than the dialog can set; 'g' drops the trailing zeros.
+  return QString::number(std::round((100.0 - 100.0 / rate) * 100.0) / 100.0, 'g', 6);
 }
 
 // ---- names ------------------------------------------------------------------------------------------
@@ -217,6 +225,24 @@ QString MultiPageTiffText(const QString& fileName, int langOffset) {
                              : QStringLiteral("The old content will be lost !!!"));
 }
 
+QString MultiPageText(const QString& fileName, TIOFileType type, int langOffset) {
+  if (type == ioTIFF) return MultiPageTiffText(fileName, langOffset);
+  const bool de = german(langOffset);
+  const QString kind = type == ioGIF ? QStringLiteral("GIF") : QStringLiteral("DCX");
+  return fileName + ' ' +
+         (de ? QStringLiteral("ist ein %1-File mit mehreren Bildern ! Überschreiben ?").arg(kind)
+             : QStringLiteral("is a %1 file of several pictures ! Overwrite ?").arg(kind)) +
+         '\n' + (de ? QStringLiteral("Der alte Inhalt geht dabei verloren !!!") : QStringLiteral("The old content will be lost !!!"));
+}
+
+QString ReplacePictureText(const QString& fileName, int pictures, int picture, int langOffset) {
+  return german(langOffset)
+             ? QStringLiteral("%1 enthält %2 Bilder.\nNur Bild %3 ersetzen und die anderen behalten ?")
+                   .arg(fileName).arg(pictures).arg(picture + 1)
+             : QStringLiteral("%1 holds %2 pictures.\nReplace only picture %3 and keep the others ?")
+                   .arg(fileName).arg(pictures).arg(picture + 1);
+}
+
 QString PageSetAsPictureText(int langOffset) {
   return german(langOffset)
              ? QStringLiteral("Die Seiten einer mehrseitigen Datei können noch nicht gemeinsam gespeichert werden.\n"
@@ -243,12 +269,15 @@ int PageCount(const QString& path, TIOFileType type) {
   return io.Params().ImageCount;
 }
 
-bool IsReadOnlyFile(const QString& path) {
-  const QFileInfo fi(path);
-  // The owner's write bit, not access(): a root session may write anything,
-  // but the user still marked the file as not to be changed.
-  return fi.isFile() && !(fi.permissions() & QFileDevice::WriteOwner);
+bool IsMultiPictureType(TIOFileType type) { return type == ioTIFF || type == ioGIF || type == ioDCX; }
+
+int MultiPictureCount(const QString& path) {
+  const TIOFileType type = TImageEnIO::FindFileFormat(path);
+  return IsMultiPictureType(type) ? PageCount(path, type) : 0;
 }
+
+// The atomic writer's own test: what it refuses unasked is what is asked about.
+bool IsReadOnlyFile(const QString& path) { return vcl::IsWriteProtected(path); }
 
 bool ClearReadOnly(const QString& path) {
   return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);

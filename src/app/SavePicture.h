@@ -60,6 +60,8 @@ QString JpegQualityQuestionText(int quality, int langOffset);
 // writer's rate is the raw size over the kept share, so 90 writes at 10:1 and
 // 100 (or anything unreadable) writes losslessly.
 double J2000RateOfSetting(const QString& setting);
+// The setting that gives rate back ("90" for 10:1, "100" for lossless).
+QString J2000SettingOfRate(double rate);
 
 // ---- names -----------------------------------------------------------------------------------
 
@@ -106,6 +108,12 @@ QString UnknownFormatText(const QString& fileName, int langOffset);
 QString OverwriteText(const QString& fileName, int langOffset);
 QString ReadOnlyText(const QString& fileName, int langOffset);      // name, blank, text 173
 QString MultiPageTiffText(const QString& fileName, int langOffset); // name, blank, text 174, second line
+// The same question for an existing file of several pictures of any type
+// (text 174 for TIFF; GIF and DCX files say what they are).
+QString MultiPageText(const QString& fileName, TIOFileType type, int langOffset);
+// Save into a GIF or DCX file of `pictures` pictures: only picture `picture`
+// (0-based) is replaced, the others are kept.
+QString ReplacePictureText(const QString& fileName, int pictures, int picture, int langOffset);
 QString PageSetAsPictureText(int langOffset);
 QString WriteFailedText(const QString& fileName, const QString& why, int langOffset);
 
@@ -113,9 +121,13 @@ QString WriteFailedText(const QString& fileName, const QString& why, int langOff
 
 // Pages of an existing TIFF file; 0 when it is none (or cannot be read).
 int TiffPageCount(const QString& path);
-// Pages of an existing file of that type (TIFF or PDF); 0 when it is none.
+// Pages of an existing file of that type (TIFF, PDF, GIF, DCX); 0 when it is none.
 int PageCount(const QString& path, TIOFileType type);
-// An existing file that its owner may not write to.
+// Formats whose files hold several pictures that a save can replace one by one.
+bool IsMultiPictureType(TIOFileType type);
+// Pictures of an existing file of one of those types (any of them); 0 otherwise.
+int MultiPictureCount(const QString& path);
+// An existing file that its owner (or this process) may not write to.
 bool IsReadOnlyFile(const QString& path);
 bool ClearReadOnly(const QString& path);
 

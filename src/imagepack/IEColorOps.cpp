@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imagepack/IEParallel.h"
+#include "imagepack/IEMix.h"
 #include "imagepack/TIEMask.h"
 
 namespace {
@@ -47,7 +48,7 @@ void IERemoveAlpha(TIEBitmap& bmp, TRGB bg) {
   const uint8_t bgGrey = IELuma601(bg);
   forRows(bmp, [&](int y, uint8_t* row) {
     const uint8_t* a = alpha + size_t(y) * size_t(w);
-    auto over = [](int c, int b, int k) { return uint8_t((c * k + b * (255 - k) + 127) / 255); };
+    auto over = [](int c, int b, int k) { return IEMix255(b, c, k); };
     for (int x = 0; x < w; ++x) {
       if (grey) {
         row[x] = over(row[x], bgGrey, a[x]);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imagepack/IEBlur.h"
+#include "imagepack/IEMix.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/IEShapes.h"
 #include "imagepack/IEVectorRender.h"
@@ -41,9 +42,7 @@ void composeOver(TIEBitmap& below, const TIEBitmap& above, QPoint at) {
   const QRect r = QRect(at, QSize(above.Width(), above.Height())).intersected(below.Rect());
   if (r.isEmpty()) return;
   const bool belowAlpha = below.HasAlphaChannel();
-  below.Bits();
-  if (belowAlpha) below.AlphaScanLine(0);
-  ie::ParallelRows(r.height(), [&](int y0, int y1) {
+  ie::ParallelRows(below, r.height(), [&](int y0, int y1) {
     for (int y = r.top() + y0; y < r.top() + y1; ++y) {
       TRGB* d = below.PPixels_ie24RGB(0, y);
       uint8_t* da = belowAlpha ? below.AlphaScanLine(y) : nullptr;
@@ -123,11 +122,9 @@ QPoint IEAddSoftShadow(TIEBitmap& bmp, const TIESoftShadowParams& sp) {
   IEBoxBlurPlane(shadow.data(), w, h, 1, size_t(w), half, 0);
   const TRGB c = TColor2TRGB(sp.Color);
   const int k = std::clamp(sp.Intensity, 0, 100);
-  bmp.Bits();
   bmp.EnsureAlphaChannel();
-  bmp.AlphaScanLine(0);
   // The picture over its shadow ("over" compositing with straight alpha).
-  ie::ParallelRows(h, [&](int y0, int y1) {
+  ie::ParallelRows(bmp, h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* p = bmp.PPixels_ie24RGB(0, y);
       uint8_t* a = bmp.AlphaScanLine(y);
@@ -156,17 +153,13 @@ void IEAddInnerShadow(TIEBitmap& bmp, double radius, int dx, int dy, uint32_t co
   cast = shifted(cast, w, h, std::clamp(dx, -4096, 4096), std::clamp(dy, -4096, 4096), 255);
   IEBoxBlurPlane(cast.data(), w, h, 1, size_t(w), IEBoxHalfWidth(std::max(1, blurRadius(radius))), 255);
   const TRGB c = TColor2TRGB(color);
-  bmp.Bits();
-  ie::ParallelRows(h, [&](int y0, int y1) {
+  ie::ParallelRows(bmp, h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* p = bmp.PPixels_ie24RGB(0, y);
       for (int x = 0; x < w; ++x) {
         const size_t i = size_t(y) * w + x;
         if (!alpha[i]) continue;
-        const int s = cast[i];
-        p[x].r = uint8_t((p[x].r * (255 - s) + c.r * s + 127) / 255);
-        p[x].g = uint8_t((p[x].g * (255 - s) + c.g * s + 127) / 255);
-        p[x].b = uint8_t((p[x].b * (255 - s) + c.b * s + 127) / 255);
+        p[x] = IEMix255(p[x], c, cast[i]);
       }
     }
   });
@@ -194,10 +187,8 @@ void IEFeatherEdges(TIEBitmap& bmp, int width) {
       for (int gy = 0; gy < gh; ++gy) cols[size_t(gy) * gw + gx] = float(std::min(d[size_t(gy)], 1e12));
     }
   });
-  bmp.Bits();
   bmp.EnsureAlphaChannel();
-  bmp.AlphaScanLine(0);
-  ie::ParallelRows(h, [&](int y0, int y1) {
+  ie::ParallelRows(bmp, h, [&](int y0, int y1) {
     std::vector<double> f(static_cast<size_t>(gw)), d(static_cast<size_t>(gw)), z;
     std::vector<int> v;
     for (int y = y0; y < y1; ++y) {
@@ -216,10 +207,8 @@ void IEFeatherEdges(TIEBitmap& bmp, int width) {
 
 void IESetTransparentColors(TIEBitmap& bmp, TRGB lo, TRGB hi, uint8_t alphaValue) {
   if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
-  bmp.Bits();
   bmp.EnsureAlphaChannel();
-  bmp.AlphaScanLine(0);
-  ie::ParallelRows(bmp.Height(), [&](int y0, int y1) {
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const TRGB* p = bmp.PPixels_ie24RGB(0, y);
       uint8_t* a = bmp.AlphaScanLine(y);

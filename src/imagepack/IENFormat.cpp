@@ -162,6 +162,11 @@ void getPoints(Reader& r, QVector<QPointF>& out) {
 #define P_INT(T, k, expr)                                                      \
   Prop<T>{k, tInt, [](const T& l, Writer& w) { w.i32(int32_t(l.expr)); }, \
           [](T& l, Reader& r) { l.expr = decltype(l.expr)(r.i32()); }}
+// Enumerations take only their own values: a number outside lo..hi is held
+// to the nearest end (never stored as a value the type does not have).
+#define P_ENUM(T, k, expr, lo, hi)                                                             \
+  Prop<T>{k, tInt, [](const T& l, Writer& w) { w.i32(int32_t(l.expr)); },                    \
+          [](T& l, Reader& r) { l.expr = decltype(l.expr)(std::clamp<int32_t>(r.i32(), lo, hi)); }}
 #define P_BOOL(T, k, expr)                                                    \
   Prop<T>{k, tBool, [](const T& l, Writer& w) { w.u8(l.expr ? 1 : 0); }, \
           [](T& l, Reader& r) { l.expr = r.u8() != 0; }}
@@ -187,7 +192,8 @@ const std::vector<Prop<L>>& props() {
       P_INT(L, 6, Width),
       P_INT(L, 7, Height),
       P_INT(L, 8, Transparency),
-      P_INT(L, 9, Operation),
+      Prop<L>{9, tInt, [](const L& l, Writer& w) { w.i32(int32_t(l.Operation)); },
+              [](L& l, Reader& r) { l.Operation = IEToRenderOperation(r.i32()); }},
       P_BOOL(L, 10, Locked),
       P_BOOL(L, 11, Visible),
       P_BOOL(L, 12, VisibleBox),
@@ -198,7 +204,7 @@ const std::vector<Prop<L>>& props() {
       P_BOOL(L, 17, DrawOuter),
       P_REAL(L, 18, Rotate),
       P_BOOL(L, 19, AspectRatioLocked),
-      P_INT(L, 20, ResampleFilter),
+      P_ENUM(L, 20, ResampleFilter, rfNone, rfFilterCount - 1),
       Prop<L>{21, tBytes, [](const L& l, Writer& w) { w.bytes(l.UserData); },
               [](L& l, Reader& r) { l.UserData = r.bytes(); }},
       P_INT(L, 100, Vector().Shape),
@@ -270,7 +276,12 @@ bool getBitmap(Reader& r, TIEBitmap& out, QString& why);
 
 const std::vector<Prop<O>>& objectProps() {
   static const std::vector<Prop<O>> table = {
-      P_INT(O, 1, Kind),
+      Prop<O>{1, tInt, [](const O& o, Writer& w) { w.i32(int32_t(o.Kind)); },
+              [](O& o, Reader& r) {
+                const int32_t k = r.i32();
+                if (k < iekNONE || k >= iekKindCount) r.fail();  // a kind this program does not know
+                else o.Kind = TIEVObjectKind(k);
+              }},
       P_TEXT(O, 2, Name),
       P_REAL(O, 3, Left),
       P_REAL(O, 4, Top),
@@ -279,9 +290,9 @@ const std::vector<Prop<O>>& objectProps() {
       P_POINTS(O, 7, Points),
       P_INT(O, 8, PenColor),
       P_INT(O, 9, PenWidth),
-      P_INT(O, 10, PenStyle),
+      P_ENUM(O, 10, PenStyle, Qt::NoPen, Qt::DashDotDotLine),
       P_INT(O, 11, BrushColor),
-      P_INT(O, 12, BrushStyle),
+      P_ENUM(O, 12, BrushStyle, Qt::NoBrush, Qt::DiagCrossPattern),
       P_INT(O, 13, Transparency),
       P_TEXT(O, 14, Text),
       P_TEXT(O, 15, FontName),
@@ -303,7 +314,7 @@ const std::vector<Prop<O>>& objectProps() {
       P_INT(O, 30, EndShape),
       P_INT(O, 31, LabelBorder),
       P_INT(O, 32, LabelBrushColor),
-      P_INT(O, 33, LabelBrushStyle),
+      P_ENUM(O, 33, LabelBrushStyle, Qt::NoBrush, Qt::DiagCrossPattern),
       P_INT(O, 34, LabelPosition),
       P_BOOL(O, 35, BoxHighlight),
       P_BOOL(O, 36, SoftShadow),
@@ -323,6 +334,7 @@ const std::vector<Prop<O>>& objectProps() {
   return table;
 }
 #undef P_INT
+#undef P_ENUM
 #undef P_BOOL
 #undef P_REAL
 #undef P_TEXT
@@ -439,8 +451,6 @@ QByteArray encodeLayer(const TIELayer& l) {
 // Values a hostile or older file may hold outside what the model draws.
 void sanitize(TIELayer& l) {
   l.Transparency = std::clamp(l.Transparency, 0, 255);
-  l.Operation = IEToRenderOperation(int(l.Operation));
-  if (int(l.ResampleFilter) < rfNone || int(l.ResampleFilter) >= rfFilterCount) l.ResampleFilter = rfNone;
   TIEVectorData& v = l.Vector();
   auto clamp = [](int& x, int lo, int hi) { x = std::clamp(x, lo, hi); };
   clamp(v.Shape, 0, IEShapeCount - 1);
@@ -536,17 +546,9 @@ bool decodeObjects(Reader r, TIEVObjectList& out, QString& why) {
       why = QStringLiteral("object %1: %2").arg(i).arg(why);
       return false;
     }
-    if (int(o.Kind) < iekNONE || int(o.Kind) >= iekKindCount) {
-      why = QStringLiteral("object %1 is of an unknown kind").arg(i);
-      return false;
-    }
     o.Transparency = std::clamp(o.Transparency, 0, 255);
     o.PenWidth = std::clamp(o.PenWidth, 0, 1000);
     o.FontHeight = std::clamp(o.FontHeight, 1, 4096);
-    o.PenStyle = Qt::PenStyle(std::clamp(int(o.PenStyle), int(Qt::NoPen), int(Qt::DashDotDotLine)));
-    o.BrushStyle = Qt::BrushStyle(std::clamp(int(o.BrushStyle), int(Qt::NoBrush), int(Qt::DiagCrossPattern)));
-    o.LabelBrushStyle =
-        Qt::BrushStyle(std::clamp(int(o.LabelBrushStyle), int(Qt::NoBrush), int(Qt::DiagCrossPattern)));
     if (!std::isfinite(o.Left + o.Top + o.Width + o.Height)) o.Left = o.Top = o.Width = o.Height = 0;
     objects.push_back(std::move(o));
   }

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +17,18 @@ namespace vcl {
 
 namespace {
 std::atomic<int> g_failWrites{0};
+
+// The write-protected files the user agreed to replace, for as long as the
+// agreeing scopes live (a list: two scopes may name one file).
+std::mutex g_consentLock;
+QStringList g_consents;
+
+QString consentKey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+bool consented(const QString& path) {
+  std::lock_guard<std::mutex> lock(g_consentLock);
+  return g_consents.contains(consentKey(path));
+}
 
 bool consumeFault() {
   int n = g_failWrites.load();
@@ -27,6 +41,25 @@ bool consumeFault() {
 
 namespace testing {
 void FailNextWrites(int n) { g_failWrites.store(n); }
+}
+
+bool IsWriteProtected(const QString& path) {
+  const QByteArray p = QFile::encodeName(path);
+  struct stat st;
+  if (::stat(p.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The owner's write bit as well as access(): a root session may write
+  // anything, but the user still marked the file as not to be changed.
+  return !(st.st_mode & S_IWUSR) || ::access(p.constData(), W_OK) != 0;
+}
+
+TReplaceProtected::TReplaceProtected(const QString& path) : path_(consentKey(path)) {
+  std::lock_guard<std::mutex> lock(g_consentLock);
+  g_consents << path_;
+}
+
+TReplaceProtected::~TReplaceProtected() {
+  std::lock_guard<std::mutex> lock(g_consentLock);
+  g_consents.removeOne(path_);
 }
 
 TTempTarget::TTempTarget(const QString& target) : target_(target) {
@@ -48,6 +81,12 @@ TTempTarget::~TTempTarget() {
 bool TTempTarget::Commit(QString* error) {
   if (temp_.isEmpty()) {
     if (error) *error = QStringLiteral("Cannot create a file in %1").arg(QFileInfo(target_).absolutePath());
+    return false;
+  }
+  // Checked before anything else can fail: a refused target is reported as
+  // what it is. rename() would replace it, since only the folder counts.
+  if (IsWriteProtected(target_) && !consented(target_)) {
+    if (error) *error = QStringLiteral("%1 is write-protected.").arg(target_);
     return false;
   }
   if (consumeFault()) {

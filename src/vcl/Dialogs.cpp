@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -48,6 +50,28 @@ TDialogAnswer runMessage(const TDialogRequest& rq) {
   return {mrCancel, {}, {}, 1};
 }
 
+// The pane goes to the right of the dialog's own widgets, which only the
+// non-native dialog lays out in a grid of its own.
+void attachPane(QFileDialog& dlg, const TFileDialogPane& pane) {
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
+    grid->addWidget(pane.widget, 0, grid->columnCount(), grid->rowCount(), 1);
+  else
+    dlg.layout()->addWidget(pane.widget);
+  if (!pane.selectionChanged) return;
+  auto tell = [&dlg, pane](const QString& file) {
+    pane.selectionChanged(int(dlg.nameFilters().indexOf(dlg.selectedNameFilter())) + 1, file);
+  };
+  QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, tell](const QString&) {
+    const QStringList files = dlg.selectedFiles();
+    tell(files.value(0));
+  });
+  QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, tell);
+  // A typed name counts as soon as it is typed, so the options follow its extension.
+  if (auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    QObject::connect(edit, &QLineEdit::textChanged, &dlg, tell);
+}
+
 TDialogAnswer runReal(const TDialogRequest& rq) {
   TDialogAnswer a;
   switch (rq.kind) {
@@ -75,7 +99,11 @@ TDialogAnswer runReal(const TDialogRequest& rq) {
       QStringList filters = dlg.nameFilters();
       if (rq.filterIndex >= 1 && rq.filterIndex <= filters.size()) dlg.selectNameFilter(filters[rq.filterIndex - 1]);
       if (!rq.value.isEmpty()) dlg.selectFile(rq.value);
-      if (dlg.exec() != QDialog::Accepted) return a;
+      if (rq.pane.widget) attachPane(dlg, rq.pane);
+      const int shown = dlg.exec();
+      // The pane is the caller's: it must not go with the dialog.
+      if (rq.pane.widget) rq.pane.widget->setParent(nullptr);
+      if (shown != QDialog::Accepted) return a;
       a.result = mrOk;
       a.files = dlg.selectedFiles();
       a.value = a.files.value(0);
@@ -164,8 +192,10 @@ int ShowModal(QDialog* dialog) {
 }
 
 static bool promptFile(TDialogRequest::Kind kind, const QString& title, const QString& filter,
-                       QString& fileName, int* filterIndex, const QString& initialDir) {
+                       QString& fileName, int* filterIndex, const QString& initialDir,
+                       const TFileDialogPane& pane = TFileDialogPane()) {
   TDialogRequest rq;
+  rq.pane = pane;
   rq.kind = kind;
   rq.caption = title;
   rq.filter = filter;
@@ -185,8 +215,8 @@ bool PromptOpenFile(const QString& title, const QString& filter, QString& fileNa
 }
 
 bool PromptSaveFile(const QString& title, const QString& filter, QString& fileName, int* filterIndex,
-                    const QString& initialDir) {
-  return promptFile(TDialogRequest::SaveFile, title, filter, fileName, filterIndex, initialDir);
+                    const QString& initialDir, const TFileDialogPane& pane) {
+  return promptFile(TDialogRequest::SaveFile, title, filter, fileName, filterIndex, initialDir, pane);
 }
 
 bool PromptOpenFiles(const QString& title, const QString& filter, QStringList& files, const QString& initialDir) {

@@ -41,6 +41,15 @@ enum : unsigned {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
+// A pane of the caller's shown beside a file dialog's list (the save dialog's
+// format options and preview). The dialog tells it which filter and file are
+// chosen whenever they change. The pane stays the caller's: the dialog gives
+// it back when it closes.
+struct TFileDialogPane {
+  QWidget* widget = nullptr;
+  std::function<void(int filterIndex, const QString& file)> selectionChanged;
+};
+
 struct TDialogRequest {
   enum Kind { Message, Input, Modal, OpenFile, SaveFile, Folder } kind = Message;
   QString caption;          // window caption (Message, Input, file dialogs)
@@ -53,6 +62,7 @@ struct TDialogRequest {
   QString initialDir;
   bool multiSelect = false;
   QDialog* dialog = nullptr;  // Modal: the dialog to run
+  TFileDialogPane pane;       // file dialogs: an options pane (a test sets its controls)
 };
 
 struct TDialogAnswer {
@@ -86,7 +96,8 @@ bool PromptOpenFile(const QString& title, const QString& filter, QString& fileNa
 bool PromptOpenFiles(const QString& title, const QString& filter, QStringList& files,
                      const QString& initialDir = QString());
 bool PromptSaveFile(const QString& title, const QString& filter, QString& fileName,
-                    int* filterIndex = nullptr, const QString& initialDir = QString());
+                    int* filterIndex = nullptr, const QString& initialDir = QString(),
+                    const TFileDialogPane& pane = TFileDialogPane());
 bool PromptFolder(const QString& title, QString& folder);
 
 // Converts a component-library filter string into Qt's form ("Name (*.a *.b);;...").

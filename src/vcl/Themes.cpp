@@ -10,7 +10,7 @@ namespace vcl {
 namespace {
 // The styles the program offers. Colours are 0x00BBGGRR.
 const TStyleInfo kStyles[] = {
-    {"Windows", 0xF0F0F0, 0xFFFFFF, 0x000000, 0xF0F0F0, 0xD77800, false},
+    {"Windows", 0xF0F0F0, 0xFFFFFF, 0x000000, 0xF0F0F0, 0xD77800, false, true},
     {"Glow", 0x2D2D2D, 0x1E1E1E, 0xF0F0F0, 0x3C3C3C, 0xE0A000, true},
     {"Auric", 0x3A3A3A, 0x2A2A2A, 0xE8E8E8, 0x4A4A4A, 0x00B4F0, true},
     {"Lavender Classico", 0xE8DCE0, 0xFAF5F7, 0x202020, 0xDCCCD2, 0xA0607A, false},
@@ -35,7 +35,7 @@ const TStyleInfo kStyles[] = {
 };
 
 QString& activeName() {
-  static QString n = QStringLiteral("Windows");
+  static QString n = TStyleManager::PlainStyleName();
   return n;
 }
 }  // namespace
@@ -60,7 +60,7 @@ bool TStyleManager::TrySetStyle(const QString& name) {
   if (!app) return true;
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app->setStyle(fusion);
   QPalette p;
-  if (QString::fromLatin1(s->name) != QLatin1String("Windows")) {
+  if (!s->plain) {
     p.setColor(QPalette::Window, ToQColor(s->window));
     p.setColor(QPalette::Base, ToQColor(s->base));
     p.setColor(QPalette::AlternateBase, ToQColor(s->button));
@@ -80,5 +80,17 @@ bool TStyleManager::TrySetStyle(const QString& name) {
 }
 
 QString TStyleManager::ActiveStyleName() { return activeName(); }
+
+QString TStyleManager::PlainStyleName() {
+  for (const auto& s : kStyles)
+    if (s.plain) return QString::fromLatin1(s.name);
+  return QString();
+}
+
+bool TStyleManager::IsPlain(const QString& name) {
+  for (const auto& s : kStyles)
+    if (s.plain && name == QLatin1String(s.name)) return true;
+  return false;
+}
 
 }  // namespace vcl

@@ -16,6 +16,7 @@ struct TStyleInfo {
   TColor button;     // button face
   TColor highlight;  // selection
   bool dark;
+  bool plain = false;  // the platform's own look: its palette, no theme of ours
 };
 
 class TStyleManager {
@@ -24,6 +25,10 @@ public:
   static const TStyleInfo* Find(const QString& name);  // case-insensitive; null when unknown
   static bool TrySetStyle(const QString& name);     // false (and no change) for an unknown name
   static QString ActiveStyleName();
+  // The plain look's name ("Windows") and whether name is it, spelled as the
+  // table spells it.
+  static QString PlainStyleName();
+  static bool IsPlain(const QString& name);
 };
 
 }  // namespace vcl

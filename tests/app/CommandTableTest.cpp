@@ -61,16 +61,20 @@ protected:
       SCOPED_TRACE(r.name);
       QObject* o = Object(r);
       ASSERT_NE(o, nullptr);
-      if (vcl::TagOf(o) != r.tag) continue;  // the text tool's button takes the Tag of the chosen text kind
+      EXPECT_EQ(vcl::TagOf(o), r.tag);
       const QString caption = Caption(r.tag + offset), hint = Hint(r.tag + offset);
       if (auto* m = qobject_cast<QMenu*>(o)) {
         EXPECT_EQ(m->title(), caption);
       } else if (auto* a = qobject_cast<QAction*>(o)) {
         EXPECT_EQ(a->text(), caption);
       } else if (auto* b = qobject_cast<QToolButton*>(o)) {
-        if (!hint.isEmpty()) EXPECT_EQ(b->toolTip(), hint);
+        if (!hint.isEmpty()) {
+          EXPECT_EQ(b->toolTip(), hint);
+        }
         const bool showsValue = r.tag >= 436 && r.tag <= 439;
-        if (!hint.isEmpty() && !caption.isEmpty() && !showsValue) EXPECT_EQ(b->text(), caption);
+        if (!hint.isEmpty() && !caption.isEmpty() && !showsValue) {
+          EXPECT_EQ(b->text(), caption);
+        }
       } else if (auto* box = qobject_cast<QAbstractButton*>(o)) {
         EXPECT_EQ(box->text(), caption);
       }
@@ -89,9 +93,13 @@ TEST_F(CommandTable, RowsAreNamedOnceAndEveryShownTextHasBothLanguages) {
     SCOPED_TRACE(r.name);
     EXPECT_TRUE(names.insert(r.name).second);
     // A parent is built before the rows it holds.
-    if (r.parent) EXPECT_TRUE(names.count(r.parent)) << r.parent;
+    if (r.parent) {
+      EXPECT_TRUE(names.count(r.parent)) << r.parent;
+    }
     const bool showsText = (r.caption && *r.caption) || (r.hint && *r.hint);
-    if (showsText && !(r.flags & commands::cfNoText)) EXPECT_GT(r.tag, 0);
+    if (showsText && !(r.flags & commands::cfNoText)) {
+      EXPECT_GT(r.tag, 0);
+    }
     if (r.tag > 0) {
       EXPECT_TRUE(app::HasResText(r.tag));
       EXPECT_TRUE(app::HasResText(r.tag + app::kGermanOffset));
@@ -132,6 +140,24 @@ TEST_F(CommandTable, WindowMenuListsOnlyDocumentsInEitherLanguage) {
   }
 }
 
+// A plug-in item's Tag is its index in the list, which is no text number.
+TEST_F(CommandTable, PluginItemsKeepTheirNamesInEitherLanguage) {
+  QStringList lines, names;
+  for (int i = 0; i < 24; ++i) {
+    names << QStringLiteral("Filter %1").arg(i);
+    lines << QStringLiteral("Cat|") + names.last();
+  }
+  form->BuildPluginMenu(lines);
+  for (bool english : {true, false}) {
+    if (english) form->Englisch1Click();
+    else form->Deutsch1Click();
+    QStringList listed;
+    for (QMenu* cat : form->PS_Plugin_Menu->findChildren<QMenu*>())
+      for (QAction* a : cat->actions()) listed << a->text();
+    EXPECT_EQ(listed, names) << (english ? "English" : "German");
+  }
+}
+
 TEST_F(CommandTable, CommandsNotBuiltStayDisabledWhateverEnablesThem) {
   int notBuilt = 0;
   auto expectRows = [&](const char* when) {
@@ -140,8 +166,11 @@ TEST_F(CommandTable, CommandsNotBuiltStayDisabledWhateverEnablesThem) {
       if (!r.IsCommand() || r.Built()) continue;
       QObject* o = Object(r);
       ASSERT_NE(o, nullptr) << r.name;
-      if (auto* a = qobject_cast<QAction*>(o)) EXPECT_FALSE(a->isEnabled()) << r.name;
-      if (auto* w = qobject_cast<QWidget*>(o)) EXPECT_FALSE(w->isEnabled()) << r.name;
+      if (auto* a = qobject_cast<QAction*>(o)) {
+        EXPECT_FALSE(a->isEnabled()) << r.name;
+      } else if (auto* w = qobject_cast<QWidget*>(o)) {
+        EXPECT_FALSE(w->isEnabled()) << r.name;
+      }
     }
   };
   for (const TCommandRow& r : commands::MainCommandTable())
@@ -167,13 +196,19 @@ TEST_F(CommandTable, DocumentRulesOfTheRowsFollowTheFirstAndLastDocument) {
     return qobject_cast<QWidget*>(o)->isEnabled();
   };
   TMDIChild* doc = NewDoc("/p/a.png");
-  for (const TCommandRow& r : commands::MainCommandTable())
-    if (r.Built() && (r.rules & docstate::dcEnable)) EXPECT_TRUE(enabled(Object(r))) << r.name;
+  for (const TCommandRow& r : commands::MainCommandTable()) {
+    if (r.Built() && (r.rules & docstate::dcEnable)) {
+      EXPECT_TRUE(enabled(Object(r))) << r.name;
+    }
+  }
   doc->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_FALSE(form->HasDocument());
-  for (const TCommandRow& r : commands::MainCommandTable())
-    if (r.rules & docstate::dcDisable) EXPECT_FALSE(enabled(Object(r))) << r.name;
+  for (const TCommandRow& r : commands::MainCommandTable()) {
+    if (r.rules & docstate::dcDisable) {
+      EXPECT_FALSE(enabled(Object(r))) << r.name;
+    }
+  }
 }
 
 // Grey icons are grey in every pixel; coloured ones have a pixel that is not.
@@ -201,6 +236,7 @@ TEST_F(CommandTable, ToolBarIconsTakeTheSetsSizeAndColour) {
     for (QToolButton* b : {save, undo}) {
       ASSERT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
       EXPECT_EQ(b->iconSize(), QSize(c.px, c.px));
+      EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
       const QPixmap normal = b->icon().pixmap(QSize(c.px, c.px), QIcon::Normal);
       EXPECT_EQ(normal.size(), QSize(c.px, c.px));
       EXPECT_EQ(AllGrey(normal), !c.colour);
@@ -209,7 +245,9 @@ TEST_F(CommandTable, ToolBarIconsTakeTheSetsSizeAndColour) {
     }
   }
   // A button without an icon row shows its caption.
-  EXPECT_TRUE(form->findChild<QToolButton*>("Tiefen_AdvGlowButton")->icon().isNull());
+  auto* plain = form->findChild<QToolButton*>("Tiefen_AdvGlowButton");
+  EXPECT_TRUE(plain->icon().isNull());
+  EXPECT_NE(plain->toolButtonStyle(), Qt::ToolButtonIconOnly);
   // Menu items show their icons in colour.
   EXPECT_FALSE(AllGrey(form->findChild<QAction*>("Speichern1")->icon().pixmap(16, 16)));
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -278,7 +279,7 @@ TEST_F(OpenPicture, RGBSplitGivesThreeGreyDocuments) {
     TMDIChild* c = docs[i + 1];
     EXPECT_EQ(c->Caption(), QString(names[i]) + "_Channel" + caption);
     EXPECT_EQ(c->PixelFormat(), ie8g);
-    EXPECT_FALSE(c->Changed);
+    EXPECT_TRUE(c->Changed);  // in no file yet: closing asks
     EXPECT_EQ(c->PictureWidth(), 80);
   }
   // The red quarter is bright in the red channel and dark in the blue one.
@@ -317,7 +318,64 @@ TEST_F(OpenPicture, TwoDrawnRectanglesSeparateIntoTwoStraightDocuments) {
     // Straight: the corners are the rectangle's colour, not background.
     for (QPoint pt : {QPoint(3, 3), QPoint(p.Width() - 4, 3), QPoint(3, p.Height() - 4), QPoint(p.Width() - 4, p.Height() - 4)})
       EXPECT_TRUE(Near(p.Pixel(pt.x(), pt.y()), want[k].c)) << k << " corner " << pt.x() << "," << pt.y();
+    EXPECT_TRUE(docs[k + 1]->Changed) << k;
   }
+}
+
+// A picture that only a command made (here the clipboard's) is in no file:
+// it stays changed through the document refresh and closing asks; saved, it
+// closes unasked. A blank new picture closes unasked from the start.
+TEST_F(OpenPicture, PicturesMadeByACommandAskBeforeClosingABlankOneDoesNot) {
+  QImage img(20, 10, QImage::Format_RGB32);
+  img.fill(QColor(10, 200, 30));
+  ASSERT_TRUE(platform::PutClipboardPicture(img));
+  form->BildausZwischenablage1Click();
+  platform::ClearClipboardPicture();
+  ASSERT_TRUE(form->Active_Child(true));
+  QPointer<TMDIChild> made = ActiveChild.data();
+  ASSERT_EQ(made->Caption(), "Clipboard");
+  EXPECT_EQ(made->UndoCount(), 0);
+  form->Active_Child(false);
+  EXPECT_TRUE(made->Changed);
+  Dialogs().Answer(vcl::mrCancel);
+  made->close();
+  EXPECT_TRUE(made);
+  EXPECT_EQ(LastRequest().text, "Bild speichern unter \"Clipboard\" ?");
+
+  QPointer<TMDIChild> blank = NewPicture(30, 20);
+  ASSERT_TRUE(blank);
+  form->Active_Child(false);
+  EXPECT_FALSE(blank->Changed);
+  const size_t asked = Dialogs().Requests().size();
+  blank->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(blank);
+  EXPECT_EQ(Dialogs().Requests().size(), asked);
+
+  Dialogs().Answer(vcl::mrOk, TempPath("kept.png"));
+  ASSERT_TRUE(form->SaveAsDocument(made));
+  form->Active_Child(false);
+  EXPECT_FALSE(made->Changed);
+  made->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(made);
+  EXPECT_EQ(Dialogs().Pending(), 0);
+}
+
+TEST_F(OpenPicture, OnlyFilesThatOpenEnterTheRecentFiles) {
+  const QString broken = TempPath("broken.png"), good = Picture("good.jpg", 20, 20);
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\x89PNG this is no picture");
+  f.close();
+  Dialogs().Answer(vcl::mrOk);  // missing
+  EXPECT_EQ(Open(TempPath("gone.jpg")), nullptr);
+  Dialogs().Answer(vcl::mrOk);  // unreadable
+  EXPECT_EQ(Open(broken), nullptr);
+  EXPECT_EQ(form->RecentFiles(), QStringList());
+  ASSERT_NE(Open(good), nullptr);
+  EXPECT_EQ(form->RecentFiles(), QStringList({good}));
+  EXPECT_EQ(Dialogs().Pending(), 0);
 }
 
 TEST_F(OpenPicture, ReloadAsksAndRestoresTheFile) {

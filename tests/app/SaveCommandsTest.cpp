@@ -10,20 +10,26 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QToolButton>
+#include <algorithm>
 #include <exiv2/exiv2.hpp>
 #include <memory>
+#include <sys/stat.h>
 
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
 #include "app/Language.h"
 #include "app/OpenDocument.h"
+#include "app/SaveDialog.h"
 #include "app/SavePicture.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
 #include "imagepack/IENFormat.h"
+#include "imagepack/io/IOTestSupport.h"
+#include "imagepack/io/MultiPictureFiles.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
 #include "vcl/AtomicFile.h"
+#include "vcl/IniFiles.h"
 #include "video/SlideShow.h"
 
 using vcl::mrCancel, vcl::mrNo, vcl::mrOk, vcl::mrYes;
@@ -51,6 +57,55 @@ std::string UserCommentOf(const QString& path) {
   std::string s = static_cast<const Exiv2::CommentValue&>(it->value()).comment();
   while (!s.empty() && (s.back() == '\0' || s.back() == ' ')) s.pop_back();
   return s;
+}
+
+unsigned ModeOf(const QString& path) {
+  struct stat st;
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+// The luminance quantisation table of a baseline JPEG file, as stored
+// (zig-zag order); empty when the file has none.
+std::vector<int> LuminanceTable(const QString& path) {
+  const QByteArray d = FileBytes(path);
+  for (int i = 2; i + 4 < d.size();) {
+    if (uint8_t(d[i]) != 0xFF) return {};
+    const int marker = uint8_t(d[i + 1]);
+    const int len = (uint8_t(d[i + 2]) << 8) | uint8_t(d[i + 3]);
+    if (marker == 0xDB) {
+      for (int at = i + 4; at + 65 <= i + 2 + len;) {
+        const int pq = uint8_t(d[at]) >> 4, tq = uint8_t(d[at]) & 15;
+        if (pq != 0) return {};
+        if (tq == 0) {
+          std::vector<int> t;
+          for (int k = 0; k < 64; ++k) t.push_back(uint8_t(d[at + 1 + k]));
+          return t;
+        }
+        at += 65;
+      }
+    }
+    if (marker == 0xDA) return {};
+    i += 2 + len;
+  }
+  return {};
+}
+
+// The table a JPEG encoder following the standard's example table writes
+// for quality q (the usual scaling: 5000 / q below 50, 200 - 2q above).
+std::vector<int> StandardLuminanceTable(int q) {
+  static const int k[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                            14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                            18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                            49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+  const int scale = q < 50 ? 5000 / q : 200 - 2 * q;
+  std::vector<int> t;
+  for (int v : k) t.push_back(std::clamp((v * scale + 50) / 100, 1, 255));
+  return t;
+}
+
+std::vector<int> Sorted(std::vector<int> v) {
+  std::sort(v.begin(), v.end());
+  return v;
 }
 
 class SaveCommands : public mvtest::ShellTest {
@@ -206,6 +261,7 @@ TEST_F(SaveCommands, OverwritingAskesFirstAndAMultiPageTiffNamesItsPages) {
 }
 
 TEST_F(SaveCommands, AFailedWriteIsShownAndKeepsTheDocumentChangedAndTheOldFile) {
+  const QString folderBefore = form->save_dir;
   const QString path = dir + "/kept.png";
   ASSERT_TRUE(vcl::WriteFileAtomic(path, "the old picture"));
   TMDIChild* doc = NewDoc("Neu1");
@@ -220,6 +276,7 @@ TEST_F(SaveCommands, AFailedWriteIsShownAndKeepsTheDocumentChangedAndTheOldFile)
   EXPECT_TRUE(doc->Changed);
   EXPECT_EQ(FileBytes(path), QByteArray("the old picture"));
   EXPECT_EQ(doc->Caption(), "Neu1");  // still known by its old name
+  EXPECT_EQ(form->save_dir, folderBefore) << "only a saved file's folder becomes the save folder";
 
   // A folder that cannot exist (a path under a regular file).
   Choose(path + "/inside.png");
@@ -386,7 +443,11 @@ TEST_F(SaveCommands, LayersAreMergedOnlyWhenTheUserSaysYes) {
     TImageEnIO io;
     ASSERT_TRUE(io.LoadFromFile(path));
     EXPECT_EQ(io.IEBitmap()->Pixel(5, 5).r, answer == mrYes ? 255 : 0);
+    // The layer left out is only in the window: closing still asks.
+    EXPECT_EQ(doc->Changed, answer == mrNo);
+    if (answer == mrNo) Dialogs().Answer(mrNo);
     doc->close();
+    EXPECT_EQ(Dialogs().Pending(), 0);
   }
 }
 
@@ -430,6 +491,15 @@ TEST_F(SaveCommands, AWriteProtectedFileIsAskedFor) {
   EXPECT_FALSE(form->SaveAsDocument(doc));
   EXPECT_EQ(LastText(), path + " ist schreibgeschützt !!! Trotzdem speichern ?");
   EXPECT_EQ(FileBytes(path), QByteArray("locked"));
+  // Yes, but the write fails: the file keeps its bytes and its protection.
+  Choose(path);
+  Dialogs().Answer(mrYes);
+  Dialogs().Answer(mrYes);
+  Dialogs().Answer(mrOk);  // the error
+  vcl::testing::FailNextWrites(1);
+  EXPECT_FALSE(form->SaveAsDocument(doc));
+  EXPECT_EQ(FileBytes(path), QByteArray("locked"));
+  EXPECT_EQ(ModeOf(path), 0440u);
   Choose(path);
   Dialogs().Answer(mrYes);
   Dialogs().Answer(mrYes);
@@ -670,8 +740,10 @@ TEST_F(SaveCommands, ObjectsAreDrawnIntoThePictureOnYes) {
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 40; ++x) drawn = drawn || io.IEBitmap()->Pixel(x, y) != TRGB{255, 255, 255};
     EXPECT_EQ(drawn, answer == mrYes);
-    EXPECT_FALSE(doc->Changed);
+    EXPECT_EQ(doc->Changed, answer == mrNo);  // the objects left out are only in the window
+    if (answer == mrNo) Dialogs().Answer(mrNo);
     doc->close();
+    EXPECT_EQ(Dialogs().Pending(), 0);
   }
 }
 
@@ -721,6 +793,215 @@ TEST_F(SaveCommands, CancelAtAClosingDocumentKeepsTheProgramOpen) {
   EXPECT_TRUE(form->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(first || second);
+}
+
+// ---- data safety ---------------------------------------------------------------------------------
+
+TEST_F(SaveCommands, SaveIntoAWriteProtectedFileAsksAndOnlyYesAndASuccessfulWriteReplaceIt) {
+  const QString path = dir + "/locked.png";
+  {
+    TIEBitmap old = Filled(40, 30, TRGB{0, 0, 0});
+    TImageEnIO io(&old);
+    ASSERT_TRUE(io.SaveToFile(path));
+  }
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));  // 0440
+  const QByteArray old = FileBytes(path);
+  TMDIChild* doc = NewDoc(path, Filled(40, 30, TRGB{0, 0, 250}));
+  QAction* save = form->findChild<QAction*>("Speichern1");
+  ASSERT_TRUE(save);
+
+  Dialogs().Answer(mrNo);
+  save->trigger();
+  ASSERT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_EQ(LastText(), path + " ist schreibgeschützt !!! Trotzdem speichern ?");
+  EXPECT_EQ(FileBytes(path), old);
+  EXPECT_EQ(ModeOf(path), 0440u);
+  EXPECT_TRUE(doc->Changed);
+
+  // Yes, but the write fails: bytes and protection stay.
+  Dialogs().Answer(mrYes);
+  Dialogs().Answer(mrOk);  // the error
+  vcl::testing::FailNextWrites(1);
+  save->trigger();
+  EXPECT_EQ(Dialogs().Pending(), 0);
+  EXPECT_EQ(Dialogs().Requests().back().type, vcl::TMsgDlgType::mtError);
+  EXPECT_EQ(FileBytes(path), old);
+  EXPECT_EQ(ModeOf(path), 0440u);
+  EXPECT_TRUE(doc->Changed);
+
+  Dialogs().Answer(mrYes);
+  save->trigger();
+  EXPECT_EQ(Dialogs().Pending(), 0);
+  TImageEnIO back;
+  ASSERT_TRUE(back.LoadFromFile(path));
+  EXPECT_EQ(back.IEBitmap()->Pixel(5, 5).r, 250);
+  EXPECT_TRUE(QFileInfo(path).permissions() & QFile::WriteOwner) << "Yes lifts the protection once written";
+  EXPECT_FALSE(doc->Changed);
+}
+
+TEST_F(SaveCommands, SaveIntoAFileOfSeveralPicturesAsksAndKeepsTheOthers) {
+  const TRGB red = CreateRGB(255, 0, 0), green = CreateRGB(0, 255, 0), blue = CreateRGB(0, 0, 255),
+             edited = CreateRGB(255, 255, 0);
+  struct Case { const char* name; bool gif; } cases[] = {{"anim.gif", true}, {"pages.dcx", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir + "/" + c.name;
+    if (c.gif) {
+      ASSERT_TRUE(iotest::WriteGifFrames(path, 16, 12, {red, green, blue}, {10, 10, 10}));
+    } else {
+      ASSERT_TRUE(iotest::WriteDcxPages(path, {Filled(16, 12, red), Filled(16, 12, green), Filled(16, 12, blue)}));
+    }
+    ASSERT_EQ(savepic::PageCount(path, TImageEnIO::FindFileFormat(path)), 3);
+    LoadFileName = path;
+    form->loadfile(true);
+    ASSERT_TRUE(form->Active_Child(true));
+    TMDIChild* doc = ActiveChild;
+    ASSERT_EQ(doc->Caption(), path);
+    doc->Proc().SaveUndoCaptioned(QStringLiteral("Edit"));
+    doc->Layers()[0].Bitmap().Fill(edited);
+    doc->Changed = true;
+    const QByteArray old = FileBytes(path);
+
+    Dialogs().Answer(mrNo);
+    form->Speichern1Click();
+    EXPECT_EQ(LastText(), path + " enthält 3 Bilder.\nNur Bild 1 ersetzen und die anderen behalten ?");
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_TRUE(doc->Changed);
+
+    Dialogs().Answer(mrYes);
+    form->Speichern1Click();
+    EXPECT_EQ(Dialogs().Pending(), 0);
+    EXPECT_FALSE(doc->Changed);
+    TImageEnIO io;
+    ASSERT_TRUE(io.ParamsFromFile(path));
+    EXPECT_EQ(io.Params().ImageCount, 3);
+    const TRGB want[3] = {edited, green, blue};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(io.LoadFromFile(path, i)) << io.LastError().toStdString();
+      EXPECT_EQ(io.IEBitmap()->Pixel(4, 4), want[i]) << i;
+    }
+    doc->close();
+  }
+}
+
+TEST_F(SaveCommands, SaveOfAnUnchangedDocumentWritesNothing) {
+  const QString path = dir + "/photo.jpg";
+  {
+    TIEBitmap pic = iotest::MakeSmooth(64, 48);
+    TImageEnIO io(&pic);
+    io.Params().JPEG_Quality = 97;
+    ASSERT_TRUE(io.SaveToFile(path));
+  }
+  const QByteArray old = FileBytes(path);
+  const QDateTime when = QFileInfo(path).lastModified();
+  LoadFileName = path;
+  form->loadfile(true);
+  ASSERT_TRUE(form->Active_Child(true));
+  ASSERT_FALSE(ActiveChild->Changed);
+  form->findChild<QAction*>("Speichern1")->trigger();
+  EXPECT_EQ(Dialogs().Requests().size(), 0u);
+  EXPECT_EQ(FileBytes(path), old);
+  EXPECT_EQ(QFileInfo(path).lastModified(), when);
+  // Changed, it is written.
+  ActiveChild->Changed = true;
+  form->findChild<QAction*>("Speichern1")->trigger();
+  EXPECT_NE(FileBytes(path), old);
+}
+
+TEST_F(SaveCommands, NoToMergingKeepsTheDocumentChangedUntilItsLayersAreInAFile) {
+  TMDIChild* doc = NewDoc("Neu1", Filled(30, 20, TRGB{0, 0, 0}));
+  doc->Layers().LayersAdd(Filled(10, 10, TRGB{255, 255, 255}), 2, 2);
+  Dialogs().Answer(mrNo);  // keep the layers
+  Choose(dir + "/flat.png");
+  ASSERT_TRUE(form->SaveAsDocument(doc));
+  EXPECT_TRUE(doc->Changed);
+  form->Active_Child(false);  // the document refresh keeps it so
+  EXPECT_TRUE(doc->Changed);
+  // In the layered format the layers are kept: now it is saved.
+  Dialogs().Answer(mrNo);
+  Choose(dir + "/layers.ien");
+  ASSERT_TRUE(form->SaveAsDocument(doc));
+  EXPECT_EQ(doc->LayerCount(), 2);
+  EXPECT_FALSE(doc->Changed);
+}
+
+TEST_F(SaveCommands, TheSaveDialogsOptionsReachTheFileAndTheSettings) {
+  TMDIChild* doc = NewDoc("Neu1", iotest::MakeSmooth(200, 150));
+  const QString path = dir + "/quality.jpg";
+  QString sizeAtHigh, sizeAtLow;
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    auto* pane = dynamic_cast<savepic::TSaveOptionsPane*>(rq.pane.widget);
+    EXPECT_NE(pane, nullptr);
+    vcl::TDialogAnswer a;
+    if (!pane) return a;
+    // The pane follows the chosen format.
+    rq.pane.selectionChanged(4, QString());  // Portable Network Graphics
+    EXPECT_FALSE(pane->PngCompression_SpinEdit->parentWidget()->isHidden());
+    EXPECT_TRUE(pane->JpegQuality_SpinEdit->parentWidget()->isHidden());
+    rq.pane.selectionChanged(4, path);  // a typed extension wins
+    EXPECT_FALSE(pane->JpegQuality_SpinEdit->parentWidget()->isHidden());
+    EXPECT_EQ(pane->JpegQuality_SpinEdit->Value(), 85);  // the settings' quality
+    pane->JpegQuality_SpinEdit->SetValue(95);
+    pane->Preview_Timer->Fire();
+    sizeAtHigh = pane->Size_Label->text();
+    pane->JpegQuality_SpinEdit->SetValue(30);
+    pane->J2000Compression_SpinEdit->SetValue(80);
+    pane->PngCompression_SpinEdit->SetValue(9);
+    pane->Preview_Timer->Fire();
+    sizeAtLow = pane->Size_Label->text();
+    a.result = mrOk;
+    a.value = path;
+    return a;
+  });
+  Dialogs().Answer(mrYes);  // quality below 75: save anyway
+  ASSERT_TRUE(form->SaveAsDocument(doc));
+  EXPECT_EQ(Dialogs().Pending(), 0);
+  EXPECT_TRUE(LastText().startsWith("Achtung ! JPEG Qualität < 75")) << LastText().toStdString();
+  EXPECT_EQ(Sorted(LuminanceTable(path)), Sorted(StandardLuminanceTable(30)));
+  // The preview's size follows the quality.
+  auto kb = [](const QString& t) { return t.section(' ', -2, -2).toDouble(); };
+  EXPECT_TRUE(sizeAtHigh.startsWith("Dateigröße ")) << sizeAtHigh.toStdString();
+  EXPECT_GT(kb(sizeAtHigh), kb(sizeAtLow));
+  EXPECT_GT(kb(sizeAtLow), 0.0);
+
+  // Quality and JPEG 2000 rate go into the settings; the PNG compression only
+  // with a selection-only save.
+  EXPECT_EQ(form->jpeg_quality, 30);
+  EXPECT_EQ(form->jpg2_compr, "80");
+  EXPECT_EQ(form->PNG_Quality, 3);
+  FirstActivationDone = true;
+  form->RW_Ini(false);
+  vcl::TIniFile ini(IniFile());
+  EXPECT_EQ(ini.ReadInteger("Save", "jpeg_quality", 0), 30);
+  EXPECT_EQ(ini.ReadString("Save", "jpg2_compression", ""), "80");
+
+  doc->ImageEnVect->Select(10, 10, 60, 50);
+  Dialogs().Answer(mrYes);  // "Nur Selektion speichern ?"
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    auto* pane = dynamic_cast<savepic::TSaveOptionsPane*>(rq.pane.widget);
+    vcl::TDialogAnswer a;
+    if (!pane) return a;
+    pane->PngCompression_SpinEdit->SetValue(9);
+    pane->PngBackground_ColorSelector->SetSelectedColor(0x123456);
+    a.result = mrOk;
+    a.value = dir + "/part.png";
+    return a;
+  });
+  ASSERT_TRUE(form->SaveAsDocument(doc));
+  EXPECT_EQ(form->PNG_Quality, 9);
+  EXPECT_EQ(form->PNG_Background, 0x123456);
+
+  // Cancel takes nothing from the pane.
+  Dialogs().Answer(mrNo);  // not the selection only
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    if (auto* pane = dynamic_cast<savepic::TSaveOptionsPane*>(rq.pane.widget)) pane->JpegQuality_SpinEdit->SetValue(60);
+    vcl::TDialogAnswer a;
+    a.result = mrCancel;
+    return a;
+  });
+  EXPECT_FALSE(form->SaveAsDocument(doc));
+  EXPECT_EQ(form->jpeg_quality, 30);
+  EXPECT_EQ(DocumentIOParams(doc).JPEG_Quality, 30);
 }
 
 }  // namespace

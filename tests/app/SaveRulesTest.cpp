@@ -210,3 +210,12 @@ TEST(SaveRulesJ2000, RateFromThePercentSetting) {
   EXPECT_DOUBLE_EQ(J2000RateOfSetting("junk"), 1.0);
   EXPECT_DOUBLE_EQ(J2000RateOfSetting("0"), 1.0);
 }
+
+// What the save dialog sets goes back into the setting and reads as the same rate.
+TEST(SaveRulesJ2000, SettingFromTheRateRoundTrips) {
+  for (const char* s : {"90", "50", "80", "99", "12.5"}) {
+    EXPECT_EQ(J2000SettingOfRate(J2000RateOfSetting(s)), QString(s)) << s;
+  }
+  EXPECT_EQ(J2000SettingOfRate(1.0), "100");  // lossless
+  EXPECT_EQ(J2000SettingOfRate(0.5), "100");
+}

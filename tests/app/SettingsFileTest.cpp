@@ -192,6 +192,24 @@ TEST_F(Settings, WritingKeepsOtherWindowsSectionsAndPutsMainFirst) {
   EXPECT_EQ(ini.ReadInteger("Selektion", "Magicwandmode", 0), 3);  // read only here: left as it was
 }
 
+TEST(SettingsTable, LeadingKeysComeFirstAndShareTheFirstLinesSection) {
+  // The writer stops at the first row that is not leading, and the reader
+  // throws away a file whose first line is not "[Main]".
+  bool leading = true;
+  for (const TIniKey& k : TForm1::IniTable()) {
+    if (!(k.flags & Leading)) {
+      leading = false;
+      continue;
+    }
+    EXPECT_TRUE(leading) << nameOf(k).toStdString() << " comes after a row of another section";
+    EXPECT_STREQ(k.section, "Main") << nameOf(k).toStdString();
+    EXPECT_EQ(k.type, TIniType::I) << nameOf(k).toStdString();
+  }
+  int versions = 0;
+  for (const TIniKey& k : TForm1::IniTable()) versions += (k.flags & RunningVersion) ? 1 : 0;
+  EXPECT_EQ(versions, 1);
+}
+
 TEST_F(Settings, SmudgeOpacityAndRadiusHaveKeysOfTheirOwn) {
   WriteIni("[Main]\n[Ver]\nVersion=7.09.00\n[Draw]\nDaub_Transparenz=33\n");
   {

@@ -407,7 +407,7 @@ TEST(IENFormat, ForgedObjectCountsAndPointsAreRefusedBeforeAllocating) {
       {"a billion points", objectWithPoints(1u << 30), "property 7 is damaged"},
       {"points beyond the value", objectWithPoints(3), "property 7 is damaged"},
       {"unknown kind", u32s({1}) + u32s({15}) + u32s({1}) + QByteArray("\x01\x00", 2) + char(1) + u32s({4}) +
-                           u32s({999}), "unknown kind"},
+                           u32s({999}), "property 1 is damaged"},
   };
   for (const auto& c : cases) {
     TIELayerList out;

@@ -1,4 +1,10 @@
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <memory>
 
 #include "MervaloTest.h"
 #include "vcl/Controls.h"
@@ -80,4 +86,31 @@ TEST_F(DialogsTest, StylesByNameAndTimerTicks) {
   t.SetEnabled(true);
   mvtest::ProcessEvents(60);
   EXPECT_GT(n, 2);
+}
+
+// The real file dialog (no responder): the caller's pane sits inside the
+// dialog while it shows, hears of the typed name, and is the caller's again
+// afterwards.
+TEST_F(DialogsTest, TheRealSaveDialogShowsThePaneAndGivesItBack) {
+  vcl::SetDialogResponder(nullptr);
+  auto pane = std::make_unique<QLabel>("options");
+  QStringList told;
+  vcl::TFileDialogPane hook;
+  hook.widget = pane.get();
+  hook.selectionChanged = [&](int, const QString& file) { told << file; };
+  bool inside = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    inside = dlg->isAncestorOf(pane.get()) && pane->isVisible();
+    if (auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit")) edit->setText("typed.png");
+    dlg->reject();
+  });
+  QString name = "first.jpg";
+  int filter = 1;
+  EXPECT_FALSE(vcl::PromptSaveFile("Save", "JPEG|*.jpg|PNG|*.png", name, &filter, TempPath(""), hook));
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(pane->parent(), nullptr);
+  EXPECT_TRUE(told.contains("typed.png")) << told.join(',').toStdString();
+  EXPECT_EQ(name, "first.jpg");
 }

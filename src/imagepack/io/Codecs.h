@@ -85,6 +85,12 @@ bool ReadRAW(ReadJob& job);
 bool IsRawBuffer(const QByteArray& data);
 bool ReadPDF(ReadJob& job);
 
+// Multi-picture files: picture index of file replaced by the one that single
+// holds (a one-picture GIF, or the bytes of one PCX picture); every other
+// picture keeps its stored bytes. False with err set on a damaged file.
+bool SpliceGIFFrame(const QByteArray& file, int index, const QByteArray& single, QByteArray& out, QString& err);
+bool SpliceDCXPage(const QByteArray& file, int index, const QByteArray& page, QByteArray& out, QString& err);
+
 // Metadata through exiv2.
 bool ReadMetadata(const QByteArray& data, TIOParams& p, QString* err);
 enum { MetaExif = 1, MetaIptc = 2, MetaXmp = 4, MetaAll = 7 };

@@ -43,6 +43,9 @@ public:
   bool InsertToFileTIFF(const QString& path, int index = -1);
   bool ReplaceFileTIFF(const QString& path, int index);
   bool DeleteTIFFPage(const QString& path, int index);
+  // Any file of several pictures (TIFF, GIF, DCX): picture index is replaced
+  // by this picture, the others keep their stored data.
+  bool ReplaceFilePage(const QString& path, int index);
 
   // PDF: one picture per page, page size from each picture's DPI.
   bool SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>& pages);

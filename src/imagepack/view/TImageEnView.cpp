@@ -1,6 +1,7 @@
 #include "imagepack/view/TImageEnView.h"
 
 #include "imagepack/IEMagicWand.h"
+#include "imagepack/IEMix.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/view/Resample.h"
 #include "imagepack/view/ViewRenderer.h"
@@ -430,7 +431,7 @@ void TImageEnView::SetSelectedAreaAlpha(uint8_t a) {
       const int m = sel_.Value(x, y);
       if (m == 0) continue;
       uint8_t& d = al[x - ox];
-      d = uint8_t(d + ((a - d) * m + (a >= d ? 127 : -127)) / 255);  // partial selection blends
+      d = IEMix255(d, a, m);  // partial selection blends
     }
   }
   Update();
@@ -805,12 +806,10 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
   pressScr_ = lastScr_ = s;
   pressBmp_ = toBmp(s);
   moved_ = false;
-  const int bx = int(std::floor(pressBmp_.x())), by = int(std::floor(pressBmp_.y()));
+  const QPoint at(int(std::floor(pressBmp_.x())), int(std::floor(pressBmp_.y())));
 
   if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && mouseInteract_ == miScroll && !mouseInteractLayers_)) {
-    drag_ = Drag::Scroll;
-    dragScrollStart_ = QPoint(geo_.ViewX(), geo_.ViewY());
-    updateCursorAt(s);
+    startScrollDrag(s);
     return;
   }
   if (e->button() == Qt::RightButton) {
@@ -823,99 +822,112 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
   }
   if (e->button() != Qt::LeftButton) return;
 
-  if (mouseInteractLayers_ && !selectionMode()) {
-    const int cur = stack_->Current();
-    const int g = layerGripAt(s, cur);
-    if (g >= 0 && g < 8) {
-      drag_ = Drag::LayerResize;
-      dragGrip_ = g;
-      dragLayer_ = cur;
-      dragStartRect_ = stack_->Rect(cur);
-      dragStartRotate_ = stack_->Rotate(cur);
-      if (autoUndo_) SaveUndo(QStringLiteral("Layer resize"));
-      notifyLayer(cur, ielBeginResizing);
-      return;
-    }
-    if (g == 8) {
-      drag_ = Drag::LayerRotate;
-      dragLayer_ = cur;
-      const QPointF c = layerScreenRect(cur).center();
-      dragStartAngle_ = std::atan2(s.y() - c.y(), s.x() - c.x());
-      dragStartRotate_ = stack_->Rotate(cur);
-      if (autoUndo_) SaveUndo(QStringLiteral("Layer rotate"));
-      notifyLayer(cur, ielBeginRotating);
-      return;
-    }
-    const int hit = layerAt(pressBmp_);
-    if (hit >= 0) {
-      SetLayersCurrent(hit);
-      notifyLayer(hit, ielLeftClicked);
-      if ((mouseInteractLayers_ & mlMoveLayers) && !stack_->Locked(hit)) {
-        drag_ = Drag::LayerMove;
-        dragLayer_ = hit;
-        dragStartRect_ = stack_->Rect(hit);
-        if (autoUndo_) SaveUndo(QStringLiteral("Layer move"));
-        notifyLayer(hit, ielBeginMoving);
-      }
-      return;
-    }
-  }
+  // The first tool that takes the press wins.
+  if (mouseInteractLayers_ && !selectionMode() && pressLayer(s)) return;
   if (mouseInteract_ & miZoom) {
     ZoomIn(int(s.x()), int(s.y()));
     return;
   }
   if (mouseInteract_ & miSelectMagicWand) {
-    SelectMagicWand(bx, by, modeFor(e->modifiers()));
+    SelectMagicWand(at.x(), at.y(), modeFor(e->modifiers()));
     return;
   }
   if (mouseInteract_ & miSelectPolygon) {
-    if (!polygonOpen_) {
-      dragMode_ = modeFor(e->modifiers());
-      polygon_.clear();
-      polygonOpen_ = true;
-    } else if (polygon_.size() >= 3) {
-      // A click on the first point closes the polygon.
-      const QPointF first = geo_.Bmp2Scr(polygon_.front() + QPointF(0.5, 0.5));
-      if (std::hypot(first.x() - s.x(), first.y() - s.y()) <= 4) {
-        finishPolygon();
-        return;
-      }
-    }
-    polygon_ << QPointF(bx, by);
-    selectionChanging();
-    repaintOverlays();
+    pressPolygon(s, at, e->modifiers());
     return;
   }
   if (mouseInteract_ & (miSelect | miSelectCircle | miSelectLasso)) {
-    if (e->modifiers() == Qt::NoModifier) {
-      const int g = selGripAt(s);
-      if (g >= 0) {
-        drag_ = Drag::SelGrip;
-        dragGrip_ = g;
-        dragStartRect_ = QRectF(selShapeRect_);
-        return;
-      }
-      if ((selOptions_ & iesoMoveable) && sel_.IsPointInside(bx, by)) {
-        drag_ = Drag::SelMove;
-        selMoveOffset_ = QPoint();
-        return;
-      }
-    }
-    dragMode_ = modeFor(e->modifiers());
-    selBase_ = sel_;
-    if (mouseInteract_ & miSelect) drag_ = Drag::SelRect;
-    else if (mouseInteract_ & miSelectCircle) drag_ = Drag::SelEllipse;
-    else {
-      drag_ = Drag::SelLasso;
-      polygon_.clear();
-      polygon_ << QPointF(bx, by);
-    }
+    pressSelectionShape(s, at, e->modifiers());
     return;
   }
-  if (mouseInteract_ & miScroll) {
-    drag_ = Drag::Scroll;
-    dragScrollStart_ = QPoint(geo_.ViewX(), geo_.ViewY());
-    updateCursorAt(s);
+  if (mouseInteract_ & miScroll) startScrollDrag(s);
+}
+
+void TImageEnView::startScrollDrag(QPointF s) {
+  drag_ = Drag::Scroll;
+  dragScrollStart_ = QPoint(geo_.ViewX(), geo_.ViewY());
+  updateCursorAt(s);
+}
+
+bool TImageEnView::pressLayer(QPointF s) {
+  const int cur = stack_->Current();
+  const int g = layerGripAt(s, cur);
+  if (g >= 0 && g < 8) {
+    drag_ = Drag::LayerResize;
+    dragGrip_ = g;
+    dragLayer_ = cur;
+    dragStartRect_ = stack_->Rect(cur);
+    dragStartRotate_ = stack_->Rotate(cur);
+    if (autoUndo_) SaveUndo(QStringLiteral("Layer resize"));
+    notifyLayer(cur, ielBeginResizing);
+    return true;
+  }
+  if (g == 8) {
+    drag_ = Drag::LayerRotate;
+    dragLayer_ = cur;
+    const QPointF c = layerScreenRect(cur).center();
+    dragStartAngle_ = std::atan2(s.y() - c.y(), s.x() - c.x());
+    dragStartRotate_ = stack_->Rotate(cur);
+    if (autoUndo_) SaveUndo(QStringLiteral("Layer rotate"));
+    notifyLayer(cur, ielBeginRotating);
+    return true;
+  }
+  const int hit = layerAt(pressBmp_);
+  if (hit < 0) return false;
+  SetLayersCurrent(hit);
+  notifyLayer(hit, ielLeftClicked);
+  if ((mouseInteractLayers_ & mlMoveLayers) && !stack_->Locked(hit)) {
+    drag_ = Drag::LayerMove;
+    dragLayer_ = hit;
+    dragStartRect_ = stack_->Rect(hit);
+    if (autoUndo_) SaveUndo(QStringLiteral("Layer move"));
+    notifyLayer(hit, ielBeginMoving);
+  }
+  return true;
+}
+
+void TImageEnView::pressPolygon(QPointF s, QPoint at, Qt::KeyboardModifiers m) {
+  if (!polygonOpen_) {
+    dragMode_ = modeFor(m);
+    polygon_.clear();
+    polygonOpen_ = true;
+  } else if (polygon_.size() >= 3) {
+    // A click on the first point closes the polygon.
+    const QPointF first = geo_.Bmp2Scr(polygon_.front() + QPointF(0.5, 0.5));
+    if (std::hypot(first.x() - s.x(), first.y() - s.y()) <= 4) {
+      finishPolygon();
+      return;
+    }
+  }
+  polygon_ << QPointF(at);
+  selectionChanging();
+  repaintOverlays();
+}
+
+void TImageEnView::pressSelectionShape(QPointF s, QPoint at, Qt::KeyboardModifiers m) {
+  if (m == Qt::NoModifier) {
+    // Without a modifier a grip resizes the last shape and a press inside moves the selection.
+    const int g = selGripAt(s);
+    if (g >= 0) {
+      drag_ = Drag::SelGrip;
+      dragGrip_ = g;
+      dragStartRect_ = QRectF(selShapeRect_);
+      return;
+    }
+    if ((selOptions_ & iesoMoveable) && sel_.IsPointInside(at.x(), at.y())) {
+      drag_ = Drag::SelMove;
+      selMoveOffset_ = QPoint();
+      return;
+    }
+  }
+  dragMode_ = modeFor(m);
+  selBase_ = sel_;
+  if (mouseInteract_ & miSelect) drag_ = Drag::SelRect;
+  else if (mouseInteract_ & miSelectCircle) drag_ = Drag::SelEllipse;
+  else {
+    drag_ = Drag::SelLasso;
+    polygon_.clear();
+    polygon_ << QPointF(at);
   }
 }
 

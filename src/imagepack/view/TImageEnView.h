@@ -248,6 +248,12 @@ private:
   QTransform layerTurn(int layer) const;  // unturned layer rectangle -> picture
   std::array<QPointF, 8> layerGripPoints(int layer) const;  // screen, turned with the layer
   void updateCursorAt(QPointF screen);
+  // The stages of a press: a scroll drag, a layer's grips or body (false:
+  // no layer there), a polygon point, the start of a selection shape.
+  void startScrollDrag(QPointF screen);
+  bool pressLayer(QPointF screen);
+  void pressPolygon(QPointF screen, QPoint bmp, Qt::KeyboardModifiers m);
+  void pressSelectionShape(QPointF screen, QPoint bmp, Qt::KeyboardModifiers m);
   // The stages of a mouse move: scrolling along while a selection is dragged
   // past the edge, hovering, and each kind of drag.
   void scrollAlongDrag(QPointF screen);

@@ -84,6 +84,12 @@ inline double PSNR(const TIEBitmap& a, const TIEBitmap& b) {
   return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+inline TIEBitmap Filled(int w, int h, TRGB c) {
+  TIEBitmap b(w, h);
+  b.Fill(c);
+  return b;
+}
+
 inline QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
