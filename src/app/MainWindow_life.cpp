@@ -24,11 +24,14 @@
 
 #include "app/Childwin.h"
 #include "app/MyTools.h"
+#include "app/OpenPicture.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
 #include "app/LongLivedWindows.h"
+#include "layers/Layer_option_Unit.h"
+#include "app/MainWindow_start.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 #include "platform/SystemStatus.h"
@@ -77,6 +80,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   connectToolbarMenu();
   buildOpenCommands();
   buildBlendMenus();
+  buildAdjustCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
@@ -167,6 +171,8 @@ void TForm1::FormCreate() {
   cmbTextShape->SetItemIndex(0);
 
   RW_Ini(true);
+  // Saves that were killed left their temporary files behind; their process is gone.
+  vcl::RemoveStaleTemporaries(app::KnownWriteFolders(*this));
   betaversion = app::kVersion.size() >= 8 && app::kVersion.at(7) == QChar(0xDF);
   if (!QFileInfo::exists(IniPath)) {
     StyleName = QStringLiteral("Auric");
@@ -374,6 +380,8 @@ void TForm1::FormClose() {
   }
   rememberNormalBounds();
   RW_Ini(false);
+  // The pictures unpacked from the last archive go with the program.
+  opening::EmptyZipFolder(progdir + QStringLiteral("temp/zip/"));
   if (!(Thumbnail_form && Thumbnail_form->StopFlag)) ProgrammLinkClick();
 }
 
@@ -559,6 +567,17 @@ app::TLanguageEnv TForm1::LanguageEnv() {
   env.StyleName = StyleName;
   env.ProgDir = progdir;
   env.MainOperationMenu = [this] { return Operation_AdvPopupMenu; };
+  // The palette's blend-mode menu, and the layer-name dialog's that mirrors its captions.
+  env.PaletteOperationMenu = []() -> QMenu* {
+    return Layer_Option_Form ? Layer_Option_Form->Operation_AdvPopupMenu : nullptr;
+  };
+  env.LayerNameOperationMenu = []() -> QMenu* {
+    QWidget* dialog = app::LongLivedWindow(QStringLiteral("TLayerName_Form"));
+    return dialog ? dialog->findChild<QMenu*>(QStringLiteral("Operation_AdvPopupMenu")) : nullptr;
+  };
+  const app::TToolBarLookColours look = app::ToolBarLookColours(ToolBarLook);
+  env.DockColor = look.dock;
+  env.ToolBarGlow = {true, look.face, look.hot, look.down};
   return env;
 }
 
