@@ -25,6 +25,8 @@
 
 class QDialog;
 class QMdiArea;
+class THistogramBox;
+class TIENavigator;
 class QToolBar;
 class QActionGroup;
 
@@ -79,6 +81,7 @@ extern TForm1* Form1;
 // ==== the current document and its companions (MainWindow_documents.cpp) ====
 // Guarded pointers: a closed document clears itself from every one of them.
 class TMDIChild;
+class TImageEnVect;
 extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
 extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
 extern QPointer<TMDIChild> PrevActiveChild;   // the document active before the current one
@@ -88,9 +91,23 @@ extern bool PasteLayerPending;                // a pasted layer waits for its me
 extern int FadeReminderTicks;                 // status ticks while fading is possible
 // ==== end ====
 
+// The tonal range of the current layer: the darkest and brightest grey
+// levels that at least 12 pixels have (TForm1::gethist).
+extern int TonalRangeMin, TonalRangeMax;
+
 namespace app {
+// Gives the tool dialogs (EffectDialog) the current document, the repaint
+// report and the style's colours; the main window does it when it is made.
+void InstallEffectDialogLink();
 // A colour of lightness above 0.7 loses 0.1 of it (same hue and saturation); others stay.
 vcl::TColor DarkenStyleColor(vcl::TColor c);
+// The tool-bar styler's colours: the docks' background and the glow buttons'
+// face, hot and down colours of a look (ToolBarLook); any number beyond the
+// looks (8888, the visual style's) gives the style colours.
+struct TToolBarLookColours {
+  vcl::TColor dock, face, hot, down;
+};
+TToolBarLookColours ToolBarLookColours(int look);
 }
 
 // Where a settings key's value lives.
@@ -214,6 +231,9 @@ public:
   void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
   void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   bool TriangleSelection = false;  // the triangle selection tool is on
+  // Layer of the clone source (0 or more) while the clone tool works from a
+  // layer; -1: none. The clone tool itself keeps it; the switch only reads it.
+  int CloneSourceLayer = -1;
 
 private:
   void ensureWindowMenu();
@@ -282,9 +302,11 @@ public:
 
 private:
   void restoreSavedSelection(TMDIChild* doc, bool show);
+  void restoreSelection(TMDIChild* doc, const TIEBitmap& coverage, bool show);
   QPointer<TMDIChild> busyDoc_;
   uint32_t savedMouseInteract_ = 0, savedSelectionOptions_ = 0;
   TIEBitmap savedSelection_;  // coverage of the selection put aside (8-bit grey), empty: none
+  TIEBitmap actionOutline_;   // the user's selection when the action began (8-bit grey), empty: none
 
 public:
   // ==== end of action layer, undo and redo ====
@@ -330,6 +352,10 @@ public:
   void Move_AdvGlowButtonClick(QObject* sender);
   bool SelPasteOK();
   void copy_ok(bool ok);
+  // Selects the whole bitmap of Img's current layer; the outline stays hidden
+  // while "Auswahl Anzeige ausblenden" is ticked. (The selection commands
+  // build on it; until then this is all it does.)
+  void Select_All(TImageEnVect* Img);
   void SetBackWerkzeug();
   void UpdateCursor(int index);
   void Set_MouseInteractLayers(int mouseIntLyr);
@@ -359,7 +385,6 @@ public:
   void PasteintonewimageClick() {}
   void Slider_AdvTrackBarChange() {}
   void BenutzerdefiniertClick() {}
-  void HistDraw() {}
   void RawReset_AdvGlowButtonClick() {}
   void ShrinkKar_ButtonClick() {}
   void Videosanzeigen1Click() {}
@@ -464,7 +489,7 @@ public:
   QString ScanName;
   bool bildmax = false, warnung = false;
   bool Layer_Options = false, Objekt_options = true;
-  int HistPageindex = 0, GridWidth = 15;
+  int GridWidth = 15;
   bool spitzl = false, tw_usbyprint = false;
   double automtwert = 0.1;
   // painting tools
@@ -505,6 +530,40 @@ public:
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
 
+  // ==== histogram panel (MainWindow_histogram.cpp) ====
+  // The pages Info, Histogr. and Navi of the right-hand panel. HistDraw
+  // redraws the histogram of the current document (after a picture change);
+  // gethist reads the current layer's tonal range into its arguments and the
+  // Info page; both leave things as they are on a layer that holds no pixels.
+  void HistDraw();
+  void gethist(int& rgbmin, int& rgbmax);
+  void Hist_AdvPageControlChange();
+  void HistRed_AdvOfficeCheckBoxClick();
+  void Bar_AdvOfficeCheckBoxClick();
+  void LinLog_AdvOfficeCheckBoxClick();
+  // The histogram follows the current document (the document switch).
+  void AttachHistogram(TMDIChild* doc);
+  THistogramBox* HistogramBox = nullptr;
+  vcl::TAdvShape *Lichter_AdvShape = nullptr, *Tiefen_AdvShape = nullptr;
+  vcl::TTabSheet *Info_AdvTabSheet = nullptr, *Hist_AdvTabSheet = nullptr, *Navi_AdvTabSheet = nullptr;
+  vcl::TAdvOfficeCheckBox *HistRed_AdvOfficeCheckBox = nullptr, *HistGreen_AdvOfficeCheckBox = nullptr,
+                          *HistBlue_AdvOfficeCheckBox = nullptr, *HistGray_AdvOfficeCheckBox = nullptr,
+                          *AdvOfficeCheckBox1 = nullptr;
+  vcl::TStaticText* StaticText2 = nullptr;
+  vcl::TLabel *Selx_Label = nullptr, *Sely_label = nullptr;
+  TIENavigator* Navigator = nullptr;
+private:
+  void buildHistogramPages(QWidget* panel);
+public:
+  // ==== end of histogram panel ====
+
+  // ==== tone and colour commands (MainWindow_adjust.cpp) ====
+  void Sepia1Click();
+private:
+  void buildAdjustCommands();
+public:
+  // ==== end of tone and colour commands ====
+
   // ==== dialog dispatcher (MainWindow_dispatcher.cpp) ====
   // Opens the dialog of key FormStr (see DialogRegistry.h) on the current
   // document and keeps or rolls back its change; mergelayer first commits a
@@ -528,6 +587,7 @@ public:
   QWidget* TN_AdvPanel = nullptr;
   QWidget* Right_AdvToolPanel = nullptr;
   vcl::TPageControl* Hist_AdvPageControl = nullptr;
+  QList<vcl::TLabel*> InfoLabels;  // the info page's colour and position read-out (docstate::kInfoReadout)
   vcl::TAdvGlowButton *New_AdvGlowButton = nullptr, *Open_AdvGlowButton = nullptr,
                       *Save_AdvGlowButton = nullptr, *Print_AdvGlowButton = nullptr,
                       *Capture_AdvGlowButton = nullptr, *Clip_AdvGlowButton = nullptr,

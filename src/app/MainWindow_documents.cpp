@@ -17,7 +17,9 @@
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
+#include "app/OpenDocument.h"
 #include "browser/thumbnail.h"
+#include "imagepack/view/THistogramBox.h"
 #include "platform/ClipboardStore.h"
 #include "tools/Selektion_Unit.h"
 #include "views/ZoomProp_Unit.h"
@@ -206,6 +208,7 @@ bool TForm1::Active_Child(bool check_only) {
   SetDocControlEnabled(QStringLiteral("EbeneinEbenenmaskendern1"),
                        c->CurrentLayerIndex() != 0 && !c->CurrentLayerIsMask());
   HistDraw();
+  gethist(TonalRangeMin, TonalRangeMax);
   Set_Progressbar1(0);
   if (v->ObjectsCount() > 0 && c->SelPaste) {
     // A pasted selection waits as an object: only it may be picked by mouse.
@@ -262,6 +265,7 @@ void TForm1::ActiveChild_change(QObject* Sender) {
   TImageEnVect* v = c->ImageEnVect;
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
   bindToolEngine(c);
+  AttachHistogram(c);
   // The document in front decides the editor's zoom filter and its delay.
   ZoomIndex = int(v->ZoomFilter());
   SetIniCurrent(QStringLiteral("Zoom"), QStringLiteral("Filter"), v->DelayZoomFilter());
@@ -273,6 +277,14 @@ void TForm1::ActiveChild_change(QObject* Sender) {
   }
   if (v->Selected()) copy_ok(true);
   UpdateChildUndoRedo();
+  if (Info_AdvTabSheet && Hist_AdvPageControl && Hist_AdvPageControl->currentWidget() == Info_AdvTabSheet) {
+    // What the read-out showed belonged to the document left behind.
+    for (int i = 0; i < InfoLabels.size(); ++i) InfoLabels[i]->setText(QString::fromLatin1(docstate::kInfoReadout[i].text));
+    if (!v->Selected()) {
+      if (Selx_Label) Selx_Label->setText(QStringLiteral("B: "));
+      if (Sely_label) Sely_label->setText(QStringLiteral("H: "));
+    }
+  }
   SetDocControlEnabled(QStringLiteral("Alpha_AdvOfficeCheckBox"), true);
   const QString ext = QFileInfo(c->Caption()).suffix().toUpper();
   const bool pageSet = (ext == QLatin1String("PDF") || ext == QLatin1String("TIF")) &&
@@ -292,11 +304,15 @@ void TForm1::ActiveChild_change(QObject* Sender) {
       if (Tiff_AdvToolBar) Tiff_AdvToolBar->hide();
       pages = true;
     }
-    if (pages)
+    if (pages) {
       if (auto* count = qobject_cast<QLabel*>(DocControl(QStringLiteral("Tiff_count"))))
         count->setText(QString::number(PageCountOf(c->Caption())));
+      c->pagepos = DocumentIOParams(c).ImageIndex;
+    }
   }
   if (c->LayerCount() > 1) c->Changed = true;
+  // The clone mark shows only over the layer the clone source was taken from.
+  if (CloneSourceLayer >= 0 && c->CurrentLayerIndex() != CloneSourceLayer) c->CloneLabel->hide();
 }
 
 void TForm1::bindToolEngine(TMDIChild* c) {
@@ -453,6 +469,7 @@ void TForm1::ForgetDocument(TMDIChild* doc) {
   if (lastActivated_ == doc) lastActivated_ = nullptr;
   for (QPointer<TMDIChild>* p : {&ActiveChild, &LastActiveChild, &PrevActiveChild, &CloneSourceChild, &MultiPageChild})
     if (*p == doc) *p = nullptr;
+  if (HistogramBox && doc && HistogramBox->AttachedImageEnProc() == &doc->Proc()) AttachHistogram(nullptr);
   app::RefreshLayerPalette();
 }
 

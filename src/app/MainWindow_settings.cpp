@@ -151,7 +151,7 @@ std::vector<TIniKey> buildTable() {
       {"View", "Zentriert", T::B, true, 0, TControlTarget{"zentriert1"}},
       {"View", "Layer_Einstellung", T::B, false, 0, &F::Layer_Options},
       {"View", "Objekt_Einstellung", T::B, true, 0, &F::Objekt_options},
-      {"View", "HistPageindex", T::I, 0, 0, &F::HistPageindex},
+      {"View", "HistPageindex", T::I, 0, 0, TControlTarget{"Hist_AdvPageControl"}},
       {"View", "Mervalo_Light", T::B, false, 0, TControlTarget{"MervaloLight"}},
       {"View", "HSV_Lab", T::B, false, 0, TControlTarget{"HSV_Lab_AdvOfficeCheckBox"}},
       {"View", "StyleName", T::S, "Auric", 0, &StyleName},

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/MyTools.h"
+#include "imagepack/IEColorOps.h"
 #include "vcl/Numbers.h"
 
 namespace mytools {
@@ -16,31 +17,13 @@ bool is24(const TIEBitmap& b) { return !b.IsEmpty() && b.PixelFormat() == ie24RG
 // Saturation and contrast
 
 void SaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount) {
-  const int m = (r + g + b) / 3;
-  // Integer arithmetic, the division cut toward zero (C++ '/' does that).
-  ro = ClampByte(r + amount * (r - m) / 255);
-  go = ClampByte(g + amount * (g - m) / 255);
-  bo = ClampByte(b + amount * (b - m) / 255);
+  IESaturatePixel(r, g, b, ro, go, bo, amount);
 }
 
 bool SaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount) {
   if (!is24(source)) return false;
   TBusyCursor busy;
-  TIEBitmap out = source;
-  ForEachRowBand(out, source.Height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      uint8_t* p = out.ScanLine(y);
-      for (int x = 0; x < out.Width(); ++x, p += 3) {
-        int r, g, b;
-        SaturatePixel(p[2], p[1], p[0], r, g, b, amount);
-        p[2] = uint8_t(r);
-        p[1] = uint8_t(g);
-        p[0] = uint8_t(b);
-      }
-    }
-  });
-  target = std::move(out);
-  return true;
+  return IESaturateBitmap(target, source, amount);
 }
 
 float PowerF(float base, float exponent) { return std::exp(std::log(base) * exponent); }
