@@ -151,6 +151,8 @@ TEST_F(ActionLayerWindow, AFailedMergeIsReportedAndKeepsTheActionLayer) {
   EXPECT_TRUE(c->templayer);
   EXPECT_EQ(Px(c, 0, 3, 3), kBase);
   EXPECT_EQ(Px(c, 1, 3, 3), kDone);
+  // Closing the document runs the hand button, whose merge fails and is told once more.
+  Dialogs().AnswerAllWith(vcl::mrOk);
 }
 
 TEST_F(ActionLayerWindow, EditingChannelCWritesItBackIntoTheColourPicture) {
@@ -185,6 +187,8 @@ TEST_F(ActionLayerWindow, AChannelThatCannotBeWrittenBackIsReportedAndNothingIsL
   EXPECT_FALSE(form->LastMergeError.isEmpty());
   EXPECT_EQ(c->LayerCount(), 2);
   EXPECT_TRUE(c->templayer);
+  // Closing the document runs the hand button, whose merge fails and is told once more.
+  Dialogs().AnswerAllWith(vcl::mrOk);
 }
 
 TEST_F(ActionLayerWindow, Undo4RGBChannelRecordsNameLetterChannel) {
@@ -323,6 +327,8 @@ TEST_F(ActionLayerWindow, RebuildAfterUndoMakesATempLayerFromTheSelectionAndKeep
   EXPECT_EQ(saved.size(), QSize(40, 30));
   EXPECT_EQ(qGray(saved.pixel(6, 5)), 255);
   EXPECT_EQ(qGray(saved.pixel(1, 1)), 0);
+  // Closing the document runs the hand button, whose merge fails and is told once more.
+  Dialogs().AnswerAllWith(vcl::mrOk);
 }
 
 }  // namespace
