@@ -30,6 +30,7 @@
 #include "imagepack/IENFormat.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/TIEMask.h"
+#include "layers/Layer_option_Unit.h"
 #include "layers/NewPicture_Unit.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
@@ -241,8 +242,10 @@ bool TForm1::readPictureInto(TMDIChild* doc, const QString& path, QString* error
   if (IENIsFormat(head)) {
     TIELayerList layers;
     TIEMask selection;
-    if (!LoadLayersFromFile(path, layers, &selection, error)) return false;
+    TIEVObjectList objects;
+    if (!LoadLayersFromFile(path, layers, &selection, error, &objects)) return false;
     doc->Layers() = std::move(layers);
+    doc->ImageEnVect->SetObjects(objects);
     doc->Proc().ClearAllUndo();
     doc->Proc().ClearAllRedo();
     params = TIOParams();
@@ -613,7 +616,7 @@ void TForm1::loadfile(bool newWindow) {
   Active_Child(false);
   exif_image = exif_image || exif;
   info(doc, doc->PixelFormat());
-  doc->Layers()[0].Name = german ? QStringLiteral("Hintergrund") : QStringLiteral("Background");
+  doc->Layers()[0].Name = QString::fromLatin1(layerpalette::kBackground);
 
   if (opening::IsLayeredFile(LoadFileName) && doc->LayerCount() > 1) {
     Set_MouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
