@@ -99,7 +99,8 @@ TEST_F(ActionLayerWindow, WhileTheActionRunsItsWholeLayerIsSelectedAndTheUsersOu
 
   const QPoint corner(a.PosX, a.PosY);
   c->Layers()[1].Bitmap().Fill(kDone);
-  form->Action_EndClick(form->Action_End);
+  // The merge itself ("Aktion abschliessen" then runs the hand button, which deselects).
+  form->MergeTemplayer(form.get(), true);
   ASSERT_EQ(c->LayerCount(), 1);
   EXPECT_TRUE(v->Selection().Mask() == outline) << "the ellipse, not the box of the action layer";
   EXPECT_EQ(Px(c, 0, 20, 15), kDone) << "the ellipse's centre";
