@@ -21,21 +21,7 @@ inline const QString& ConvertInput() {
                                                                       : QDir::tempPath() + QStringLiteral("/mvbench-XXXXXX"));
   static const QString path = [] {
     const QString p = dir.filePath(QStringLiteral("in.ppm"));
-    QFile f(p);
-    if (!f.open(QIODevice::WriteOnly)) return QString();
-    f.write(QStringLiteral("P6\n%1 %2\n255\n").arg(kPhotoW).arg(kPhotoH).toLatin1());
-    const TIEBitmap& src = Photo();
-    QByteArray row(kPhotoW * 3, 0);
-    for (int y = 0; y < kPhotoH; ++y) {
-      const uint8_t* p = src.ScanLine(y);
-      for (int x = 0; x < kPhotoW; ++x) {
-        row[3 * x] = char(p[3 * x + 2]);
-        row[3 * x + 1] = char(p[3 * x + 1]);
-        row[3 * x + 2] = char(p[3 * x]);
-      }
-      f.write(row);
-    }
-    return p;
+    return WritePhotoPPM(p) ? p : QString();
   }();
   return path;
 }
