@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "filterhost/HandleTable.h"
 #include "filterhost/HostFiles.h"
@@ -117,7 +118,17 @@ void progress(int32 done, int32 total) {
   });
 }
 
-OSErr advanceState() { return guarded(OSErr(paramErr), [](TPSFilterHost& h) { return h.AdvanceState(); }); }
+OSErr advanceState() {
+  return guarded(OSErr(paramErr), [](TPSFilterHost& h) {
+    try {
+      return h.AdvanceState();
+    } catch (const std::bad_alloc&) {
+      // A block the machine cannot give ends the run, as the plug-in is told.
+      h.Fail(memFullErr, PluginErrorText(memFullErr));
+      return OSErr(memFullErr);
+    }
+  });
+}
 
 OSErr colorServices(ColorServicesInfo* info) {
   return guarded(OSErr(paramErr), [&](TPSFilterHost& h) {
