@@ -64,46 +64,19 @@ void BM_SplitMergeCMYK(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitMergeCMYK)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// libvips through its command line, on the same picture in its own format in
-// memory-backed storage. Each iteration runs sRGB -> Lab -> sRGB; the time of
-// a plain copy of the same files is subtracted, so what remains is the
-// conversions (process start and file traffic excluded as far as a copy has them).
+// libvips on the same picture in its own format in memory-backed storage.
+// Each iteration runs sRGB -> Lab -> sRGB; the time of a plain copy of the
+// same files is subtracted, so what remains is the conversions (process
+// start and file traffic excluded as far as a copy has them).
 void BM_VipsColourspaceLab(benchmark::State& state) {
-  const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
-  if (vips.isEmpty()) {
-    state.SkipWithError("vips not installed");
+  static const mvbench::TVips vips;
+  const char* why = nullptr;
+  if (!vips.Ok(&why)) {
+    state.SkipWithError(why);
     return;
   }
-  const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-  QTemporaryDir dir(base + QStringLiteral("/mvbench-XXXXXX"));
-  const QString ppm = dir.filePath(QStringLiteral("in.ppm")), in = dir.filePath(QStringLiteral("in.v")),
-                lab = dir.filePath(QStringLiteral("lab.v")), out = dir.filePath(QStringLiteral("out.v"));
-  {
-    QFile f(ppm);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("P6\n%1 %2\n255\n").arg(kW).arg(kH).toLatin1());
-    const TIEBitmap& src = Photo();
-    QByteArray row(kW * 3, 0);
-    for (int y = 0; y < kH; ++y) {
-      const uint8_t* p = src.ScanLine(y);
-      for (int x = 0; x < kW; ++x) {
-        row[3 * x] = char(p[3 * x + 2]);
-        row[3 * x + 1] = char(p[3 * x + 1]);
-        row[3 * x + 2] = char(p[3 * x]);
-      }
-      f.write(row);
-    }
-  }
-  auto run = [&](const QStringList& args) {
-    QProcess p;
-    p.start(vips, args);
-    p.waitForFinished(-1);
-    return p.exitCode() == 0;
-  };
-  if (!run({QStringLiteral("copy"), ppm, in})) {
-    state.SkipWithError("vips copy failed");
-    return;
-  }
+  const QString in = vips.Input(), lab = vips.Path(QStringLiteral("lab.v")), out = vips.Path(QStringLiteral("out.v"));
+  auto run = [&](const QStringList& args) { return vips.Run(args); };
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();

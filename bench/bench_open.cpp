@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "BenchMain.h"
 #include "app/Childwin.h"
 #include "app/ObjectSeparation.h"
 #include "imagepack/IEGeometry.h"
@@ -107,11 +108,4 @@ BENCHMARK(BM_SeparateAndStraighten24MPScan)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+MV_BENCHMARK_MAIN_WITH_WIDGETS()

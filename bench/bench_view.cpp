@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include "BenchMain.h"
 #include "imagepack/view/TImageEnView.h"
 #include "imagepack/view/ViewSelection.h"
 #include "imagepack/TIELayer.h"
@@ -104,11 +105,4 @@ BENCHMARK(BM_SelectionOutline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+MV_BENCHMARK_MAIN_WITH_WIDGETS()

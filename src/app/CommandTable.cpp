@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
-#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -17,16 +16,6 @@ namespace commands {
 bool TCommandRow::Built() const {
   if (!IsCommand()) return true;
   return handler || (flags & (cfOption | cfDropDown));
-}
-
-const TCommandRow* FindCommand(const QString& name) {
-  static const QHash<QString, const TCommandRow*> byName = [] {
-    QHash<QString, const TCommandRow*> out;
-    for (const TCommandRow& r : MainCommandTable())
-      if (r.name) out.insert(QString::fromLatin1(r.name), &r);
-    return out;
-  }();
-  return byName.value(name, nullptr);
 }
 
 std::vector<docstate::TDocControl> CommandDocControls() {

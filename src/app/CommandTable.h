@@ -35,7 +35,6 @@
 //   image index, exclusive group, ranges; items: a combo box's choices, or the
 //   object name of a drop-down button's menu;
 // - slot: the TForm1 member that keeps the object, when code needs it by name.
-#include <QString>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -129,8 +128,6 @@ struct TCommandRow {
 
 // Every row of the main window's menus and tool bars, in building order.
 const std::vector<TCommandRow>& MainCommandTable();
-// The row of an object name; null when no row has it.
-const TCommandRow* FindCommand(const QString& name);
 
 // The document-state rules of the rows that have any, for the one table of
 // document controls. A command not built yet keeps only the rules that hide

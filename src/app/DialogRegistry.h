@@ -84,7 +84,7 @@ enum TKeyFlag : unsigned {
   kfAbout = 1u << 13,          // about window: warning off, its timer stopped, progress hidden
   kfFirstActivation = 1u << 14,// the dialog's first-activation set-up runs again
   kfIptc = 1u << 15,           // the dialog works on the current document, not the browser selection
-  kfSepiaOp = 1u << 16,        // after OK GlowTextOperation := the dialog's op
+  kfSepiaOp = 1u << 16,        // after OK LastLayerOperation := the dialog's op
   kfJpegOnly = 1u << 17,       // only for JPEG documents unless the picture browser asks
   kfMergeView = 1u << 18,      // the result view's layers are merged, taken, then the view cleared
   kfSwallowErrors = 1u << 19,  // errors while the branch runs are ignored
@@ -169,3 +169,5 @@ struct TColorSelRect {
 extern TColorSelRect ColorSelRect;
 // The blend operation the sepia dialog chose last (read by the glow-text layers).
 extern int GlowTextOperation;
+// The same value under the name the tone and colour dialogs know it by.
+inline int& LastLayerOperation = GlowTextOperation;

@@ -321,20 +321,9 @@ const std::function<void()>* BeforeLoopHook(const QString& name, const TRunnerHo
 }
 
 void RedEyeHueSat(TRGB p, int& hue, int& sat) {
-  // Channels on a 0..99 scale, rounded ties-to-even like the rest of the program.
-  auto scale = [](int v) { return int(vcl::Round(static_cast<long double>(v) / 255 * 99)); };
-  const int r = scale(p.r), g = scale(p.g), b = scale(p.b);
-  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  const int d = mx - mn;
-  sat = mx == 0 ? 0 : d * 99 / mx;
-  if (sat == 0) {
-    hue = 0;
-    return;
-  }
-  if (r == mx) hue = (g - b) * 60 / d;
-  else if (g == mx) hue = (b - r) * 60 / d + 120;
-  else hue = (r - g) * 60 / d + 240;
-  if (hue < 0) hue += 360;
+  // The integer HSV model of the colour dialogs.
+  int value;
+  IERGBToIntHSV(p.r, p.g, p.b, hue, sat, value);
 }
 
 bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUndo, TRunEnv& env, TRunOutcome* out,

@@ -19,6 +19,7 @@
 #include "app/StringTable.h"
 #include "platform/Help.h"
 #include "platform/Paths.h"
+#include "vcl/AtomicFile.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/IniFiles.h"
@@ -392,11 +393,18 @@ void ApplyTableText(QObject* o, TControlKind kind, QWidget* window, int tag) {
 
 // ---- texts from a user language file ----------------------------------------
 
+// A language file holds a few thousand short texts: far below this.
+constexpr qint64 kMaxLanguageFile = 4ll * 1024 * 1024;
+
 class TUserTexts {
 public:
-  explicit TUserTexts(const QString& fname) : ini_{QString()} {
-    QFile f(fname);
-    if (f.open(QIODevice::ReadOnly) && f.size() <= 16ll * 1024 * 1024) ini_.SetText(DecodeLanguageFile(f.readAll()));
+  // A missing file gives no texts and no word; one that is there but no
+  // regular file (a FIFO would hang the start, /dev/zero would fill memory)
+  // or too large is never read, and *problem says why.
+  TUserTexts(const QString& fname, QString* problem) : ini_{QString()} {
+    if (fname.isEmpty() || !QFileInfo::exists(fname)) return;
+    QByteArray data;
+    if (vcl::ReadRegularFile(fname, kMaxLanguageFile, &data, problem)) ini_.SetText(DecodeLanguageFile(data));
   }
   QString Caption(int tag) const { return value(tag, u'c'); }
   QString Hint(int tag) const { return value(tag, u'h'); }
@@ -698,7 +706,13 @@ void SetAktSprache(QWidget* frm, const TLanguageEnv& env) {
 }
 
 void ChangeLan(const QString& fname, const TLanguageEnv& env) {
-  const TUserTexts texts(fname);
+  QString problem;
+  const TUserTexts texts(fname, &problem);
+  if (!problem.isEmpty()) {
+    vcl::MessageDlg(QStringLiteral("Die Sprachdatei %1 kann nicht gelesen werden: %2").arg(fname, problem),
+                    vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    return;
+  }
   Guarded(nullptr, "blend-mode menus", [&] {
     if (env.MainOperationMenu) CaptionBlendMenu(env.MainOperationMenu(), nullptr, texts);
     if (env.PaletteOperationMenu)

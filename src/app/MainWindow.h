@@ -25,6 +25,8 @@
 
 class QDialog;
 class QMdiArea;
+class THistogramBox;
+class TIENavigator;
 class QToolBar;
 class QActionGroup;
 
@@ -88,7 +90,14 @@ extern bool PasteLayerPending;                // a pasted layer waits for its me
 extern int FadeReminderTicks;                 // status ticks while fading is possible
 // ==== end ====
 
+// The tonal range of the current layer: the darkest and brightest grey
+// levels that at least 12 pixels have (TForm1::gethist).
+extern int TonalRangeMin, TonalRangeMax;
+
 namespace app {
+// Gives the tool dialogs (EffectDialog) the current document, the repaint
+// report and the style's colours; the main window does it when it is made.
+void InstallEffectDialogLink();
 // A colour of lightness above 0.7 loses 0.1 of it (same hue and saturation); others stay.
 vcl::TColor DarkenStyleColor(vcl::TColor c);
 }
@@ -359,7 +368,6 @@ public:
   void PasteintonewimageClick() {}
   void Slider_AdvTrackBarChange() {}
   void BenutzerdefiniertClick() {}
-  void HistDraw() {}
   void RawReset_AdvGlowButtonClick() {}
   void ShrinkKar_ButtonClick() {}
   void Videosanzeigen1Click() {}
@@ -466,7 +474,7 @@ public:
   QString ScanName;
   bool bildmax = false, warnung = false;
   bool Layer_Options = false, Objekt_options = true;
-  int HistPageindex = 0, GridWidth = 15;
+  int GridWidth = 15;
   bool spitzl = false, tw_usbyprint = false;
   double automtwert = 0.1;
   // painting tools
@@ -506,6 +514,40 @@ public:
   TNewImageShared NewImage;
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
+
+  // ==== histogram panel (MainWindow_histogram.cpp) ====
+  // The pages Info, Histogr. and Navi of the right-hand panel. HistDraw
+  // redraws the histogram of the current document (after a picture change);
+  // gethist reads the current layer's tonal range into its arguments and the
+  // Info page; both leave things as they are on a layer that holds no pixels.
+  void HistDraw();
+  void gethist(int& rgbmin, int& rgbmax);
+  void Hist_AdvPageControlChange();
+  void HistRed_AdvOfficeCheckBoxClick();
+  void Bar_AdvOfficeCheckBoxClick();
+  void LinLog_AdvOfficeCheckBoxClick();
+  // The histogram follows the current document (the document switch).
+  void AttachHistogram(TMDIChild* doc);
+  THistogramBox* HistogramBox = nullptr;
+  vcl::TAdvShape *Lichter_AdvShape = nullptr, *Tiefen_AdvShape = nullptr;
+  vcl::TTabSheet *Info_AdvTabSheet = nullptr, *Hist_AdvTabSheet = nullptr, *Navi_AdvTabSheet = nullptr;
+  vcl::TAdvOfficeCheckBox *HistRed_AdvOfficeCheckBox = nullptr, *HistGreen_AdvOfficeCheckBox = nullptr,
+                          *HistBlue_AdvOfficeCheckBox = nullptr, *HistGray_AdvOfficeCheckBox = nullptr,
+                          *AdvOfficeCheckBox1 = nullptr;
+  vcl::TStaticText* StaticText2 = nullptr;
+  vcl::TLabel *Selx_Label = nullptr, *Sely_label = nullptr;
+  TIENavigator* Navigator = nullptr;
+private:
+  void buildHistogramPages(QWidget* panel);
+public:
+  // ==== end of histogram panel ====
+
+  // ==== tone and colour commands (MainWindow_adjust.cpp) ====
+  void Sepia1Click();
+private:
+  void buildAdjustCommands();
+public:
+  // ==== end of tone and colour commands ====
 
   // ==== dialog dispatcher (MainWindow_dispatcher.cpp) ====
   // Opens the dialog of key FormStr (see DialogRegistry.h) on the current

@@ -159,6 +159,9 @@ const std::vector<TCommandRow> kRows = {
     // ---- Curves (filled with the stored curves at start), layers, language ----
     {.kind = kMenu, .name = "Kontrast_AdvPopupMenu", .caption = "&Kurven", .tag = 1428,
      .slot = &TForm1::Kontrast_AdvPopupMenu},
+    // ---- Tone and colour commands ----
+    {.kind = kMenu, .name = "Farbe_Menu", .caption = "&Farbe", .tag = 1475},
+    {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
     // The layer commands fill this menu.
     {.kind = kMenu, .name = "Layer_Menu", .caption = "&Ebenen", .tag = 90, .rules = E | D, .slot = &TForm1::Layer_Menu},
     {.kind = kMenu, .name = "Sprache2", .caption = "Sprache", .tag = 19, .handlerName = "Sprache2Click",

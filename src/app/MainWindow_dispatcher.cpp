@@ -10,7 +10,7 @@
 
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
-#include "app/EffectDialog.h"
+#include "forms/EffectDialog.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/WhirlClient.h"
 #include "app/MainWindow.h"
@@ -47,6 +47,7 @@ struct TBranchState {
   // every other way out of the branch puts the picture back and drops it.
   TIEEditScope step;
   bool actionMade = false;   // this call made an action layer
+  bool autoUndo = true;      // the document's automatic undo before the branch
   bool haveSnapshot = false; // the current layer as it was before the branch
   int snapIndex = -1;
   int snapCount = 0;
@@ -186,6 +187,7 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
     return;
   }
   auto* eff = qobject_cast<EffectDialog*>(dlg);
+  if (eff && st.doc) eff->SetAutoUndoBefore(st.autoUndo);
   // F1 in the dialog opens the row's help page unless the dialog names its own.
   if (auto* form = qobject_cast<TDialogForm*>(dlg); form && form->HelpTopic.isEmpty() && k.help)
     form->HelpTopic = QString::fromLatin1(k.help);
@@ -261,7 +263,7 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
       st.actionMade = st.doc && st.doc->templayer;
     }
     if (k.pattern == TPattern::CopyBack) copyBack(st.doc, eff, k);
-    if (k.flags & kfSepiaOp) GlowTextOperation = dlg->property("op").toInt();
+    if (k.flags & kfSepiaOp) LastLayerOperation = dlg->property("op").toInt();
     if (hooks && hooks->AfterOk) hooks->AfterOk(ctx);
     if (k.flags & kfRepaint) st.doc->PictureChanged();
     st.step.Commit();
@@ -273,6 +275,9 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
     if (ChangesPicture(k)) rollBack(f, Sender, st);
   }
   if (k.flags & kfProgressReset) f->Set_Progressbar1(0);
+  // Removing the action layer switched it off again; left off, later
+  // commands would record no undo step.
+  if (eff && eff->Variant() == effect::TVariant::LivePreview && st.doc) st.doc->Proc().AutoUndo = st.autoUndo;
 }
 
 // ---- one key's branch ----------------------------------------------------------------------
@@ -298,6 +303,7 @@ static void runBranch(TForm1* f, QObject* Sender, const TDialogKey& k) {
     return;
   }
 
+  if (st.doc) st.autoUndo = st.doc->Proc().AutoUndo;
   const bool paste = st.doc && st.doc->SelPaste;
   const bool repeat = (k.flags & kfRepeat) && RightClickOnDocument;
   TImageEnVect* view = st.doc ? st.doc->ImageEnVect : nullptr;

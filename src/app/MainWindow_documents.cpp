@@ -18,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
 #include "browser/thumbnail.h"
+#include "imagepack/view/THistogramBox.h"
 #include "platform/ClipboardStore.h"
 #include "tools/Selektion_Unit.h"
 #include "views/ZoomProp_Unit.h"
@@ -206,6 +207,7 @@ bool TForm1::Active_Child(bool check_only) {
   SetDocControlEnabled(QStringLiteral("EbeneinEbenenmaskendern1"),
                        c->CurrentLayerIndex() != 0 && !c->CurrentLayerIsMask());
   HistDraw();
+  gethist(TonalRangeMin, TonalRangeMax);
   Set_Progressbar1(0);
   if (v->ObjectsCount() > 0 && c->SelPaste) {
     // A pasted selection waits as an object: only it may be picked by mouse.
@@ -262,6 +264,7 @@ void TForm1::ActiveChild_change(QObject* Sender) {
   TImageEnVect* v = c->ImageEnVect;
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetImageIndex(v->AutoFit() ? 65 : 64);
   bindToolEngine(c);
+  AttachHistogram(c);
   // The document in front decides the editor's zoom filter and its delay.
   ZoomIndex = int(v->ZoomFilter());
   SetIniCurrent(QStringLiteral("Zoom"), QStringLiteral("Filter"), v->DelayZoomFilter());
@@ -453,6 +456,7 @@ void TForm1::ForgetDocument(TMDIChild* doc) {
   if (lastActivated_ == doc) lastActivated_ = nullptr;
   for (QPointer<TMDIChild>* p : {&ActiveChild, &LastActiveChild, &PrevActiveChild, &CloneSourceChild, &MultiPageChild})
     if (*p == doc) *p = nullptr;
+  if (HistogramBox && doc && HistogramBox->AttachedImageEnProc() == &doc->Proc()) AttachHistogram(nullptr);
   app::RefreshLayerPalette();
 }
 

@@ -24,6 +24,7 @@
 
 #include "app/Childwin.h"
 #include "app/MyTools.h"
+#include "app/OpenPicture.h"
 #include "app/StringTable.h"
 #include "app/Version.h"
 #include "app/MainWindow.h"
@@ -77,6 +78,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   connectToolbarMenu();
   buildOpenCommands();
   buildBlendMenus();
+  buildAdjustCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
@@ -169,6 +171,8 @@ void TForm1::FormCreate() {
   cmbTextShape->SetItemIndex(0);
 
   RW_Ini(true);
+  // Saves that were killed left their temporary files behind; their process is gone.
+  vcl::RemoveStaleTemporaries(app::KnownWriteFolders(*this));
   betaversion = app::kVersion.size() >= 8 && app::kVersion.at(7) == QChar(0xDF);
   if (!QFileInfo::exists(IniPath)) {
     StyleName = QStringLiteral("Auric");
@@ -376,6 +380,8 @@ void TForm1::FormClose() {
   }
   rememberNormalBounds();
   RW_Ini(false);
+  // The pictures unpacked from the last archive go with the program.
+  opening::EmptyZipFolder(progdir + QStringLiteral("temp/zip/"));
   if (!(Thumbnail_form && Thumbnail_form->StopFlag)) ProgrammLinkClick();
 }
 

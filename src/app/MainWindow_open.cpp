@@ -35,6 +35,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "tools/Selektion_Unit.h"
+#include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 
 // ---- per-document picture parameters and source providers ------------------------------
@@ -143,6 +144,15 @@ bool wallpaperThroughGnome(const QString& file) {
   return true;
 }
 
+// A picture read only in part (the file ends early): the status bar says so,
+// and one message does.
+void tellIfPartial(TForm1* f, const TIOParams& params) {
+  if (params.ReadWarning.isEmpty()) return;
+  const QString text = opening::EndsEarlyText(params.FileName, f->german);
+  if (f->StatusBar1) f->StatusBar1->SetPanelText(0, opening::EndsEarlyText(QString(), f->german));
+  vcl::MessageDlg(text, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+}
+
 }  // namespace
 
 TIOParams& DocumentIOParams(TMDIChild* doc) {
@@ -226,8 +236,8 @@ void TForm1::ShowRecentFiles() {
 
 bool TForm1::readPictureInto(TMDIChild* doc, const QString& path, QString* error) {
   TIOParams& params = DocumentIOParams(doc);
-  QFile f(path);
-  const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+  QByteArray head;
+  vcl::ReadFileHead(path, 64, &head);
   if (IENIsFormat(head)) {
     TIELayerList layers;
     TIEMask selection;
@@ -509,6 +519,12 @@ void TForm1::applyDocumentSettings(TMDIChild* newest, const QString& Name) {
 
 void TForm1::loadfile(bool newWindow) {
   if (LoadFileName.isEmpty()) return;
+  // A folder, FIFO or device (named in the hand-over, say) is never a
+  // picture: refused before anything reads it or a document takes its name.
+  if (QFileInfo::exists(LoadFileName) && !vcl::IsRegularFile(LoadFileName)) {
+    vcl::MessageDlg(opening::NotAPictureText(LoadFileName, german), vcl::TMsgDlgType::mtError, vcl::mbOK);
+    return;
+  }
   LoadedFiles << LoadFileName;
   const QFileInfo fi(LoadFileName);
   load_dir = fi.absolutePath() + QLatin1Char('/');
@@ -613,6 +629,7 @@ void TForm1::loadfile(bool newWindow) {
   const TIOParams& params = DocumentIOParams(doc);
   if (StatusBar1)
     StatusBar1->SetPanelText(0, QStringLiteral("DPIx %1  DPIy %2").arg(params.DpiX).arg(params.DpiY));
+  tellIfPartial(this, params);
   ButtonEnabled();
 }
 
@@ -707,6 +724,7 @@ void TForm1::Reload_ToolButtonClick(QObject* sender) {
       }
       if (ok) {
         turnUpright(doc);
+        tellIfPartial(this, DocumentIOParams(doc));
         doc->Proc().ClearAllUndo();
         doc->Proc().ClearAllRedo();
         doc->Changed = false;

@@ -70,6 +70,7 @@ void TForm1::BuildPluginMenu(const QStringList& lines) {
     if (name.isEmpty()) continue;
     auto* f = new vcl::TMenuItem(cat, name, i);
     f->setObjectName(QStringLiteral("FilterItem%1").arg(i));
+    vcl::SetKeepsOwnText(f);  // its Tag is the plug-in's index, its caption the plug-in's name
     cat->addAction(f);
     connect(f, &QAction::triggered, this, [this, f] { Guarded("MenuItemClick", [this, f] { MenuItemClick(f); }); });
   }

@@ -151,7 +151,7 @@ std::vector<TIniKey> buildTable() {
       {"View", "Zentriert", T::B, true, 0, TControlTarget{"zentriert1"}},
       {"View", "Layer_Einstellung", T::B, false, 0, &F::Layer_Options},
       {"View", "Objekt_Einstellung", T::B, true, 0, &F::Objekt_options},
-      {"View", "HistPageindex", T::I, 0, 0, &F::HistPageindex},
+      {"View", "HistPageindex", T::I, 0, 0, TControlTarget{"Hist_AdvPageControl"}},
       {"View", "Mervalo_Light", T::B, false, 0, TControlTarget{"MervaloLight"}},
       {"View", "HSV_Lab", T::B, false, 0, TControlTarget{"HSV_Lab_AdvOfficeCheckBox"}},
       {"View", "StyleName", T::S, "Auric", 0, &StyleName},
@@ -357,6 +357,20 @@ std::vector<TIniKey> buildTable() {
 
 // Reads one value from the file; a value that exists but does not parse is
 // logged and gives nothing, so the default stays.
+// Window bounds kept on the primary screen's work area: a forged or stale
+// 32767 x 32767 would cost gigabytes of window surface.
+QRect onWorkArea(const QRect& r, const QSize& minimum) {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return app::ClampToWorkArea(r, s ? s->availableGeometry() : QRect(0, 0, 1024, 768), minimum);
+}
+
+// The part of the normal bounds a [Main] key stores.
+int normalBound(const QRect& r, const char* key) {
+  const QLatin1String k(key);
+  return k == QLatin1String("Form_Top") ? r.top() : k == QLatin1String("Form_Left") ? r.left()
+       : k == QLatin1String("Form_Height") ? r.height() : r.width();
+}
+
 std::optional<QVariant> readValue(const vcl::TIniFile& ini, const TIniKey& k, const QVariant& def) {
   const QString sec = QString::fromUtf8(k.section), key = QString::fromUtf8(k.key);
   if (!ini.ValueExists(sec, key)) return def;
@@ -389,6 +403,27 @@ QObject* findTarget(const TForm1* f, const char* name) {
 }
 
 }  // namespace
+
+namespace app {
+QStringList KnownWriteFolders(const TForm1& f) {
+  QStringList folders = {f.progdir, f.progdir + QStringLiteral("temp"), f.save_dir, f.load_dir, f.auto_save_dir,
+                         f.panorama_dir};
+  for (const QString& recent : f.RecentFiles()) folders << QFileInfo(recent).absolutePath();
+  return folders;
+}
+
+QRect ClampToWorkArea(const QRect& r, const QRect& area, const QSize& minimum) {
+  const int w = std::clamp(r.width(), minimum.width(), std::max(minimum.width(), area.width()));
+  const int h = std::clamp(r.height(), minimum.height(), std::max(minimum.height(), area.height()));
+  // A window that fits goes inside the area; one larger than it (its
+  // smallest size is) keeps at least its top-left 100 pixels on the screen.
+  auto place = [](int pos, int size, int start, int length) {
+    return size <= length ? std::clamp(pos, start, start + length - size)
+                          : std::clamp(pos, start, std::max(start, start + length - 100));
+  };
+  return QRect(place(r.left(), w, area.left(), area.width()), place(r.top(), h, area.top(), area.height()), w, h);
+}
+}  // namespace app
 
 namespace app {
 
@@ -564,8 +599,10 @@ void TForm1::RW_Ini(bool read_ini) {
   ini.Clear();
   for (const TIniKey& k : IniTable()) {
     if (!(k.flags & Leading)) break;
+    // Outside the normal state the window's bounds say nothing: the stored
+    // ones go back, kept on the work area as when they were read.
     if ((k.flags & NormalStateOnly) && WinState != 2) {
-      if (old.ValueExists(k.section, k.key)) ini.WriteString(k.section, k.key, old.ReadString(k.section, k.key, {}));
+      if (old.ValueExists(k.section, k.key)) ini.WriteInteger(k.section, k.key, normalBound(StoredBounds, k.key));
       continue;
     }
     const QVariant v = currentIniValue(k);
@@ -604,8 +641,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
                  left = IniStore.value(app::IniStoreKey("Main", "Form_Left")),
                  height = IniStore.value(app::IniStoreKey("Main", "Form_Height")),
                  width = IniStore.value(app::IniStoreKey("Main", "Form_Width"));
-  NormalBounds = QRect(left.toInt(), top.toInt(), std::max(width.toInt(), minimumWidth()),
-                       std::max(height.toInt(), minimumHeight()));
+  NormalBounds = onWorkArea(QRect(left.toInt(), top.toInt(), width.toInt(), height.toInt()), minimumSize());
   StoredBounds = NormalBounds;
   if (WinState == 0) {
     if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(QRect(QPoint(0, 0), s->availableSize()));

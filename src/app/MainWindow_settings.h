@@ -2,7 +2,9 @@
 // The main window's part of Mervalo.ini as one table: every key with its
 // type, default, clamp and the place its value lives. Reading and writing
 // walk this table; tests walk the same table.
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <variant>
@@ -53,6 +55,15 @@ QString IniStoreKey(const QString& section, const QString& key);
 // time replaced by timeOfDay. nowText is the current date-time text.
 QString NormaliseThumbnailDate(const QString& text, const QString& nowText, QChar dateSep,
                                const QString& timeOfDay);
+// Window bounds kept on a screen's work area: no larger than the area (but
+// never below the window's smallest size) and placed inside it; a window
+// larger than the area keeps its top-left corner on it.
+QRect ClampToWorkArea(const QRect& bounds, const QRect& area, const QSize& minimum);
+// The folders the settings know the program writes to: the program folder
+// and its temp folder, the save, load, capture and panorama folders and the
+// folders of the recent files (where a killed save may have left its
+// temporary file).
+QStringList KnownWriteFolders(const TForm1& f);
 // The date-time text the settings store: dd.MM.yyyy hh:mm:ss.
 QString DateTimeText(const QDateTime& t);
 // The name under which the scrambling key lives in the keyring.

@@ -384,9 +384,6 @@ struct TFitParams {
 // size of 0 empties the target.
 void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, const TFitParams& fit);
 
-// Blur of a 24-bit or grey picture: three box passes each way, close to a
-// Gaussian; the picture's edges extend outward.
-void BlurBitmap(TIEBitmap& picture, int radius);
 // Shadow inside the opaque shape of a 24-bit picture with alpha, cast by its
 // transparent surroundings moved by (dx, dy) and blurred by radius.
 void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius);
@@ -442,41 +439,98 @@ void AlignLayerToBelow(TIELayerList& layers);
 
 // ---------------------------------------------------------------------------
 // Blur-difference filters (24-bit pictures, changed in place). Each compares
-// the picture with a blurred copy and changes pixels by the difference; the
-// caller hands in the working picture (a dialog's visible part for previews,
-// the whole picture for the final run). A radius of 0 leaves the picture as it
-// is where noted. Colour models: 0 RGB, 1 CMYK (the K channel), 2 Lab (L),
-// 3 RGB luminance; the CMYK and Lab work pictures are rebuilt by a split.
+// the picture with a blurred copy (the picture library's IEBlur, IEMotionBlur
+// or IEMedianFilter) and changes pixels by the difference; the caller hands
+// in the working picture (a dialog's visible part for previews, the whole
+// picture for the final run). A radius of 0 leaves the picture as it is where
+// noted. The CMYK and Lab work pictures are rebuilt by a split.
 
-// Smoothing: named channel bytes (red by 'R', 'L' or 'K', green 'G', blue 'B')
-// that differ from the blurred copy by less than threshold become
-// (o * (255 - s) + u * s) / 255, s = Trunc(strength).
-void SoftenUSM(TIEBitmap& picture, int colourModel, const QString& letters, int threshold, double strength,
-               double radius);
+// Colour models of the filters, numbered as the dialogs store them.
+enum class TBlurDiffModel { RGB = 0, CMYK = 1, Lab = 2, RGBLuminance = 3 };
+// Channel sets: the bytes a filter may change. L and K name the grey channel
+// of a Lab or CMYK split, which sits in the red byte.
+enum TBlurDiffChannel : unsigned { bdRed = 1, bdGreen = 2, bdBlue = 4, bdLabL = 8, bdBlackK = 16 };
+using TBlurDiffChannels = unsigned;  // TBlurDiffChannel bits
+constexpr TBlurDiffChannels bdRGB = bdRed | bdGreen | bdBlue;
+// The set that channel letters name, as the dialogs store them ("RGB", "R",
+// "L", "K", ...; case matters): 'R' 'G' 'B' 'L' 'K'.
+TBlurDiffChannels BlurDiffChannels(const QString& letters);
+
+// Smoothing: the named channel bytes (red by R, L or K, green by G, blue by
+// B) that differ from the blurred copy by less than Threshold become
+// (o * (255 - s) + u * s) / 255, s = Trunc(Strength). Model CMYK or Lab
+// works on the K or L channel of a split.
+struct TSoftenParams {
+  TBlurDiffModel Model = TBlurDiffModel::RGB;
+  TBlurDiffChannels Channels = bdRGB;
+  int Threshold = 0;
+  double Strength = 0;  // 0..255
+  double Radius = 0;
+};
+void SoftenUSM(TIEBitmap& picture, const TSoftenParams& p);
+
 // Clarity: a high-pass layer (128 + p - blurred, 128 below the threshold,
-// kept at a difference of 128 or more) blended over the picture with
-// operation 0 overlay, 1 hard light, 2 soft light at Trunc(opacity * 2.55).
-void HighPassBlend(TIEBitmap& picture, int operation, int threshold, double opacity, double radius);
+// kept at a difference of 128 or more) blended over the picture at
+// Trunc(Opacity * 2.55). Radius 0 changes nothing.
+enum class THighPassBlend { Overlay = 0, HardLight = 1, SoftLight = 2 };
+struct THighPassParams {
+  THighPassBlend Blend = THighPassBlend::SoftLight;
+  int Threshold = 0;
+  double Opacity = 80;  // percent
+  double Radius = 0;
+};
+void HighPassBlend(TIEBitmap& picture, const THighPassParams& p);
+
 // Unsharp mask with separate dark/light edge strengths (percent), a soft
 // threshold above 3 and a halo limit of 45 * strength; first and last rows
-// stay. Motion blur uses angle and Trunc(radius) as the blur.
-void UnsharpMaskView(TIEBitmap& picture, bool motionBlur, int colourModel, const QString& letters, int threshold,
-                     double radius, double angle, double darkStrength, double lightStrength);
-// Red-channel contrast against the blurred surroundings; green and blue stay.
-void LocalContrastUSM(TIEBitmap& picture, int threshold, double radius, double darkStrength, double lightStrength);
+// stay. Channels with L or K: split into that grey channel and measure
+// brightness on it. Model RGBLuminance takes only the lightness of the
+// result; MotionBlur blurs along Angle by Trunc(Radius). Radius 0 changes
+// nothing.
+struct TUnsharpParams {
+  bool MotionBlur = false;
+  TBlurDiffModel Model = TBlurDiffModel::RGB;
+  TBlurDiffChannels Channels = bdRGB;
+  int Threshold = 0;
+  double Radius = 0;
+  double Angle = 0;            // degrees, with MotionBlur
+  double DarkStrength = 100;   // percent
+  double LightStrength = 100;  // percent
+};
+void UnsharpMaskView(TIEBitmap& picture, const TUnsharpParams& p);
+
+// Red-channel contrast against the blurred surroundings; green and blue
+// stay. Radius 0 changes nothing.
+struct TLocalContrastParams {
+  int Threshold = 0;
+  double Radius = 0;
+  double DarkStrength = 0;   // percent
+  double LightStrength = 0;  // percent
+};
+void LocalContrastUSM(TIEBitmap& picture, const TLocalContrastParams& p);
+
 // Noise reduction: a pixel with any chosen channel off the blur by more than
-// threshold becomes the blurred pixel, else chosen channels are mixed by
-// Trunc(mixing) of 255.
-void SmoothByThreshold(TIEBitmap& picture, bool red, bool green, bool blue, int threshold, double mixing,
-                       double radius);
-// Chosen channels := those of a blurred (or median-filtered) copy.
-void BlurSelectedChannels(TIEBitmap& picture, bool red, bool green, bool blue, bool median, int threshold,
-                          double radius);
-// Blur along a line at angle (degrees, counter-clockwise) of length pixels.
-void MotionBlurBitmap(TIEBitmap& picture, double angle, int length);
-// Median over a window x window square per channel; a byte is replaced only
-// when it differs from the median by more than threshold.
-void MedianBitmap(TIEBitmap& picture, int window, int threshold);
+// Threshold becomes the blurred pixel, else chosen channels are mixed by
+// Trunc(Mixing) of 255. No channel chosen changes nothing.
+struct TSmoothParams {
+  TBlurDiffChannels Channels = bdRGB;  // red, green and blue bits
+  int Threshold = 0;
+  double Mixing = 0;  // 0..255
+  double Radius = 0;
+};
+void SmoothByThreshold(TIEBitmap& picture, const TSmoothParams& p);
+
+// Chosen channels := those of a blurred copy, or with Median of a median
+// over a Trunc(Radius) square window that replaces bytes off it by more than
+// Threshold.
+struct TChannelBlurParams {
+  TBlurDiffChannels Channels = bdRGB;  // red, green and blue bits
+  bool Median = false;
+  int Threshold = 0;
+  double Radius = 0;
+};
+void BlurSelectedChannels(TIEBitmap& picture, const TChannelBlurParams& p);
+
 // The filters' frame on a view: the working picture is the part of view's
 // picture shown on screen (visiblePart; previews set the zoom to 100 % first)
 // or a copy of the whole picture; filter changes it; the result is drawn back
@@ -493,6 +547,17 @@ void ApplyBlurDiff(TImageEnView& view, TImageEnView& target, bool visiblePart,
 // single-threaded run (ie::SetMaxThreads(1) gives one).
 inline void ForEachRowBand(int rows, const std::function<void(int, int)>& fn, int minRowsPerBand = 16) {
   ie::ParallelRows(rows, fn, minRowsPerBand);
+}
+// The same for bands that write into the given pictures: each gets its own
+// buffers before the bands start (ie::ParallelRows), so a picture that still
+// shares its buffer with a copy is safe to write from every band.
+inline void ForEachRowBand(TIEBitmap& written, int rows, const std::function<void(int, int)>& fn,
+                           int minRowsPerBand = 16) {
+  ie::ParallelRows(written, rows, fn, minRowsPerBand);
+}
+inline void ForEachRowBand(std::initializer_list<TIEBitmap*> written, int rows,
+                           const std::function<void(int, int)>& fn, int minRowsPerBand = 16) {
+  ie::ParallelRows(written, rows, fn, minRowsPerBand);
 }
 
 }  // namespace mytools

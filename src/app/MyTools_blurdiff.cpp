@@ -4,8 +4,10 @@
 // the same bytes on one thread as on many.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/MyTools.h"
+#include "imagepack/IEBlur.h"
 #include "imagepack/TIERenderOperation.h"
 #include "imagepack/view/TImageEnView.h"
 #include "vcl/Numbers.h"
@@ -13,36 +15,22 @@
 namespace mytools {
 namespace {
 
-// The pack's Gaussian blur takes a real radius; the box approximation works in
-// whole pixels, so any positive radius blurs by at least one.
-void GaussBlur(TIEBitmap& picture, double radius) {
-  if (!(radius > 0)) return;
-  BlurBitmap(picture, std::max(1, int(vcl::Round(radius))));
-}
-
-bool Has(const QString& letters, std::initializer_list<char16_t> any) {
-  for (char16_t c : any)
-    if (letters.contains(QChar(c))) return true;
-  return false;
-}
-
-// 24-bit working copy; false for an empty picture.
+// 24-bit working picture; false for an empty one.
 bool Prepare(TIEBitmap& picture) {
   if (picture.IsEmpty()) return false;
   if (picture.PixelFormat() != ie24RGB) picture.ConvertTo(ie24RGB);
-  picture.Bits();  // own buffer before the bands write into it
   return true;
 }
 
-// Splits picture into the grey channel of the colour model (1 'K', 2 'L');
-// returns the letter, or 0 when the picture stays RGB.
-char16_t SplitFor(TIEBitmap& picture, int model) {
+// Splits picture into the grey channel of the colour model (CMYK: 'K', Lab:
+// 'L'); returns the letter, or 0 when the picture stays RGB.
+char16_t SplitFor(TIEBitmap& picture, TBlurDiffModel model) {
   TIEBitmap grey;
-  if (model == 1 && SplitCMYK(picture, grey, QChar(u'K'), true)) {
+  if (model == TBlurDiffModel::CMYK && SplitCMYK(picture, grey, QChar(u'K'), true)) {
     picture = std::move(grey);
     return u'K';
   }
-  if (model == 2 && SplitLab(picture, grey, QChar(u'L'), true)) {
+  if (model == TBlurDiffModel::Lab && SplitLab(picture, grey, QChar(u'L'), true)) {
     picture = std::move(grey);
     return u'L';
   }
@@ -57,103 +45,64 @@ void MergeBack(TIEBitmap& picture, char16_t letter) {
   if (ok) picture = std::move(rgb);
 }
 
+// The byte order of a pixel is blue, green, red: which of them a channel set
+// lets change. The grey channel of a split lies in the red byte.
+struct ByteMask {
+  bool b, g, r;
+};
+ByteMask BytesOf(TBlurDiffChannels c) {
+  return ByteMask{(c & bdBlue) != 0, (c & bdGreen) != 0, (c & (bdRed | bdLabL | bdBlackK)) != 0};
+}
+
 }  // namespace
 
-void MotionBlurBitmap(TIEBitmap& picture, double angle, int length) {
-  if (!Prepare(picture) || length <= 1) return;
-  const TIEBitmap src = picture;
-  picture.Bits();  // the copy shares the buffer: detach before the bands write
-  const int w = picture.Width(), h = picture.Height();
-  const double a = angle * M_PI / 180.0, dx = std::cos(a), dy = -std::sin(a);
-  const int half = length / 2;
-  ForEachRowBand(h, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      TRGB* out = picture.PPixels_ie24RGB(0, y);
-      for (int x = 0; x < w; ++x) {
-        int sb = 0, sg = 0, sr = 0;
-        for (int i = -half; i < length - half; ++i) {
-          const int sx = std::clamp(int(std::lround(x + i * dx)), 0, w - 1);
-          const int sy = std::clamp(int(std::lround(y + i * dy)), 0, h - 1);
-          const TRGB p = *src.PPixels_ie24RGB(sx, sy);
-          sb += p.b, sg += p.g, sr += p.r;
-        }
-        out[x] = TRGB{uint8_t(sb / length), uint8_t(sg / length), uint8_t(sr / length)};
-      }
-    }
-  });
+TBlurDiffChannels BlurDiffChannels(const QString& letters) {
+  TBlurDiffChannels out = 0;
+  static constexpr struct {
+    char16_t letter;
+    TBlurDiffChannel bit;
+  } kLetters[] = {{u'R', bdRed}, {u'G', bdGreen}, {u'B', bdBlue}, {u'L', bdLabL}, {u'K', bdBlackK}};
+  for (const auto& l : kLetters)
+    if (letters.contains(QChar(l.letter))) out |= l.bit;
+  return out;
 }
 
-void MedianBitmap(TIEBitmap& picture, int window, int threshold) {
-  if (!Prepare(picture) || window <= 1) return;
-  const TIEBitmap src = picture;
-  picture.Bits();  // the copy shares the buffer: detach before the bands write
-  const int w = picture.Width(), h = picture.Height();
-  const int lo = (window - 1) / 2, hi = window / 2;
-  ForEachRowBand(h, [&](int y0, int y1) {
-    std::vector<uint8_t> v[3];
-    for (auto& c : v) c.reserve(size_t(window) * size_t(window));
-    for (int y = y0; y < y1; ++y) {
-      TRGB* out = picture.PPixels_ie24RGB(0, y);
-      for (int x = 0; x < w; ++x) {
-        for (auto& c : v) c.clear();
-        for (int j = -lo; j <= hi; ++j)
-          for (int i = -lo; i <= hi; ++i) {
-            const TRGB p = *src.PPixels_ie24RGB(std::clamp(x + i, 0, w - 1), std::clamp(y + j, 0, h - 1));
-            v[0].push_back(p.b), v[1].push_back(p.g), v[2].push_back(p.r);
-          }
-        uint8_t* o = &out[x].b;
-        for (int c = 0; c < 3; ++c) {
-          auto mid = v[c].begin() + v[c].size() / 2;
-          std::nth_element(v[c].begin(), mid, v[c].end());
-          // Only bytes that stand out from their surroundings by more than
-          // the threshold are replaced, so fine detail survives.
-          if (std::abs(int(o[c]) - int(*mid)) > threshold) o[c] = *mid;
-        }
-      }
-    }
-  });
-}
-
-void SoftenUSM(TIEBitmap& picture, int colourModel, const QString& letters, int threshold, double strength,
-               double radius) {
+void SoftenUSM(TIEBitmap& picture, const TSoftenParams& p) {
   if (!Prepare(picture)) return;
-  const char16_t split = SplitFor(picture, colourModel);
-  picture.Bits();
+  const char16_t split = SplitFor(picture, p.Model);
   TIEBitmap blurred = picture;
-  GaussBlur(blurred, radius);
-  picture.Bits();
-  const int s = int(vcl::Trunc(strength));
-  const bool ch[3] = {Has(letters, {u'B'}), Has(letters, {u'G'}), Has(letters, {u'R', u'L', u'K'})};
+  IEBlur(blurred, p.Radius);
+  const int s = int(vcl::Trunc(p.Strength));
+  const ByteMask m = BytesOf(p.Channels);
+  const bool ch[3] = {m.b, m.g, m.r};
   const int w = picture.Width();
-  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+  ForEachRowBand(picture, picture.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
-      uint8_t* o = &picture.PPixels_ie24RGB(0, y)->b;
-      const uint8_t* u = &blurred.PPixels_ie24RGB(0, y)->b;
+      uint8_t* o = picture.ScanLine(y);
+      const uint8_t* u = std::as_const(blurred).ScanLine(y);
       for (int i = 0; i < w * 3; ++i)
-        if (ch[i % 3] && std::abs(int(o[i]) - int(u[i])) < threshold)
+        if (ch[i % 3] && std::abs(int(o[i]) - int(u[i])) < p.Threshold)
           o[i] = uint8_t((int(o[i]) * (255 - s) + int(u[i]) * s) / 255);
     }
   });
   MergeBack(picture, split);
 }
 
-void HighPassBlend(TIEBitmap& picture, int operation, int threshold, double opacity, double radius) {
-  if (radius == 0 || !Prepare(picture)) return;
+void HighPassBlend(TIEBitmap& picture, const THighPassParams& p) {
+  if (p.Radius == 0 || !Prepare(picture)) return;
   TIEBitmap high = picture, blurred = picture;
-  GaussBlur(blurred, radius);
-  high.Bits();
-  picture.Bits();
+  IEBlur(blurred, p.Radius);
   const int w = picture.Width();
-  const TIERenderOperation op = IEToRenderOperation(int(ielOverlay) + std::clamp(operation, 0, 2));
-  const int alpha = int(std::clamp<long long>(vcl::Trunc(static_cast<long double>(opacity) * 2.55L), 0, 255));
-  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+  const TIERenderOperation op = IEToRenderOperation(int(ielOverlay) + std::clamp(int(p.Blend), 0, 2));
+  const int alpha = int(std::clamp<long long>(vcl::Trunc(static_cast<long double>(p.Opacity) * 2.55L), 0, 255));
+  ForEachRowBand({&high, &picture}, picture.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
-      uint8_t* p = &high.PPixels_ie24RGB(0, y)->b;
-      const uint8_t* q = &blurred.PPixels_ie24RGB(0, y)->b;
+      uint8_t* h = high.ScanLine(y);
+      const uint8_t* q = std::as_const(blurred).ScanLine(y);
       for (int i = 0; i < w * 3; ++i) {
-        const int d = std::abs(int(p[i]) - int(q[i]));
-        if (d < threshold) p[i] = 128;
-        else if (d < 128) p[i] = uint8_t(128 + int(p[i]) - int(q[i]));
+        const int d = std::abs(int(h[i]) - int(q[i]));
+        if (d < p.Threshold) h[i] = 128;
+        else if (d < 128) h[i] = uint8_t(128 + int(h[i]) - int(q[i]));
       }
       IEBlendRow(op, high.PPixels_ie24RGB(0, y), nullptr, alpha, nullptr, picture.PPixels_ie24RGB(0, y), nullptr, w,
                  y);
@@ -161,30 +110,29 @@ void HighPassBlend(TIEBitmap& picture, int operation, int threshold, double opac
   });
 }
 
-void UnsharpMaskView(TIEBitmap& picture, bool motionBlur, int colourModel, const QString& letters, int threshold,
-                     double radius, double angle, double darkStrength, double lightStrength) {
-  if (radius == 0 || !Prepare(picture)) return;
-  const bool greyL = Has(letters, {u'K', u'L'});
+void UnsharpMaskView(TIEBitmap& picture, const TUnsharpParams& p) {
+  if (p.Radius == 0 || !Prepare(picture)) return;
+  const bool greyL = (p.Channels & (bdBlackK | bdLabL)) != 0;
   char16_t split = 0;
-  if (letters.contains(u'K')) split = SplitFor(picture, 1);
-  else if (letters.contains(u'L')) split = SplitFor(picture, 2);
+  if (p.Channels & bdBlackK) split = SplitFor(picture, TBlurDiffModel::CMYK);
+  else if (p.Channels & bdLabL) split = SplitFor(picture, TBlurDiffModel::Lab);
   TIEBitmap sharp = picture, blurred = picture;
-  if (motionBlur) MotionBlurBitmap(blurred, angle, int(vcl::Trunc(radius)));
-  else GaussBlur(blurred, radius);
-  sharp.Bits();
-  const float dark = float(darkStrength) / 100.0f, light = float(lightStrength) / 100.0f;
-  const bool redDark = Has(letters, {u'R', u'L', u'K'});
-  const bool red = colourModel < 4, greenBlue = colourModel == 0 || colourModel == 3;
+  if (p.MotionBlur) IEMotionBlur(blurred, p.Angle, int(vcl::Trunc(p.Radius)));
+  else IEBlur(blurred, p.Radius);
+  const float dark = float(p.DarkStrength) / 100.0f, light = float(p.LightStrength) / 100.0f;
+  const bool redDark = BytesOf(p.Channels).r;
+  const bool greenBlue = p.Model == TBlurDiffModel::RGB || p.Model == TBlurDiffModel::RGBLuminance;
+  const int threshold = p.Threshold;
   const int w = picture.Width(), h = picture.Height();
-  auto bright = [&](const TRGB& p) {
-    if (greyL) return double(p.r);
-    const int mx = std::max({p.r, p.g, p.b}), mn = std::min({p.r, p.g, p.b});
+  auto bright = [&](const TRGB& q) {
+    if (greyL) return double(q.r);
+    const int mx = std::max({q.r, q.g, q.b}), mn = std::min({q.r, q.g, q.b});
     return (mx + mn) / 2.0;
   };
-  ForEachRowBand(h, [&](int y0, int y1) {
+  ForEachRowBand(sharp, h, [&](int y0, int y1) {
     for (int y = std::max(y0, 1); y < std::min(y1, h - 1); ++y) {
       TRGB* po = sharp.PPixels_ie24RGB(0, y);
-      const TRGB* pb = blurred.PPixels_ie24RGB(0, y);
+      const TRGB* pb = std::as_const(blurred).PPixels_ie24RGB(0, y);
       for (int x = 0; x < w; ++x) {
         const double o = bright(po[x]), b = bright(pb[x]);
         const bool darkEdge = b - threshold >= o && dark != 0;
@@ -198,15 +146,17 @@ void UnsharpMaskView(TIEBitmap& picture, bool motionBlur, int colourModel, const
           else if (o == edge + 2 * step) f = 0.9;
         }
         const float strength = darkEdge ? dark : light;
-        auto change = [&](uint8_t& p, uint8_t q) {
-          const int delta = int(vcl::Trunc((int(p) - int(q)) * f));
+        auto change = [&](uint8_t& c, uint8_t q) {
+          const int delta = int(vcl::Trunc((int(c) - int(q)) * f));
           // Halo limit: the effective difference never exceeds 45 * strength.
           // Multiplying before dividing keeps 45 exact for whole strengths.
-          double change = double(delta) * strength;
-          if (std::abs(delta) > 45) change = change * 45.0 / std::abs(delta);
-          p = ClampByte(int(vcl::Trunc(change + p)));
+          double moved = double(delta) * strength;
+          if (std::abs(delta) > 45) moved = moved * 45.0 / std::abs(delta);
+          c = ClampByte(int(vcl::Trunc(moved + c)));
         };
-        if (red && (lightEdge || redDark)) change(po[x].r, pb[x].r);
+        // Red in every colour model (at a dark edge only when the channels
+        // name it); green and blue in the RGB models.
+        if (lightEdge || redDark) change(po[x].r, pb[x].r);
         if (greenBlue) {
           change(po[x].g, pb[x].g);
           change(po[x].b, pb[x].b);
@@ -214,12 +164,11 @@ void UnsharpMaskView(TIEBitmap& picture, bool motionBlur, int colourModel, const
       }
     }
   });
-  if (colourModel == 3) {
-    picture.Bits();
-    ForEachRowBand(h, [&](int y0, int y1) {
+  if (p.Model == TBlurDiffModel::RGBLuminance) {
+    ForEachRowBand(picture, h, [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y)
-        IEBlendRow(ielLuminosity, sharp.PPixels_ie24RGB(0, y), nullptr, 255, nullptr, picture.PPixels_ie24RGB(0, y),
-                   nullptr, w, y);
+        IEBlendRow(ielLuminosity, std::as_const(sharp).PPixels_ie24RGB(0, y), nullptr, 255, nullptr,
+                   picture.PPixels_ie24RGB(0, y), nullptr, w, y);
     });
   } else {
     picture = std::move(sharp);
@@ -227,22 +176,22 @@ void UnsharpMaskView(TIEBitmap& picture, bool motionBlur, int colourModel, const
   MergeBack(picture, split);
 }
 
-void LocalContrastUSM(TIEBitmap& picture, int threshold, double radius, double darkStrength, double lightStrength) {
-  if (radius == 0 || !Prepare(picture)) return;
+void LocalContrastUSM(TIEBitmap& picture, const TLocalContrastParams& p) {
+  if (p.Radius == 0 || !Prepare(picture)) return;
   TIEBitmap blurred = picture;
-  GaussBlur(blurred, radius);
-  picture.Bits();
+  IEBlur(blurred, p.Radius);
   const int w = picture.Width();
-  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+  const int threshold = p.Threshold;
+  ForEachRowBand(picture, picture.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
-      TRGB* p = picture.PPixels_ie24RGB(0, y);
-      const TRGB* q = blurred.PPixels_ie24RGB(0, y);
+      TRGB* px = picture.PPixels_ie24RGB(0, y);
+      const TRGB* q = std::as_const(blurred).PPixels_ie24RGB(0, y);
       for (int x = 0; x < w; ++x) {
-        const int R = p[x].r, B = q[x].r, v = std::abs(R - B);
-        const bool down = 2 * B - threshold >= 2 * R && darkStrength != 0;
-        if (!down && !(2 * B + threshold < 2 * R && lightStrength != 0)) continue;
+        const int R = px[x].r, B = q[x].r, v = std::abs(R - B);
+        const bool down = 2 * B - threshold >= 2 * R && p.DarkStrength != 0;
+        if (!down && !(2 * B + threshold < 2 * R && p.LightStrength != 0)) continue;
         const int limit = down ? (255 - R) / 3 : 255 - (255 - R) / 3;
-        double s = (down ? darkStrength : lightStrength) / 100.0;
+        double s = (down ? p.DarkStrength : p.LightStrength) / 100.0;
         bool flag = false;
         uint8_t r = 0;
         // Lowers the strength step by step until the new value lies inside
@@ -252,57 +201,59 @@ void LocalContrastUSM(TIEBitmap& picture, int threshold, double radius, double d
           r = ClampByteFlagged(!down, limit, down ? R - step : R + step, flag);
           s *= 0.95;
         } while (r != R && flag);
-        p[x].r = r;
+        px[x].r = r;
       }
     }
   });
 }
 
-void SmoothByThreshold(TIEBitmap& picture, bool red, bool green, bool blue, int threshold, double mixing,
-                       double radius) {
-  if ((!red && !green && !blue) || !Prepare(picture)) return;
+void SmoothByThreshold(TIEBitmap& picture, const TSmoothParams& p) {
+  const ByteMask m = BytesOf(p.Channels & bdRGB);
+  if ((!m.r && !m.g && !m.b) || !Prepare(picture)) return;
   TIEBitmap blurred = picture;
-  GaussBlur(blurred, radius);
-  picture.Bits();
-  const int m = int(vcl::Trunc(mixing));
-  const bool ch[3] = {blue, green, red};
+  IEBlur(blurred, p.Radius);
+  const int mix = int(vcl::Trunc(p.Mixing));
+  const bool ch[3] = {m.b, m.g, m.r};
   const int w = picture.Width();
-  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+  ForEachRowBand(picture, picture.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* po = picture.PPixels_ie24RGB(0, y);
-      const TRGB* pb = blurred.PPixels_ie24RGB(0, y);
+      const TRGB* pb = std::as_const(blurred).PPixels_ie24RGB(0, y);
       for (int x = 0; x < w; ++x) {
         uint8_t* o = &po[x].b;
         const uint8_t* b = &pb[x].b;
         bool outlier = false;
-        for (int c = 0; c < 3; ++c) outlier |= ch[c] && std::abs(int(o[c]) - int(b[c])) > threshold;
+        for (int c = 0; c < 3; ++c) outlier |= ch[c] && std::abs(int(o[c]) - int(b[c])) > p.Threshold;
         if (outlier) {
           po[x] = pb[x];
           continue;
         }
         for (int c = 0; c < 3; ++c)
-          if (ch[c]) o[c] = uint8_t((int(o[c]) * (255 - m) + int(b[c]) * m) / 255);
+          if (ch[c]) o[c] = uint8_t((int(o[c]) * (255 - mix) + int(b[c]) * mix) / 255);
       }
     }
   });
 }
 
-void BlurSelectedChannels(TIEBitmap& picture, bool red, bool green, bool blue, bool median, int threshold,
-                          double radius) {
-  if ((!red && !green && !blue) || !Prepare(picture)) return;
+void BlurSelectedChannels(TIEBitmap& picture, const TChannelBlurParams& p) {
+  const ByteMask m = BytesOf(p.Channels & bdRGB);
+  if ((!m.r && !m.g && !m.b) || !Prepare(picture)) return;
   TIEBitmap other = picture;
-  if (median) MedianBitmap(other, int(vcl::Trunc(radius)), threshold);
-  else GaussBlur(other, radius);
-  picture.Bits();
+  if (p.Median) {
+    const int window = int(vcl::Trunc(p.Radius));
+    IEMedianFilter(other, TIEMedianParams{window, window, p.Threshold});
+  } else {
+    IEBlur(other, p.Radius);
+  }
   const int w = picture.Width();
-  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+  ForEachRowBand(picture, picture.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* po = picture.PPixels_ie24RGB(0, y);
-      const TRGB* pb = other.PPixels_ie24RGB(0, y);
+      const TRGB* pb = std::as_const(other).PPixels_ie24RGB(0, y);
       for (int x = 0; x < w; ++x) {
-        if (red) po[x].r = pb[x].r;
-        if (green) po[x].g = pb[x].g;
-        if (blue) po[x].b = pb[x].b;
+        if (m.r) po[x].r = pb[x].r;
+        if (m.g) po[x].g = pb[x].g;
+        if (m.b) po[x].b = pb[x].b;
       }
     }
   });

@@ -48,22 +48,21 @@ WorkPictures& work() {
 bool is24(const TIEBitmap& b) { return !b.IsEmpty() && b.PixelFormat() == ie24RGB; }
 bool sameSize(const TIEBitmap& a, int w, int h) { return a.Width() == w && a.Height() == h; }
 
-// Makes target a 24-bit w x h picture that band threads may write: kept as
-// it is (with its alpha) when it has that size, else a copy of like (with
-// like's alpha) or a new picture. The routines write each pixel where they
-// read it, so target may be the source itself.
+// Makes target a 24-bit w x h picture: kept as it is (with its alpha) when
+// it has that size, else a copy of like (with like's alpha) or a new picture.
+// The routines write each pixel where they read it, so target may be the
+// source itself; their bands give it its own buffer first.
 void prepareTarget(TIEBitmap& target, const TIEBitmap* like, int w, int h) {
   if (!(target.PixelFormat() == ie24RGB && sameSize(target, w, h))) {
     if (like && like->PixelFormat() == ie24RGB && sameSize(*like, w, h)) target = *like;
     else target.Allocate(w, h, ie24RGB);
   }
-  target.Bits();
 }
 
 // f(source row, target row) for every row, in bands.
 template <class F>
 void rowPairs(const TIEBitmap& src, TIEBitmap& dst, int rows, F&& f) {
-  ForEachRowBand(rows, [&](int y0, int y1) {
+  ForEachRowBand(dst, rows, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) f(src.ScanLine(y), dst.ScanLine(y));
   });
 }
@@ -90,10 +89,9 @@ bool SplitLab(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool re
   }
   prepareTarget(target, &source, w, h);
   TIEBitmap& out = target;
-  lab.Bits();
   const uint8_t* table = RGBToLabTable();
   const char ch = channel.toLatin1();
-  ForEachRowBand(h, [&](int y0, int y1) {
+  ForEachRowBand({&lab, &out}, h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const uint8_t* s = source.ScanLine(y);
       uint8_t* l = lab.ScanLine(y);
@@ -124,9 +122,8 @@ bool MergeLab(const TIEBitmap& source, TIEBitmap& target, const QString& letters
   const int w = source.Width();
   prepareTarget(target, &source, w, source.Height());
   TIEBitmap& out = target;
-  lab.Bits();
   const uint8_t* table = LabToRGBTable();
-  ForEachRowBand(source.Height(), [&](int y0, int y1) {
+  ForEachRowBand({&lab, &out}, source.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const uint8_t* s = source.ScanLine(y);
       uint8_t* l = lab.ScanLine(y);
@@ -206,7 +203,7 @@ bool SplitCMYK(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool r
   prepareTarget(target, rebuild ? &source : nullptr, cmyk.Width(), cmyk.Height());
   TIEBitmap& out = target;
   const int plane = channel == u'C' ? 0 : channel == u'M' ? 1 : channel == u'Y' ? 2 : channel == u'K' ? 3 : -1;
-  ForEachRowBand(cmyk.Height(), [&](int y0, int y1) {
+  ForEachRowBand(out, cmyk.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const uint8_t* c = cmyk.ScanLine(y);
       uint8_t* o = out.ScanLine(y);
@@ -234,7 +231,7 @@ bool MergeCMYK(const TIEBitmap& source, TIEBitmap& target, const QString& letter
   prepareTarget(target, &source, source.Width(), source.Height());
   TIEBitmap& out = target;
   const CMYKTables& t = cmykTables();
-  ForEachRowBand(source.Height(), [&](int y0, int y1) {
+  ForEachRowBand(out, source.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const uint8_t* s = source.ScanLine(y);
       uint8_t* c = cmyk.ScanLine(y);
@@ -266,7 +263,6 @@ bool ChannelToGray(const TIEBitmap& source, TIEBitmap& target, TChannelCopy byte
                                     {true, false, false}, {true, true, false}};
   const bool* c = copies[kind];
   const TIEBitmap src = source;  // keeps the source's bytes when it is the target
-  target.Bits();
   rowPairs(src, target, src.Height(), [&](const uint8_t* s, uint8_t* t) {
     for (int x = 0; x < src.Width(); ++x, s += 3, t += 3)
       for (int i = 0; i < 3; ++i)
@@ -301,7 +297,6 @@ bool KeepChannels(const TIEBitmap& source, TIEBitmap& target, const QString& let
   if (letters == QLatin1String("A") || letters == QLatin1String("RGB") || letters == QLatin1String("X")) return true;
   const bool r = has(letters, 'R') || has(letters, 'X'), g = has(letters, 'G'), b = has(letters, 'B');
   if (!r && !g && !b) return true;
-  target.Bits();
   rowPairs(src, target, src.Height(), [&](const uint8_t* s, uint8_t* t) {
     // Each step reads the source and writes the target, in this order.
     for (int x = 0; x < src.Width(); ++x, s += 3, t += 3) {
@@ -330,7 +325,6 @@ bool RestoreOtherChannels(const TIEBitmap& sizePicture, TIEBitmap& target, const
   const bool keep[3] = {has(letters, 'B'), has(letters, 'G'), has(letters, 'R')};  // by byte: blue, green, red
   if (keep[0] && keep[1] && keep[2]) return true;
   TBusyCursor busy;
-  target.Bits();
   rowPairs(backup, target, h, [&](const uint8_t* s, uint8_t* t) {
     for (int x = 0; x < w; ++x, s += 3, t += 3)
       for (int i = 0; i < 3; ++i)
@@ -369,7 +363,6 @@ bool LevelsRGB(const TIEBitmap& source, TIEBitmap& target, const TLevelsRGB& l) 
   const auto tb = levelsTable(255 - l.blueRight, 255 - l.blueLeft);
   const TIEBitmap src = source;
   if (!is24(target) || !sameSize(target, src.Width(), src.Height())) target = src;
-  target.Bits();
   rowPairs(src, target, src.Height(), [&](const uint8_t* s, uint8_t* t) {
     for (int x = 0; x < src.Width(); ++x, s += 3, t += 3) {
       t[0] = tb[s[0]];

@@ -1,5 +1,5 @@
-// Blur, inner and soft shadows, the shadowed text layer, layer helpers and
-// the fitted rendering with a blurred background.
+// Inner and soft shadows (on the picture library's blur), the shadowed text
+// layer, layer helpers and the fitted rendering with a blurred background.
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -8,49 +8,14 @@
 #include <vector>
 
 #include "app/MyTools.h"
+#include "imagepack/IEBlur.h"
+#include "imagepack/IEMix.h"
 #include "imagepack/IEResample.h"
 #include "vcl/Numbers.h"
 
 namespace mytools {
 
 namespace {
-
-// One box pass over n samples spaced step apart. Samples beyond the ends
-// count as `outside`, or as the nearest end sample when outside < 0.
-void boxLine(uint8_t* p, int n, size_t step, int r, int outside, std::vector<int>& buf) {
-  buf.resize(size_t(n));
-  for (int i = 0; i < n; ++i) buf[size_t(i)] = p[size_t(i) * step];
-  auto at = [&](int i) {
-    if (i < 0) return outside < 0 ? buf[0] : outside;
-    if (i >= n) return outside < 0 ? buf[size_t(n - 1)] : outside;
-    return buf[size_t(i)];
-  };
-  const int width = 2 * r + 1;
-  int sum = 0;
-  for (int i = -r; i <= r; ++i) sum += at(i);
-  for (int i = 0; i < n; ++i) {
-    p[size_t(i) * step] = uint8_t((sum + width / 2) / width);
-    sum += at(i + r + 1) - at(i - r);
-  }
-}
-
-// Three box passes each way: close to a Gaussian whose spread grows with radius.
-void blurChannels(uint8_t* data, int w, int h, int channels, size_t stride, int radius, int outside) {
-  if (radius <= 0 || w <= 0 || h <= 0) return;
-  const int r = std::max(1, (radius + 1) / 2);
-  for (int pass = 0; pass < 3; ++pass) {
-    ForEachRowBand(h, [&](int y0, int y1) {
-      std::vector<int> buf;
-      for (int y = y0; y < y1; ++y)
-        for (int c = 0; c < channels; ++c) boxLine(data + size_t(y) * stride + c, w, size_t(channels), r, outside, buf);
-    });
-    ForEachRowBand(w, [&](int x0, int x1) {
-      std::vector<int> buf;
-      for (int x = x0; x < x1; ++x)
-        for (int c = 0; c < channels; ++c) boxLine(data + size_t(x) * channels + c, h, stride, r, outside, buf);
-    }, 8);
-  }
-}
 
 std::vector<uint8_t> alphaPlane(const TIEBitmap& b) {
   std::vector<uint8_t> a(size_t(b.Width()) * b.Height(), 255);
@@ -75,13 +40,6 @@ std::vector<uint8_t> shifted(const std::vector<uint8_t>& p, int w, int h, int dx
 
 }  // namespace
 
-void BlurBitmap(TIEBitmap& picture, int radius) {
-  if (picture.IsEmpty() || radius <= 0) return;
-  const int channels = picture.PixelFormat() == ie24RGB ? 3 : picture.PixelFormat() == ie8g ? 1 : 0;
-  if (!channels) return;
-  blurChannels(picture.Bits(), picture.Width(), picture.Height(), channels, size_t(picture.RowLen()), radius, -1);
-}
-
 void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius) {
   if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
   const int w = bmp.Width(), h = bmp.Height();
@@ -91,19 +49,14 @@ void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius) {
   std::vector<uint8_t> cast(alpha.size());
   for (size_t i = 0; i < alpha.size(); ++i) cast[i] = uint8_t(255 - alpha[i]);
   cast = shifted(cast, w, h, dx, dy, 255);
-  blurChannels(cast.data(), w, h, 1, size_t(w), std::max(1, radius), 255);
+  IEBoxBlurPlane(cast.data(), w, h, 1, size_t(w), IEBoxHalfWidth(std::max(1, radius)), 255);
   const TRGB c = TColor2TRGB(colour);
-  bmp.Bits();
-  ForEachRowBand(h, [&](int y0, int y1) {
+  ForEachRowBand(bmp, h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* p = bmp.PPixels_ie24RGB(0, y);
       for (int x = 0; x < w; ++x) {
         const size_t i = size_t(y) * w + x;
-        if (!alpha[i]) continue;
-        const int s = cast[i];
-        p[x].r = uint8_t((p[x].r * (255 - s) + c.r * s + 127) / 255);
-        p[x].g = uint8_t((p[x].g * (255 - s) + c.g * s + 127) / 255);
-        p[x].b = uint8_t((p[x].b * (255 - s) + c.b * s + 127) / 255);
+        if (alpha[i]) p[x] = IEMix255(p[x], c, cast[i]);
       }
     }
   });
@@ -116,13 +69,12 @@ void SoftShadow(TIEBitmap& bmp, const TSoftShadow& p) {
   std::vector<uint8_t> shadow(alpha.size());
   for (size_t i = 0; i < alpha.size(); ++i) shadow[i] = alpha[i] >= p.alphaThreshold ? 255 : 0;
   shadow = shifted(shadow, w, h, p.dx, p.dy, 0);
-  blurChannels(shadow.data(), w, h, 1, size_t(w), p.radius, 0);
+  IEBoxBlurPlane(shadow.data(), w, h, 1, size_t(w), IEBoxHalfWidth(p.radius), 0);
   const TRGB c = TColor2TRGB(p.colour);
   const int k = std::clamp(p.intensity, 0, 100);
-  bmp.Bits();
   bmp.EnsureAlphaChannel();
   // The picture over its shadow ("over" compositing with straight alpha).
-  ForEachRowBand(h, [&](int y0, int y1) {
+  ForEachRowBand(bmp, h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* px = bmp.PPixels_ie24RGB(0, y);
       uint8_t* a = bmp.AlphaScanLine(y);
@@ -246,7 +198,7 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
     scaled.ConvertTo(ie24RGB);
     const int ox = (sw - width) / 2, oy = (sh - height) / 2;
     const int op = int(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
-    ForEachRowBand(height, [&](int y0, int y1) {
+    ForEachRowBand(target, height, [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y) {
         const int sy = std::clamp(y + oy, 0, sh - 1);
         const TRGB* s = scaled.PPixels_ie24RGB(0, sy);
@@ -260,7 +212,7 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
       }
     });
   }
-  if (fit.blur > 0) BlurBitmap(target, fit.blur);
+  if (fit.blur > 0) IEBlur(target, fit.blur);
   if (overlay && !overlay->IsEmpty()) {
     const double s = std::min(double(width) / overlay->Width(), double(height) / overlay->Height());
     const int ow = std::max(1, int(std::lround(overlay->Width() * s))), oh = std::max(1, int(std::lround(overlay->Height() * s)));
@@ -276,11 +228,8 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
       TRGB* t = target.PPixels_ie24RGB(0, y + oy);
       for (int x = 0; x < ow; ++x) {
         if (x + ox < 0 || x + ox >= width) continue;
-        const int k = a ? a[x] : 255;
         TRGB& d = t[x + ox];
-        d.r = uint8_t((s[x].r * k + d.r * (255 - k) + 127) / 255);
-        d.g = uint8_t((s[x].g * k + d.g * (255 - k) + 127) / 255);
-        d.b = uint8_t((s[x].b * k + d.b * (255 - k) + 127) / 255);
+        d = IEMix255(d, s[x], a ? a[x] : 255);
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/MyTools.h"
+#include "imagepack/IEColorOps.h"
 #include "vcl/Numbers.h"
 
 namespace mytools {
@@ -16,32 +17,13 @@ bool is24(const TIEBitmap& b) { return !b.IsEmpty() && b.PixelFormat() == ie24RG
 // Saturation and contrast
 
 void SaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount) {
-  const int m = (r + g + b) / 3;
-  // Integer arithmetic, the division cut toward zero (C++ '/' does that).
-  ro = ClampByte(r + amount * (r - m) / 255);
-  go = ClampByte(g + amount * (g - m) / 255);
-  bo = ClampByte(b + amount * (b - m) / 255);
+  IESaturatePixel(r, g, b, ro, go, bo, amount);
 }
 
 bool SaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount) {
   if (!is24(source)) return false;
   TBusyCursor busy;
-  TIEBitmap out = source;
-  out.Bits();
-  ForEachRowBand(source.Height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      uint8_t* p = out.ScanLine(y);
-      for (int x = 0; x < out.Width(); ++x, p += 3) {
-        int r, g, b;
-        SaturatePixel(p[2], p[1], p[0], r, g, b, amount);
-        p[2] = uint8_t(r);
-        p[1] = uint8_t(g);
-        p[0] = uint8_t(b);
-      }
-    }
-  });
-  target = std::move(out);
-  return true;
+  return IESaturateBitmap(target, source, amount);
 }
 
 float PowerF(float base, float exponent) { return std::exp(std::log(base) * exponent); }
@@ -60,8 +42,7 @@ void ApplySaturationCurve(TIEBitmap& picture, int strength) {
       const float s = float(mx - mn) / float(mx);
       ratio[mx * 256 + mn] = std::min(1.0f, PowerF(s, 1.0f / k)) / s;
     }
-  picture.Bits();
-  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+  ForEachRowBand(picture, picture.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* p = picture.ScanLine(y);
       for (int x = 0; x < picture.Width(); ++x, p += 3) {
@@ -138,9 +119,8 @@ void BoxBlurRows(TIEBitmap& picture, bool both, bool forward, int n) {
   if (!is24(picture)) return;
   if (both) n /= 2;
   if (n <= 1) return;  // an average over one pixel changes nothing (and none would divide by zero)
-  picture.Bits();
   const int w = picture.Width();
-  ForEachRowBand(picture.Height(), [&](int y0, int y1) {
+  ForEachRowBand(picture, picture.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* row = picture.ScanLine(y);
       if (forward || both) blurRowForward(row, w, n);
@@ -171,11 +151,10 @@ void FadeBitmapBorder(TIEBitmap& picture, const TBorderFade& fade) {
     if (y2 - y1 < width || x2 - x1 < width) return;
   }
   if (width < 0) return;
-  picture.Bits();
   const int pw = picture.Width();
   const int rowFrom = std::max(y1, 0), rowTo = std::min(y2, picture.Height() - 1);
   if (rowTo < rowFrom) return;
-  ForEachRowBand(rowTo - rowFrom + 1, [&](int b0, int b1) {
+  ForEachRowBand(picture, rowTo - rowFrom + 1, [&](int b0, int b1) {
     for (int y = rowFrom + b0; y < rowFrom + b1; ++y) {
       TRGB* row = reinterpret_cast<TRGB*>(picture.ScanLine(y));
       // Columns outside the picture are skipped: a rectangle may reach past it.
@@ -247,8 +226,7 @@ bool TransferColorStats(TIEBitmap& target, const TIEBitmap& source) {
       const double val = double(prod) / double(t.spread[c]) + double(s.mean[c]);
       map[c][v] = vcl::ClampToByte(vcl::Trunc(val));
     }
-  target.Bits();
-  ForEachRowBand(target.Height(), [&](int y0, int y1) {
+  ForEachRowBand(target, target.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* p = target.ScanLine(y);
       for (int x = 0; x < target.Width(); ++x, p += 3)

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -156,6 +157,20 @@ bool LooksEncrypted(const QString& openFileName) {
 
 QString BareName(const QString& path) { return QFileInfo(path).completeBaseName(); }
 
+QString NotAPictureText(const QString& path, bool german) {
+  const QFileInfo fi(path);
+  const QString kind = fi.isDir() ? (german ? QStringLiteral("ein Ordner") : QStringLiteral("a folder"))
+                                  : (german ? QStringLiteral("keine gewöhnliche Datei") : QStringLiteral("not a regular file"));
+  return german ? QStringLiteral("%1\nist keine Bilddatei (%2).").arg(path, kind)
+                : QStringLiteral("%1\nis not a picture file (%2).").arg(path, kind);
+}
+
+QString EndsEarlyText(const QString& path, bool german) {
+  const QString line = german ? QStringLiteral("Die Datei endet vorzeitig: nur ein Teil des Bildes wurde gelesen.")
+                              : QStringLiteral("The file ends early: only part of the picture was read.");
+  return path.isEmpty() ? line : path + QLatin1Char('\n') + line;
+}
+
 // ---- DICOM overlay --------------------------------------------------------------------------------
 
 QString DicomEntry(const QStringList& tags, int position) {
@@ -252,11 +267,28 @@ QString ZipEntryTarget(const QString& folder, const QString& entryName) {
   return folder + base;
 }
 
-QStringList ExtractZipPictures(const QString& zipPath, const QString& folder, QString* error) {
-  // An entry is held in memory before it is written; anything larger is not
-  // a picture this program could open anyway.
-  constexpr la_int64_t kMaxEntry = 1LL << 30;
+void EmptyZipFolder(const QString& folder) {
+  QDir dir(folder);
+  for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) dir.remove(f);
+}
+
+namespace {
+// "a.jpg", then "a (2).jpg", "a (3).jpg", ... for the names already taken.
+QString freeName(const QString& target, const QSet<QString>& taken) {
+  if (!taken.contains(target)) return target;
+  const QFileInfo fi(target);
+  const QString stem = fi.path() + QLatin1Char('/') + fi.completeBaseName();
+  const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+  for (int n = 2;; ++n) {
+    const QString name = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
+    if (!taken.contains(name)) return name;
+  }
+}
+}  // namespace
+
+QStringList ExtractZipPictures(const QString& zipPath, const QString& folder, QString* error, const TZipLimits& limits) {
   QStringList written;
+  QSet<QString> taken;
   struct archive* a = archive_read_new();
   archive_read_support_format_zip(a);
   const QByteArray local = QFile::encodeName(zipPath);
@@ -266,27 +298,50 @@ QStringList ExtractZipPictures(const QString& zipPath, const QString& folder, QS
     return written;
   }
   QDir().mkpath(folder);
+  EmptyZipFolder(folder);
+  auto refuse = [&](const QString& why) {
+    if (error) *error = why;
+    for (const QString& f : written) QFile::remove(f);
+    written.clear();
+  };
+  long long entries = 0, unpacked = 0;
+  bool refused = false;
   struct archive_entry* entry = nullptr;
-  int r;
-  while ((r = archive_read_next_header(a, &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+  int r = ARCHIVE_OK;
+  while (!refused && ((r = archive_read_next_header(a, &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN)) {
+    if (++entries > limits.entries) {
+      refuse(QStringLiteral("The archive holds more than %1 entries; it is not unpacked.").arg(limits.entries));
+      refused = true;
+      break;
+    }
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const char* raw = archive_entry_pathname_utf8(entry);
     if (!raw) raw = archive_entry_pathname(entry);
     const QString target = ZipEntryTarget(folder, QString::fromUtf8(raw ? raw : ""));
     if (target.isEmpty() || TIOParams::FileTypeFromExtension(target) == ioUnknown) continue;
-    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > kMaxEntry) continue;
+    // An entry is held in memory before it is written; the limit on the
+    // whole archive bounds it too, whatever its header claims.
     QByteArray data;
     char buf[1 << 16];
     la_ssize_t n;
-    bool ok = true;
     while ((n = archive_read_data(a, buf, sizeof buf)) > 0) {
-      if (data.size() + n > kMaxEntry) { ok = false; break; }
+      unpacked += n;
+      if (unpacked > limits.bytes) break;
       data.append(buf, qsizetype(n));
     }
-    if (n < 0 || !ok) continue;
-    if (vcl::WriteFileAtomic(target, data) && !written.contains(target)) written << target;
+    if (unpacked > limits.bytes) {
+      refuse(QStringLiteral("The archive unpacks to more than %1 MB; it is not unpacked.").arg(limits.bytes >> 20));
+      refused = true;
+      break;
+    }
+    if (n < 0) continue;
+    const QString name = freeName(target, taken);
+    if (vcl::WriteFileAtomic(name, data)) {
+      taken.insert(name);
+      written << name;
+    }
   }
-  if (r == ARCHIVE_FATAL && error && written.isEmpty()) *error = QString::fromLocal8Bit(archive_error_string(a));
+  if (!refused && r == ARCHIVE_FATAL && error && written.isEmpty()) *error = QString::fromLocal8Bit(archive_error_string(a));
   archive_read_free(a);
   return written;
 }

@@ -105,6 +105,11 @@ bool IsObjectFile(const QString& path);     // .ALL
 bool LooksEncrypted(const QString& openFileName);
 // The file name without folder and extension, as documents keep it.
 QString BareName(const QString& path);
+// The message for a name that is no regular file (a folder, FIFO, device).
+QString NotAPictureText(const QString& path, bool german);
+// What the user hears of a picture read only in part; with a path the
+// message names the file, without one it is the status-bar line.
+QString EndsEarlyText(const QString& path, bool german);
 
 // ---- DICOM caption overlay ------------------------------------------------------------------
 
@@ -140,10 +145,21 @@ TIEBitmap ChannelAsGray(const TIEBitmap& pic, int channel);
 // file ("dir/", "..", ".").
 QString ZipEntryTarget(const QString& folder, const QString& entryName);
 
+// What one archive may unpack at most: more is refused as a whole.
+struct TZipLimits {
+  long long entries = 10000;     // every entry counts, pictures or not
+  long long bytes = 2LL << 30;   // the bytes unpacked, whatever the headers claim
+};
+
 // The picture entries of a ZIP file written into folder by their base names
-// (created when missing), in archive order. Entries that are no picture
-// (by extension), too large or unreadable are skipped. error gets a message
-// when the archive itself cannot be read.
-QStringList ExtractZipPictures(const QString& zipPath, const QString& folder, QString* error = nullptr);
+// (created when missing, emptied first: it holds one archive at a time), in
+// archive order. Entries of one name are all kept: the second "a.jpg" becomes
+// "a (2).jpg". Entries that are no picture (by extension) or unreadable are
+// skipped. An archive beyond the limits is refused: nothing is kept and error
+// says why. error also gets a message when the archive cannot be read.
+QStringList ExtractZipPictures(const QString& zipPath, const QString& folder, QString* error = nullptr,
+                               const TZipLimits& limits = TZipLimits());
+// Removes the files of folder (the unpacked pictures of the last archive).
+void EmptyZipFolder(const QString& folder);
 
 }  // namespace opening

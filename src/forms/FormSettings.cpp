@@ -5,6 +5,7 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 
@@ -31,6 +32,7 @@ QVariant ControlValue(const QObject* o) {
   if (auto* s = qobject_cast<const QAbstractSlider*>(o)) return s->value();
   if (auto* sp = qobject_cast<const QSpinBox*>(o)) return sp->value();
   if (auto* c = qobject_cast<const QComboBox*>(o)) return c->currentIndex();
+  if (auto* t = qobject_cast<const QTabWidget*>(o)) return t->currentIndex();
   return {};
 }
 
@@ -42,6 +44,7 @@ bool SetControlValue(QObject* o, const QVariant& v) {
   else if (auto* s = qobject_cast<QAbstractSlider*>(o)) s->setValue(v.toInt());
   else if (auto* sp = qobject_cast<QSpinBox*>(o)) sp->setValue(v.toInt());
   else if (auto* c = qobject_cast<QComboBox*>(o)) c->setCurrentIndex(v.toInt());
+  else if (auto* t = qobject_cast<QTabWidget*>(o)) t->setCurrentIndex(v.toInt());
   else return false;
   return true;
 }

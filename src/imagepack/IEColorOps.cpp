@@ -1,10 +1,14 @@
 #include "imagepack/IEColorOps.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
 #include "imagepack/IEParallel.h"
+#include "imagepack/IEMix.h"
 #include "imagepack/TIEMask.h"
+#include "vcl/Numbers.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ void IERemoveAlpha(TIEBitmap& bmp, TRGB bg) {
   const uint8_t bgGrey = IELuma601(bg);
   forRows(bmp, [&](int y, uint8_t* row) {
     const uint8_t* a = alpha + size_t(y) * size_t(w);
-    auto over = [](int c, int b, int k) { return uint8_t((c * k + b * (255 - k) + 127) / 255); };
+    auto over = [](int c, int b, int k) { return IEMix255(b, c, k); };
     for (int x = 0; x < w; ++x) {
       if (grey) {
         row[x] = over(row[x], bgGrey, a[x]);
@@ -60,7 +64,187 @@ void IERemoveAlpha(TIEBitmap& bmp, TRGB bg) {
   bmp.RemoveAlphaChannel();
 }
 
-TIEHistogram IEGetHistogram(const TIEBitmap& src, const TIEMask* sel) {
+// ---- saturation ----
+
+void IESaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount) {
+  const int m = (r + g + b) / 3;
+  // Integer arithmetic, the division cut toward zero (C++ '/' does that).
+  ro = vcl::ClampToByte(r + amount * (r - m) / 255);
+  go = vcl::ClampToByte(g + amount * (g - m) / 255);
+  bo = vcl::ClampToByte(b + amount * (b - m) / 255);
+}
+
+bool IESaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount) {
+  if (source.PixelFormat() != ie24RGB) return false;
+  if (&target != &source) target = source;
+  if (target.IsEmpty()) return true;
+  const int w = target.Width();
+  forRows(target, [&](int, uint8_t* p) {
+    for (int x = 0; x < w; ++x, p += 3) {
+      int r, g, b;
+      IESaturatePixel(p[2], p[1], p[0], r, g, b, amount);
+      p[2] = uint8_t(r);
+      p[1] = uint8_t(g);
+      p[0] = uint8_t(b);
+    }
+  });
+  return true;
+}
+
+// ---- channel tables ----
+
+TIEChannelTables TIEChannelTables::Identity() {
+  TIEChannelTables t;
+  for (int i = 0; i < 256; ++i) t.R[size_t(i)] = t.G[size_t(i)] = t.B[size_t(i)] = uint8_t(i);
+  return t;
+}
+
+void IEApplyChannelTables(TIEBitmap& bmp, const TIEChannelTables& t) {
+  if (bmp.IsEmpty()) return;
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  const int w = bmp.Width();
+  forRows(bmp, [&](int, uint8_t* p) {
+    for (int x = 0; x < w; ++x, p += 3) {
+      p[0] = t.B[p[0]];
+      p[1] = t.G[p[1]];
+      p[2] = t.R[p[2]];
+    }
+  });
+}
+
+// ---- colour temperature ----
+
+const std::array<TIEObserverRow, 41>& IECIE1931Observer() {
+  // clang-format off
+  static const std::array<TIEObserverRow, 41> rows = {{
+    {380, 0.001368, 0.000039, 0.006450}, {390, 0.004243, 0.000120, 0.020050}, {400, 0.014310, 0.000396, 0.067850},
+    {410, 0.043510, 0.001210, 0.207400}, {420, 0.134380, 0.004000, 0.645600}, {430, 0.283900, 0.011600, 1.385600},
+    {440, 0.348280, 0.023000, 1.747060}, {450, 0.336200, 0.038000, 1.772110}, {460, 0.290800, 0.060000, 1.669200},
+    {470, 0.195360, 0.090980, 1.287640}, {480, 0.095640, 0.139020, 0.812950}, {490, 0.032010, 0.208020, 0.465180},
+    {500, 0.004900, 0.323000, 0.272000}, {510, 0.009300, 0.503000, 0.158200}, {520, 0.063270, 0.710000, 0.078250},
+    {530, 0.165500, 0.862000, 0.042160}, {540, 0.290400, 0.954000, 0.020300}, {550, 0.433450, 0.994950, 0.008750},
+    {560, 0.594500, 0.995000, 0.003900}, {570, 0.762100, 0.952000, 0.002100}, {580, 0.916300, 0.870000, 0.001650},
+    {590, 1.026300, 0.757000, 0.001100}, {600, 1.062200, 0.631000, 0.000800}, {610, 1.002600, 0.503000, 0.000340},
+    {620, 0.854450, 0.381000, 0.000190}, {630, 0.642400, 0.265000, 0.000050}, {640, 0.447900, 0.175000, 0.000020},
+    {650, 0.283500, 0.107000, 0.000000}, {660, 0.164900, 0.061000, 0.000000}, {670, 0.087400, 0.032000, 0.000000},
+    {680, 0.046770, 0.017000, 0.000000}, {690, 0.022700, 0.008210, 0.000000}, {700, 0.011359, 0.004102, 0.000000},
+    {710, 0.005790, 0.002091, 0.000000}, {720, 0.002899, 0.001047, 0.000000}, {730, 0.001440, 0.000520, 0.000000},
+    {740, 0.000690, 0.000249, 0.000000}, {750, 0.000332, 0.000120, 0.000000}, {760, 0.000166, 0.000060, 0.000000},
+    {770, 0.000083, 0.000030, 0.000000}, {780, 0.000042, 0.000015, 0.000000},
+  }};
+  // clang-format on
+  return rows;
+}
+
+TIEXYZ IEBlackBodyXYZ(double kelvin) {
+  // Planck's law without its constant factor: 1 / (l^5 (exp(c2 / (l T)) - 1)),
+  // c2 = hc/k in metre kelvin. Only ratios of the result are used.
+  constexpr double c2 = 1.438776877e-2;
+  TIEXYZ c;
+  for (const TIEObserverRow& r : IECIE1931Observer()) {
+    const double l = r.nm * 1e-9;
+    const double p = 1.0 / (std::pow(l, 5) * std::expm1(c2 / (l * kelvin)));
+    c.X += p * r.x;
+    c.Y += p * r.y;
+    c.Z += p * r.z;
+  }
+  return c;
+}
+
+void IEXYZToLinearSRGB(const TIEXYZ& c, double& r, double& g, double& b) {
+  r = 3.2404542 * c.X - 1.5371385 * c.Y - 0.4985314 * c.Z;
+  g = -0.9692660 * c.X + 1.8760108 * c.Y + 0.0415560 * c.Z;
+  b = 0.0556434 * c.X - 0.2040259 * c.Y + 1.0572252 * c.Z;
+}
+
+double IESRGBToLinear(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+
+double IELinearToSRGB(double v) { return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055; }
+
+TIEChannelTables IETemperatureTables(int kelvin) {
+  kelvin = std::clamp(kelvin, kIEMinKelvin, kIEMaxKelvin);
+  if (kelvin == kIENeutralKelvin) return TIEChannelTables::Identity();
+  double w[3], n[3];
+  IEXYZToLinearSRGB(IEBlackBodyXYZ(kelvin), w[0], w[1], w[2]);
+  IEXYZToLinearSRGB(IEBlackBodyXYZ(kIENeutralKelvin), n[0], n[1], n[2]);
+  double gain[3];
+  for (int c = 0; c < 3; ++c) gain[c] = w[c] / n[c];
+  const double green = gain[1];
+  for (double& g : gain) g = std::max(0.0, g / green);
+  TIEChannelTables t;
+  std::array<uint8_t, 256>* out[3] = {&t.R, &t.G, &t.B};
+  for (int i = 0; i < 256; ++i) {
+    const double lin = IESRGBToLinear(i / 255.0);
+    for (int c = 0; c < 3; ++c) {
+      const double v = IELinearToSRGB(std::min(1.0, gain[c] * lin));
+      (*out[c])[size_t(i)] = vcl::ClampToByte(std::lround(v * 255.0));
+    }
+  }
+  return t;
+}
+
+void IEAdjustTemperature(TIEBitmap& bmp, int kelvin) {
+  if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
+  IEApplyChannelTables(bmp, IETemperatureTables(kelvin));
+}
+
+// ---- integer HSV ----
+
+namespace {
+// Round(c / 255 * 99) for every byte, ties to even.
+const std::array<int, 256>& scaled99() {
+  static const std::array<int, 256> t = [] {
+    std::array<int, 256> a{};
+    for (int i = 0; i < 256; ++i) a[size_t(i)] = int(vcl::Round(i / 255.0L * 99.0L));
+    return a;
+  }();
+  return t;
+}
+}  // namespace
+
+void IERGBToIntHSV(uint8_t R, uint8_t G, uint8_t B, int& h, int& s, int& v) {
+  const std::array<int, 256>& k = scaled99();
+  const int r = k[R], g = k[G], b = k[B];
+  v = std::max({r, g, b});
+  const int d = v - std::min({r, g, b});
+  s = v == 0 ? 0 : d * 99 / v;
+  if (s == 0) {
+    h = 0;
+    return;
+  }
+  if (r == v) h = (g - b) * 60 / d;
+  else if (g == v) h = (b - r) * 60 / d + 120;
+  else h = (r - g) * 60 / d + 240;
+  if (h < 0) h += 360;
+}
+
+void IEIntHSVToRGB(int h, int s, int v, uint8_t& R, uint8_t& G, uint8_t& B) {
+  if (h < 0) h += 360;
+  else if (h >= 360) h -= 360;
+  s = std::clamp(s, 0, 99);
+  v = std::clamp(v, 0, 99);
+  int r, g, b;
+  if (s == 0) {
+    r = g = b = v;
+  } else {
+    const int f = h % 60, sector = h / 60, sv = s * v;
+    const int p = v - sv / 99, q = v - sv * f / 5940, t = v - sv * (60 - f) / 5940;
+    switch (sector) {
+      case 0: r = v, g = t, b = p; break;
+      case 1: r = q, g = v, b = p; break;
+      case 2: r = p, g = v, b = t; break;
+      case 3: r = p, g = q, b = v; break;
+      case 4: r = t, g = p, b = v; break;
+      default: r = v, g = p, b = q; break;
+    }
+  }
+  auto byte = [](int c) { return vcl::ClampToByte(vcl::Round(c / 99.0L * 255.0L)); };
+  R = byte(r);
+  G = byte(g);
+  B = byte(b);
+}
+
+TIEHistogram IEGetHistogram(const TIEBitmap& src, const TIEMask* sel, bool withHue) {
   TIEHistogram h;
   if (src.IsEmpty()) return h;
   TIEBitmap bmp = src;
@@ -80,6 +264,11 @@ TIEHistogram IEGetHistogram(const TIEBitmap& src, const TIEMask* sel) {
         ++part.B[p[x].b];
         ++part.Gray[IELuma601(p[x])];
         ++part.Count;
+        if (withHue) {
+          int hue, sat, val;
+          IERGBToIntHSV(p[x].r, p[x].g, p[x].b, hue, sat, val);
+          if (sat > 0) ++part.Hue[size_t(hue)];
+        }
       }
     }
     std::lock_guard<std::mutex> lock(m);
@@ -89,6 +278,8 @@ TIEHistogram IEGetHistogram(const TIEBitmap& src, const TIEMask* sel) {
       h.B[size_t(i)] += part.B[size_t(i)];
       h.Gray[size_t(i)] += part.Gray[size_t(i)];
     }
+    if (withHue)
+      for (size_t i = 0; i < part.Hue.size(); ++i) h.Hue[i] += part.Hue[i];
     h.Count += part.Count;
   });
   return h;

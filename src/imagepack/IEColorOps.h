@@ -1,7 +1,10 @@
 #pragma once
-// Point operations on whole pictures: negative, grey, alpha removal, histogram.
-// Pixels in 24-bit and 8-bit grey are changed as they are; other formats are
-// converted to 24-bit first.
+// Point operations on whole pictures: negative, grey, saturation, colour
+// temperature, per-channel tables, alpha removal, histogram, the integer HSV
+// model. Pixels in 24-bit and 8-bit grey are changed as they are; other
+// formats are converted to 24-bit first (the saturation and temperature work
+// on 24-bit only). Every loop runs on the row-band helper (IEParallel.h) and
+// gives the same bytes on any number of threads.
 #include <array>
 #include <cstdint>
 
@@ -15,9 +18,67 @@ void IEConvertToGray(TIEBitmap& bmp);
 // Composes the picture over a solid colour and drops the alpha plane.
 void IERemoveAlpha(TIEBitmap& bmp, TRGB background);
 
+// Each channel moved away from (amount > 0) or toward (amount < 0) the
+// pixel's integer mean m = (r + g + b) div 3: c + amount * (c - m) / 255, the
+// division cut toward zero, clamped; -255 gives grey m.
+void IESaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount);
+// IESaturatePixel over every pixel of source, written to target (may be the
+// same bitmap). False, and target untouched, when source is not 24-bit.
+bool IESaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount);
+
+// One table per channel: every value c of that channel becomes table[c].
+struct TIEChannelTables {
+  std::array<uint8_t, 256> R{}, G{}, B{};
+  static TIEChannelTables Identity();
+};
+// Maps every pixel of a 24-bit picture through the tables (other formats are
+// converted to 24-bit first).
+void IEApplyChannelTables(TIEBitmap& bmp, const TIEChannelTables& t);
+
+// ---- colour temperature ----
+// The CIE 1931 2-degree standard observer, 380..780 nm in 10 nm steps.
+struct TIEObserverRow {
+  int nm;
+  double x, y, z;
+};
+const std::array<TIEObserverRow, 41>& IECIE1931Observer();
+struct TIEXYZ {
+  double X = 0, Y = 0, Z = 0;
+};
+// The colour of a black body at kelvin K (Planck's law summed over the
+// observer's rows); only its direction matters, the scale is arbitrary.
+TIEXYZ IEBlackBodyXYZ(double kelvin);
+// XYZ (D65 white) to linear sRGB, not clamped: the standard matrix.
+void IEXYZToLinearSRGB(const TIEXYZ& c, double& r, double& g, double& b);
+// sRGB transfer curve, 0..1 both ways.
+double IESRGBToLinear(double v);
+double IELinearToSRGB(double v);
+
+// Bounds of the colour-temperature adjustment.
+inline constexpr int kIEMinKelvin = 1000, kIEMaxKelvin = 10000, kIENeutralKelvin = 5500;
+// The tables of IEAdjustTemperature: per channel a gain in linear light,
+// gain = white(T) / white(5500 K), scaled so that green keeps gain 1, where
+// white(T) is the linear sRGB colour of a black body at T. Values are decoded
+// from sRGB, multiplied, clamped to 0..1 and encoded again, rounded to the
+// nearest level. Lower temperatures are warmer; 5500 K gives the identity
+// exactly (the colour-temperature dialog's neutral point); a gain that falls
+// below 0 (blue under about 1900 K, outside what sRGB can show) counts as 0.
+// kelvin is held to 1000..10000.
+TIEChannelTables IETemperatureTables(int kelvin);
+// Turns the picture warmer (kelvin < 5500) or colder (> 5500). 24-bit only.
+void IEAdjustTemperature(TIEBitmap& bmp, int kelvin);
+
+// ---- the integer HSV model of the colour dialogs ----
+// H 0..359 degrees, S and V 0..99. Channels are first scaled to 0..99
+// (rounded, ties to even); S = 0 (greys and near-greys) gives H = 0.
+void IERGBToIntHSV(uint8_t r, uint8_t g, uint8_t b, int& h, int& s, int& v);
+void IEIntHSVToRGB(int h, int s, int v, uint8_t& r, uint8_t& g, uint8_t& b);
+
 struct TIEHistogram {
-  std::array<uint32_t, 256> R{}, G{}, B{}, Gray{};
+  std::array<uint32_t, 256> R{}, G{}, B{}, Gray{};  // Gray: Rec.601 luma (IELuma601)
+  std::array<uint32_t, 360> Hue{};  // integer HSV hue of the pixels with S > 0 (only when asked for)
   uint64_t Count = 0;  // pixels counted
 };
-// Counts every pixel, or only those with a non-zero selection value.
-TIEHistogram IEGetHistogram(const TIEBitmap& bmp, const TIEMask* selection = nullptr);
+// Counts every pixel, or only those with a non-zero selection value; the hue
+// counts only with withHue.
+TIEHistogram IEGetHistogram(const TIEBitmap& bmp, const TIEMask* selection = nullptr, bool withHue = false);

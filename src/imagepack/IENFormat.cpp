@@ -9,17 +9,24 @@
 #include <limits>
 #include <new>
 
+#include "imagepack/io/TImageEnIO.h"
 #include "vcl/AtomicFile.h"
+
+#include <zlib.h>
 
 namespace {
 
 const char kMagic[8] = {'M', 'V', 'I', 'E', 'N', '\r', '\n', '\x1a'};
 
-// Limits of what a reader accepts; far above any real picture, low enough
-// that a forged size cannot make us allocate without bound.
-constexpr qint64 kMaxSide = 1 << 17;
-constexpr qint64 kMaxPixels = qint64(1) << 30;
+// The limits every picture reader shares: a forged size cannot make us
+// allocate without bound.
+constexpr qint64 kMaxSide = TImageEnIO::MaxSide;
+constexpr qint64 kMaxPixels = TImageEnIO::MaxPixels;
 constexpr quint32 kMaxLayers = 10000;
+// zlib cannot pack more than about 1032 bytes into one: a plane that claims
+// more than that many times its compressed size is forged, and is refused
+// before anything is allocated for it.
+constexpr qint64 kMaxDeflateRatio = 1032;
 
 uint32_t crc32(const char* data, size_t n, uint32_t crc = 0) {
   static const std::array<uint32_t, 256> table = [] {
@@ -216,15 +223,27 @@ void putPlane(Writer& w, const uint8_t* data, size_t n) {
   w.bytes(qCompress(reinterpret_cast<const uchar*>(data), qsizetype(n), 1));
 }
 
-bool getPlane(Reader& r, uint8_t* dest, size_t expected) {
-  const QByteArray z = r.bytes();
-  if (!r.ok() || z.size() < 4) return false;
+// The compressed plane of `expected` bytes, checked against the bytes that
+// are there; nothing is allocated for the plane yet.
+bool peekPlane(Reader& r, size_t expected, QByteArray& z) {
+  const uint32_t n = r.u32();
+  if (!r.need(n) || n < 4) return false;
+  z = QByteArray::fromRawData(r.here(), qsizetype(n));
+  r.sub(n);
   const uint32_t claimed = qFromBigEndian<uint32_t>(z.constData());
-  if (claimed != expected) return false;
-  const QByteArray raw = qUncompress(z);
-  if (size_t(raw.size()) != expected) return false;
-  std::memcpy(dest, raw.constData(), expected);
-  return true;
+  return claimed == expected && qint64(expected) <= (qint64(n) - 4) * kMaxDeflateRatio + 64;
+}
+
+// Inflates a checked plane straight into dest (no second copy).
+bool inflatePlane(const QByteArray& z, uint8_t* dest, size_t expected) {
+  uLongf out = uLongf(expected);
+  const int rc = uncompress(dest, &out, reinterpret_cast<const Bytef*>(z.constData()) + 4, uLong(z.size() - 4));
+  return rc == Z_OK && out == expected;
+}
+
+bool getPlane(Reader& r, uint8_t* dest, size_t expected) {
+  QByteArray z;
+  return peekPlane(r, expected, z) && inflatePlane(z, dest, expected);
 }
 
 bool sizeOk(qint64 w, qint64 h) { return w >= 0 && h >= 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
@@ -298,14 +317,26 @@ bool decodeLayer(Reader r, TIELayer& l, QString& why) {
     return false;
   }
   if (fmt != ienull && w > 0 && h > 0) {
+    // Both planes are checked against the bytes present before the picture
+    // is allocated: a tiny file cannot claim gigabytes.
+    const size_t bytes = size_t(TIEBitmap::RowLenFor(int(w), TIEPixelFormat(fmt))) * h, alphaBytes = size_t(w) * h;
+    QByteArray pixels, alphaPlane;
+    if (!peekPlane(r, bytes, pixels)) {
+      why = QStringLiteral("pixel data damaged");
+      return false;
+    }
+    if (alpha && !peekPlane(r, alphaBytes, alphaPlane)) {
+      why = QStringLiteral("alpha data damaged");
+      return false;
+    }
     TIEBitmap b{int(w), int(h), TIEPixelFormat(fmt)};
-    if (!getPlane(r, b.Bits(), b.ByteSize())) {
+    if (size_t(b.ByteSize()) != bytes || !inflatePlane(pixels, b.Bits(), bytes)) {
       why = QStringLiteral("pixel data damaged");
       return false;
     }
     if (alpha) {
       b.EnsureAlphaChannel();
-      if (!getPlane(r, b.AlphaScanLine(0), size_t(w) * size_t(h))) {
+      if (!inflatePlane(alphaPlane, b.AlphaScanLine(0), alphaBytes)) {
         why = QStringLiteral("alpha data damaged");
         return false;
       }
@@ -407,8 +438,11 @@ bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selecti
     } else if (tag == "SELE") {
       const uint32_t w = payload.u32(), h = payload.u32();
       if (!payload.ok() || !sizeOk(w, h)) return fail(damaged.arg(QStringLiteral("bad selection")));
+      QByteArray z;
+      if (w && h && !peekPlane(payload, size_t(TIEBitmap::RowLenFor(int(w), ie8g)) * h, z))
+        return fail(damaged.arg(QStringLiteral("selection data damaged")));
       TIEBitmap plane(int(w), int(h), ie8g);
-      if (w && h && !getPlane(payload, plane.Bits(), plane.ByteSize()))
+      if (w && h && !inflatePlane(z, plane.Bits(), plane.ByteSize()))
         return fail(damaged.arg(QStringLiteral("selection data damaged")));
       selection.FromBitmap(plane);
       haveSel = true;
@@ -443,18 +477,17 @@ bool SaveLayersToFile(const TIELayerList& layers, const TIEMask* selection, cons
 }
 
 bool LoadLayersFromFile(const QString& path, TIELayerList& layers, TIEMask* selection, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString());
-    return false;
-  }
-  if (f.size() > (qint64(1) << 34)) {
-    if (error) *error = QStringLiteral("\"%1\" is too large to be a layered picture.").arg(path);
-    return false;
-  }
-  const QByteArray data = f.readAll();
-  if (data.size() != f.size()) {
-    if (error) *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString());
+  // Layers of 400 megapixels compress to far less than this.
+  constexpr qint64 kMaxFile = qint64(4) << 30;
+  QByteArray data;
+  QString why;
+  try {
+    if (!vcl::ReadRegularFile(path, kMaxFile, &data, &why)) {
+      if (error) *error = QStringLiteral("Cannot open \"%1\": %2").arg(path, why);
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    if (error) *error = QStringLiteral("\"%1\" is too large to be read.").arg(path);
     return false;
   }
   return IENDecode(data, layers, selection, error);

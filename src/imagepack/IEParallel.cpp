@@ -1,5 +1,7 @@
 #include "imagepack/IEParallel.h"
 
+#include "imagepack/TIEBitmap.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -47,6 +49,13 @@ void ParallelRows(int rows, const std::function<void(int, int)>& body, int minRo
   for (auto& t : threads) t.join();
   for (auto& e : errors)
     if (e) std::rethrow_exception(e);
+}
+
+void ParallelRows(std::initializer_list<TIEBitmap*> written, int rows, const std::function<void(int, int)>& body,
+                  int minRows) {
+  for (TIEBitmap* b : written)
+    if (b) b->Detach();
+  ParallelRows(rows, body, minRows);
 }
 
 }  // namespace ie

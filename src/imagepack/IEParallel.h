@@ -4,6 +4,9 @@
 // compute every output row from its inputs alone, so a threaded run gives the
 // same bytes as a single-threaded one.
 #include <functional>
+#include <initializer_list>
+
+class TIEBitmap;
 
 namespace ie {
 
@@ -11,6 +14,19 @@ namespace ie {
 // than minRows rows per band) stay on the calling thread. Exceptions thrown by
 // a band are re-thrown on the calling thread after all bands have finished.
 void ParallelRows(int rows, const std::function<void(int y0, int y1)>& body, int minRows = 16);
+
+// The same for a routine whose bands write into the given bitmaps. Each of
+// them gets its own pixel and alpha buffers (TIEBitmap::Detach) on the
+// calling thread before any band starts: a buffer still shared copy-on-write
+// would otherwise be copied by several bands at once, each writing into a
+// copy of its own. The bands must not copy a written bitmap, nor make or
+// drop its alpha plane; make the plane before the call.
+void ParallelRows(std::initializer_list<TIEBitmap*> written, int rows,
+                  const std::function<void(int y0, int y1)>& body, int minRows = 16);
+inline void ParallelRows(TIEBitmap& written, int rows, const std::function<void(int y0, int y1)>& body,
+                         int minRows = 16) {
+  ParallelRows({&written}, rows, body, minRows);
+}
 
 // Upper bound on threads for ParallelRows; 0 = all cores (the default).
 // 1 makes every routine single-threaded (tests compare both runs).

@@ -1,9 +1,39 @@
 #include "imagepack/TIEBitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+
+namespace ie {
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+// Below this a plane is an ordinary allocation: rounding it up to a whole
+// huge page would waste more than it saves.
+constexpr size_t kHugeFrom = size_t(8) << 20;
+}  // namespace
+
+void* AllocatePixelMemory(size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  void* p = nullptr;
+  if (bytes >= kHugeFrom) {
+    if (bytes > std::numeric_limits<size_t>::max() - kHugePage) throw std::bad_alloc();
+    const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    p = std::aligned_alloc(kHugePage, rounded);
+    // Only a hint: without huge pages the plane works the same.
+    if (p) madvise(p, rounded, MADV_HUGEPAGE);
+  } else {
+    p = std::malloc(bytes);
+  }
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void FreePixelMemory(void* p) noexcept { std::free(p); }
+}  // namespace ie
 
 TIEBitmap::TIEBitmap(int width, int height, TIEPixelFormat pf) { Allocate(width, height, pf); }
 
@@ -26,7 +56,11 @@ int TIEBitmap::RowLenFor(int width, TIEPixelFormat pf) {
   return int(bytes);
 }
 
-void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
+void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) { allocate(width, height, pf, true); }
+
+void TIEBitmap::AllocateForOverwrite(int width, int height, TIEPixelFormat pf) { allocate(width, height, pf, false); }
+
+void TIEBitmap::allocate(int width, int height, TIEPixelFormat pf, bool zero) {
   alpha_.reset();
   if (width <= 0 || height <= 0 || pf == ienull) {
     Clear();
@@ -35,11 +69,16 @@ void TIEBitmap::Allocate(int width, int height, TIEPixelFormat pf) {
   int row = RowLenFor(width, pf);
   size_t total = size_t(row) * size_t(height);
   if (total / size_t(height) != size_t(row)) throw std::bad_alloc();
-  pixels_ = std::make_shared<Buffer>(total, 0);
+  pixels_ = zero ? std::make_shared<Buffer>(total, 0) : std::make_shared<Buffer>(total);
   width_ = width;
   height_ = height;
   rowLen_ = row;
   format_ = pf;
+}
+
+void TIEBitmap::SwapPixels(TIEBitmap& other) {
+  if (other.width_ != width_ || other.height_ != height_ || other.format_ != format_) return;
+  pixels_.swap(other.pixels_);
 }
 
 void TIEBitmap::Clear() {
@@ -49,12 +88,28 @@ void TIEBitmap::Clear() {
   alpha_.reset();
 }
 
+namespace {
+// A private copy of a shared plane: one block copy into memory that is not
+// zero-filled first.
+template <class Buffer>
+std::shared_ptr<Buffer> copyOf(const Buffer& b) {
+  auto out = std::make_shared<Buffer>(b.size());
+  if (!b.empty()) std::memcpy(out->data(), b.data(), b.size());
+  return out;
+}
+}  // namespace
+
 void TIEBitmap::detachPixels() {
-  if (pixels_ && pixels_.use_count() > 1) pixels_ = std::make_shared<Buffer>(*pixels_);
+  if (pixels_ && pixels_.use_count() > 1) pixels_ = copyOf(*pixels_);
 }
 
 void TIEBitmap::detachAlpha() {
-  if (alpha_ && alpha_.use_count() > 1) alpha_ = std::make_shared<Buffer>(*alpha_);
+  if (alpha_ && alpha_.use_count() > 1) alpha_ = copyOf(*alpha_);
+}
+
+void TIEBitmap::Detach() {
+  detachPixels();
+  detachAlpha();
 }
 
 uint8_t* TIEBitmap::ScanLine(int y) {
@@ -114,6 +169,11 @@ void TIEBitmap::SetPixel(int x, int y, TRGB c) {
 void TIEBitmap::EnsureAlphaChannel(uint8_t fill) {
   if (alpha_ || IsEmpty()) return;
   alpha_ = std::make_shared<Buffer>(size_t(width_) * size_t(height_), fill);
+}
+
+void TIEBitmap::EnsureAlphaForOverwrite() {
+  if (alpha_ || IsEmpty()) return;
+  alpha_ = std::make_shared<Buffer>(size_t(width_) * size_t(height_));
 }
 
 uint8_t* TIEBitmap::AlphaScanLine(int y) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 enum TIEPixelFormat { ienull = 0, ie1g, ie8g, ie24RGB, ie48RGB };
@@ -78,6 +79,36 @@ inline uint8_t IELuma601(const TRGB& p) {
   return uint8_t((p.r * 19595u + p.g * 38470u + p.b * 7471u + 0x8000u) >> 16);
 }
 
+namespace ie {
+// Memory of pixel planes. Large planes start on a 2 MiB boundary and ask the
+// kernel for huge pages: a fresh 72 MB picture then costs a few dozen page
+// faults instead of eighteen thousand, and row loops over it miss the TLB far
+// less. Elements are default-initialised, so a plane is zero-filled only when
+// it is asked for (a routine that writes every pixel skips that pass).
+void* AllocatePixelMemory(size_t bytes);
+void FreePixelMemory(void* p) noexcept;
+
+template <class T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <class U>
+  PixelAllocator(const PixelAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocatePixelMemory(n * sizeof(T))); }
+  void deallocate(T* p, size_t) noexcept { FreePixelMemory(p); }
+  template <class U>
+  void construct(U* p) noexcept(noexcept(::new(static_cast<void*>(p)) U)) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
+};
+}  // namespace ie
+
 class TIEBitmap {
 public:
   TIEBitmap() = default;
@@ -91,7 +122,15 @@ public:
   // New zeroed pixels (black, or 0 bits); drops the alpha plane. Throws
   // std::bad_alloc when the size cannot be held; a size <= 0 gives an empty bitmap.
   void Allocate(int width, int height, TIEPixelFormat pf = ie24RGB);
+  // The same with pixels (and, by EnsureAlphaForOverwrite, an alpha plane)
+  // left undefined: for routines that write every one of them.
+  void AllocateForOverwrite(int width, int height, TIEPixelFormat pf = ie24RGB);
+  void EnsureAlphaForOverwrite();
   void Clear();  // empty bitmap
+  // Exchanges the pixel planes with other, which must have the same size and
+  // format (else nothing happens); the alpha planes stay where they are. A
+  // routine that cannot work in place writes a new plane and swaps it in.
+  void SwapPixels(TIEBitmap& other);
   void Assign(const TIEBitmap& src) { *this = src; }
 
   int Width() const { return width_; }
@@ -105,6 +144,13 @@ public:
 
   static int RowLenFor(int width, TIEPixelFormat pf);
   static int BitsPerPixel(TIEPixelFormat pf);
+
+  // Gives this bitmap its own pixel and alpha buffers when it shares them
+  // (a forced private copy); nothing happens when they are its own already.
+  // Row loops that write from several threads call it (through the band
+  // helper of IEParallel.h) before the bands start: the copy-on-write check
+  // of the non-const accessors is not safe to race.
+  void Detach();
 
   // Row access. The non-const form makes the buffer this bitmap's own first.
   uint8_t* ScanLine(int y);
@@ -163,9 +209,11 @@ public:
   const void* PixelBufferId() const { return pixels_.get(); }
   const void* AlphaBufferId() const { return alpha_.get(); }
   long PixelUseCount() const { return pixels_.use_count(); }
+  long AlphaUseCount() const { return alpha_.use_count(); }
 
 private:
-  using Buffer = std::vector<uint8_t>;
+  using Buffer = std::vector<uint8_t, ie::PixelAllocator<uint8_t>>;
+  void allocate(int width, int height, TIEPixelFormat pf, bool zero);
   void detachPixels();
   void detachAlpha();
 

@@ -1,6 +1,8 @@
 #include "imagepack/TIEMask.h"
 
+#include "imagepack/IEBlur.h"
 #include "imagepack/IEGeometry.h"
+#include "imagepack/IEMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,26 +202,8 @@ void TIEMask::Invert() {
 void TIEMask::Feather(int radius) {
   if (radius <= 0 || !plane_) return;
   detach();
-  std::vector<uint8_t>& p = *plane_;
-  std::vector<uint8_t> tmp(std::max(width_, height_));
-  const int w = width_, h = height_;
-  // Box blur along one line with the edge value repeated; running sums keep
-  // it linear in the radius.
-  auto blurLine = [&](uint8_t* base, int count, size_t step) {
-    const int win = 2 * radius + 1;
-    long sum = 0;
-    for (int k = -radius; k <= radius; ++k) sum += base[size_t(std::clamp(k, 0, count - 1)) * step];
-    for (int i = 0; i < count; ++i) {
-      tmp[size_t(i)] = uint8_t((sum + win / 2) / win);
-      int out = std::clamp(i - radius, 0, count - 1), in = std::clamp(i + radius + 1, 0, count - 1);
-      sum += base[size_t(in) * step] - base[size_t(out) * step];
-    }
-    for (int i = 0; i < count; ++i) base[size_t(i) * step] = tmp[size_t(i)];
-  };
-  for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < h; ++y) blurLine(p.data() + size_t(y) * size_t(w), w, 1);
-    for (int x = 0; x < w; ++x) blurLine(p.data() + size_t(x), h, size_t(w));
-  }
+  // The edge values repeat beyond the picture.
+  IEBoxBlurPlane(plane_->data(), width_, height_, 1, size_t(width_), radius);
   recomputeBox();
 }
 
@@ -283,8 +267,8 @@ void IEWriteBackThroughMask(TIEBitmap& bmp, const TIEBitmap& before0, const TIEB
   if (alpha) bmp.EnsureAlphaChannel();
   const TIEBitmap& cw = work;
   const TIEBitmap& cb = before;
-  // Coverage k mixes old and new: (old * (255 - k) + new * k) / 255, rounded.
-  auto mix = [](int o, int n, int k) { return uint8_t((o * (255 - k) + n * k + 127) / 255); };
+  // Coverage k mixes old and new.
+  const auto mix = [](int o, int n, int k) { return IEMix255(o, n, k); };
   for (int y = 0; y < area.height(); ++y) {
     const uint8_t* m = sel.ScanLine(area.top() + y);
     if (!m) continue;

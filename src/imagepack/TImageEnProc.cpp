@@ -198,6 +198,49 @@ bool TImageEnProc::pointOp(const QString& caption, const std::function<void(TIEB
   });
 }
 
+bool TImageEnProc::neighbourhoodOp(const QString& caption, int reach, const std::function<void(TIEBitmap&)>& f) {
+  return guarded(caption, [&](TIELayer& l) {
+    TIEBitmap& bmp = l.Bitmap();
+    if (bmp.PixelFormat() != ie24RGB && bmp.PixelFormat() != ie8g) bmp.ConvertTo(ie24RGB);
+    TIEMask sel;
+    if (selection_) sel = IELayerSelection(*selection_, l.PosX, l.PosY, bmp.Width(), bmp.Height());
+    if (sel.IsEmpty() || sel.IsFull()) {
+      f(bmp);
+      return;
+    }
+    // The selected box with the margin the filter reads, so that its edge
+    // pixels see their real surroundings; only the box is written back.
+    const QRect box = sel.BoundingBox();
+    const QRect around = box.adjusted(-reach, -reach, reach, reach).intersected(bmp.Rect());
+    TIEBitmap work = bmp.Copy(around);
+    f(work);
+    const TIEBitmap changed = work.Copy(box.translated(-around.topLeft()));
+    IEWriteBackThroughMask(bmp, bmp.Copy(box), changed, box, sel);
+  });
+}
+
+bool TImageEnProc::Blur(double radius) {
+  if (!(radius > 0)) return false;
+  return neighbourhoodOp(QStringLiteral("Blur"), IEBlurReach(radius), [radius](TIEBitmap& b) { IEBlur(b, radius); });
+}
+
+bool TImageEnProc::MotionBlur(double angle, int length) {
+  if (length <= 1) return false;
+  return neighbourhoodOp(QStringLiteral("MotionBlur"), length / 2 + 1,
+                         [angle, length](TIEBitmap& b) { IEMotionBlur(b, angle, length); });
+}
+
+bool TImageEnProc::UnsharpMask(double radius, double amount, double threshold) {
+  if (!(radius > 0)) return false;
+  return neighbourhoodOp(QStringLiteral("UnsharpMask"), IEBlurReach(radius),
+                         [=](TIEBitmap& b) { IEUnsharpMask(b, radius, amount, threshold); });
+}
+
+bool TImageEnProc::MedianFilter(const TIEMedianParams& params) {
+  const int reach = std::max(params.WindowX, params.WindowY) / 2 + 1;
+  return neighbourhoodOp(QStringLiteral("MedianFilter"), reach, [params](TIEBitmap& b) { IEMedianFilter(b, params); });
+}
+
 bool TImageEnProc::Resample(int w, int h, TResampleFilter filter) {
   if (w <= 0 || h <= 0) return false;
   return geometry(QStringLiteral("Resample"), [&](const TIEBitmap& b) { return IEResample(b, w, h, filter); });
@@ -287,16 +330,23 @@ bool TImageEnProc::ConvertTo(TIEPixelFormat pf) {
   });
 }
 
+bool TImageEnProc::AdjustTemperature(int kelvin) {
+  return pointOp(QStringLiteral("AdjustTemperature"), [kelvin](TIEBitmap& b) {
+    if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
+    IEAdjustTemperature(b, kelvin);
+  });
+}
+
 bool TImageEnProc::Negative() { return pointOp(QStringLiteral("Negative"), [](TIEBitmap& b) { IENegative(b); }); }
 
 bool TImageEnProc::ConvertToGray() {
   return pointOp(QStringLiteral("ConvertToGray"), [](TIEBitmap& b) { IEConvertToGray(b); });
 }
 
-TIEHistogram TImageEnProc::GetHistogram() const {
+TIEHistogram TImageEnProc::GetHistogram(bool withHue) const {
   TIELayer* l = imageLayer();
   if (!l) return TIEHistogram();
-  if (!selection_ || selection_->IsEmpty()) return IEGetHistogram(l->Bitmap());
+  if (!selection_ || selection_->IsEmpty()) return IEGetHistogram(l->Bitmap(), nullptr, withHue);
   TIEMask sel = IELayerSelection(*selection_, l->PosX, l->PosY, l->Bitmap().Width(), l->Bitmap().Height());
-  return IEGetHistogram(l->Bitmap(), &sel);
+  return IEGetHistogram(l->Bitmap(), &sel, withHue);
 }

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "imagepack/IEBlur.h"
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/TIEBitmap.h"
@@ -116,7 +117,16 @@ public:
   bool ConvertTo(TIEPixelFormat pf);
   bool Negative();       // inside the selection
   bool ConvertToGray();  // inside the selection
-  TIEHistogram GetHistogram() const;  // inside the selection
+  // Warmer below 5500 K, colder above (IEAdjustTemperature), inside the selection.
+  bool AdjustTemperature(int kelvin);
+  TIEHistogram GetHistogram(bool withHue = false) const;  // inside the selection
+  // Neighbourhood filters of IEBlur.h, inside the selection: the selected
+  // part is filtered with the pixels around it it reaches, and written back
+  // through the selection's coverage.
+  bool Blur(double radius);
+  bool MotionBlur(double angle, int length);
+  bool UnsharpMask(double radius, double amount, double threshold);
+  bool MedianFilter(const TIEMedianParams& params);
 
 private:
   friend class TIEEditScope;  // keeps the redo list of a step it may roll back
@@ -127,6 +137,7 @@ private:
   bool guarded(const QString& caption, const std::function<void(TIELayer&)>& f);
   bool geometry(const QString& caption, const std::function<TIEBitmap(const TIEBitmap&)>& f);
   bool pointOp(const QString& caption, const std::function<void(TIEBitmap&)>& f);
+  bool neighbourhoodOp(const QString& caption, int reach, const std::function<void(TIEBitmap&)>& f);
   void layerSizeChanged(TIELayer& l);
 
   TIELayerList* layers_ = nullptr;

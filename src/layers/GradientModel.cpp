@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "imagepack/IEParallel.h"
 #include "vcl/Numbers.h"
@@ -129,8 +130,7 @@ std::vector<TColor> GenerateGradient(const TFunkyGradient& model, int colors, TI
   if (surface.IsEmpty()) return model.SortedColors();
   const bool alongWidth = h < w;
   const std::vector<TRGB> strip = GradientStrip(model, colors, alongWidth ? w : h);
-  surface.Bits();  // own the buffer before the bands write into it
-  ie::ParallelRows(h, [&](int y0, int y1) {
+  ie::ParallelRows(surface, h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* row = surface.PPixels_ie24RGB(0, y);
       if (alongWidth)
@@ -217,14 +217,13 @@ void DrawGradient(TIEBitmap& canvas, const TFunkyGradient& model, int colors, co
     default: return;
   }
 
-  canvas.Bits();  // own the buffer before the bands write into it
   if (rows) {
-    ie::ParallelRows(H, [&](int y0, int y1) {
+    ie::ParallelRows(canvas, H, [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y) PlaceRun(canvas.PPixels_ie24RGB(0, y), W, A, off[size_t(y)]);
     });
   } else {
     const long long bl = static_cast<long long>(B.size());
-    ie::ParallelRows(H, [&](int y0, int y1) {
+    ie::ParallelRows(canvas, H, [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y) {
         TRGB* row = canvas.PPixels_ie24RGB(0, y);
         for (int x = 0; x < W; ++x) {
@@ -244,7 +243,7 @@ void RenderDiagonal(TIEBitmap& target, const std::vector<TRGB>& strip, bool toRi
   // The right lines run one further so that column 0 ends with a line too.
   const long long gMax = (long long)sw + sh - (toRight ? 1 : 2);
   const long long last = static_cast<long long>(strip.size()) - 1;
-  ie::ParallelRows(ph, [&](int y0, int y1) {
+  ie::ParallelRows(target, ph, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* row = target.PPixels_ie24RGB(0, y);
       // One 45-degree line per g: x + y = g (left), sw - x + y = g (right).
@@ -295,10 +294,9 @@ void RenderRadial(TIEBitmap& target, const std::vector<TRGB>& strip) {
     const long double dx = X - r.cx, dy = Y - r.cy;
     return dx * dx * r.b2 + dy * dy * r.a2 <= r.a2 * r.b2;
   };
-  target.Bits();
   const int n = int(rings.size());
   const long double cx = rings.empty() ? 0 : rings[0].cx;
-  ie::ParallelRows(ph, [&](int y0, int y1) {
+  ie::ParallelRows(target, ph, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       TRGB* row = target.PPixels_ie24RGB(0, y);
       const long double Y = y + 0.5L;
@@ -323,8 +321,7 @@ void StretchSquare(const TIEBitmap& square, TIEBitmap& target) {
   const int sw = square.Width(), sh = square.Height();
   std::vector<int> xs(static_cast<size_t>(pw));
   for (int x = 0; x < pw; ++x) xs[size_t(x)] = int((long long)x * sw / pw);
-  target.Bits();
-  ie::ParallelRows(ph, [&](int y0, int y1) {
+  ie::ParallelRows(target, ph, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const TRGB* src = square.PPixels_ie24RGB(0, int((long long)y * sh / ph));
       TRGB* row = target.PPixels_ie24RGB(0, y);
@@ -358,7 +355,7 @@ void ApplyGradientRamp(TIEBitmap& target, const TGradientSettings& s) {
       set(0, L, [](long long) { return uint8_t(0); });
     }
   }
-  target.AlphaScanLine(0);  // make and own the plane before the bands write
+  target.AlphaScanLine(0);  // make and own the plane (only it) before the bands write
   ie::ParallelRows(target.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) std::copy(col.begin(), col.end(), target.AlphaScanLine(y));
   });
@@ -378,9 +375,9 @@ TGradientRender RenderGradient(const TFunkyGradient& model, const TGradientSetti
   out.SortedColors = GenerateGradient(model, colors, square, GradientSquareSize, 1);
   {
     TIEBitmap line = square;
-    square.Allocate(GradientSquareSize, GradientSquareSize);
-    ie::ParallelRows(GradientSquareSize, [&](int y0, int y1) {
-      const TRGB* src = line.PPixels_ie24RGB(0, 0);
+    square.AllocateForOverwrite(GradientSquareSize, GradientSquareSize);
+    ie::ParallelRows(square, GradientSquareSize, [&](int y0, int y1) {
+      const TRGB* src = std::as_const(line).PPixels_ie24RGB(0, 0);
       for (int y = y0; y < y1; ++y) std::copy(src, src + GradientSquareSize, square.PPixels_ie24RGB(0, y));
     });
   }
@@ -388,7 +385,6 @@ TGradientRender RenderGradient(const TFunkyGradient& model, const TGradientSetti
 
   if (!target.IsEmpty()) {
     if (s.Style == gsDiagonal_L || s.Style == gsDiagonal_R) {
-      target.Bits();
       RenderDiagonal(target, GradientStrip(model, colors, TFunkyGradient::StripWidth), s.Style == gsDiagonal_R,
                      std::max(sourceW, 1), std::max(sourceH, 1));
     } else if (s.Style == gsRadial) {

@@ -92,7 +92,9 @@ TAdvTrackBar::TAdvTrackBar(QWidget* parent, int min, int max, int pos) : QSlider
 }
 
 void TAdvTrackBar::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::RightButton && ResetOnRightClick) {
+  const bool right = ResetTest == TResetTest::Button ? e->button() == Qt::RightButton
+                                                      : (e->buttons() & Qt::RightButton) != 0;
+  if (right && ResetOnRightClick) {
     setValue(default_);
     emit Released();
     e->accept();

@@ -101,7 +101,10 @@ private:
 };
 
 // Track bar: Min, Max, Position; Changed fires on every change, the right
-// mouse button resets the bar to its default position (the dialogs' convention).
+// mouse button resets the bar to its default position (the dialogs'
+// convention). The reset is tested in one of two forms: the button pressed is
+// the right one (Button), or the right button is down during a press, also
+// one of the left button (ShiftState).
 class TAdvTrackBar : public QSlider, public TControlText {
   Q_OBJECT
 public:
@@ -114,6 +117,8 @@ public:
   int DefaultPosition() const { return default_; }
   void SetDefaultPosition(int p) { default_ = p; }
   bool ResetOnRightClick = true;
+  enum class TResetTest { Button, ShiftState };
+  TResetTest ResetTest = TResetTest::Button;
 
 signals:
   void Released();

@@ -39,16 +39,14 @@ QString FloatToIniText(double v) {
 }
 
 TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {
-  QFile f(fileName_);
-  if (!fileName_.isEmpty() && f.open(QIODevice::ReadOnly)) {
-    // Guard against absurd files: an ini larger than 64 MiB is not ours.
-    if (f.size() <= 64ll * 1024 * 1024) {
-      QByteArray data = f.readAll();
-      auto toUtf16 = QStringDecoder(QStringDecoder::Utf8);
-      QString text = toUtf16(data);
-      if (toUtf16.hasError()) text = QString::fromLatin1(data);
-      SetText(text);
-    }
+  // Only a regular file of at most 64 MiB is ours: a folder, FIFO or device
+  // named as a settings file reads as a missing one.
+  QByteArray data;
+  if (!fileName_.isEmpty() && ReadRegularFile(fileName_, 64ll * 1024 * 1024, &data)) {
+    auto toUtf16 = QStringDecoder(QStringDecoder::Utf8);
+    QString text = toUtf16(data);
+    if (toUtf16.hasError()) text = QString::fromLatin1(data);
+    SetText(text);
   }
   dirty_ = false;
 }

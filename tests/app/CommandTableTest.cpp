@@ -140,6 +140,24 @@ TEST_F(CommandTable, WindowMenuListsOnlyDocumentsInEitherLanguage) {
   }
 }
 
+// A plug-in item's Tag is its index in the list, which is no text number.
+TEST_F(CommandTable, PluginItemsKeepTheirNamesInEitherLanguage) {
+  QStringList lines, names;
+  for (int i = 0; i < 24; ++i) {
+    names << QStringLiteral("Filter %1").arg(i);
+    lines << QStringLiteral("Cat|") + names.last();
+  }
+  form->BuildPluginMenu(lines);
+  for (bool english : {true, false}) {
+    if (english) form->Englisch1Click();
+    else form->Deutsch1Click();
+    QStringList listed;
+    for (QMenu* cat : form->PS_Plugin_Menu->findChildren<QMenu*>())
+      for (QAction* a : cat->actions()) listed << a->text();
+    EXPECT_EQ(listed, names) << (english ? "English" : "German");
+  }
+}
+
 TEST_F(CommandTable, CommandsNotBuiltStayDisabledWhateverEnablesThem) {
   int notBuilt = 0;
   auto expectRows = [&](const char* when) {

@@ -13,7 +13,7 @@
 
 #include "ActionLayerWindowTest.h"
 #include "app/DialogRegistry.h"
-#include "app/EffectDialog.h"
+#include "forms/EffectDialog.h"
 #include "platform/ClipboardStore.h"
 #include "vcl/IniFiles.h"
 
@@ -799,7 +799,7 @@ TEST_F(DispatcherShowForm, DialogsOwnStepAndSettingsAroundTheRun) {
     const int undoBefore = doc->UndoCount();
     Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
       auto* d = dynamic_cast<TTestDialog*>(rq.dialog);
-      d->LivePreview = true;
+      d->SetVariant(effect::TVariant::LivePreview);
       d->EffectDialog::FormActivate();  // the first activation, as showing it runs
       EXPECT_EQ(doc->UndoCount(), undoBefore + 2);
       d->Strength->SetPosition(99);

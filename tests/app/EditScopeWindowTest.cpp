@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "ActionLayerWindowTest.h"
-#include "app/EffectDialog.h"
+#include "forms/EffectDialog.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST_F(EditScopeWindow, AStepHandedOverByTheRunnerIsKeptOnlyOnCommit) {
 // it) takes its preview with it.
 class TPaintDialog : public EffectDialog {
 public:
-  explicit TPaintDialog(QWidget* owner) : EffectDialog(owner, "Paint_Form", "") { LivePreview = true; }
+  explicit TPaintDialog(QWidget* owner) : EffectDialog(owner, "Paint_Form", "") { SetVariant(effect::TVariant::LivePreview); }
   void Preview() override {
     if (TIELayer* l = WorkLayer()) l->Bitmap().Fill(kDone);
   }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "MervaloTest.h"
 #include "app/Language.h"
 #include "app/StringTable.h"
@@ -481,6 +483,33 @@ TEST_F(Language, AMissingUserFileChangesNothingAndShowsNothing) {
   EXPECT_EQ(t.dialogLabel->text(), label);
   EXPECT_EQ(t.dialog->windowTitle(), title);
   EXPECT_TRUE(Dialogs().Requests().empty());
+}
+
+TEST_F(Language, ADeviceFifoOrHugeFileAsLanguageFileIsNotReadAndSaysSo) {
+  const QString fifo = TempPath("pipe.mvs");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString huge = WriteFile("huge.mvs", "[Mervalo_Sprache]\n20c=Riesig\n" + QByteArray(5 << 20, ';'));
+  for (const QString& path : {QStringLiteral("/dev/zero"), fifo, huge}) {
+    SCOPED_TRACE(path.toStdString());
+    TestWindows t;
+    app::Deutsch1Click(t.env);
+    const QString label = t.dialogLabel->text(), deutsch = t.deutsch->text();
+    t.state.german = false;
+    t.state.english = false;
+    t.state.sprache = path;
+    Dialogs().AnswerAllWith(mrOk);
+    const size_t before = Dialogs().Requests().size();
+    // In a child first: /dev/zero would fill memory and the FIFO hang the start.
+    const mvtest::TCappedRun run = mvtest::RunWithMemoryCap(
+        128 << 20, [&] { app::AktSprache(t.env); return Dialogs().Requests().size() == before + 1; }, 20);
+    EXPECT_TRUE(run.finished && run.result) << run.what;
+    app::AktSprache(t.env);
+    ASSERT_EQ(Dialogs().Requests().size(), before + 1);
+    EXPECT_TRUE(Dialogs().Requests().back().text.startsWith("Die Sprachdatei " + path + " kann nicht gelesen werden"))
+        << Dialogs().Requests().back().text.toStdString();
+    EXPECT_EQ(t.dialogLabel->text(), label);
+    EXPECT_EQ(t.deutsch->text(), deutsch);
+  }
 }
 
 TEST_F(Language, TheOwnLanguageCommandAsksForAFileAndRemembersIt) {

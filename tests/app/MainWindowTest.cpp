@@ -433,13 +433,15 @@ bool arrivesAt(QWidget* w, QPoint p) {
 }
 
 TEST_F(MainWindow, WindowPushedIntoTheCornerGoesBackToItsStoredPlace) {
-  WriteIni("[Main]\nForm_Top=60\nForm_Left=70\nForm_Height=740\nForm_Width=980\n[Ver]\nVersion=7.09.00\n");
+  // The test screen is 800 x 800 and the window at least 910 wide: the
+  // stored width is the smallest one, so that it is kept as stored.
+  WriteIni("[Main]\nForm_Top=60\nForm_Left=70\nForm_Height=740\nForm_Width=910\n[Ver]\nVersion=7.09.00\n");
   auto f = NewForm();
   f->show();
   ASSERT_TRUE(arrivesAt(f.get(), QPoint(70, 60)));
   f->move(0, 0);  // what a desktop does to a window it cannot place: its frame in the corner
   EXPECT_TRUE(arrivesAt(f.get(), QPoint(70, 60))) << "still at " << f->geometry().x() << "," << f->geometry().y();
-  EXPECT_EQ(f->geometry().size(), QSize(980, 740));
+  EXPECT_EQ(f->geometry().size(), QSize(910, 740));
   mvtest::ProcessEvents(400);
   EXPECT_FALSE(f->ResizeTimer->Enabled()) << "a one-shot: it stops once the window is back";
   // A place of the user's choosing stays, and is what the settings keep.

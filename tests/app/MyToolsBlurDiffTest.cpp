@@ -4,6 +4,7 @@
 
 #include "MyToolsTestPictures.h"
 #include "app/MyTools.h"
+#include "imagepack/IEBlur.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/view/TImageEnView.h"
 
@@ -34,7 +35,7 @@ struct Spot {
     pic.Fill(ground);
     *pic.PPixels_ie24RGB(X, Y) = spot;
     blurred = pic;
-    BlurBitmap(blurred, radius);
+    IEBlur(blurred, radius);
   }
   TRGB At(const TIEBitmap& b) const { return *b.PPixels_ie24RGB(X, Y); }
 };
@@ -45,13 +46,13 @@ TEST(BlurDiff, FlatPicturesStayFlat) {
   // The blur of a flat picture is itself: no filter has a difference to act on.
   const TIEBitmap flat = Solid(20, 12, 90, 140, 200);
   const std::vector<std::function<void(TIEBitmap&)>> filters = {
-      [](TIEBitmap& b) { SoftenUSM(b, 0, "RGB", 50, 200, 3); },
-      [](TIEBitmap& b) { UnsharpMaskView(b, false, 0, "RGB", 0, 3, 0, 100, 100); },
-      [](TIEBitmap& b) { UnsharpMaskView(b, true, 0, "RGB", 0, 4, 30, 100, 100); },
-      [](TIEBitmap& b) { LocalContrastUSM(b, 0, 3, 80, 80); },
-      [](TIEBitmap& b) { SmoothByThreshold(b, true, true, true, 10, 128, 3); },
-      [](TIEBitmap& b) { BlurSelectedChannels(b, true, true, true, false, 0, 3); },
-      [](TIEBitmap& b) { BlurSelectedChannels(b, true, true, true, true, 0, 3); },
+      [](TIEBitmap& b) { SoftenUSM(b, {.Threshold = 50, .Strength = 200, .Radius = 3}); },
+      [](TIEBitmap& b) { UnsharpMaskView(b, {.Radius = 3}); },
+      [](TIEBitmap& b) { UnsharpMaskView(b, {.MotionBlur = true, .Radius = 4, .Angle = 30}); },
+      [](TIEBitmap& b) { LocalContrastUSM(b, {.Threshold = 0, .Radius = 3, .DarkStrength = 80, .LightStrength = 80}); },
+      [](TIEBitmap& b) { SmoothByThreshold(b, {.Threshold = 10, .Mixing = 128, .Radius = 3}); },
+      [](TIEBitmap& b) { BlurSelectedChannels(b, {.Threshold = 0, .Radius = 3}); },
+      [](TIEBitmap& b) { BlurSelectedChannels(b, {.Channels = bdRGB, .Median = true, .Threshold = 0, .Radius = 3}); },
   };
   for (size_t i = 0; i < filters.size(); ++i) {
     TIEBitmap b = flat;
@@ -63,13 +64,13 @@ TEST(BlurDiff, FlatPicturesStayFlat) {
 TEST(BlurDiff, RadiusZeroOrNothingChosenChangesNothing) {
   const TIEBitmap src = RandomPicture(23, 17, 5);
   const std::vector<std::function<void(TIEBitmap&)>> filters = {
-      [](TIEBitmap& b) { HighPassBlend(b, 2, 0, 80, 0); },
-      [](TIEBitmap& b) { UnsharpMaskView(b, false, 0, "RGB", 0, 0, 0, 100, 100); },
-      [](TIEBitmap& b) { LocalContrastUSM(b, 0, 0, 80, 80); },
-      [](TIEBitmap& b) { SmoothByThreshold(b, false, false, false, 0, 255, 4); },
-      [](TIEBitmap& b) { BlurSelectedChannels(b, false, false, false, false, 0, 4); },
+      [](TIEBitmap& b) { HighPassBlend(b, {.Opacity = 80, .Radius = 0}); },
+      [](TIEBitmap& b) { UnsharpMaskView(b, {.Radius = 0}); },
+      [](TIEBitmap& b) { LocalContrastUSM(b, {.Threshold = 0, .Radius = 0, .DarkStrength = 80, .LightStrength = 80}); },
+      [](TIEBitmap& b) { SmoothByThreshold(b, {.Channels = 0, .Threshold = 0, .Mixing = 255, .Radius = 4}); },
+      [](TIEBitmap& b) { BlurSelectedChannels(b, {.Channels = 0, .Threshold = 0, .Radius = 4}); },
       // No difference is below a threshold of 0.
-      [](TIEBitmap& b) { SoftenUSM(b, 0, "RGB", 0, 255, 4); },
+      [](TIEBitmap& b) { SoftenUSM(b, {.Threshold = 0, .Strength = 255, .Radius = 4}); },
   };
   for (size_t i = 0; i < filters.size(); ++i) {
     TIEBitmap b = src;
@@ -77,7 +78,7 @@ TEST(BlurDiff, RadiusZeroOrNothingChosenChangesNothing) {
     EXPECT_TRUE(SameBytes(b, src)) << "filter " << i;
   }
   TIEBitmap empty;
-  SoftenUSM(empty, 0, "RGB", 10, 100, 2);  // must not crash
+  SoftenUSM(empty, {.Threshold = 10, .Strength = 100, .Radius = 2});  // must not crash
   EXPECT_TRUE(empty.IsEmpty());
 }
 
@@ -85,14 +86,14 @@ TEST(BlurDiff, SoftenMixesOnlyNamedChannelsTowardTheBlur) {
   Spot s(TRGB{100, 100, 100}, TRGB{110, 110, 110}, 2);
   const TRGB u = s.At(s.blurred);
   TIEBitmap b = s.pic;
-  SoftenUSM(b, 0, "R", 50, 51, 2);
+  SoftenUSM(b, {.Channels = bdRed, .Threshold = 50, .Strength = 51, .Radius = 2});
   const TRGB r = s.At(b);
   EXPECT_EQ(r.r, (110 * (255 - 51) + u.r * 51) / 255);
   EXPECT_EQ(r.g, 110);
   EXPECT_EQ(r.b, 110);
   // Strength 255 with a large threshold: the named channels become the blur.
   TIEBitmap all = s.pic;
-  SoftenUSM(all, 0, "RGB", 255, 255, 2);
+  SoftenUSM(all, {.Threshold = 255, .Strength = 255, .Radius = 2});
   EXPECT_TRUE(SameBytes(all, s.blurred));
 }
 
@@ -102,7 +103,7 @@ TEST(BlurDiff, SoftenInCMYKChangesOnlyTheBlackInk) {
   ASSERT_TRUE(SplitCMYK(src, grey, QChar(u'K'), true));
   const TCMYKPicture before = CMYKWorkPicture();
   TIEBitmap b = src;
-  SoftenUSM(b, 1, "K", 255, 255, 2);
+  SoftenUSM(b, {.Model = TBlurDiffModel::CMYK, .Channels = bdBlackK, .Threshold = 255, .Strength = 255, .Radius = 2});
   const TCMYKPicture& after = CMYKWorkPicture();
   bool kChanged = false;
   for (int y = 0; y < 12; ++y)
@@ -119,12 +120,12 @@ TEST(BlurDiff, HighPassOfAFlatPictureIsMidGreyBlendedAtOpacity) {
   const TIEBitmap flat = Solid(9, 9, 30, 120, 220);
   for (int op = 0; op < 3; ++op) {
     TIEBitmap b = flat;
-    HighPassBlend(b, op, 0, 100, 2);
+    HighPassBlend(b, {.Blend = THighPassBlend(op), .Threshold = 0, .Opacity = 100, .Radius = 2});
     const TRGB expect = IEBlendPixel(IEToRenderOperation(int(ielOverlay) + op), *flat.PPixels_ie24RGB(0, 0),
                                      TRGB{128, 128, 128});
     EXPECT_EQ(*b.PPixels_ie24RGB(4, 4), expect) << op;
     TIEBitmap none = flat;
-    HighPassBlend(none, op, 0, 0, 2);  // opacity 0
+    HighPassBlend(none, {.Blend = THighPassBlend(op), .Threshold = 0, .Opacity = 0, .Radius = 2});  // opacity 0
     EXPECT_TRUE(SameBytes(none, flat)) << op;
   }
 }
@@ -136,11 +137,11 @@ TEST(BlurDiff, HighPassKeepsLargeDifferencesAndFlattensSmallOnes) {
   const TRGB q = s.At(s.blurred);
   ASSERT_GE(255 - q.r, 128);
   TIEBitmap b = s.pic;
-  HighPassBlend(b, 2, 0, 100, 1);
+  HighPassBlend(b, {.Blend = THighPassBlend::SoftLight, .Threshold = 0, .Opacity = 100, .Radius = 1});
   EXPECT_EQ(s.At(b), IEBlendPixel(ielSoftLight, TRGB{255, 255, 255}, TRGB{255, 255, 255}));
   // A threshold above every difference makes the layer mid grey everywhere.
   TIEBitmap t = s.pic;
-  HighPassBlend(t, 2, 256, 100, 1);
+  HighPassBlend(t, {.Blend = THighPassBlend::SoftLight, .Threshold = 256, .Opacity = 100, .Radius = 1});
   EXPECT_EQ(s.At(t), IEBlendPixel(ielSoftLight, TRGB{255, 255, 255}, TRGB{128, 128, 128}));
 }
 
@@ -151,17 +152,17 @@ TEST(BlurDiff, UnsharpMaskLimitsHalosAndKeepsBorderRows) {
   const int q = s.At(s.blurred).r;
   ASSERT_GT(150 - q, 45);
   TIEBitmap b = s.pic;
-  UnsharpMaskView(b, false, 0, "RGB", 0, 2, 0, 100, 100);
+  UnsharpMaskView(b, {.Threshold = 0, .Radius = 2, .DarkStrength = 100, .LightStrength = 100});
   EXPECT_EQ(s.At(b), (TRGB{195, 195, 195}));
   // Light strength 0: a light edge stays.
   TIEBitmap off = s.pic;
-  UnsharpMaskView(off, false, 0, "RGB", 0, 2, 0, 100, 0);
+  UnsharpMaskView(off, {.Threshold = 0, .Radius = 2, .DarkStrength = 100, .LightStrength = 0});
   EXPECT_EQ(s.At(off), (TRGB{150, 150, 150}));
 
   // The first and last rows never change, whatever is around them.
   const TIEBitmap noisy = RandomPicture(30, 20, 3);
   TIEBitmap n = noisy;
-  UnsharpMaskView(n, false, 0, "RGB", 0, 3, 0, 300, 300);
+  UnsharpMaskView(n, {.Threshold = 0, .Radius = 3, .DarkStrength = 300, .LightStrength = 300});
   for (int y : {0, 19})
     for (int x = 0; x < 30; ++x) ASSERT_EQ(*n.PPixels_ie24RGB(x, y), *noisy.PPixels_ie24RGB(x, y)) << x << "," << y;
   EXPECT_FALSE(SameBytes(n, noisy));
@@ -179,14 +180,14 @@ TEST(BlurDiff, UnsharpMaskSmallDifferenceAndSoftThreshold) {
   } cases[] = {{0, 1.0}, {3, 1.0}, {d, 0.5}, {d - 1, 0.7}, {d - 2, 0.9}, {d - 3, 1.0}};
   for (const Case& c : cases) {
     TIEBitmap b = s.pic;
-    UnsharpMaskView(b, false, 0, "RGB", c.threshold, 1, 0, 50, 50);
+    UnsharpMaskView(b, {.Threshold = c.threshold, .Radius = 1, .DarkStrength = 50, .LightStrength = 50});
     const int delta = int(d * c.f);
     const int expect = std::min(255, int(delta * 0.5f + 120));
     EXPECT_EQ(s.At(b).r, expect) << "threshold " << c.threshold;
   }
   // Above the light edge's threshold nothing changes.
   TIEBitmap b = s.pic;
-  UnsharpMaskView(b, false, 0, "RGB", d + 1, 1, 0, 50, 50);
+  UnsharpMaskView(b, {.Threshold = d + 1, .Radius = 1, .DarkStrength = 50, .LightStrength = 50});
   EXPECT_EQ(s.At(b).r, 120);
 }
 
@@ -194,14 +195,15 @@ TEST(BlurDiff, LocalContrastChangesRedOnly) {
   Spot s(TRGB{90, 60, 100}, TRGB{90, 60, 160}, 2);
   const int B = s.At(s.blurred).r, v = 160 - B;
   TIEBitmap b = s.pic;
-  LocalContrastUSM(b, 0, 2, 50, 50);
+  LocalContrastUSM(b, {.Threshold = 0, .Radius = 2, .DarkStrength = 50, .LightStrength = 50});
   // Light case: limit 255 - 95/3 = 224; R + Trunc(v * 0.5) stays below it.
   ASSERT_LT(160 + v / 2, 224);
   EXPECT_EQ(s.At(b), (TRGB{90, 60, uint8_t(160 + int(v * 0.5))}));
 
   const TIEBitmap noisy = RandomPicture(25, 25, 11);
   TIEBitmap n = noisy;
-  LocalContrastUSM(n, 0, 3, 400, 400);  // strong enough to hit the limits
+  // strong enough to hit the limits
+  LocalContrastUSM(n, {.Threshold = 0, .Radius = 3, .DarkStrength = 400, .LightStrength = 400});
   bool redChanged = false;
   for (int y = 0; y < 25; ++y)
     for (int x = 0; x < 25; ++x) {
@@ -217,19 +219,19 @@ TEST(BlurDiff, SmoothReplacesOutliersAndMixesTheRest) {
   Spot s(TRGB{100, 100, 100}, TRGB{100, 100, 180}, 2);
   const TRGB u = s.At(s.blurred);
   TIEBitmap b = s.pic;
-  SmoothByThreshold(b, true, false, false, 5, 128, 2);  // red differs by more than 5
+  SmoothByThreshold(b, {.Channels = bdRed, .Threshold = 5, .Mixing = 128, .Radius = 2});  // red differs by more than 5
   EXPECT_EQ(s.At(b), u);                                // the whole pixel is replaced
   TIEBitmap m = s.pic;
-  SmoothByThreshold(m, true, false, false, 255, 128, 2);
+  SmoothByThreshold(m, {.Channels = bdRed, .Threshold = 255, .Mixing = 128, .Radius = 2});
   EXPECT_EQ(s.At(m), (TRGB{100, 100, uint8_t((180 * 127 + u.r * 128) / 255)}));
 }
 
 TEST(BlurDiff, BlurSelectedChannelsTakesOnlyTheChosenOnes) {
   const TIEBitmap src = RandomPicture(20, 14, 21);
   TIEBitmap blurred = src;
-  BlurBitmap(blurred, 3);
+  IEBlur(blurred, 3);
   TIEBitmap b = src;
-  BlurSelectedChannels(b, false, true, false, false, 0, 3);
+  BlurSelectedChannels(b, {.Channels = bdGreen, .Threshold = 0, .Radius = 3});
   for (int y = 0; y < 14; ++y)
     for (int x = 0; x < 20; ++x) {
       const TRGB o = *src.PPixels_ie24RGB(x, y), r = *b.PPixels_ie24RGB(x, y);
@@ -240,21 +242,32 @@ TEST(BlurDiff, BlurSelectedChannelsTakesOnlyTheChosenOnes) {
   // Median of a 3 x 3 window removes a lone bright pixel.
   Spot s(TRGB{40, 40, 40}, TRGB{250, 250, 250}, 1);
   TIEBitmap med = s.pic;
-  BlurSelectedChannels(med, true, true, true, true, 0, 3);
+  BlurSelectedChannels(med, {.Channels = bdRGB, .Median = true, .Threshold = 0, .Radius = 3});
   EXPECT_EQ(s.At(med), (TRGB{40, 40, 40}));
 }
 
 TEST(BlurDiff, OneThreadAndManyGiveTheSameBytes) {
   const TIEBitmap src = RandomPicture(257, 131, 77);
   const std::vector<std::function<void(TIEBitmap&)>> filters = {
-      [](TIEBitmap& b) { SoftenUSM(b, 0, "RGB", 40, 128, 3); },
-      [](TIEBitmap& b) { SoftenUSM(b, 2, "L", 40, 128, 3); },
-      [](TIEBitmap& b) { HighPassBlend(b, 1, 4, 80, 3); },
-      [](TIEBitmap& b) { UnsharpMaskView(b, false, 3, "RGB", 5, 3, 0, 120, 80); },
-      [](TIEBitmap& b) { UnsharpMaskView(b, true, 0, "RGB", 0, 6, 45, 100, 100); },
-      [](TIEBitmap& b) { LocalContrastUSM(b, 2, 4, 60, 60); },
-      [](TIEBitmap& b) { SmoothByThreshold(b, true, false, true, 20, 100, 2); },
-      [](TIEBitmap& b) { BlurSelectedChannels(b, true, true, false, true, 2, 5); },
+      [](TIEBitmap& b) { SoftenUSM(b, {.Threshold = 40, .Strength = 128, .Radius = 3}); },
+      [](TIEBitmap& b) {
+        SoftenUSM(b, {.Model = TBlurDiffModel::Lab, .Channels = bdLabL, .Threshold = 40, .Strength = 128, .Radius = 3});
+      },
+      [](TIEBitmap& b) {
+        HighPassBlend(b, {.Blend = THighPassBlend::HardLight, .Threshold = 4, .Opacity = 80, .Radius = 3});
+      },
+      [](TIEBitmap& b) {
+        UnsharpMaskView(b, {.Model = TBlurDiffModel::RGBLuminance, .Threshold = 5, .Radius = 3, .DarkStrength = 120,
+                            .LightStrength = 80});
+      },
+      [](TIEBitmap& b) { UnsharpMaskView(b, {.MotionBlur = true, .Radius = 6, .Angle = 45}); },
+      [](TIEBitmap& b) { LocalContrastUSM(b, {.Threshold = 2, .Radius = 4, .DarkStrength = 60, .LightStrength = 60}); },
+      [](TIEBitmap& b) {
+        SmoothByThreshold(b, {.Channels = bdRed | bdBlue, .Threshold = 20, .Mixing = 100, .Radius = 2});
+      },
+      [](TIEBitmap& b) {
+        BlurSelectedChannels(b, {.Channels = bdRed | bdGreen, .Median = true, .Threshold = 2, .Radius = 5});
+      },
   };
   for (size_t i = 0; i < filters.size(); ++i) {
     TIEBitmap one = src, many = src;
@@ -297,4 +310,14 @@ TEST(BlurDiff, ViewFrameWorksOnTheShownPartOrTheWholePicture) {
     }
   ApplyBlurDiff(view, view, false, invert);  // the whole picture
   EXPECT_EQ(view.IEBitmap().PPixels_ie24RGB(0, 0)->r, 255 - src.PPixels_ie24RGB(0, 0)->r);
+}
+
+TEST(BlurDiff, ChannelLettersAsTheDialogsStoreThem) {
+  const struct {
+    const char* letters;
+    TBlurDiffChannels channels;
+  } cases[] = {{"RGB", bdRGB}, {"R", bdRed}, {"GB", bdGreen | bdBlue}, {"L", bdLabL}, {"K", bdBlackK},
+               {"b", 0},  // Lab's b channel, not blue: letters are case-sensitive
+               {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(BlurDiffChannels(c.letters), c.channels) << c.letters;
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <memory>
+#include <sys/stat.h>
 
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
@@ -25,6 +26,7 @@
 #include "imagepack/io/TImageEnIO.h"
 #include "layers/NewPicture_Unit.h"
 #include "platform/ClipboardStore.h"
+#include "platform/HandOver.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctk.h>
@@ -134,6 +136,74 @@ TEST_F(OpenPicture, AMissingFileIsReportedAndOpensNothing) {
   EXPECT_EQ(LastRequest().type, TMsgDlgType::mtInformation);
   EXPECT_EQ(LastRequest().text, TempPath("gone.jpg") + " Datei existiert nicht !");
   EXPECT_EQ(Documents(), 0);
+}
+
+TEST_F(OpenPicture, FoldersFifosAndDevicesAreRefusedWithoutADocument) {
+  QDir().mkpath(TempPath("album.jpg"));
+  const QString fifo = TempPath("pipe.jpg");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {TempPath("album.jpg"), fifo, QStringLiteral("/dev/zero")}) {
+    SCOPED_TRACE(path.toStdString());
+    Dialogs().Answer(vcl::mrOk);
+    EXPECT_EQ(Open(path), nullptr);
+    EXPECT_EQ(Documents(), 0) << "no blank picture under that name";
+    EXPECT_EQ(LastRequest().type, TMsgDlgType::mtError);
+    EXPECT_TRUE(LastRequest().text.startsWith(path + "\nist keine Bilddatei")) << LastRequest().text.toStdString();
+    EXPECT_FALSE(form->RecentFiles().contains(path));
+  }
+}
+
+TEST_F(OpenPicture, AFileThatEndsEarlyOpensWhatItHoldsAndSaysSo) {
+  TIEBitmap b(200, 160);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 200; ++x) b.SetPixel(x, y, CreateRGB(x, y, (x + y) / 2));
+  TImageEnIO io(&b);
+  io.Params().JPEG_Quality = 95;
+  const QString whole = TempPath("whole.jpg"), cut = TempPath("cut.jpg");
+  ASSERT_TRUE(io.SaveToFile(whole));
+  QFile in(whole);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray data = in.readAll();
+  QFile out(cut);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(data.left(data.size() / 2));
+  out.close();
+  Dialogs().Answer(vcl::mrOk);
+  TMDIChild* doc = Open(cut);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->PictureWidth(), 200);
+  EXPECT_EQ(doc->PictureHeight(), 160);
+  ASSERT_EQ(Dialogs().Requests().size(), 1u) << "one message";
+  EXPECT_EQ(LastRequest().type, TMsgDlgType::mtWarning);
+  EXPECT_EQ(LastRequest().text, cut + "\nDie Datei endet vorzeitig: nur ein Teil des Bildes wurde gelesen.");
+  EXPECT_EQ(form->StatusBar1->PanelText(0), "Die Datei endet vorzeitig: nur ein Teil des Bildes wurde gelesen.");
+  EXPECT_TRUE(Near(doc->Layers()[0].Bitmap().Pixel(100, 10), CreateRGB(100, 10, 55), 12)) << "the top is the picture's";
+  // A whole file opens without a word.
+  ASSERT_NE(Open(whole), nullptr);
+  EXPECT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_TRUE(form->StatusBar1->PanelText(0).startsWith("DPIx "));
+}
+
+TEST_F(OpenPicture, DicomFilesOfImg2dcmOpenInColour) {
+  const QString img2dcm = QStandardPaths::findExecutable("img2dcm");
+  ASSERT_FALSE(img2dcm.isEmpty()) << "img2dcm is missing (dcmtk, tools/packages.txt)";
+  const QString bmp = TempPath("colour.bmp"), jpg = Picture("colour.jpg", 120, 80);
+  TIEBitmap q = Quarters(120, 80);
+  ASSERT_TRUE(TImageEnIO(&q).SaveToFile(bmp));
+  ASSERT_EQ(QProcess::execute(img2dcm, {"-i", "BMP", bmp, TempPath("raw.dcm")}), 0);
+  ASSERT_EQ(QProcess::execute(img2dcm, {jpg, TempPath("jpeg.dcm")}), 0);
+  for (const char* name : {"raw.dcm", "jpeg.dcm"}) {
+    SCOPED_TRACE(name);
+    TMDIChild* doc = Open(TempPath(name));
+    ASSERT_NE(doc, nullptr);
+    const TIEBitmap& b = doc->Layers()[0].Bitmap();
+    ASSERT_EQ(b.Width(), 120 + 180);
+    // The quarters inside the white border, in their colours.
+    EXPECT_TRUE(Near(b.Pixel(90 + 10, 90 + 70), CreateRGB(20, 20, 220), 12));
+    EXPECT_TRUE(Near(b.Pixel(90 + 110, 90 + 10), CreateRGB(20, 220, 20), 12));
+    EXPECT_TRUE(Near(b.Pixel(90 + 110, 90 + 70), CreateRGB(230, 230, 30), 12));
+  }
+  EXPECT_EQ(Documents(), 2);
 }
 
 TEST_F(OpenPicture, ARealFileIsNeverTakenForASourceName) {
@@ -468,6 +538,12 @@ TEST_F(OpenPicture, ZipFilesOpenTheirFirstPicture) {
   Open(empty);
   EXPECT_EQ(LastRequest().text, "Keine Bilder in ZIP-Datei vorhanden !");
   EXPECT_EQ(Documents(), 1);
+  // The unpacked pictures go at the close.
+  Open(zip);
+  EXPECT_TRUE(QFile::exists(ProgramDir() + "temp/zip/inner.jpg"));
+  FirstActivationDone = true;
+  form->FormClose();
+  EXPECT_TRUE(QDir(ProgramDir() + "temp/zip").entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(OpenPicture, OpenCommandTakesTheChosenFileAndRemembersTheFolder) {
@@ -681,6 +757,38 @@ TEST_F(OpenAtStart, APictureOnTheCommandLineOpensInADocument) {
   EXPECT_EQ(documents, 1);
   EXPECT_EQ(caption, pic);
   EXPECT_TRUE(ReadIni().contains(("History1=" + pic).toUtf8()));
+}
+
+}  // namespace
+
+namespace {
+
+// The start with a name that is no picture file; the documents it made.
+int StartWith(mvtest::DialogScript& dialogs, const QStringList& args) {
+  dialogs.AnswerAllWith(vcl::mrOk);
+  int documents = -1;
+  app::MervaloMain(args, {[&](TForm1& f) {
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     documents = int(f.MDIChildren().size());
+                     f.close();
+                     return 0;
+                   }});
+  return documents;
+}
+
+TEST_F(OpenAtStart, AFifoOnTheCommandLineGivesAMessageAndNoDocument) {
+  QDir().mkpath(TempPath(""));
+  const QString fifo = TempPath("pipe.png");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_EQ(StartWith(Dialogs(), {"open", fifo}), 0);
+  EXPECT_TRUE(Dialogs().Texts().join('|').contains(fifo + "\nist keine Bilddatei")) << Dialogs().Texts().join('|').toStdString();
+}
+
+TEST_F(OpenAtStart, ADeviceInTheHandOverGivesAMessageAndNoDocument) {
+  platform::WriteHandOver(QStringLiteral("ImgName"), QStringLiteral("/dev/zero"));
+  EXPECT_EQ(StartWith(Dialogs(), {"open"}), 0);
+  EXPECT_TRUE(Dialogs().Texts().join('|').contains("/dev/zero\nist keine Bilddatei")) << Dialogs().Texts().join('|').toStdString();
+  EXPECT_TRUE(platform::ReadHandOver(QStringLiteral("ImgName")).isEmpty()) << "the hand-over is used once";
 }
 
 }  // namespace

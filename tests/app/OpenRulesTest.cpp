@@ -192,7 +192,18 @@ TEST(OpenRules, ZipEntriesLandInTheFolderByBaseName) {
   for (const auto& c : cases) EXPECT_EQ(ZipEntryTarget("/t/zip/", c.entry), QString::fromUtf8(c.target)) << c.entry;
 }
 
-class OpenZipTest : public mvtest::MervaloTest {};
+class OpenZipTest : public mvtest::MervaloTest {
+protected:
+  // An archive written by Python's zipfile: `entries` runs with the archive open as z.
+  QString Archive(const QString& name, const QString& entries) {
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty()) return QString();
+    const QString zip = TempPath(name);
+    const QString script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n" + entries + "\nz.close()\n";
+    EXPECT_EQ(QProcess::execute(python, {"-c", script, zip}), 0);
+    return zip;
+  }
+};
 
 TEST_F(OpenZipTest, ExtractsOnlyPictureEntriesIntoTheFolder) {
   const QString zipTool = QStandardPaths::findExecutable("python3");
@@ -219,4 +230,46 @@ TEST_F(OpenZipTest, ExtractsOnlyPictureEntriesIntoTheFolder) {
 
   EXPECT_TRUE(ExtractZipPictures(TempPath("missing.zip"), folder, &error).isEmpty());
   EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(OpenZipTest, EntriesOfOneNameAreAllKeptAndTheFolderHoldsOneArchive) {
+  const QString zip = Archive("same.zip",
+                              "z.writestr('a/pic.png', b'FIRST')\nz.writestr('b/pic.png', b'SECOND')\n"
+                              "z.writestr('c/pic.png', b'THIRD')\nz.writestr('pic (2).png', b'FOURTH')");
+  if (zip.isEmpty()) GTEST_SKIP() << "python3 is needed to write the test archives";
+  const QString folder = TempPath("temp/zip/");
+  QDir().mkpath(folder);
+  ASSERT_TRUE(QFile(folder + "older.jpg").open(QIODevice::WriteOnly));  // left by the archive before
+  QString error;
+  const QStringList files = ExtractZipPictures(zip, folder, &error);
+  ASSERT_EQ(files, QStringList({folder + "pic.png", folder + "pic (2).png", folder + "pic (3).png", folder + "pic (2) (2).png"}))
+      << error.toStdString();
+  const QByteArray expected[] = {"FIRST", "SECOND", "THIRD", "FOURTH"};
+  for (int i = 0; i < 4; ++i) {
+    QFile f(files[i]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected[i]);
+  }
+  EXPECT_FALSE(QFile::exists(folder + "older.jpg")) << "the folder holds one archive at a time";
+  EmptyZipFolder(folder);
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(OpenZipTest, AnArchiveBeyondItsLimitsIsRefusedWhole) {
+  // 30 entries of 100 kB of zeros each: tiny when packed.
+  const QString zip = Archive("big.zip", "for i in range(30): z.writestr('p%d.png' % i, bytes(100000))");
+  if (zip.isEmpty()) GTEST_SKIP() << "python3 is needed to write the test archives";
+  const QString folder = TempPath("temp/zip/");
+  QString error;
+  EXPECT_EQ(ExtractZipPictures(zip, folder, &error).size(), 30) << "within the limits";
+  EXPECT_TRUE(ExtractZipPictures(zip, folder, &error, TZipLimits{29, 2LL << 30}).isEmpty());
+  EXPECT_TRUE(error.contains("more than 29 entries")) << error.toStdString();
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "nothing of a refused archive is kept";
+  error.clear();
+  EXPECT_TRUE(ExtractZipPictures(zip, folder, &error, TZipLimits{10000, 2 << 20}).isEmpty());
+  EXPECT_TRUE(error.contains("unpacks to more than 2 MB")) << error.toStdString();
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+  // The limits every archive meets.
+  EXPECT_EQ(TZipLimits().entries, 10000);
+  EXPECT_EQ(TZipLimits().bytes, 2LL << 30);
 }

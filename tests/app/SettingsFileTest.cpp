@@ -3,7 +3,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
 #include <memory>
+#include <unistd.h>
 
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
@@ -156,7 +160,8 @@ TEST_F(Settings, ABadValueKeepsItsDefaultAndTheRestIsRead) {
 }
 
 TEST_F(Settings, MaximisedCloseKeepsTheNormalBounds) {
-  WriteIni("[Main]\nForm_Top=40\nForm_Left=50\nForm_Height=760\nForm_Width=1000\nForm_WinState=2\n[Ver]\nVersion=7.09.00\n");
+  // Bounds that fit the test screen's work area (800 x 800; the window is at least 910 x 720).
+  WriteIni("[Main]\nForm_Top=40\nForm_Left=0\nForm_Height=760\nForm_Width=910\nForm_WinState=2\n[Ver]\nVersion=7.09.00\n");
   {
     auto f = NewForm();
     f->show();
@@ -170,12 +175,56 @@ TEST_F(Settings, MaximisedCloseKeepsTheNormalBounds) {
   vcl::TIniFile ini(IniFile());
   EXPECT_EQ(ini.ReadInteger("Main", "Form_WinState", -1), 0);
   EXPECT_EQ(ini.ReadInteger("Main", "Form_Top", -1), 40);
-  EXPECT_EQ(ini.ReadInteger("Main", "Form_Left", -1), 50);
+  EXPECT_EQ(ini.ReadInteger("Main", "Form_Left", -1), 0);
   EXPECT_EQ(ini.ReadInteger("Main", "Form_Height", -1), 760);
-  EXPECT_EQ(ini.ReadInteger("Main", "Form_Width", -1), 1000);
+  EXPECT_EQ(ini.ReadInteger("Main", "Form_Width", -1), 910);
   auto next = NewForm();
   EXPECT_TRUE(next->windowState() & Qt::WindowMaximized);
-  EXPECT_EQ(next->NormalBounds, QRect(50, 40, 1000, 760));
+  EXPECT_EQ(next->NormalBounds, QRect(0, 40, 910, 760));
+}
+
+TEST(SettingsGeometry, BoundsAreKeptOnTheWorkArea) {
+  const QRect area(0, 30, 1920, 1050);  // a panel above
+  const QSize minimum(910, 720);
+  struct Case {
+    QRect stored, kept;
+  } cases[] = {
+      {QRect(100, 80, 1200, 800), QRect(100, 80, 1200, 800)},     // fits: unchanged
+      {QRect(0, 0, 32767, 32767), QRect(0, 30, 1920, 1050)},      // larger than the screen
+      {QRect(-5000, 99999, 1000, 760), QRect(0, 320, 1000, 760)}, // placed off the screen
+      {QRect(1800, 900, 1000, 800), QRect(920, 280, 1000, 800)},  // partly off: moved in
+      {QRect(10, 40, 5, 5), QRect(10, 40, 910, 720)},             // below the smallest size
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::ClampToWorkArea(c.stored, area, minimum), c.kept) << c.stored.x();
+  // A work area smaller than the window's smallest size: the smallest size,
+  // its corner kept on the screen.
+  EXPECT_EQ(app::ClampToWorkArea(QRect(300, 300, 32767, 32767), QRect(0, 0, 800, 600), minimum), QRect(300, 300, 910, 720));
+  EXPECT_EQ(app::ClampToWorkArea(QRect(5000, -40, 900, 700), QRect(0, 0, 800, 600), minimum), QRect(700, 0, 910, 720));
+}
+
+TEST_F(Settings, AHugeStoredWindowIsKeptOnTheScreenAndWrittenBackSo) {
+  for (int state : {2, 0}) {
+    SCOPED_TRACE(state);
+    WriteIni(QStringLiteral("[Main]\nForm_Top=-3000\nForm_Left=70000\nForm_Height=32767\nForm_Width=32767\nForm_WinState=%1\n"
+                            "[Ver]\nVersion=7.09.00\n").arg(state).toUtf8());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+      auto f = NewForm();
+      EXPECT_LE(f->NormalBounds.width(), std::max(area.width(), f->minimumWidth()));
+      EXPECT_LE(f->NormalBounds.height(), std::max(area.height(), f->minimumHeight()));
+      EXPECT_TRUE(area.contains(f->NormalBounds.topLeft()));
+      f->show();
+      mvtest::ProcessEvents(20);
+      if (state == 2) EXPECT_LE((long long)f->width() * f->height(), 4LL * 1920 * 1200) << "no huge window surface";
+      FirstActivationDone = true;
+      f->FormClose();  // the close writes the bounds back
+    }
+    vcl::TIniFile ini(IniFile());
+    EXPECT_LE(ini.ReadInteger("Main", "Form_Width", -1), std::max(area.width(), 910));
+    EXPECT_LE(ini.ReadInteger("Main", "Form_Height", -1), std::max(area.height(), 720));
+    EXPECT_GE(ini.ReadInteger("Main", "Form_Top", -1), area.top());
+    EXPECT_LE(ini.ReadInteger("Main", "Form_Left", -1), area.right());
+  }
 }
 
 TEST_F(Settings, WritingKeepsOtherWindowsSectionsAndPutsMainFirst) {
@@ -323,3 +372,30 @@ TEST_F(Settings, AnUnreadableSettingsFileIsReportedWhenTheWindowShows) {
 }
 
 }  // namespace
+
+TEST_F(Settings, TheStartRemovesTemporaryFilesOfKilledSaves) {
+  const QString saves = TempPath("saves/"), recent = TempPath("recent/");
+  for (const QString& d : {saves, recent, ProgramDir() + "temp/"}) QDir().mkpath(d);
+  WriteIni(("[Main]\n[Ver]\nVersion=7.09.00\n[Save]\nSave_Dir=" + saves + "\n[Load]\nHistory1=" + recent +
+            "photo.jpg\n").toUtf8());
+  // A process that has ended, as a save killed half way.
+  QProcess p;
+  p.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(p.waitForStarted());
+  const QString dead = QString::number(p.processId());
+  ASSERT_TRUE(p.waitForFinished());
+  const QStringList stale = {saves + ".a.jpg.mvtmp-" + dead + "-Ab12Cd", recent + ".photo.jpg.mvtmp-" + dead + "-Xy34Zw",
+                             ProgramDir() + ".Mervalo.ini.mvtmp-" + dead + "-Qq11Rr",
+                             ProgramDir() + "temp/.pic.png.mvtmp-" + dead + "-Ee55Ff"};
+  const QString running = saves + ".b.jpg.mvtmp-" + QString::number(getpid()) + "-Gg66Hh";
+  const QString userFile = saves + "holiday.jpg";
+  for (const QString& f : stale + QStringList{running, userFile}) {
+    QFile out(f);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(4096, 'x'));
+  }
+  auto f = NewForm();
+  for (const QString& s : stale) EXPECT_FALSE(QFile::exists(s)) << s.toStdString();
+  EXPECT_TRUE(QFile::exists(running)) << "a save still running keeps its file";
+  EXPECT_TRUE(QFile::exists(userFile));
+}

@@ -8,7 +8,7 @@
 
 #include "MervaloTest.h"
 #include "app/Childwin.h"
-#include "app/EffectDialog.h"
+#include "forms/EffectDialog.h"
 #include "app/MainWindow.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/NewPicture_Unit.h"

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "MervaloTest.h"
 #include "imagepack/IENFormat.h"
 #include "vcl/AtomicFile.h"
 
@@ -224,4 +225,53 @@ TEST(IENFormat, ForgedSizesVersionsAndForeignDataAreRefused) {
   QByteArray withExtra = data;
   withExtra.insert(withExtra.size() - 12, block("VECT", "objects of a later version"));
   EXPECT_TRUE(IENDecode(withExtra, out, nullptr, &err)) << err.toStdString();
+}
+
+TEST(IENFormat, ATinyFileClaimingHugeLayersIsRefusedWithBoundedMemory) {
+  // 88 bytes that claim a 20000 x 20000 layer of 48-bit pixels (2.4 GB) and
+  // its alpha: the planes are checked against the bytes present first.
+  auto layer = [](uint32_t w, uint32_t h, TIEPixelFormat pf, bool alpha, uint32_t claimed) {
+    QByteArray p(1, '\0');
+    p += u32s({0});
+    p += char(pf);
+    p += u32s({w, h});
+    p += char(alpha ? 1 : 0);
+    QByteArray plane(4, '\0');
+    qToBigEndian(claimed, plane.data());
+    plane += QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    p += u32s({uint32_t(plane.size())});
+    p += plane;
+    if (alpha) p += u32s({uint32_t(plane.size())}) + plane;
+    return p;
+  };
+  const QByteArray tiny = header() + block("HEAD", u32s({20000, 20000, 1, 0})) +
+                          block("LAYR", layer(20000, 20000, ie48RGB, false, 20000u * 20000u * 6u));
+  EXPECT_LE(tiny.size(), 100);
+  const QByteArray tinyAlpha = header() + block("HEAD", u32s({15000, 15000, 1, 0})) +
+                               block("LAYR", layer(15000, 15000, ie8g, true, 15000u * 15000u));
+  const QByteArray tinySelection = header() + block("HEAD", u32s({20000, 20000, 1, 0})) +
+                                   block("SELE", u32s({20000, 20000, 12}) + QByteArray(12, 'z'));
+  for (const QByteArray& data : {tiny, tinyAlpha, tinySelection}) {
+    const mvtest::TCappedRun run = mvtest::RunWithMemoryCap(64 << 20, [&] {
+      TIELayerList out;
+      TIEMask sel;
+      QString err;
+      const bool ok = IENDecode(data, out, &sel, &err);
+      return !ok && err.contains("damaged") && !err.contains("memory");
+    });
+    EXPECT_TRUE(run.finished && run.result) << run.what;
+  }
+  // The same through the file loader, which reads only regular files.
+  QTemporaryDir dir;
+  const QString path = dir.filePath("tiny.ien");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(tiny);
+  f.close();
+  TIELayerList out;
+  QString err;
+  EXPECT_FALSE(LoadLayersFromFile(path, out, nullptr, &err));
+  EXPECT_TRUE(err.contains("damaged")) << err.toStdString();
+  EXPECT_FALSE(LoadLayersFromFile(dir.path(), out, nullptr, &err));
+  EXPECT_TRUE(err.contains("folder")) << err.toStdString();
 }

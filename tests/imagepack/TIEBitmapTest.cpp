@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "imagepack/IEParallel.h"
 #include "imagepack/TIEBitmap.h"
 
 TEST(TIEBitmap, CopiesShareUntilWritten) {
@@ -12,6 +17,51 @@ TEST(TIEBitmap, CopiesShareUntilWritten) {
   EXPECT_EQ(a.Pixel(0, 0), CreateRGB(1, 2, 3));
   EXPECT_EQ(b.Pixel(0, 0), CreateRGB(9, 9, 9));
   EXPECT_EQ(a.PPixels_ie24RGB(0, 0)->b, 3);  // stored blue, green, red
+}
+
+TEST(TIEBitmap, DetachIsANamedPrivateCopy) {
+  TIEBitmap a(8, 4, ie24RGB);
+  a.Fill(CreateRGB(1, 2, 3));
+  a.EnsureAlphaChannel(40);
+  TIEBitmap b = a;
+  b.Detach();
+  EXPECT_NE(a.PixelBufferId(), b.PixelBufferId());
+  EXPECT_NE(a.AlphaBufferId(), b.AlphaBufferId());
+  EXPECT_TRUE(a.SameContent(b));
+  const void* own = b.PixelBufferId();
+  b.Detach();  // already its own: nothing is copied
+  EXPECT_EQ(b.PixelBufferId(), own);
+}
+
+TEST(TIEBitmap, BandsWritingASharedBufferGetItsCopyBeforeTheyStart) {
+  // b shares a's pixels and alpha. Were the copy left to the first write of
+  // each band, several bands would copy at once and rows would be lost.
+  TIEBitmap a(48, 600, ie24RGB);
+  a.Fill(CreateRGB(7, 7, 7));
+  a.EnsureAlphaChannel(9);
+  for (int round = 0; round < 20; ++round) {
+    TIEBitmap b = a;
+    std::atomic<long> mostShared{0};
+    ie::SetMaxThreads(8);
+    ie::ParallelRows(b, b.Height(), [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const long uses = std::max(b.PixelUseCount(), b.AlphaUseCount());
+        long seen = mostShared.load();
+        while (uses > seen && !mostShared.compare_exchange_weak(seen, uses)) {
+        }
+        std::memset(b.ScanLine(y), y & 0xFF, size_t(b.RowLen()));
+        b.AlphaScanLine(y)[0] = uint8_t(y * 3);
+      }
+    }, 8);
+    ie::SetMaxThreads(0);
+    EXPECT_EQ(mostShared.load(), 1);
+    for (int y = 0; y < b.Height(); ++y) {
+      ASSERT_EQ(b.Pixel(47, y), CreateRGB(y & 0xFF, y & 0xFF, y & 0xFF)) << "row " << y;
+      ASSERT_EQ(b.Alpha(0, y), uint8_t(y * 3)) << "row " << y;
+      ASSERT_EQ(a.Pixel(47, y), CreateRGB(7, 7, 7));
+      ASSERT_EQ(a.Alpha(0, y), 9);
+    }
+  }
 }
 
 TEST(TIEBitmap, CopyRectClipsAndCarriesAlpha) {

@@ -1,7 +1,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "MervaloTest.h"
 #include "platform/ClipboardStore.h"
@@ -95,4 +98,84 @@ TEST_F(PlatformTest, SystemFactsAndClipboardStore) {
   EXPECT_EQ(back.pixelColor(1, 1), QColor(10, 20, 30));
   platform::ClearClipboardPicture();
   EXPECT_FALSE(QFile::exists(platform::ClipboardStoreFile()));
+}
+
+// Without a runtime folder the store takes a folder of its own in the temp
+// folder, and refuses one that someone else made ready, a planted link, or a
+// FIFO in place of its picture.
+class ClipboardStoreFolder : public mvtest::MervaloTest {
+protected:
+  void SetUp() override {
+    mvtest::MervaloTest::SetUp();
+    oldTmp_ = qgetenv("TMPDIR");
+    tmp_ = TempPath("tmp");
+    QDir().mkpath(tmp_);
+    qputenv("TMPDIR", QFile::encodeName(tmp_));
+    qunsetenv("XDG_RUNTIME_DIR");
+  }
+  void TearDown() override {
+    if (oldTmp_.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", oldTmp_);
+    mvtest::MervaloTest::TearDown();
+  }
+  QString Own() const { return tmp_ + QStringLiteral("/Mervalo-%1").arg(getuid()); }
+  static mode_t Mode(const QString& p) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+  }
+  static QImage Picture() {
+    QImage img(5, 4, QImage::Format_RGB888);
+    img.fill(QColor(200, 100, 50));
+    return img;
+  }
+  QByteArray oldTmp_;
+  QString tmp_;
+};
+
+TEST_F(ClipboardStoreFolder, IsAFolderOfOursClosedToOthers) {
+  EXPECT_EQ(platform::ClipboardStoreFolder(), Own() + "/clipboard/");
+  EXPECT_EQ(Mode(Own()), mode_t(0700));
+  EXPECT_EQ(Mode(Own() + "/clipboard"), mode_t(0700));
+  ASSERT_TRUE(platform::PutClipboardPicture(Picture()));
+  EXPECT_EQ(platform::GetClipboardPicture().pixelColor(2, 2), QColor(200, 100, 50));
+  // One of ours left open to others is closed again before use.
+  ASSERT_EQ(chmod(QFile::encodeName(Own()).constData(), 0777), 0);
+  EXPECT_FALSE(platform::ClipboardStoreFolder().isEmpty());
+  EXPECT_EQ(Mode(Own()), mode_t(0700));
+}
+
+TEST_F(ClipboardStoreFolder, RefusesAPlantedLinkOrAForeignFolder) {
+  // A link to a folder someone prepared.
+  const QString bait = TempPath("bait");
+  QDir().mkpath(bait);
+  ASSERT_EQ(symlink(QFile::encodeName(bait).constData(), QFile::encodeName(Own()).constData()), 0);
+  QString why;
+  EXPECT_TRUE(platform::ClipboardStoreFolder(&why).isEmpty());
+  EXPECT_TRUE(why.contains("not a folder")) << why.toStdString();
+  EXPECT_FALSE(platform::PutClipboardPicture(Picture()));
+  EXPECT_TRUE(QDir(bait).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+      << "nothing is written through the link";
+  ASSERT_TRUE(QFile::remove(Own()));
+  // A folder of another user (only root can make one here).
+  if (getuid() == 0) {
+    QDir().mkpath(Own());
+    ASSERT_EQ(chown(QFile::encodeName(Own()).constData(), 65534, 65534), 0);
+    EXPECT_TRUE(platform::ClipboardStoreFolder(&why).isEmpty());
+    EXPECT_TRUE(why.contains("another user")) << why.toStdString();
+    EXPECT_FALSE(platform::PutClipboardPicture(Picture()));
+  }
+}
+
+TEST_F(ClipboardStoreFolder, AFifoInPlaceOfThePictureIsNotRead) {
+  const QString dir = platform::ClipboardStoreFolder();
+  ASSERT_FALSE(dir.isEmpty());
+  platform::ClearClipboardPicture();
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir + "picture.png").constData(), 0600), 0);
+  // Opening the FIFO for reading would block for ever: the child would time out.
+  const mvtest::TCappedRun run = mvtest::RunWithMemoryCap(64 << 20, [] { return platform::GetClipboardPicture().isNull(); }, 10);
+  EXPECT_TRUE(run.finished && run.result) << run.what;
+  // Putting a picture replaces the FIFO by a file.
+  ASSERT_TRUE(platform::PutClipboardPicture(Picture()));
+  EXPECT_TRUE(QFileInfo(dir + "picture.png").isFile());
+  EXPECT_EQ(platform::GetClipboardPicture().pixelColor(0, 0), QColor(200, 100, 50));
 }

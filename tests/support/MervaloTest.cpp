@@ -7,6 +7,13 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 
+#include <QFile>
+#include <csignal>
+#include <new>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace mvtest {
 
 DialogScript::DialogScript() {
@@ -109,6 +116,68 @@ void ProcessEvents(int ms) {
   do {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   } while (t.elapsed() < ms);
+}
+
+bool CapIsEnforced() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
+}
+
+namespace {
+long long addressSpaceNow() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  return f.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+}  // namespace
+
+TCappedRun RunWithMemoryCap(long long capBytes, const std::function<bool()>& fn, int timeoutSeconds) {
+  TCappedRun run;
+  const long long base = addressSpaceNow();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.what = "fork failed";
+    return run;
+  }
+  if (pid == 0) {
+    if (CapIsEnforced()) {
+      struct rlimit lim;
+      lim.rlim_cur = lim.rlim_max = rlim_t(base + capBytes);
+      setrlimit(RLIMIT_AS, &lim);
+    }
+    alarm(unsigned(timeoutSeconds));
+    int code;
+    try {
+      code = fn() ? 0 : 1;
+    } catch (const std::bad_alloc&) {
+      code = 3;
+    } catch (...) {
+      code = 4;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    const int code = WEXITSTATUS(status);
+    run.finished = code == 0 || code == 1;
+    run.result = code == 0;
+    run.outOfMemory = code == 3;
+    run.what = code == 0 ? "returned true" : code == 1 ? "returned false" : code == 3 ? "ran out of memory" : "threw";
+  } else if (WIFSIGNALED(status)) {
+    run.what = WTERMSIG(status) == SIGALRM ? "hung (timed out)" : "killed by signal " + std::to_string(WTERMSIG(status));
+  }
+  return run;
 }
 
 }  // namespace mvtest

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "vcl/Dialogs.h"
 
@@ -62,5 +63,18 @@ void RefuseShellOpen();
 
 // Processes pending events for ms milliseconds.
 void ProcessEvents(int ms = 0);
+
+// Runs fn in a child process whose address space may grow by at most
+// capBytes: "bounded memory" as a test can see it. The child's outcome:
+struct TCappedRun {
+  bool finished = false;     // fn returned (neither crashed nor was killed)
+  bool result = false;       // what fn returned
+  bool outOfMemory = false;  // an allocation beyond the cap failed
+  std::string what;          // how it ended, for the test's message
+};
+// Sanitizer builds reserve their shadow memory up front, so there the cap
+// cannot be seen: the run then only tells how fn ended (CapIsEnforced false).
+TCappedRun RunWithMemoryCap(long long capBytes, const std::function<bool()>& fn, int timeoutSeconds = 60);
+bool CapIsEnforced();
 
 }  // namespace mvtest

@@ -1,14 +1,17 @@
 #pragma once
 // Internal seam between TImageEnIO and the per-format readers and writers.
-// A reader gets the whole file in memory; a writer gets a temporary path that
-// TImageEnIO renames over the target when everything succeeded.
+// A reader gets the whole file in memory; a writer writes into a sink on a
+// temporary file that TImageEnIO renames over the target when everything
+// succeeded. Every byte goes through the sink, which checks each write.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <cstring>
 
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/io/TIOParams.h"
+#include "vcl/AtomicFile.h"
 
 namespace ieio {
 
@@ -23,22 +26,43 @@ struct ReadJob {
   const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(data.constData()); }
   size_t size() const { return size_t(data.size()); }
   bool fail(const QString& why) { err = why; return false; }
+  // A reader that stops early keeps what it decoded and says so.
+  void endsEarly() { p.ReadWarning = EndsEarlyText(); }
+  static QString EndsEarlyText();
 };
 
 struct WriteJob {
   const TIEBitmap& bmp;
   TIOParams& p;
-  QString tempPath;
+  vcl::TFileSink& out;  // the temporary file
   QString err;
   QString targetPath;  // the name the file will have (chooses sub-formats)
   bool fail(const QString& why) { err = why; return false; }
+  // A failed write: the sink's reason (the system's) wins over the library's words.
+  bool writeFailed(const QString& libraryText);
+};
+
+// A QIODevice over a sink, for Qt's writers (images, PDF).
+class SinkDevice : public QIODevice {
+public:
+  explicit SinkDevice(vcl::TFileSink& out) : out_(out) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return false; }
+  bool seek(qint64 pos) override { return QIODevice::seek(pos) && out_.Seek(pos); }
+  qint64 size() const override { return out_.Size(); }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 n) override { return out_.Write(data, n) ? n : -1; }
+
+private:
+  vcl::TFileSink& out_;
 };
 
 // Refuses a size no reader should allocate for; says why in job.err.
 bool CheckSize(ReadJob& job, long long w, long long h);
 // Allocates bmp, turning an allocation failure into an error text.
 bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat pf);
-// Writes bytes to path (the temporary file); false with err set on failure.
+// Writes bytes into the job's file; false with err set on failure.
 bool WriteBytes(WriteJob& job, const QByteArray& bytes);
 
 inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -95,8 +119,11 @@ bool SpliceDCXPage(const QByteArray& file, int index, const QByteArray& page, QB
 bool ReadMetadata(const QByteArray& data, TIOParams& p, QString* err);
 enum { MetaExif = 1, MetaIptc = 2, MetaXmp = 4, MetaAll = 7 };
 // Writes the chosen parts of p's metadata into the file at path (JPEG, TIFF,
-// PNG, JP2, PSD); the other parts in the file stay as they are.
+// PNG, JP2, PSD); the other parts in the file stay as they are. The file is
+// changed in memory and written back whole through a checked sink.
 bool WriteMetadata(const QString& path, const TIOParams& p, QString* err, int parts = MetaAll);
 bool RemoveMetadata(const QString& path, QString* err);
+// The same on a whole file held in memory (p null: every part removed).
+bool EditMetadataInMemory(QByteArray& file, const TIOParams* p, int parts, QString* err);
 
 }  // namespace ieio

@@ -241,35 +241,38 @@ bool TImageEnIO::ReplaceFilePage(const QString& path, int index) {
   if (type == ioTIFF) return ReplaceFileTIFF(path, index);
   if (type != ioGIF && type != ioDCX)
     return fail(path, QStringLiteral("Only TIFF, GIF and DCX files hold several pictures that can be replaced one by one."));
-  QFile f(path);
-  if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return fail(path, QStringLiteral("Cannot open the file."));
+  constexpr qint64 kMaxFile = 4LL << 30;
   QByteArray old;
+  QString err;
   try {
-    old = f.readAll();
+    if (!vcl::ReadRegularFile(path, kMaxFile, &old, &err)) return fail(path, QStringLiteral("Cannot open the file: %1").arg(err));
   } catch (const std::bad_alloc&) {
     return fail(path, QStringLiteral("The file is too large to be read."));
   }
   vcl::TTempTarget target(path);
-  if (!target.Valid()) return fail(path, QStringLiteral("Cannot create a file in %1.").arg(QFileInfo(path).absolutePath()));
-  WriteJob job{*IEBitmap(), params_, target.TempPath(), QString(), path};
+  if (!target.Valid()) return fail(path, target.CreateError());
   QByteArray spliced;
   try {
     // The format's own writer encodes the picture as a file of its own; its
     // bytes are then taken into the old file.
-    if (!(type == ioGIF ? WriteGIF(job) : WritePCX(job))) return fail(path, job.err);
-    QFile encoded(target.TempPath());
-    if (!encoded.open(QIODevice::ReadOnly)) return fail(path, QStringLiteral("The new picture could not be read back."));
-    const QByteArray single = encoded.readAll();
-    encoded.close();
-    QString err;
+    {
+      vcl::TFileSink out(target.TempPath());
+      WriteJob job{*IEBitmap(), params_, out, QString(), path};
+      const bool ok = type == ioGIF ? WriteGIF(job) : WritePCX(job);
+      if (!out.Close() || !ok) return fail(path, out.Ok() ? job.err : WriteErrorText(out.Error()));
+    }
+    QByteArray single;
+    if (!vcl::ReadRegularFile(target.TempPath(), kMaxFile, &single, &err))
+      return fail(path, QStringLiteral("The new picture could not be read back: %1").arg(err));
     const bool ok = type == ioGIF ? SpliceGIFFrame(old, index, single, spliced, err)
                                   : SpliceDCXPage(old, index, single, spliced, err);
     if (!ok) return fail(path, err);
   } catch (const std::bad_alloc&) {
     return fail(path, QStringLiteral("Not enough memory to write the picture."));
   }
-  if (!WriteBytes(job, spliced)) return fail(path, job.err);
-  QString err;
+  vcl::TFileSink out(target.TempPath());
+  out.Write(spliced);
+  if (!out.Close()) return fail(path, WriteErrorText(out.Error()));
   if (!target.Commit(&err)) return fail(path, QStringLiteral("Writing failed: %1").arg(err));
   return true;
 }

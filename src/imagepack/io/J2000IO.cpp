@@ -2,7 +2,6 @@
 // Rate 1 or less writes losslessly with the reversible 5/3 wavelet.
 #include <openjpeg.h>
 
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -40,6 +39,15 @@ OPJ_BOOL seekMem(OPJ_OFF_T off, void* user) {
   m->pos = OPJ_SIZE_T(off);
   return OPJ_TRUE;
 }
+
+OPJ_SIZE_T writeSink(void* buf, OPJ_SIZE_T len, void* user) {
+  return static_cast<vcl::TFileSink*>(user)->Write(buf, qint64(len)) ? len : OPJ_SIZE_T(-1);
+}
+OPJ_OFF_T skipSink(OPJ_OFF_T off, void* user) {
+  auto* out = static_cast<vcl::TFileSink*>(user);
+  return out->Seek(out->Pos() + off) ? off : -1;
+}
+OPJ_BOOL seekSink(OPJ_OFF_T off, void* user) { return static_cast<vcl::TFileSink*>(user)->Seek(off) ? OPJ_TRUE : OPJ_FALSE; }
 
 void onError(const char* msg, void* user) {
   auto* s = static_cast<QString*>(user);
@@ -202,12 +210,18 @@ bool WriteJ2000(WriteJob& job, bool codestream) {
   opj_set_warning_handler(h.codec, onQuiet, nullptr);
   opj_set_info_handler(h.codec, onQuiet, nullptr);
   if (!opj_setup_encoder(h.codec, &cp, h.image)) return job.fail(QStringLiteral("JPEG 2000 writing failed: %1").arg(err));
-  h.stream = opj_stream_create_default_file_stream(QFile::encodeName(job.tempPath).constData(), OPJ_FALSE);
-  if (!h.stream) return job.fail(QStringLiteral("Cannot write %1").arg(job.tempPath));
+  // The code stream goes through the job's checked sink.
+  h.stream = opj_stream_create(1 << 20, OPJ_FALSE);
+  if (!h.stream) return job.fail(QStringLiteral("Not enough memory to write the JPEG 2000 file."));
+  opj_stream_set_user_data(h.stream, &job.out, nullptr);
+  opj_stream_set_write_function(h.stream, writeSink);
+  opj_stream_set_skip_function(h.stream, skipSink);
+  opj_stream_set_seek_function(h.stream, seekSink);
   bool ok = opj_start_compress(h.codec, h.image, h.stream) && opj_encode(h.codec, h.stream) && opj_end_compress(h.codec, h.stream);
-  opj_stream_destroy(h.stream);  // flushes the file
+  opj_stream_destroy(h.stream);  // writes out what the stream buffered
   h.stream = nullptr;
-  if (!ok) return job.fail(QStringLiteral("JPEG 2000 writing failed: %1").arg(err.isEmpty() ? QStringLiteral("encoder error") : err));
+  if (!ok || !job.out.Ok())
+    return job.writeFailed(QStringLiteral("JPEG 2000 writing failed: %1").arg(err.isEmpty() ? QStringLiteral("encoder error") : err));
   return true;
 }
 

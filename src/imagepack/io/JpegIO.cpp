@@ -2,11 +2,11 @@
 // pictures, CMYK/YCCK read, DPI, quality, progressive, kept markers.
 #include <algorithm>
 #include <csetjmp>
+#include <vector>
 #include <cstdio>
 #include <cstring>
+#include <jerror.h>
 #include <jpeglib.h>
-
-#include <QFile>
 
 #include "imagepack/io/Codecs.h"
 
@@ -19,6 +19,7 @@ struct ErrorMgr {
   jpeg_error_mgr pub;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool endsEarly = false;
 };
 
 void onError(j_common_ptr cinfo) {
@@ -26,7 +27,37 @@ void onError(j_common_ptr cinfo) {
   (*cinfo->err->format_message)(cinfo, e->message);
   longjmp(e->jump, 1);
 }
-void onMessage(j_common_ptr) {}  // warnings (corrupt data) still give a picture
+// Warnings (corrupt data) still give a picture; a file that ends early is
+// remembered, so that the user hears that the rest of the picture is missing.
+void onMessage(j_common_ptr cinfo) {
+  auto* e = reinterpret_cast<ErrorMgr*>(cinfo->err);
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) e->endsEarly = true;
+}
+
+// The encoder's output goes through the job's checked sink in large blocks.
+struct SinkDest {
+  jpeg_destination_mgr pub;
+  vcl::TFileSink* out;
+  std::vector<JOCTET> buf;
+};
+
+void destInit(j_compress_ptr c) {
+  auto* d = reinterpret_cast<SinkDest*>(c->dest);
+  d->pub.next_output_byte = d->buf.data();
+  d->pub.free_in_buffer = d->buf.size();
+}
+boolean destEmpty(j_compress_ptr c) {
+  auto* d = reinterpret_cast<SinkDest*>(c->dest);
+  if (!d->out->Write(d->buf.data(), qint64(d->buf.size()))) ERREXIT(c, JERR_FILE_WRITE);
+  d->pub.next_output_byte = d->buf.data();
+  d->pub.free_in_buffer = d->buf.size();
+  return TRUE;
+}
+void destTerm(j_compress_ptr c) {
+  auto* d = reinterpret_cast<SinkDest*>(c->dest);
+  const size_t n = d->buf.size() - d->pub.free_in_buffer;
+  if (!d->out->Write(d->buf.data(), qint64(n))) ERREXIT(c, JERR_FILE_WRITE);
+}
 
 bool keepMarker(const jpeg_saved_marker_ptr m) {
   // EXIF, XMP and IPTC travel through the metadata fields; JFIF and Adobe
@@ -111,23 +142,26 @@ bool decode(DecodeState& s, ReadJob& job, TIEBitmap& bmp, std::vector<uint8_t>& 
     }
   }
   jpeg_finish_decompress(&c);
+  if (s.err.endsEarly) job.endsEarly();
   return true;
 }
 
 struct EncodeState {
   jpeg_compress_struct cinfo;
   ErrorMgr err;
-  FILE* file = nullptr;
+  SinkDest dest;
 };
 
 bool encode(EncodeState& s, WriteJob& job, const TIEBitmap& src) {
   jpeg_compress_struct& c = s.cinfo;
-  if (setjmp(s.err.jump)) {
-    job.err = QStringLiteral("JPEG writing failed: %1").arg(QString::fromLocal8Bit(s.err.message));
-    return false;
-  }
+  if (setjmp(s.err.jump)) return job.writeFailed(QStringLiteral("JPEG writing failed: %1").arg(QString::fromLocal8Bit(s.err.message)));
   jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, s.file);
+  s.dest.pub.init_destination = destInit;
+  s.dest.pub.empty_output_buffer = destEmpty;
+  s.dest.pub.term_destination = destTerm;
+  s.dest.out = &job.out;
+  s.dest.buf.resize(1 << 16);
+  c.dest = &s.dest.pub;
   const TIOParams& p = job.p;
   bool grey = src.PixelFormat() == ie8g;
   c.image_width = JDIMENSION(src.Width());
@@ -184,11 +218,8 @@ bool WriteJPEG(WriteJob& job) {
   s.cinfo.err = jpeg_std_error(&s.err.pub);
   s.err.pub.error_exit = onError;
   s.err.pub.output_message = onMessage;
-  s.file = fopen(QFile::encodeName(job.tempPath).constData(), "wb");
-  if (!s.file) return job.fail(QStringLiteral("Cannot write %1: %2").arg(job.tempPath, QString::fromLocal8Bit(strerror(errno))));
   bool ok = encode(s, job, *src);
   jpeg_destroy_compress(&s.cinfo);
-  if (fclose(s.file) != 0 && ok) ok = job.fail(QStringLiteral("Writing the JPEG file failed (disk full?)."));
   return ok;
 }
 

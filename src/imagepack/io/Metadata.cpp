@@ -22,6 +22,7 @@
 #include <numeric>
 
 #include "imagepack/io/Codecs.h"
+#include "imagepack/io/TImageEnIO.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -404,26 +405,30 @@ bool ReadMetadata(const QByteArray& data, TIOParams& p, QString* err) {
   }
 }
 
-bool WriteMetadata(const QString& path, const TIOParams& p, QString* err, int parts) {
+namespace {
+// Changes the metadata of a whole picture file held in memory: the parts
+// chosen get p's metadata (removed when p is null). exiv2 works on a copy in
+// memory; nothing is written to disk here.
+bool editMetadata(QByteArray& file, const TIOParams* p, int parts, QString* err, const char* failText) {
   quietExiv2();
   try {
-    Exiv2::Image::AutoPtr img = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    Exiv2::Image::AutoPtr img = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(file.constData()), long(file.size()));
     if (!img.get()) {
       if (err) *err = QStringLiteral("This file format cannot carry metadata.");
       return false;
     }
     img->readMetadata();
     if (parts & MetaExif) {
-      if (p.EXIF_HasEXIFData) buildExif(img->exifData(), p);
+      if (p && p->EXIF_HasEXIFData) buildExif(img->exifData(), *p);
       else img->clearExifData();
     }
     if (parts & MetaIptc) {
-      if (p.IPTC_Info.Count() > 0) buildIptc(img->iptcData(), p);
+      if (p && p->IPTC_Info.Count() > 0) buildIptc(img->iptcData(), *p);
       else img->clearIptcData();
     }
     if (parts & MetaXmp) {
-      if (!p.XMP_Info.isEmpty()) {
-        img->setXmpPacket(p.XMP_Info.toStdString());
+      if (p && !p->XMP_Info.isEmpty()) {
+        img->setXmpPacket(p->XMP_Info.toStdString());
         img->writeXmpFromPacket(true);
       } else {
         img->clearXmpPacket();
@@ -431,32 +436,46 @@ bool WriteMetadata(const QString& path, const TIOParams& p, QString* err, int pa
       }
     }
     img->writeMetadata();
+    Exiv2::BasicIo& io = img->io();
+    const long n = io.size();
+    if (n <= 0 || io.seek(0, Exiv2::BasicIo::beg) != 0) throw std::runtime_error("the changed file is empty");
+    QByteArray out(qsizetype(n), Qt::Uninitialized);
+    if (io.read(reinterpret_cast<Exiv2::byte*>(out.data()), n) != n) throw std::runtime_error("the changed file cannot be read back");
+    file = std::move(out);
     return true;
   } catch (const std::exception& e) {
-    if (err) *err = QStringLiteral("Writing the metadata failed: %1").arg(what(e));
+    if (err) *err = QStringLiteral("%1: %2").arg(QLatin1String(failText), what(e));
     return false;
   }
 }
 
-bool RemoveMetadata(const QString& path, QString* err) {
-  quietExiv2();
-  try {
-    Exiv2::Image::AutoPtr img = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    if (!img.get()) {
-      if (err) *err = QStringLiteral("This file format cannot carry metadata.");
-      return false;
-    }
-    img->readMetadata();
-    img->clearExifData();
-    img->clearIptcData();
-    img->clearXmpPacket();
-    img->clearXmpData();
-    img->writeMetadata();
-    return true;
-  } catch (const std::exception& e) {
-    if (err) *err = QStringLiteral("Removing the metadata failed: %1").arg(what(e));
+// The file at path read, changed and written back whole through a checked sink.
+bool rewrite(const QString& path, const TIOParams* p, int parts, QString* err, const char* failText) {
+  QByteArray file;
+  QString why;
+  if (!vcl::ReadRegularFile(path, 4LL << 30, &file, &why)) {
+    if (err) *err = QStringLiteral("%1: %2").arg(QLatin1String(failText), why);
     return false;
   }
+  if (!editMetadata(file, p, parts, err, failText)) return false;
+  vcl::TFileSink out(path);
+  out.Write(file);
+  if (!out.Close()) {
+    if (err) *err = TImageEnIO::WriteErrorText(out.Error());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool WriteMetadata(const QString& path, const TIOParams& p, QString* err, int parts) {
+  return rewrite(path, &p, parts, err, "Writing the metadata failed");
+}
+
+bool RemoveMetadata(const QString& path, QString* err) { return rewrite(path, nullptr, MetaAll, err, "Removing the metadata failed"); }
+
+bool EditMetadataInMemory(QByteArray& file, const TIOParams* p, int parts, QString* err) {
+  return editMetadata(file, p, parts, err, p ? "Writing the metadata failed" : "Removing the metadata failed");
 }
 
 }  // namespace ieio

@@ -51,13 +51,15 @@ bool ReadPDF(ReadJob& job) {
   return true;
 }
 
-bool WritePDF(const QString& tempPath, const std::vector<TIEBitmap>& pages, const TIOParams& p, QString& err) {
+bool WritePDF(vcl::TFileSink& out, const std::vector<TIEBitmap>& pages, const TIOParams& p, QString& err) {
   if (pages.empty()) {
     err = QStringLiteral("There is no picture to save.");
     return false;
   }
   int dpi = std::clamp(p.DpiX, 10, 9600);
-  QPdfWriter w(tempPath);
+  // Qt's PDF writer does not tell of a failed write: the sink does.
+  SinkDevice device(out);
+  QPdfWriter w(&device);
   w.setTitle(p.PDF_Title);
   w.setCreator(p.PDF_Creator);
   w.setResolution(dpi);
@@ -66,7 +68,7 @@ bool WritePDF(const QString& tempPath, const std::vector<TIEBitmap>& pages, cons
   w.setPageSize(sizeOf(pages[0]));
   QPainter painter;
   if (!painter.begin(&w)) {
-    err = QStringLiteral("Cannot write %1").arg(tempPath);
+    err = QStringLiteral("The PDF writer cannot start.");
     return false;
   }
   for (size_t i = 0; i < pages.size(); ++i) {

@@ -5,5 +5,5 @@
 #include "imagepack/io/Codecs.h"
 
 namespace ieio {
-bool WritePDF(const QString& tempPath, const std::vector<TIEBitmap>& pages, const TIOParams& p, QString& err);
+bool WritePDF(vcl::TFileSink& out, const std::vector<TIEBitmap>& pages, const TIOParams& p, QString& err);
 }

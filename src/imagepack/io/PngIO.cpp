@@ -42,6 +42,8 @@ struct ReadState {
   png_infop info = nullptr;
   PngErr err;
   MemReader src{nullptr, 0, 0};
+  png_uint_32 rowsDone = 0;   // complete rows in the bitmap (single-pass files)
+  bool partialOk = false;     // a fault now leaves rowsDone usable rows
 };
 
 // Converts one decoded row (after libpng's transforms) into the bitmap.
@@ -73,6 +75,11 @@ void storeRow(TIEBitmap& bmp, int y, const uint8_t* row, int channels, int depth
 
 bool decode(ReadState& s, ReadJob& job, TIEBitmap& bmp, std::vector<uint8_t>& buf, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(s.png))) {
+    // A file cut (or damaged) after the first rows still shows those rows.
+    if (s.partialOk && s.rowsDone > 0) {
+      job.endsEarly();
+      return true;
+    }
     job.err = QStringLiteral("Bad PNG file: %1").arg(QString::fromLocal8Bit(s.err.message));
     return false;
   }
@@ -148,15 +155,23 @@ bool decode(ReadState& s, ReadJob& job, TIEBitmap& bmp, std::vector<uint8_t>& bu
     png_read_image(s.png, rows.data());
     for (png_uint_32 y = 0; y < h; ++y) storeRow(bmp, int(y), rows[y], channels, depth, colour48);
   } else if (direct) {
+    s.partialOk = passes == 1;
     for (int pass = 0; pass < passes; ++pass)
-      for (png_uint_32 y = 0; y < h; ++y) png_read_row(s.png, bmp.ScanLine(int(y)), nullptr);
+      for (png_uint_32 y = 0; y < h; ++y) {
+        png_read_row(s.png, bmp.ScanLine(int(y)), nullptr);
+        s.rowsDone = y + 1;
+      }
   } else {
     buf.resize(rowBytes);
+    s.partialOk = true;
     for (png_uint_32 y = 0; y < h; ++y) {
       png_read_row(s.png, buf.data(), nullptr);
       storeRow(bmp, int(y), buf.data(), channels, depth, colour48);
+      s.rowsDone = y + 1;
     }
   }
+  // Whatever follows the last row (text, the end chunk) is not worth the picture.
+  s.partialOk = s.rowsDone == h;
   png_read_end(s.png, nullptr);
   return true;
 }
@@ -165,14 +180,16 @@ struct WriteState {
   png_structp png = nullptr;
   png_infop info = nullptr;
   PngErr err;
-  FILE* file = nullptr;
 };
 
+// libpng's output goes through the job's checked sink.
+void writeSink(png_structp png, png_bytep data, png_size_t n) {
+  if (!static_cast<vcl::TFileSink*>(png_get_io_ptr(png))->Write(data, qint64(n))) png_error(png, "write error");
+}
+void flushSink(png_structp) {}
+
 bool encode(WriteState& s, WriteJob& job, std::vector<uint8_t>& row) {
-  if (setjmp(png_jmpbuf(s.png))) {
-    job.err = QStringLiteral("PNG writing failed: %1").arg(QString::fromLocal8Bit(s.err.message));
-    return false;
-  }
+  if (setjmp(png_jmpbuf(s.png))) return job.writeFailed(QStringLiteral("PNG writing failed: %1").arg(QString::fromLocal8Bit(s.err.message)));
   const TIEBitmap& b = job.bmp;
   const TIOParams& p = job.p;
   bool alpha = b.HasAlphaChannel() && b.PixelFormat() != ie1g;
@@ -180,7 +197,7 @@ bool encode(WriteState& s, WriteJob& job, std::vector<uint8_t>& row) {
   int ctype = b.PixelFormat() == ie1g || b.PixelFormat() == ie8g
                   ? (alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
                   : (alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
-  png_init_io(s.png, s.file);
+  png_set_write_fn(s.png, &job.out, writeSink, flushSink);
   png_set_compression_level(s.png, std::clamp(p.PNG_Compression, 0, 9));
   png_set_IHDR(s.png, s.info, png_uint_32(b.Width()), png_uint_32(b.Height()), depth, ctype,
                p.PNG_Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -250,15 +267,12 @@ bool ReadPNG(ReadJob& job) {
 
 bool WritePNG(WriteJob& job) {
   WriteState s;
-  s.file = fopen(QFile::encodeName(job.tempPath).constData(), "wb");
-  if (!s.file) return job.fail(QStringLiteral("Cannot write %1: %2").arg(job.tempPath, QString::fromLocal8Bit(strerror(errno))));
   s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.err, onError, onWarning);
   s.info = s.png ? png_create_info_struct(s.png) : nullptr;
   std::vector<uint8_t> row;
   bool ok = s.info && encode(s, job, row);
   if (!s.info && job.err.isEmpty()) job.err = QStringLiteral("Not enough memory to write a PNG file.");
   png_destroy_write_struct(&s.png, &s.info);
-  if (fclose(s.file) != 0 && ok) ok = job.fail(QStringLiteral("Writing the PNG file failed (disk full?)."));
   return ok;
 }
 

@@ -94,9 +94,10 @@ bool readQt(ReadJob& job, const char* format, const char* name) {
 bool writeQt(WriteJob& job, QImage img, const char* format, const char* subType = nullptr) {
   img.setDotsPerMeterX(int(job.p.DpiX / 0.0254 + 0.5));
   img.setDotsPerMeterY(int(job.p.DpiY / 0.0254 + 0.5));
-  QImageWriter w(job.tempPath, format);
+  SinkDevice device(job.out);
+  QImageWriter w(&device, format);
   if (subType) w.setSubType(subType);
-  if (!w.write(img)) return job.fail(QStringLiteral("Writing failed: %1").arg(w.errorString()));
+  if (!w.write(img) || !job.out.Ok()) return job.writeFailed(QStringLiteral("Writing failed: %1").arg(w.errorString()));
   return true;
 }
 

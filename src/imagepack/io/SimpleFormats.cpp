@@ -73,7 +73,11 @@ bool ReadPCX(ReadJob& job) {
     for (int i = 0; i < 256; ++i) pal[i] = CreateRGB(q[3 * i], q[3 * i + 1], q[3 * i + 2]);
   }
   for (int y = 0; y < hh; ++y) {
-    if (!pcxDecode(h, n, pos, buf.data(), line)) return job.fail(QStringLiteral("Bad PCX file: the picture data ends too early."));
+    if (!pcxDecode(h, n, pos, buf.data(), line)) {
+      if (y == 0) return job.fail(QStringLiteral("Bad PCX file: the picture data ends too early."));
+      job.endsEarly();  // the rows read so far are the picture's first part
+      break;
+    }
     uint8_t* d = bmp.ScanLine(y);
     if (mono) {
       memcpy(d, buf.data(), size_t(bmp.RowLen()));
@@ -223,41 +227,49 @@ bool ReadTGA(ReadJob& job) {
     }
     pos += size_t(cmapLen) * eb;
   }
-  size_t need = size_t(w) * hh * bytesPP;
-  if (!rle && pos + need > n) return job.fail(QStringLiteral("Bad Targa file: the file is truncated."));
+  size_t need = size_t(w) * hh * bytesPP, rowBytes = size_t(w) * bytesPP;
+  // A cut file shows its complete rows, but only when it holds a fair part of
+  // the picture: a few bytes cannot make us allocate gigabytes.
+  if (!rle && (pos + rowBytes > n || need / 64 > n - pos)) return job.fail(QStringLiteral("Bad Targa file: the file is truncated."));
   // RLE packs at most 128 pixels into 1 + bytesPP bytes.
   if (rle && (n - pos) * 128 < need / bytesPP) return job.fail(QStringLiteral("Bad Targa file: the file is truncated."));
   if (job.paramsOnly) return true;
   std::vector<uint8_t> px;
   const uint8_t* src = h + pos;
+  size_t have = std::min(need, n - pos);  // bytes of pixel data there
   if (rle) {
     px.resize(need);
     size_t o = 0;
     while (o < need) {
-      if (pos >= n) return job.fail(QStringLiteral("Bad Targa file: the picture data ends too early."));
-      int c = h[pos++];
+      int c = pos < n ? h[pos++] : -1;
       size_t count = size_t(c & 0x7F) + 1;
       size_t bytes = std::min(count * bytesPP, need - o);
+      const bool cut = c < 0 || ((c & 0x80) ? pos + bytesPP > n : pos + count * bytesPP > n);
+      if (cut) break;
       if (c & 0x80) {
-        if (pos + bytesPP > n) return job.fail(QStringLiteral("Bad Targa file: the picture data ends too early."));
         for (size_t k = 0; k < bytes; ++k) px[o + k] = h[pos + k % bytesPP];
         pos += bytesPP;
       } else {
-        if (pos + count * bytesPP > n) return job.fail(QStringLiteral("Bad Targa file: the picture data ends too early."));
         memcpy(px.data() + o, h + pos, bytes);
         pos += count * bytesPP;
       }
       o += bytes;
     }
     src = px.data();
+    have = o;
   }
+  const int rows = int(have / rowBytes);
+  if (rows == 0) return job.fail(QStringLiteral("Bad Targa file: the picture data ends too early."));
+  if (rows < hh) job.endsEarly();
   TIEBitmap bmp;
   bool grey = base == 3 && bpp == 8;
   if (!AllocateBitmap(job, bmp, w, hh, grey ? ie8g : ie24RGB)) return false;
   bool alpha = bpp == 32 || (bpp == 16 && (desc & 15)) || (base == 1 && cmapBits == 32);
   if (alpha) bmp.EnsureAlphaChannel();
+  // The origin bits: bit 5 set stores the top row first, else the bottom
+  // row; bit 4 set stores each row from the right.
   bool topDown = desc & 0x20, rightToLeft = desc & 0x10;
-  for (int y = 0; y < hh; ++y) {
+  for (int y = 0; y < rows; ++y) {
     int ty = topDown ? y : hh - 1 - y;
     uint8_t* d = bmp.ScanLine(ty);
     uint8_t* a = alpha ? bmp.AlphaScanLine(ty) : nullptr;

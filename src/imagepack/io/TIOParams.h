@@ -172,6 +172,9 @@ public:
   // Turn the picture upright by its EXIF orientation while loading; the
   // orientation then reads 1 so that a later save does not turn it twice.
   bool EnableAdjustOrientation = false;
+  // Set by a load that gave only part of the picture (the file ends early):
+  // the text to tell the user; empty after a complete load.
+  QString ReadWarning;
 
   // ---- JPEG ----
   int JPEG_Quality = 80;          // 1..100

@@ -30,10 +30,16 @@ bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat p
 }
 
 bool WriteBytes(WriteJob& job, const QByteArray& bytes) {
-  QFile f(job.tempPath);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-    return job.fail(QStringLiteral("Cannot write %1: %2").arg(job.tempPath, f.errorString()));
-  return true;
+  return job.out.Write(bytes) || job.writeFailed(QString());
+}
+
+bool WriteJob::writeFailed(const QString& libraryText) {
+  if (!out.Ok()) return fail(TImageEnIO::WriteErrorText(out.Error()));
+  return fail(libraryText.isEmpty() ? QStringLiteral("Writing failed.") : libraryText);
+}
+
+QString ReadJob::EndsEarlyText() {
+  return QStringLiteral("The file ends early: only the part of the picture that is there could be read.");
 }
 
 }  // namespace ieio
@@ -70,7 +76,7 @@ bool looksLikeSVG(const QByteArray& d) {
   return (head.startsWith("<?xml") || head.startsWith("<svg") || head.startsWith("<!DOCTYPE svg")) && head.contains("<svg");
 }
 
-bool looksLikeWBMP(const QByteArray& d) {
+bool looksLikeWBMP(const QByteArray& d, qint64 fileSize) {
   // No magic: type 0, header 0, two multi-byte sizes, and exactly the bytes they need.
   auto* b = reinterpret_cast<const uint8_t*>(d.constData());
   size_t n = size_t(d.size()), pos = 2;
@@ -84,14 +90,32 @@ bool looksLikeWBMP(const QByteArray& d) {
     } while (b[pos++] & 0x80);
     if (v[k] == 0) return false;
   }
-  return n == pos + ((v[0] + 7) / 8) * v[1];
+  return uint64_t(fileSize) == pos + ((v[0] + 7) / 8) * v[1];
 }
 
 QString ext(const QString& path) { return QFileInfo(path).suffix().toLower(); }
 
+// The format from the first bytes of a file of fileSize bytes.
+TIOFileType findFormat(const QByteArray& d, qint64 fileSize, const QString& pathForRaw);
+
+// Format detection reads only this much of a file.
+constexpr qint64 kHeadBytes = 64 * 1024;
+// No picture file this program can open is larger: 400 megapixels of 16-bit
+// RGBA uncompressed plus room for metadata and layers.
+constexpr qint64 kMaxFileBytes = 4LL << 30;
+
 }  // namespace
 
+QString TImageEnIO::WriteErrorText(const QString& systemReason) {
+  return QStringLiteral("The file cannot be written: %1").arg(systemReason);
+}
+
 TIOFileType TImageEnIO::FindFormatOfBuffer(const QByteArray& d, const QString& pathForRaw) {
+  return findFormat(d, d.size(), pathForRaw);
+}
+
+namespace {
+TIOFileType findFormat(const QByteArray& d, qint64 fileSize, const QString& pathForRaw) {
   if (hasMagic(d, 0, "\xFF\xD8\xFF", 3)) return ioJPEG;
   if (hasMagic(d, 0, "\x89PNG\r\n\x1A\n", 8)) return ioPNG;
   if (hasMagic(d, 0, "GIF87a", 6) || hasMagic(d, 0, "GIF89a", 6)) return ioGIF;
@@ -112,15 +136,16 @@ TIOFileType TImageEnIO::FindFormatOfBuffer(const QByteArray& d, const QString& p
   if (looksLikePCX(d)) return ioPCX;
   if (IsDCX(d)) return ioDCX;
   if (looksLikeSVG(d)) return ioSVG;
-  if (looksLikeWBMP(d)) return ioWBMP;
+  if (looksLikeWBMP(d, fileSize)) return ioWBMP;
   if (looksLikeTGA(d)) return ioTGA;
   return ioUnknown;
 }
+}  // namespace
 
 TIOFileType TImageEnIO::FindFileFormat(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return ioUnknown;
-  return FindFormatOfBuffer(f.readAll(), path);
+  QByteArray head;
+  if (!vcl::ReadFileHead(path, kHeadBytes, &head)) return ioUnknown;
+  return findFormat(head, QFileInfo(path).size(), path);
 }
 
 bool TImageEnIO::CanWrite(TIOFileType t) { return t != ioUnknown && t != ioDICOM && t != ioRAW && t != ioSVG; }
@@ -141,18 +166,26 @@ bool TImageEnIO::ParamsFromFile(const QString& path) { return load(path, true); 
 
 bool TImageEnIO::load(const QString& path, bool paramsOnly) {
   error_.clear();
-  QFile f(path);
-  if (!QFileInfo(path).isFile()) return fail(path, QStringLiteral("File not found."));
-  if (!f.open(QIODevice::ReadOnly)) return fail(path, QStringLiteral("Cannot open the file: %1").arg(f.errorString()));
-  QByteArray data;
+  QFileInfo fi(path);
+  if (!fi.exists()) return fail(path, QStringLiteral("File not found."));
+  // Only the head decides the format: a huge file of no known format is
+  // refused before it is read, and what is not a regular file (a folder, a
+  // FIFO, a device) is never read at all.
+  QByteArray head, data;
+  QString why;
+  if (!vcl::ReadFileHead(path, kHeadBytes, &head, &why)) {
+    if (!vcl::IsRegularFile(path)) return fail(path, QStringLiteral("This is not a picture file: %1").arg(why));
+    return fail(path, QStringLiteral("Cannot open the file: %1").arg(why));
+  }
+  if (head.isEmpty()) return fail(path, QStringLiteral("The file is empty."));
+  TIOFileType type = findFormat(head, fi.size(), path);
+  if (type == ioUnknown) return fail(path, QStringLiteral("This is not a picture file (unknown or unsupported format)."));
   try {
-    data = f.readAll();
+    if (!vcl::ReadRegularFile(path, kMaxFileBytes, &data, &why)) return fail(path, QStringLiteral("Cannot read the file: %1").arg(why));
   } catch (const std::bad_alloc&) {
     return fail(path, QStringLiteral("The file is too large to be read."));
   }
   if (data.isEmpty()) return fail(path, QStringLiteral("The file is empty."));
-  TIOFileType type = FindFormatOfBuffer(data, path);
-  if (type == ioUnknown) return fail(path, QStringLiteral("Unknown or unsupported picture format."));
 
   // Reader settings survive the load; everything else comes from the file.
   TIOParams np;
@@ -232,37 +265,44 @@ bool TImageEnIO::SaveToFile(const QString& path, TIOFileType type) {
   if (pic.IsEmpty()) return fail(path, QStringLiteral("There is no picture to save."));
   if (type == ioPDF) return SaveToFilePDF(path, {pic});
   vcl::TTempTarget target(path);
-  if (!target.Valid()) return fail(path, QStringLiteral("Cannot create a file in %1.").arg(QFileInfo(path).absolutePath()));
-  WriteJob job{pic, params_, target.TempPath(), QString(), path};
-  bool ok = false;
-  try {
-    switch (type) {
-      case ioJPEG: ok = WriteJPEG(job); break;
-      case ioPNG: ok = WritePNG(job); break;
-      case ioTIFF: ok = WriteTIFF(job); break;
-      case ioGIF: ok = WriteGIF(job); break;
-      case ioJP2: ok = WriteJ2000(job, false); break;
-      case ioJ2K: ok = WriteJ2000(job, true); break;
-      case ioBMP: ok = WriteBMP(job); break;
-      case ioPXM: ok = WritePXM(job); break;
-      case ioICO: ok = WriteICO(job); break;
-      case ioPCX: ok = WritePCX(job); break;
-      case ioDCX: ok = WriteDCX(job); break;
-      case ioTGA: ok = WriteTGA(job); break;
-      case ioWBMP: ok = WriteWBMP(job); break;
-      case ioPSD: ok = WritePSD(job); break;
-      default: break;
-    }
-    bool metadata = params_.EXIF_HasEXIFData || params_.IPTC_Info.Count() > 0 || !params_.XMP_Info.isEmpty();
-    if (ok && metadata && (type == ioJPEG || type == ioTIFF || type == ioPNG || type == ioJP2 || type == ioPSD))
-      ok = WriteMetadata(target.TempPath(), params_, &job.err);
-  } catch (const std::bad_alloc&) {
-    ok = job.fail(QStringLiteral("Not enough memory to write the picture."));
-  } catch (const std::exception& e) {
-    ok = job.fail(QString::fromLocal8Bit(e.what()));
-  }
-  if (!ok) return fail(path, job.err.isEmpty() ? QStringLiteral("Writing failed.") : job.err);
+  if (!target.Valid()) return fail(path, target.CreateError());
   QString err;
+  bool ok = false;
+  {
+    vcl::TFileSink out(target.TempPath());
+    WriteJob job{pic, params_, out, QString(), path};
+    try {
+      switch (type) {
+        case ioJPEG: ok = WriteJPEG(job); break;
+        case ioPNG: ok = WritePNG(job); break;
+        case ioTIFF: ok = WriteTIFF(job); break;
+        case ioGIF: ok = WriteGIF(job); break;
+        case ioJP2: ok = WriteJ2000(job, false); break;
+        case ioJ2K: ok = WriteJ2000(job, true); break;
+        case ioBMP: ok = WriteBMP(job); break;
+        case ioPXM: ok = WritePXM(job); break;
+        case ioICO: ok = WriteICO(job); break;
+        case ioPCX: ok = WritePCX(job); break;
+        case ioDCX: ok = WriteDCX(job); break;
+        case ioTGA: ok = WriteTGA(job); break;
+        case ioWBMP: ok = WriteWBMP(job); break;
+        case ioPSD: ok = WritePSD(job); break;
+        default: break;
+      }
+    } catch (const std::bad_alloc&) {
+      ok = job.fail(QStringLiteral("Not enough memory to write the picture."));
+    } catch (const std::exception& e) {
+      ok = job.fail(QString::fromLocal8Bit(e.what()));
+    }
+    // The sink saw every byte: a write the library did not report still counts.
+    if (!out.Close() || (!ok && !out.Ok())) ok = job.writeFailed(job.err);
+    if (!ok) err = job.err.isEmpty() ? QStringLiteral("Writing failed.") : job.err;
+  }
+  if (!ok) return fail(path, err);
+  bool metadata = params_.EXIF_HasEXIFData || params_.IPTC_Info.Count() > 0 || !params_.XMP_Info.isEmpty();
+  if (metadata && (type == ioJPEG || type == ioTIFF || type == ioPNG || type == ioJP2 || type == ioPSD) &&
+      !WriteMetadata(target.TempPath(), params_, &err))
+    return fail(path, err);
   if (!target.Commit(&err)) return fail(path, QStringLiteral("Writing failed: %1").arg(err));
   params_.FileName = path;
   params_.FileType = type;
@@ -294,37 +334,20 @@ bool TImageEnIO::DeleteTIFFPage(const QString& path, int index) {
 
 bool TImageEnIO::InjectJpegEXIF(const QString& path) { return inject(path, MetaExif | MetaXmp); }
 
-bool TImageEnIO::inject(const QString& path, int parts) {
+bool TImageEnIO::inject(const QString& path, int parts, bool remove) {
   error_.clear();
-  if (!QFileInfo(path).isFile()) return fail(path, QStringLiteral("File not found."));
+  if (!vcl::IsRegularFile(path)) return fail(path, QStringLiteral("File not found."));
+  QByteArray file;
   QString err;
-  try {
-    vcl::TTempTarget target(path);
-    if (!target.Valid() || !QFile::remove(target.TempPath()) || !QFile::copy(path, target.TempPath()))
-      return fail(path, QStringLiteral("Cannot make a working copy of the file."));
-    if (!WriteMetadata(target.TempPath(), params_, &err, parts) || !target.Commit(&err)) return fail(path, err);
-  } catch (const std::exception& e) {
-    return fail(path, QString::fromLocal8Bit(e.what()));
-  }
+  if (!vcl::ReadRegularFile(path, kMaxFileBytes, &file, &err)) return fail(path, err);
+  if (!EditMetadataInMemory(file, remove ? nullptr : &params_, parts, &err)) return fail(path, err);
+  if (!vcl::WriteFileAtomic(path, file, &err)) return fail(path, WriteErrorText(err));
   return true;
 }
 
 bool TImageEnIO::InjectJpegIPTC(const QString& path) { return inject(path, MetaIptc); }
 
-bool TImageEnIO::RemoveMetadata(const QString& path) {
-  error_.clear();
-  if (!QFileInfo(path).isFile()) return fail(path, QStringLiteral("File not found."));
-  QString err;
-  try {
-    vcl::TTempTarget target(path);
-    if (!target.Valid() || !QFile::remove(target.TempPath()) || !QFile::copy(path, target.TempPath()))
-      return fail(path, QStringLiteral("Cannot make a working copy of the file."));
-    if (!ieio::RemoveMetadata(target.TempPath(), &err) || !target.Commit(&err)) return fail(path, err);
-  } catch (const std::exception& e) {
-    return fail(path, QString::fromLocal8Bit(e.what()));
-  }
-  return true;
-}
+bool TImageEnIO::RemoveMetadata(const QString& path) { return inject(path, MetaAll, true); }
 
 void IEAdjustOrientation(TIEBitmap& pic, int o) {
   if (o < 2 || o > 8 || pic.IsEmpty()) return;
@@ -381,9 +404,13 @@ bool TImageEnIO::SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>
   for (const TIEBitmap& b : pages)
     if (b.IsEmpty()) return fail(path, QStringLiteral("There is no picture to save."));
   vcl::TTempTarget target(path);
-  if (!target.Valid()) return fail(path, QStringLiteral("Cannot create a file in %1.").arg(QFileInfo(path).absolutePath()));
+  if (!target.Valid()) return fail(path, target.CreateError());
   QString err;
-  if (!WritePDF(target.TempPath(), pages, params_, err)) return fail(path, err);
+  {
+    vcl::TFileSink out(target.TempPath());
+    bool ok = WritePDF(out, pages, params_, err);
+    if (!out.Close() || !ok) return fail(path, out.Ok() ? err : WriteErrorText(out.Error()));
+  }
   if (!target.Commit(&err)) return fail(path, QStringLiteral("Writing failed: %1").arg(err));
   return true;
 }

@@ -61,6 +61,8 @@ public:
   static TIOFileType FindFileFormat(const QString& path);
   static TIOFileType FindFormatOfBuffer(const QByteArray& head, const QString& pathForRaw = QString());
   static bool CanWrite(TIOFileType t);
+  // The message of a write that failed for the system's reason (a full disk).
+  static QString WriteErrorText(const QString& systemReason);
 
   // The largest picture a reader accepts (pixels and side length).
   static constexpr long long MaxPixels = 400LL * 1000 * 1000;
@@ -69,7 +71,7 @@ public:
 private:
   bool fail(const QString& path, const QString& why);
   bool load(const QString& path, bool paramsOnly);
-  bool inject(const QString& path, int parts);
+  bool inject(const QString& path, int parts, bool remove = false);
 
   TIEBitmap* bitmap_ = nullptr;
   TIEBitmap own_;

@@ -74,10 +74,24 @@ TIFF* OpenTIFFMemory(const QByteArray& data, void* memFileStorage) {
   return t;
 }
 
-TIFF* OpenTIFFWrite(const QString& path) {
+namespace {
+// libtiff writes (and reads back its directories) through a checked sink.
+tsize_t sinkRead(thandle_t h, tdata_t buf, tsize_t n) { return tsize_t(static_cast<vcl::TFileSink*>(h)->Read(buf, n)); }
+tsize_t sinkWrite(thandle_t h, tdata_t buf, tsize_t n) { return static_cast<vcl::TFileSink*>(h)->Write(buf, n) ? n : -1; }
+toff_t sinkSeek(thandle_t h, toff_t off, int whence) {
+  auto* out = static_cast<vcl::TFileSink*>(h);
+  const qint64 base = whence == SEEK_CUR ? out->Pos() : whence == SEEK_END ? out->Size() : 0;
+  return out->Seek(base + qint64(off)) ? toff_t(out->Pos()) : toff_t(-1);
+}
+int sinkClose(thandle_t) { return 0; }
+toff_t sinkSize(thandle_t h) { return toff_t(static_cast<vcl::TFileSink*>(h)->Size()); }
+}  // namespace
+
+TIFF* OpenTIFFWrite(vcl::TFileSink& out) {
   installHandlers();
   t_tiffError.clear();
-  return TIFFOpen(QFile::encodeName(path).constData(), "w");
+  if (!out.Ok()) return nullptr;
+  return TIFFClientOpen("picture", "w", &out, sinkRead, sinkWrite, sinkSeek, sinkClose, sinkSize, memMap, memUnmap);
 }
 
 QString LastTIFFError() { return t_tiffError.isEmpty() ? QStringLiteral("unknown error") : t_tiffError; }
@@ -349,12 +363,12 @@ bool WriteTIFFPage(TIFF* t, const TIEBitmap& src, const TIOParams& p, QString& e
 }
 
 bool WriteTIFF(WriteJob& job) {
-  TIFF* t = OpenTIFFWrite(job.tempPath);
-  if (!t) return job.fail(QStringLiteral("Cannot write %1: %2").arg(job.tempPath, LastTIFFError()));
+  TIFF* t = OpenTIFFWrite(job.out);
+  if (!t) return job.writeFailed(QStringLiteral("TIFF writing failed: %1").arg(LastTIFFError()));
   bool ok = WriteTIFFPage(t, job.bmp, job.p, job.err) && TIFFWriteDirectory(t);
-  if (!ok && job.err.isEmpty()) job.err = QStringLiteral("TIFF writing failed: %1").arg(LastTIFFError());
   TIFFClose(t);
-  return ok;
+  if (!ok || !job.out.Ok()) return job.writeFailed(job.err.isEmpty() ? QStringLiteral("TIFF writing failed: %1").arg(LastTIFFError()) : job.err);
+  return true;
 }
 
 }  // namespace ieio

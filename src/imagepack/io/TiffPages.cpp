@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <vector>
 
+#include "imagepack/io/TImageEnIO.h"
 #include "imagepack/io/TiffPages.h"
 #include "vcl/AtomicFile.h"
 
@@ -121,10 +122,16 @@ bool EditTIFFPages(const QString& path, TiffPageOp op, int index, const TIEBitma
   }
   int total = op == TiffPageOp::Insert ? count + 1 : op == TiffPageOp::Delete ? count - 1 : count;
   vcl::TTempTarget target(path);
-  TIFF* out = target.Valid() ? OpenTIFFWrite(target.TempPath()) : nullptr;
+  if (!target.Valid()) {
+    if (in) TIFFClose(in);
+    err = target.CreateError();
+    return false;
+  }
+  vcl::TFileSink sink(target.TempPath());
+  TIFF* out = OpenTIFFWrite(sink);
   if (!out) {
     if (in) TIFFClose(in);
-    err = QStringLiteral("Cannot write %1: %2").arg(path, target.Valid() ? LastTIFFError() : QStringLiteral("no temporary file"));
+    err = QStringLiteral("Cannot write %1: %2").arg(path, sink.Ok() ? LastTIFFError() : sink.Error());
     return false;
   }
   bool ok = true;
@@ -145,9 +152,14 @@ bool EditTIFFPages(const QString& path, TiffPageOp op, int index, const TIEBitma
     ok = ok && TIFFSetDirectory(in, tdir_t(i)) && copyPage(in, out, err);
     finishPage();
   }
-  if (!ok && err.isEmpty()) err = QStringLiteral("TIFF writing failed: %1").arg(LastTIFFError());
   TIFFClose(out);
   if (in) TIFFClose(in);
+  // The sink saw every byte, also those libtiff wrote while closing.
+  if (!sink.Close()) {
+    err = TImageEnIO::WriteErrorText(sink.Error());
+    return false;
+  }
+  if (!ok && err.isEmpty()) err = QStringLiteral("TIFF writing failed: %1").arg(LastTIFFError());
   return ok && target.Commit(&err);
 }
 

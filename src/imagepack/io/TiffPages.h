@@ -7,12 +7,14 @@
 
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/io/TIOParams.h"
+#include "vcl/AtomicFile.h"
 
 namespace ieio {
 
 // memFileStorage: at least 64 bytes that outlive the handle.
 TIFF* OpenTIFFMemory(const QByteArray& data, void* memFileStorage);
-TIFF* OpenTIFFWrite(const QString& path);
+// Writes through out (a checked sink on the temporary file).
+TIFF* OpenTIFFWrite(vcl::TFileSink& out);
 QString LastTIFFError();
 bool WriteTIFFPage(TIFF* t, const TIEBitmap& src, const TIOParams& p, QString& err);
 

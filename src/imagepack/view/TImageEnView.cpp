@@ -1,6 +1,7 @@
 #include "imagepack/view/TImageEnView.h"
 
 #include "imagepack/IEMagicWand.h"
+#include "imagepack/IEMix.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/view/Resample.h"
 #include "imagepack/view/ViewRenderer.h"
@@ -430,7 +431,7 @@ void TImageEnView::SetSelectedAreaAlpha(uint8_t a) {
       const int m = sel_.Value(x, y);
       if (m == 0) continue;
       uint8_t& d = al[x - ox];
-      d = uint8_t(d + ((a - d) * m + (a >= d ? 127 : -127)) / 255);  // partial selection blends
+      d = IEMix255(d, a, m);  // partial selection blends
     }
   }
   Update();

@@ -2,6 +2,7 @@
 
 #include "imagepack/view/Resample.h"
 #include "imagepack/IEParallel.h"
+#include "imagepack/IEMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,7 @@ void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
     for (int i = 0; i < n; ++i) alpha[i] = lerp8(lerp8(aA[i0[i]], aA[i1[i]], fx[i]), lerp8(aB[i0[i]], aB[i1[i]], fx[i]), fy);
 }
 
-inline uint8_t mix(int d, int s, int a) { return uint8_t((d * (255 - a) + s * a + 127) / 255); }
+inline uint8_t mix(int d, int s, int a) { return IEMix255(d, s, a); }
 
 }  // namespace
 

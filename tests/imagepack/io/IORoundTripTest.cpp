@@ -210,7 +210,7 @@ TEST_F(IOFiles, FailuresExplainThemselvesAndKeepTheOldFile) {
   EXPECT_TRUE(io.LastError().contains("not found")) << io.LastError().toStdString();
   ASSERT_TRUE(WriteAll(TempPath("text.png"), "just some text, no picture"));
   EXPECT_FALSE(io.LoadFromFile(TempPath("text.png")));
-  EXPECT_TRUE(io.LastError().contains("Unknown")) << io.LastError().toStdString();
+  EXPECT_TRUE(io.LastError().contains("not a picture file")) << io.LastError().toStdString();
   EXPECT_FALSE(io.SaveToFile(TempPath("empty.png")));
   EXPECT_FALSE(io.LastError().isEmpty());
   *io.IEBitmap() = MakePicture(10, 10);

@@ -1,0 +1,109 @@
+#pragma once
+// Ratios of our routines to a named peer, measured in the same run and
+// printed after the benchmarks: each side records its best wall time under a
+// key, and the report divides ours by the peer's. Peers that run in memory
+// (libvips' C interface) are timed the same way as ours: input ready in
+// memory, output computed into memory.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#ifdef MV_HAVE_VIPS
+// glib names a member "signals", which Qt's headers make a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <vips/vips.h>
+#pragma pop_macro("signals")
+#endif
+
+#include "imagepack/TIEBitmap.h"
+
+namespace mvbench {
+
+inline std::map<std::string, double>& BestTimes() {
+  static std::map<std::string, double> m;
+  return m;
+}
+
+// Keeps the smallest time recorded under key.
+inline void RecordBest(const std::string& key, double seconds) {
+  auto [it, fresh] = BestTimes().emplace(key, seconds);
+  if (!fresh) it->second = std::min(it->second, seconds);
+}
+
+inline double Best(const std::string& key) {
+  const auto it = BestTimes().find(key);
+  return it == BestTimes().end() ? -1 : it->second;
+}
+
+// Times one call of f and records it under key.
+template <class F>
+double TimeBest(const std::string& key, F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  RecordBest(key, s);
+  return s;
+}
+
+// "label: ours 12.3 ms, peer 10.1 ms, ours/peer 1.22 (target <= 1.5)".
+inline void PrintRatio(const char* label, const std::string& ours, const std::string& peer, const char* peerName,
+                       double target) {
+  const double a = Best(ours), b = Best(peer);
+  if (a < 0) return;
+  if (b <= 0) {
+    std::printf("  %-44s ours %8.1f ms   %s not measured\n", label, a * 1e3, peerName);
+    return;
+  }
+  std::printf("  %-44s ours %8.1f ms   %-14s %8.1f ms   ours/%s = %.2f (target <= %.2f)\n", label, a * 1e3, peerName,
+              b * 1e3, peerName, a / b, target);
+}
+
+#ifdef MV_HAVE_VIPS
+// The picture as a vips image in red, green, blue order (a copy made once,
+// outside any timing); the buffer must outlive the image.
+struct VipsPicture {
+  std::vector<uint8_t> rgb;
+  int width = 0, height = 0;
+  explicit VipsPicture(const TIEBitmap& b)
+      : rgb(size_t(b.Width()) * b.Height() * 3), width(b.Width()), height(b.Height()) {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* s = b.ScanLine(y);
+      uint8_t* d = rgb.data() + size_t(y) * width * 3;
+      for (int x = 0; x < width; ++x, s += 3, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+      }
+    }
+  }
+  VipsImage* Image() const {
+    VipsImage* im = vips_image_new_from_memory(rgb.data(), rgb.size(), width, height, 3, VIPS_FORMAT_UCHAR);
+    if (im) im->Type = VIPS_INTERPRETATION_sRGB;
+    return im;
+  }
+};
+
+// Runs op on the picture and computes its whole output into memory; false
+// when vips refused.
+template <class Op>
+bool VipsRun(const VipsPicture& pic, Op&& op) {
+  VipsImage* in = pic.Image();
+  VipsImage* out = nullptr;
+  bool ok = in && op(in, &out) == 0 && out;
+  if (ok) {
+    size_t size = 0;
+    void* mem = vips_image_write_to_memory(out, &size);
+    ok = mem != nullptr;
+    g_free(mem);
+  }
+  if (out) g_object_unref(out);
+  if (in) g_object_unref(in);
+  return ok;
+}
+#endif
+
+}  // namespace mvbench

@@ -1,0 +1,49 @@
+// The main window's tone and colour commands and what the tool dialogs take
+// from it: the current document, the repaint report and the style's colours.
+#include "adjust/Sepia_Unit.h"
+#include "app/Childwin.h"
+#include "app/DialogRegistry.h"
+#include "app/MainWindow.h"
+#include "forms/EffectDialog.h"
+
+namespace app {
+
+void InstallEffectDialogLink() {
+  effect::THooks& h = effect::Hooks();
+  h.CurrentDocument = [] {
+    effect::TDocument d;
+    if (TMDIChild* c = ActiveChild) {
+      d.Canvas = c->ImageEnVect;
+      d.Proc = &c->Proc();
+      d.Life = c->Proc().Lifetime();
+    }
+    return d;
+  };
+  h.PreviewShown = [] {
+    if (!Form1) return;
+    Form1->Set_Progressbar1(0);
+    Form1->HistDraw();
+  };
+  h.ApplyStyle = [](QWidget* form, TImageEnView* view) {
+    // A visual style paints the dialog itself; the plain look takes the window colour.
+    auto qc = [](vcl::TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    if (StyleName == QLatin1String("Windows") && form) {
+      QPalette p = form->palette();
+      p.setColor(QPalette::Window, qc(StyleColors.WindowColor));
+      form->setPalette(p);
+    }
+    if (view) view->SetBackground(StyleColors.PageColor);
+  };
+}
+
+}  // namespace app
+
+void TForm1::buildAdjustCommands() {
+  app::InstallEffectDialogLink();
+  dispatch::Register(QStringLiteral("Sepia"), [](QWidget* owner) { return new TSepia_Form(owner); });
+}
+
+void TForm1::Sepia1Click() {
+  Show_Form(this, QStringLiteral("Sepia"), true);
+  Active_Child(false);
+}
