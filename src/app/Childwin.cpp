@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
 #include "browser/thumbnail.h"
+#include "layers/Layer_option_Unit.h"
 #include "text/Text_Unit.h"
 #include "vcl/Numbers.h"
 #include "tools/Selektion_Unit.h"
@@ -131,6 +132,9 @@ void TMDIChild::FormCreate() {
   proc_.ClearAllUndo();
   proc_.ClearAllRedo();
   proc_.SetUndoLimit(UndoLimit);
+  // [Undo] LocationMemory: off keeps the older steps in files of the temp folder.
+  proc_.SetUndoLocation(setting("Undo", "LocationMemory", true).toBool() ? ieMemory : ieFile,
+                        Form1 ? Form1->progdir + QStringLiteral("temp") : QString());
   // The zoom filter and its delayed application are the editor's settings.
   ImageEnVect->SetDelayZoomFilter(setting("Zoom", "Filter", false).toBool());
   if (Form1) ImageEnVect->SetZoomFilter(TResampleFilter(std::clamp(Form1->ZoomIndex, 0, 9)));
@@ -145,7 +149,8 @@ void TMDIChild::FormCreate() {
   g.Size = 5;
   g.Shape = iegsBox;
   TIELayer& bg = Layers()[0];
-  bg.Name = !Form1 || Form1->german ? QStringLiteral("Hintergrund") : QStringLiteral("Background");
+  // One name in every language: commands find the background by it.
+  bg.Name = QString::fromLatin1(layerpalette::kBackground);
   bg.Locked = true;
 }
 

@@ -81,6 +81,7 @@ extern TForm1* Form1;
 // ==== the current document and its companions (MainWindow_documents.cpp) ====
 // Guarded pointers: a closed document clears itself from every one of them.
 class TMDIChild;
+class TImageEnVect;
 extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
 extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
 extern QPointer<TMDIChild> PrevActiveChild;   // the document active before the current one
@@ -100,6 +101,13 @@ namespace app {
 void InstallEffectDialogLink();
 // A colour of lightness above 0.7 loses 0.1 of it (same hue and saturation); others stay.
 vcl::TColor DarkenStyleColor(vcl::TColor c);
+// The tool-bar styler's colours: the docks' background and the glow buttons'
+// face, hot and down colours of a look (ToolBarLook); any number beyond the
+// looks (8888, the visual style's) gives the style colours.
+struct TToolBarLookColours {
+  vcl::TColor dock, face, hot, down;
+};
+TToolBarLookColours ToolBarLookColours(int look);
 }
 
 // Where a settings key's value lives.
@@ -223,6 +231,9 @@ public:
   void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
   void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   bool TriangleSelection = false;  // the triangle selection tool is on
+  // Layer of the clone source (0 or more) while the clone tool works from a
+  // layer; -1: none. The clone tool itself keeps it; the switch only reads it.
+  int CloneSourceLayer = -1;
 
 private:
   void ensureWindowMenu();
@@ -291,9 +302,11 @@ public:
 
 private:
   void restoreSavedSelection(TMDIChild* doc, bool show);
+  void restoreSelection(TMDIChild* doc, const TIEBitmap& coverage, bool show);
   QPointer<TMDIChild> busyDoc_;
   uint32_t savedMouseInteract_ = 0, savedSelectionOptions_ = 0;
   TIEBitmap savedSelection_;  // coverage of the selection put aside (8-bit grey), empty: none
+  TIEBitmap actionOutline_;   // the user's selection when the action began (8-bit grey), empty: none
 
 public:
   // ==== end of action layer, undo and redo ====
@@ -339,6 +352,10 @@ public:
   void Move_AdvGlowButtonClick(QObject* sender);
   bool SelPasteOK();
   void copy_ok(bool ok);
+  // Selects the whole bitmap of Img's current layer; the outline stays hidden
+  // while "Auswahl Anzeige ausblenden" is ticked. (The selection commands
+  // build on it; until then this is all it does.)
+  void Select_All(TImageEnVect* Img);
   void SetBackWerkzeug();
   void UpdateCursor(int index);
   void Set_MouseInteractLayers(int mouseIntLyr);
@@ -572,6 +589,7 @@ public:
   QWidget* TN_AdvPanel = nullptr;
   QWidget* Right_AdvToolPanel = nullptr;
   vcl::TPageControl* Hist_AdvPageControl = nullptr;
+  QList<vcl::TLabel*> InfoLabels;  // the info page's colour and position read-out (docstate::kInfoReadout)
   vcl::TAdvGlowButton *New_AdvGlowButton = nullptr, *Open_AdvGlowButton = nullptr,
                       *Save_AdvGlowButton = nullptr, *Print_AdvGlowButton = nullptr,
                       *Capture_AdvGlowButton = nullptr, *Clip_AdvGlowButton = nullptr,

@@ -8,10 +8,13 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QImageReader>
+#include <QMdiArea>
 
 #include <algorithm>
 
 #include "app/Childwin.h"
+#include "app/DialogRegistry.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MyTools.h"
 #include "app/MainWindow.h"
@@ -183,6 +186,18 @@ QString tmpSelFile() {
   return dir + QStringLiteral("/tmpsel");
 }
 
+// A selection kept in a file: an 8-bit picture of the picture's size, else nothing.
+bool readSelectionFile(const QString& path, int width, int height, TIEBitmap& out) {
+  QImageReader reader(path, "png");
+  if (reader.size() != QSize(width, height)) return false;
+  const QImage img = reader.read();
+  if (img.isNull() || img.size() != QSize(width, height)) return false;
+  TIEMask m;
+  m.FromBitmap(TIEBitmap::FromQImage(img));
+  out = m.ToBitmap();
+  return true;
+}
+
 // The channel of an action layer goes back into the palette's colour picture.
 bool writeBackChannel(TMDIChild* c, QString* error) {
   const char ch = char(EditChannel.unicode());
@@ -268,11 +283,12 @@ void TForm1::SetTemplayer(bool newLayer, bool empty) { SetTemplayer(this, newLay
 void TForm1::MergeTemplayer(bool merge) { MergeTemplayer(this, merge); }
 void TForm1::RemoveTemplayer() { RemoveTemplayer(this); }
 
-void TForm1::restoreSavedSelection(TMDIChild* doc, bool show) {
+void TForm1::restoreSavedSelection(TMDIChild* doc, bool show) { restoreSelection(doc, savedSelection_, show); }
+
+void TForm1::restoreSelection(TMDIChild* doc, const TIEBitmap& coverage, bool show) {
   TImageEnVect* v = doc->ImageEnVect;
-  if (!savedSelection_.IsEmpty() && savedSelection_.Width() == doc->PictureWidth() &&
-      savedSelection_.Height() == doc->PictureHeight()) {
-    v->SelectionMask() = savedSelection_;
+  if (!coverage.IsEmpty() && coverage.Width() == doc->PictureWidth() && coverage.Height() == doc->PictureHeight()) {
+    v->SelectionMask() = coverage;
     v->SelectCustom(iespReplace);
   }
   if (show) showSelectionUnlessHidden(this, v);
@@ -309,10 +325,12 @@ void TForm1::SetTemplayer(QObject* Sender, bool newtmplayer, bool leer) {
 
   const bool makeNew = chooseBase(c, newtmplayer);
   beginAction(c, ActionSelRect);
+  // The user's outline, given back when the action ends or is dropped.
+  actionOutline_ = ActionSelActive ? v->Selection().Mask().ToBitmap() : TIEBitmap();
   if (makeNew) {
     int index = -1;
     if (!clone && ActionSelActive) {
-      savedSelection_ = v->Selection().Mask().ToBitmap();
+      savedSelection_ = actionOutline_;
       index = actionlayer::AddLayerFromSelection(layers, v->Selection().Mask(), &ActionSelRect);
     }
     if (index < 0) {
@@ -336,9 +354,15 @@ void TForm1::SetTemplayer(QObject* Sender, bool newtmplayer, bool leer) {
   v->SetViewCursor(Qt::PointingHandCursor);
   layers.SetLayersCurrent(c->templayernr);
   layers.CurrentLayer().VisibleBox = false;
+  // The layer's lock follows the released layer-move button.
   if (LyrsMove_AdvGlowButton) LyrsMove_AdvGlowButton->SetDown(false);
+  if (dispatch::DispatcherHooks().LyrsMoveMouseUp) dispatch::DispatcherHooks().LyrsMoveMouseUp(this);
   QApplication::restoreOverrideCursor();
-  if (ActionSelActive) v->ShowSelection();
+  if (ActionSelActive) {
+    // The command works on the whole action layer: it holds only the selected pixels.
+    Select_All(v);
+    showSelectionUnlessHidden(this, v);
+  }
   c->PictureChanged();
 }
 
@@ -352,6 +376,7 @@ void TForm1::ReSetTemplayer(QObject* Sender, bool newtmplayer, bool leer) {
 
   const bool makeNew = chooseBase(c, newtmplayer);
   beginAction(c, ActionSelRect);
+  bool selectionOnDisk = false;
   if (makeNew) {
     int index = -1;
     if (ActionSelActive) {
@@ -364,7 +389,7 @@ void TForm1::ReSetTemplayer(QObject* Sender, bool newtmplayer, bool leer) {
         savedSelection_.ToQImage().save(&buf, "PNG");
       }
       QString err;
-      vcl::WriteFileAtomic(tmpSelFile(), png, &err);
+      selectionOnDisk = vcl::WriteFileAtomic(tmpSelFile(), png, &err);
       index = actionlayer::AddLayerFromSelection(layers, v->Selection().Mask(), &ActionSelRect);
     }
     if (index < 0) {
@@ -378,7 +403,14 @@ void TForm1::ReSetTemplayer(QObject* Sender, bool newtmplayer, bool leer) {
   Set_MouseInteractLayers(0);
   Set_Progressbar1(0);
   if (ActionSelActive) {
+    // The selection comes back from the file just written; the copy in
+    // memory stands in when it could not be written or read (an older file
+    // never counts).
+    TIEBitmap kept;
+    if (selectionOnDisk && readSelectionFile(tmpSelFile(), c->PictureWidth(), c->PictureHeight(), kept))
+      savedSelection_ = kept;
     restoreSavedSelection(c, true);
+    actionOutline_ = savedSelection_;
   }
   savedMouseInteract_ = v->MouseInteract();
   savedSelectionOptions_ = v->SelectionOptions();
@@ -464,12 +496,20 @@ void TForm1::MergeTemplayer(QObject* Sender, bool removetmplayer) {
     return;
   }
   if (ActionSelActive) {
-    // The selection follows the action layer when the user moved it.
+    // While the action ran the whole action layer was selected; the user's
+    // own outline comes back and follows the layer when the user moved it.
+    restoreSelection(c, actionOutline_, false);
     if (ActionSelRect.isValid()) v->MoveSelection(actionPos.x() - ActionSelRect.left(), actionPos.y() - ActionSelRect.top());
     showSelectionUnlessHidden(this, v);
   }
   Refresh_Channel(EditChannel.unicode());
   Set_Progressbar1(0);
+  // The document the merge was for is the one in front afterwards.
+  if (MdiArea && MdiArea->currentSubWindow() != c) MdiArea->setActiveSubWindow(c);
+  if (!c) {
+    finish();
+    return;
+  }
   if (c->templayer) {
     layers.SetLayersCurrent(c->templayernr);
   } else if (layers.LayersCurrent() == 0 && (layers[0].PosX < 0 || layers[0].PosY < 0)) {
@@ -500,7 +540,7 @@ void TForm1::RemoveTemplayer(QObject* Sender) {
   clippingIndicatorsGrey(this);
   if (ActionSelActive) {
     // Back at its old place, outlined red: the user sees what was given up.
-    restoreSavedSelection(c, false);
+    restoreSelection(c, actionOutline_.IsEmpty() ? savedSelection_ : actionOutline_, false);
     if (ActionSelRect.isValid() && v->Selected())
       v->MoveSelection(ActionSelRect.left() - v->SelX1(), ActionSelRect.top() - v->SelY1());
     setSelectionColor2(v, kRed);

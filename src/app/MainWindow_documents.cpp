@@ -17,6 +17,7 @@
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
+#include "app/OpenDocument.h"
 #include "browser/thumbnail.h"
 #include "imagepack/view/THistogramBox.h"
 #include "platform/ClipboardStore.h"
@@ -276,6 +277,14 @@ void TForm1::ActiveChild_change(QObject* Sender) {
   }
   if (v->Selected()) copy_ok(true);
   UpdateChildUndoRedo();
+  if (Info_AdvTabSheet && Hist_AdvPageControl && Hist_AdvPageControl->currentWidget() == Info_AdvTabSheet) {
+    // What the read-out showed belonged to the document left behind.
+    for (int i = 0; i < InfoLabels.size(); ++i) InfoLabels[i]->setText(QString::fromLatin1(docstate::kInfoReadout[i].text));
+    if (!v->Selected()) {
+      if (Selx_Label) Selx_Label->setText(QStringLiteral("B: "));
+      if (Sely_label) Sely_label->setText(QStringLiteral("H: "));
+    }
+  }
   SetDocControlEnabled(QStringLiteral("Alpha_AdvOfficeCheckBox"), true);
   const QString ext = QFileInfo(c->Caption()).suffix().toUpper();
   const bool pageSet = (ext == QLatin1String("PDF") || ext == QLatin1String("TIF")) &&
@@ -295,11 +304,15 @@ void TForm1::ActiveChild_change(QObject* Sender) {
       if (Tiff_AdvToolBar) Tiff_AdvToolBar->hide();
       pages = true;
     }
-    if (pages)
+    if (pages) {
       if (auto* count = qobject_cast<QLabel*>(DocControl(QStringLiteral("Tiff_count"))))
         count->setText(QString::number(PageCountOf(c->Caption())));
+      c->pagepos = DocumentIOParams(c).ImageIndex;
+    }
   }
   if (c->LayerCount() > 1) c->Changed = true;
+  // The clone mark shows only over the layer the clone source was taken from.
+  if (CloneSourceLayer >= 0 && c->CurrentLayerIndex() != CloneSourceLayer) c->CloneLabel->hide();
 }
 
 void TForm1::bindToolEngine(TMDIChild* c) {

@@ -58,6 +58,20 @@ QString ImageZoomText(double zoomPercent, bool german);
 // 9 %, at or below one step per percent (both rounded, ties to even).
 int ZoomSliderPosition(double zoomPercent);
 
+// ---- info page ------------------------------------------------------------------
+
+// The read-out labels of the main window's info page with the texts they go
+// back to when another document comes to the front.
+struct TInfoReadout {
+  const char* name;
+  const char* text;
+};
+inline constexpr TInfoReadout kInfoReadout[] = {
+    {"InfoR_Label", "R: "}, {"InfoG_Label", "G: "}, {"InfoB_Label", "B: "},      {"InfoX_Label", "X: "},
+    {"InfoY_Label", "Y: "}, {"InfoC_Label", "C: "}, {"InfoM_Label", "M: "},      {"InfoYellow_Label", "Y: "},
+    {"InfoK_Label", "K: "}, {"InfoL_Label", "L: "}, {"InfoLabA_Label", "a: "}, {"InfoLabB_Label", "b: "},
+};
+
 // ---- status tick --------------------------------------------------------------
 
 // Counts the ticks while fading the last action is possible. Returns true when

@@ -7,6 +7,7 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
+#include "app/MainWindow_documents.h"
 #include "app/MyTools.h"
 #include "imagepack/view/THistogramBox.h"
 #include "imagepack/view/TIENavigator.h"
@@ -57,6 +58,14 @@ void TForm1::buildHistogramPages(QWidget* panel) {
   StaticText2->setFont(underlined);
   StaticText2->setStyleSheet(QStringLiteral("color: red"));
   vcl::SetTag(StaticText2, app::kOwnColoursTag);  // keeps its red
+  // The colour and position under the pointer, two columns.
+  auto* readout = new QGridLayout;
+  for (int i = 0; i < int(std::size(docstate::kInfoReadout)); ++i) {
+    const docstate::TInfoReadout& r = docstate::kInfoReadout[i];
+    auto* l = named(new vcl::TLabel(Info_AdvTabSheet, QString::fromLatin1(r.text)), r.name);
+    InfoLabels << l;
+    readout->addWidget(l, i / 2, i % 2);
+  }
   auto* sel = new QHBoxLayout;
   Selx_Label = named(new vcl::TLabel(Info_AdvTabSheet, QStringLiteral("B:")), "Selx_Label");
   Sely_label = named(new vcl::TLabel(Info_AdvTabSheet, QStringLiteral("H:")), "Sely_label");
@@ -74,6 +83,7 @@ void TForm1::buildHistogramPages(QWidget* panel) {
   Message_CheckBox->SetTag(1473);
   Hide_CheckBox->SetTag(507);
   iv->addWidget(StaticText2);
+  iv->addLayout(readout);
   iv->addLayout(sel);
   for (QWidget* c : std::initializer_list<QWidget*>{HSV_Lab_AdvOfficeCheckBox, Alpha_AdvOfficeCheckBox,
                                                     Zentriert_CheckBox, Message_CheckBox, Hide_CheckBox})

@@ -30,6 +30,8 @@
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
 #include "app/LongLivedWindows.h"
+#include "layers/Layer_option_Unit.h"
+#include "app/MainWindow_start.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 #include "platform/SystemStatus.h"
@@ -567,6 +569,17 @@ app::TLanguageEnv TForm1::LanguageEnv() {
   env.StyleName = StyleName;
   env.ProgDir = progdir;
   env.MainOperationMenu = [this] { return Operation_AdvPopupMenu; };
+  // The palette's blend-mode menu, and the layer-name dialog's that mirrors its captions.
+  env.PaletteOperationMenu = []() -> QMenu* {
+    return Layer_Option_Form ? Layer_Option_Form->Operation_AdvPopupMenu : nullptr;
+  };
+  env.LayerNameOperationMenu = []() -> QMenu* {
+    QWidget* dialog = app::LongLivedWindow(QStringLiteral("TLayerName_Form"));
+    return dialog ? dialog->findChild<QMenu*>(QStringLiteral("Operation_AdvPopupMenu")) : nullptr;
+  };
+  const app::TToolBarLookColours look = app::ToolBarLookColours(ToolBarLook);
+  env.DockColor = look.dock;
+  env.ToolBarGlow = {true, look.face, look.hot, look.down};
   return env;
 }
 

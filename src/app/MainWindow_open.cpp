@@ -30,6 +30,7 @@
 #include "imagepack/IENFormat.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/TIEMask.h"
+#include "layers/Layer_option_Unit.h"
 #include "layers/NewPicture_Unit.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
@@ -613,7 +614,7 @@ void TForm1::loadfile(bool newWindow) {
   Active_Child(false);
   exif_image = exif_image || exif;
   info(doc, doc->PixelFormat());
-  doc->Layers()[0].Name = german ? QStringLiteral("Hintergrund") : QStringLiteral("Background");
+  doc->Layers()[0].Name = QString::fromLatin1(layerpalette::kBackground);
 
   if (opening::IsLayeredFile(LoadFileName) && doc->LayerCount() > 1) {
     Set_MouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);

@@ -16,6 +16,39 @@ vcl::TColor DarkenStyleColor(vcl::TColor c) {
   if (l > 0.7) q = QColor::fromHslF(q.hslHueF() < 0 ? 0 : q.hslHueF(), q.hslSaturationF(), l - 0.1);
   return vcl::FromQColor(q);
 }
+
+TToolBarLookColours ToolBarLookColours(int look) {
+  using vcl::RGBColor;
+  // Dock, glow face, hot and down colours of each look of the tool-bar styler
+  // (the drop-down's order; the View menu offers the first sixteen).
+  static const TToolBarLookColours looks[] = {
+      {RGBColor(158, 190, 245), RGBColor(221, 236, 254), RGBColor(255, 244, 204), RGBColor(254, 186, 102)},  // Office2003Blue
+      {RGBColor(215, 215, 229), RGBColor(243, 244, 250), RGBColor(255, 238, 194), RGBColor(254, 186, 102)},  // Office2003Silver
+      {RGBColor(217, 217, 167), RGBColor(244, 247, 222), RGBColor(255, 238, 194), RGBColor(254, 186, 102)},  // Office2003Olive
+      {RGBColor(212, 208, 200), RGBColor(249, 248, 247), RGBColor(182, 189, 210), RGBColor(133, 146, 181)},  // Office2003Classic
+      {RGBColor(191, 219, 255), RGBColor(227, 239, 255), RGBColor(255, 231, 162), RGBColor(255, 171, 63)},   // Office2007Luna
+      {RGBColor(83, 83, 83), RGBColor(101, 101, 101), RGBColor(255, 231, 162), RGBColor(255, 171, 63)},      // Office2007Obsidian
+      {RGBColor(236, 233, 216), RGBColor(255, 255, 255), RGBColor(182, 189, 210), RGBColor(133, 146, 181)},  // WindowsXP
+      {RGBColor(229, 229, 215), RGBColor(250, 250, 246), RGBColor(193, 210, 238), RGBColor(152, 181, 226)},  // Whidbey
+      {RGBColor(212, 208, 200), RGBColor(240, 240, 240), RGBColor(196, 225, 255), RGBColor(150, 200, 255)},  // own look
+      {RGBColor(208, 212, 221), RGBColor(238, 240, 244), RGBColor(255, 231, 162), RGBColor(255, 171, 63)},   // Office2007Silver
+      {RGBColor(227, 232, 240), RGBColor(245, 248, 252), RGBColor(210, 233, 252), RGBColor(168, 212, 248)},  // WindowsVista
+      {RGBColor(220, 230, 244), RGBColor(245, 249, 254), RGBColor(216, 234, 249), RGBColor(184, 214, 251)},  // Windows7
+      {RGBColor(0, 0, 0), RGBColor(48, 48, 48), RGBColor(0, 128, 0), RGBColor(0, 192, 0)},                  // Terminal
+      {RGBColor(207, 221, 238), RGBColor(233, 240, 248), RGBColor(255, 236, 181), RGBColor(255, 212, 120)},  // Office2010Blue
+      {RGBColor(233, 236, 239), RGBColor(246, 247, 248), RGBColor(255, 236, 181), RGBColor(255, 212, 120)},  // Office2010Silver
+      {RGBColor(70, 70, 70), RGBColor(96, 96, 96), RGBColor(255, 236, 181), RGBColor(255, 212, 120)},        // Office2010Black
+      {RGBColor(240, 240, 240), RGBColor(252, 252, 252), RGBColor(213, 230, 247), RGBColor(163, 206, 249)},  // Windows 8
+      {RGBColor(255, 255, 255), RGBColor(255, 255, 255), RGBColor(213, 225, 242), RGBColor(163, 189, 227)},  // Office2013White
+      {RGBColor(243, 243, 243), RGBColor(250, 250, 250), RGBColor(213, 225, 242), RGBColor(163, 189, 227)},  // Office2013LightGray
+      {RGBColor(227, 227, 227), RGBColor(240, 240, 240), RGBColor(213, 225, 242), RGBColor(163, 189, 227)},  // Office2013Gray
+  };
+  if (look >= 0 && look < int(std::size(looks))) return looks[look];
+  // Look 8888: with a visual style the styler takes the style's own colours.
+  const TStyleColors& s = StyleColors;
+  return {s.WindowColor, s.ButtonNormalColor, s.ButtonFocusedColor, s.ButtonHotColor};
+}
+
 }  // namespace app
 
 void TForm1::Carbon1Click(QObject* sender) {

@@ -50,6 +50,16 @@ void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
   Active_Child(false);
 }
 
+void TForm1::Select_All(TImageEnVect* Img) {
+  if (!Img) return;
+  const TIELayer& layer = Img->LayerList().CurrentLayer();
+  const QRect picture(0, 0, Img->LayerList().Width(), Img->LayerList().Height());
+  const QRect box = QRect(layer.PosX, layer.PosY, layer.Bitmap().Width(), layer.Bitmap().Height()).intersected(picture);
+  if (box.isEmpty()) return;
+  Img->Select(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+  if (Auswahlausblenden && Auswahlausblenden->isChecked()) Img->HideSelection();
+}
+
 bool TForm1::SelPasteOK() {
   // Only a document with a pasted selection still waiting asks.
   if (!Active_Child(true) || !ActiveChild->SelPaste) return true;

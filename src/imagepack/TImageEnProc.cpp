@@ -5,7 +5,23 @@
 #include <set>
 #include <unordered_map>
 
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryFile>
+
+#include "imagepack/IENFormat.h"
 #include "imagepack/IEResample.h"
+
+Q_LOGGING_CATEGORY(lcUndo, "mervalo.undo")
+
+struct TIEUndoFile {
+  QString path;
+  explicit TIEUndoFile(QString p) : path(std::move(p)) {}
+  ~TIEUndoFile() { QFile::remove(path); }
+  TIEUndoFile(const TIEUndoFile&) = delete;
+  TIEUndoFile& operator=(const TIEUndoFile&) = delete;
+};
 
 TImageEnProc::TImageEnProc(TIELayerList* layers, TIEMask* selection) : layers_(layers), selection_(selection) {}
 
@@ -14,6 +30,39 @@ void TImageEnProc::Attach(TIELayerList* layers, TIEMask* selection) {
   selection_ = selection;
   undo_.clear();
   redo_.clear();
+}
+
+void TImageEnProc::SetUndoLocation(TIEUndoLocation where, const QString& folder) {
+  location_ = where;
+  undoFolder_ = folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+int TImageEnProc::StepsInFiles() const {
+  int n = 0;
+  for (const auto* list : {&undo_, &redo_})
+    for (const TIEUndoStep& s : *list) n += s.File ? 1 : 0;
+  return n;
+}
+
+void TImageEnProc::putInFile(TIEUndoStep& s) const {
+  if (s.File) return;
+  QDir().mkpath(undoFolder_);
+  QTemporaryFile f(undoFolder_ + QStringLiteral("/undo-XXXXXX.ien"));
+  f.setAutoRemove(false);
+  const QByteArray data = IENEncode(s.Layers, &s.Selection);
+  bool ok = f.open() && f.write(data) == data.size() && f.flush();
+  const QString path = f.fileName();
+  f.close();
+  ok = ok && f.error() == QFileDevice::NoError;
+  if (!ok) {
+    // Memory stays the place of this step; the picture loses nothing.
+    qCWarning(lcUndo) << "undo step kept in memory, its file could not be written:" << path << f.errorString();
+    if (!path.isEmpty()) QFile::remove(path);
+    return;
+  }
+  s.File = std::make_shared<const TIEUndoFile>(path);
+  s.Layers = TIELayerList();
+  s.Selection = TIEMask();
 }
 
 void TImageEnProc::SetUndoLimit(int n) {
@@ -31,16 +80,33 @@ TIEUndoStep TImageEnProc::snapshot(const QString& caption) const {
   return s;
 }
 
-void TImageEnProc::restore(const TIEUndoStep& s) {
-  if (layers_) *layers_ = s.Layers;
-  const bool selectionChanged = selection_ && !(*selection_ == s.Selection);
-  if (selectionChanged) *selection_ = s.Selection;
+bool TImageEnProc::restore(const TIEUndoStep& s) {
+  const TIELayerList* layers = &s.Layers;
+  const TIEMask* selection = &s.Selection;
+  TIELayerList fromFile;
+  TIEMask selectionFromFile;
+  if (s.File) {
+    QFile f(s.File->path);
+    QString error;
+    if (!f.open(QIODevice::ReadOnly) || !IENDecode(f.readAll(), fromFile, &selectionFromFile, &error)) {
+      qCWarning(lcUndo) << "undo step not restored, its file cannot be read:" << s.File->path << error;
+      return false;
+    }
+    layers = &fromFile;
+    selection = &selectionFromFile;
+  }
+  if (layers_) *layers_ = *layers;
+  const bool selectionChanged = selection_ && !(*selection_ == *selection);
+  if (selectionChanged) *selection_ = *selection;
   if (OnRestored) OnRestored(selectionChanged);
+  return true;
 }
 
 void TImageEnProc::push(std::deque<TIEUndoStep>& list, TIEUndoStep step) {
   list.push_front(std::move(step));
   while (int(list.size()) > undoLimit_) list.pop_back();
+  // The step below the newest goes to its file: only the top is read often.
+  if (location_ == ieFile && list.size() > 1) putInFile(list[1]);
 }
 
 void TImageEnProc::SaveUndoCaptioned(const QString& caption) {
@@ -81,17 +147,19 @@ void TImageEnProc::ClearRedo() {
 
 void TImageEnProc::UndoAndSaveRedo() {
   if (undo_.empty() || !layers_) return;
-  push(redo_, snapshot(undo_.front().Caption));
-  restore(undo_.front());
+  TIEUndoStep counter = snapshot(undo_.front().Caption);
+  if (!restore(undo_.front())) return;
   undo_.pop_front();
+  push(redo_, std::move(counter));
 }
 
 void TImageEnProc::RedoAndSaveUndo() {
   if (redo_.empty() || !layers_) return;
   const QString caption = redo_.front().Caption;
-  push(undo_, snapshot(caption));  // its own counter-step: the redo list stays
-  restore(redo_.front());
+  TIEUndoStep counter = snapshot(caption);  // its own counter-step: the redo list stays
+  if (!restore(redo_.front())) return;
   redo_.pop_front();
+  push(undo_, std::move(counter));
   if (OnSaveUndo) OnSaveUndo(caption);
 }
 

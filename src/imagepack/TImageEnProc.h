@@ -34,6 +34,9 @@
 #include "imagepack/TIELayer.h"
 #include "imagepack/TIEMask.h"
 
+// The file an undo step was put in (removed when the last step holding it goes).
+struct TIEUndoFile;
+
 struct TIEUndoStep {
   QString Caption;
   TIELayerList Layers;
@@ -41,6 +44,15 @@ struct TIEUndoStep {
   // Unique per processing object and recording: tells an edit scope whether
   // the newest step is still the one it recorded.
   uint64_t Serial = 0;
+  // Set while the step's layers and selection are kept in a file (Layers and
+  // Selection are empty then).
+  std::shared_ptr<const TIEUndoFile> File;
+};
+
+// Where the undo and redo steps are kept.
+enum TIEUndoLocation {
+  ieMemory,  // every step in memory (sharing the buffers that did not change)
+  ieFile,    // the newest step of each list in memory, the older ones in files
 };
 
 enum TFlipDir { fdHorizontal, fdVertical };
@@ -58,6 +70,13 @@ public:
   bool AutoUndo = true;
   int UndoLimit() const { return undoLimit_; }
   void SetUndoLimit(int n);  // at least 1; trims both lists
+  // With ieFile, steps that move down from the top of a list are written to a
+  // temporary file in folder (the newest stays in memory: previews restart
+  // from it again and again). A step that cannot be written stays in memory;
+  // one whose file cannot be read back is not restored and stays on its list.
+  void SetUndoLocation(TIEUndoLocation where, const QString& folder = QString());
+  TIEUndoLocation UndoLocation() const { return location_; }
+  int StepsInFiles() const;  // of both lists
   // Called after every undo step recorded by SaveUndo/SaveUndoCaptioned
   // (and by AutoUndo): the document marks itself changed.
   std::function<void(const QString& caption)> OnSaveUndo;
@@ -131,7 +150,9 @@ public:
 private:
   friend class TIEEditScope;  // keeps the redo list of a step it may roll back
   TIEUndoStep snapshot(const QString& caption) const;
-  void restore(const TIEUndoStep& s);
+  // False (and nothing changed) when the step's file cannot be read back.
+  bool restore(const TIEUndoStep& s);
+  void putInFile(TIEUndoStep& s) const;
   void push(std::deque<TIEUndoStep>& list, TIEUndoStep step);
   TIELayer* imageLayer() const;
   bool guarded(const QString& caption, const std::function<void(TIELayer&)>& f);
@@ -152,6 +173,8 @@ private:
   } life_;
   mutable uint64_t nextSerial_ = 1;
   int undoLimit_ = 10;
+  TIEUndoLocation location_ = ieMemory;
+  QString undoFolder_;
   std::deque<TIEUndoStep> undo_, redo_;  // front = newest
   // The step between Begin- and EndImageProcessing.
   struct Work {

@@ -2,6 +2,7 @@
 // cycle on one-layer and two-layer pictures, with and without a selection,
 // the channel write-back, Undo4RGBChannel, the runner's refusals.
 #include "ActionLayerWindowTest.h"
+#include "app/DialogRegistry.h"
 
 namespace {
 
@@ -72,6 +73,47 @@ TEST_F(ActionLayerWindow, OneLayerWithSelectionCancelRestoresTheSelectionOutline
   EXPECT_EQ(v->property("SelectionColor2").toUInt(), 0x0000FFu);
   EXPECT_TRUE(v->VisibleSelection());
   EXPECT_EQ(c->Proc().UndoCount(), 0);
+}
+
+TEST_F(ActionLayerWindow, WhileTheActionRunsItsWholeLayerIsSelectedAndTheUsersOutlineComesBackAfter) {
+  TMDIChild* c = NewDoc();
+  TImageEnVect* v = c->ImageEnVect;
+  v->SelectEllipse(20, 15, 16, 12);
+  const TIEMask outline = v->Selection().Mask();
+  int hookCalls = 0;
+  bool buttonUpInHook = false;
+  dispatch::DispatcherHooks().LyrsMoveMouseUp = [&](QObject* sender) {
+    ++hookCalls;
+    buttonUpInHook = sender == form.get() && !form->LyrsMove_AdvGlowButton->isChecked();
+  };
+  form->LyrsMove_AdvGlowButton->SetDown(true);
+  form->SetTemplayer(form.get(), true, false);
+  dispatch::DispatcherHooks().LyrsMoveMouseUp = nullptr;
+  EXPECT_EQ(hookCalls, 1);
+  EXPECT_TRUE(buttonUpInHook) << "the layer's lock follows the released layer-move button";
+  ASSERT_EQ(c->LayerCount(), 2);
+  const TIELayer& a = c->Layers()[1];
+  EXPECT_EQ(v->Selection().Bounds(), QRect(a.PosX, a.PosY, a.Bitmap().Width(), a.Bitmap().Height()));
+  EXPECT_EQ(v->Selection().Mask().Value(a.PosX, a.PosY), 255) << "the box corner outside the ellipse is selected too";
+  EXPECT_TRUE(v->VisibleSelection());
+
+  const QPoint corner(a.PosX, a.PosY);
+  c->Layers()[1].Bitmap().Fill(kDone);
+  form->Action_EndClick(form->Action_End);
+  ASSERT_EQ(c->LayerCount(), 1);
+  EXPECT_TRUE(v->Selection().Mask() == outline) << "the ellipse, not the box of the action layer";
+  EXPECT_EQ(Px(c, 0, 20, 15), kDone) << "the ellipse's centre";
+  EXPECT_EQ(Px(c, 0, corner.x(), corner.y()), kBase) << "outside the ellipse nothing changed";
+}
+
+TEST_F(ActionLayerWindow, WithTheOutlineHiddenTheSelectAllStaysHidden) {
+  TMDIChild* c = NewDoc();
+  c->ImageEnVect->Select(5, 5, 15, 12);
+  form->Auswahlausblenden->setChecked(true);
+  form->SetTemplayer(form.get(), true, false);
+  EXPECT_TRUE(c->ImageEnVect->Selected());
+  EXPECT_FALSE(c->ImageEnVect->VisibleSelection());
+  form->Auswahlausblenden->setChecked(false);
 }
 
 TEST_F(ActionLayerWindow, FinishActionCommitsAndTheSelectionStays) {

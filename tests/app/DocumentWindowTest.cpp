@@ -18,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow_documents.h"
+#include "app/OpenDocument.h"
 #include "browser/thumbnail.h"
 
 namespace {
@@ -281,6 +282,39 @@ TEST_F(DocumentWindow, StatusTextsOfPictureAndSelectionInTheInterfaceLanguage) {
   form->Deutsch1Click();
 }
 
+TEST_F(DocumentWindow, ADocumentComingToTheFrontResetsTheReadoutTakesItsPageAndHidesAStrayCloneMark) {
+  TMDIChild* a = NewDoc("/p/a.png");
+  TMDIChild* b = NewDoc("/p/b.png");
+  form->Hist_AdvPageControl->setCurrentWidget(form->Info_AdvTabSheet);
+  auto bringToFront = [&](TMDIChild* c) {
+    for (vcl::TLabel* l : form->InfoLabels) l->setText("R: 200");
+    form->Selx_Label->setText("B: 30");
+    form->MdiArea->setActiveSubWindow(c);
+    mvtest::ProcessEvents();
+    ASSERT_EQ(ActiveChild, c);
+  };
+  DocumentIOParams(a).ImageIndex = 2;  // the third page of its file
+  a->CloneLabel->show();
+  form->CloneSourceLayer = 1;
+  bringToFront(a);
+  QStringList shown;
+  for (vcl::TLabel* l : form->InfoLabels) shown << l->text();
+  EXPECT_EQ(shown, (QStringList{"R: ", "G: ", "B: ", "X: ", "Y: ", "C: ", "M: ", "Y: ", "K: ", "L: ", "a: ", "b: "}));
+  EXPECT_EQ(form->Selx_Label->text(), "B: ");
+  EXPECT_EQ(a->pagepos, 2);
+  EXPECT_TRUE(a->CloneLabel->isHidden()) << "the clone source lies on layer 1, this document shows layer 0";
+
+  // With a selection its size stays on the page; a clone mark over its own layer stays too.
+  b->ImageEnVect->Select(0, 0, 30, 20);
+  b->CloneLabel->show();
+  form->CloneSourceLayer = 0;
+  bringToFront(b);
+  EXPECT_EQ(form->InfoLabels.first()->text(), "R: ");
+  EXPECT_EQ(form->Selx_Label->text(), "B: 30");
+  EXPECT_FALSE(b->CloneLabel->isHidden());
+  form->CloneSourceLayer = -1;
+}
+
 TEST_F(DocumentWindow, ClosingTheLastDocumentClearsItsStatusTextsAndStopsTheTick) {
   TMDIChild* a = NewDoc("/p/a.png", 40, 30);
   TMDIChild* b = NewDoc("/p/b.png", 20, 10);
@@ -423,14 +457,16 @@ TEST_F(DocumentWindow, EveryUndoStepMarksTheDocumentChanged) {
 }
 
 TEST_F(DocumentWindow, NewDocumentHasALockedBackgroundLayerAndTheChessboard) {
-  form->german = true;
+  form->german = false;  // the background keeps its one name in English too
   TMDIChild* c = NewDoc("/p/a.png");
+  form->german = true;
   EXPECT_EQ(c->Layers()[0].Name, "Hintergrund");
   EXPECT_TRUE(c->Layers()[0].Locked);
   EXPECT_EQ(c->ImageEnVect->BackgroundStyle(), iebsChessboard);
   EXPECT_EQ(c->ImageEnVect->ChessboardSize(), 6);
   EXPECT_EQ(c->brushobj, -1);
-  EXPECT_EQ(c->pagepos, -1);
+  EXPECT_EQ(TMDIChild().pagepos, -1) << "no page until the document comes to the front";
+  EXPECT_EQ(c->pagepos, 0) << "in front: the page of its file";
   EXPECT_EQ(c->txtlaycount, 500);
   EXPECT_EQ(c->fxfontsize, 28);
   EXPECT_FALSE(c->ImageEnVect->AutoUndo());

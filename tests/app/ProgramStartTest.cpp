@@ -230,14 +230,19 @@ TEST_F(ProgramStart, PictureNamedOnTheCommandLineTakesTheHandOverRoad) {
   EXPECT_EQ(opened, QStringList{pic});
 }
 
-TEST_F(ProgramStart, NoHandOverOpensNothing) {
+TEST_F(ProgramStart, NoHandOverOpensNothingAndTheStatusTickWaitsForADocument) {
   QStringList opened{"sentinel"};
+  bool tickRuns = true;
   app::MervaloMain({"RunOK"}, {[&](TForm1& f) {
-                     runAndClose(f);
+                     for (int i = 0; i < 50 && !FirstActivationDone; ++i) mvtest::ProcessEvents(5);
+                     tickRuns = f.Ram_Timer->Enabled();
+                     f.close();
                      opened = f.LoadedFiles;
                      return 0;
                    }});
+  EXPECT_TRUE(FirstActivationDone);
   EXPECT_TRUE(opened.isEmpty());
+  EXPECT_FALSE(tickRuns);
 }
 
 TEST_F(ProgramStart, ClosingWritesSettingsWithMainFirst) {

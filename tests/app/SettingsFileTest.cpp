@@ -326,6 +326,45 @@ TEST_F(Settings, PrintKindAndPipetteSizeChooseTheirMarks) {
 
 namespace {
 
+TEST_F(Settings, ZoomFilterAndItsDelayReachNewDocuments) {
+  struct Case { const char* filter; int index; bool delay; TResampleFilter zoom; };
+  for (const Case& c : {Case{"1", 5, true, rfLanczos3}, Case{"0", 0, false, rfNone}}) {
+    SCOPED_TRACE(c.filter);
+    WriteIni(QString("[Main]\n[Ver]\nVersion=7.09.00\n[Zoom]\nFilter=%1\nIndex=%2\n").arg(c.filter).arg(c.index).toUtf8());
+    auto f = NewForm();
+    auto* doc = new TMDIChild();
+    doc->SetPicture(TIEBitmap(30, 20));
+    f->AdoptMDIChild(doc);
+    EXPECT_EQ(doc->ImageEnVect->DelayZoomFilter(), c.delay);
+    EXPECT_EQ(doc->ImageEnVect->ZoomFilter(), c.zoom);
+    EXPECT_EQ(f->IniCurrent("Zoom", "Filter").toBool(), c.delay);
+  }
+}
+
+TEST_F(Settings, UndoStepsLeaveMemoryForTheTempFolderWhenTheSettingSaysSo) {
+  struct Case { const char* memory; int files; };
+  for (const Case& c : {Case{"0", 3}, Case{"1", 0}}) {
+    SCOPED_TRACE(c.memory);
+    WriteIni(QByteArray("[Main]\n[Ver]\nVersion=7.09.00\n[Undo]\nLocationMemory=") + c.memory + "\n");
+    auto f = NewForm();
+    auto* doc = new TMDIChild();
+    doc->SetPicture(TIEBitmap(30, 20));
+    f->AdoptMDIChild(doc);
+    for (int i = 0; i < 4; ++i) {
+      doc->Proc().SaveUndoCaptioned(QString::number(i));  // the state before change i
+      doc->Layers()[0].Bitmap().Fill(TRGB{uint8_t(i * 40), 0, 0});
+    }
+    const QStringList files = QDir(ProgramDir() + "temp").entryList({"undo-*"}, QDir::Files);
+    EXPECT_EQ(files.size(), c.files);
+    // Whichever the place, Undo brings the pictures back in order.
+    for (int i = 3; i >= 0; --i) {
+      doc->Proc().UndoAndSaveRedo();
+      EXPECT_EQ(doc->Layers()[0].Bitmap().Pixel(5, 5).b, i == 0 ? 0 : (i - 1) * 40) << i;
+    }
+    doc->Changed = false;
+  }
+}
+
 TEST_F(Settings, UndoDepthFollowsTheSettingUnlessMemoryIsShort) {
   struct Restore {
     ~Restore() { platform::testing::SetMemInfoText({}); }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "imagepack/TImageEnProc.h"
 
 namespace {
@@ -157,4 +161,83 @@ TEST(Undo, TenStepsOfOneLayerChangeShareTheOtherLayers) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(proc.UndoStep(s).Layers[k == 2 ? 3 : k].Bitmap().PixelBufferId(), untouched[size_t(k)]);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(layers[k == 2 ? 3 : k].Bitmap().PixelUseCount(), 11);
   EXPECT_EQ(proc.UndoMemory(), 10 * layerBytes);
+}
+
+namespace {
+
+int filesIn(const QString& folder) { return int(QDir(folder).entryList(QDir::Files).size()); }
+
+}  // namespace
+
+TEST(Undo, KeptInFilesEveryStepButTheNewestLeavesMemoryAndComesBackWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Doc d;
+  d.proc.SetUndoLocation(ieFile, dir.path());
+  d.layers.LayersAdd(TIEBitmap(3, 2), 1, 1);
+  d.layers[1].Name = "Ebene 1";
+  d.layers[1].UserData = QByteArray("\x01\x02record", 8);
+  d.sel.SetValue(2, 2, 200);
+  for (int v = 1; v <= 5; ++v) {
+    d.set(v * 10);
+    d.proc.SaveUndoCaptioned(QString::number(v));
+  }
+  d.set(60);
+  EXPECT_EQ(d.proc.StepsInFiles(), 4) << "all but the newest";
+  EXPECT_EQ(filesIn(dir.path()), 4);
+  // In memory: the newest step's own copy of layer 0 (4 x 4 pixels, its alpha at most).
+  EXPECT_LE(d.proc.UndoMemory(), size_t(4 * 4 * 3 + 4 * 4));
+  for (int v = 5; v >= 1; --v) {
+    d.proc.UndoAndSaveRedo();
+    EXPECT_EQ(d.get(), v * 10) << v;
+    ASSERT_EQ(d.layers.LayersCount(), 2);
+    EXPECT_EQ(d.layers[1].Name, "Ebene 1");
+    EXPECT_EQ(QPoint(d.layers[1].PosX, d.layers[1].PosY), QPoint(1, 1));
+    EXPECT_EQ(d.layers[1].UserData, QByteArray("\x01\x02record", 8));
+    EXPECT_EQ(d.sel.Value(2, 2), 200);
+  }
+  EXPECT_FALSE(d.proc.CanUndo());
+  while (d.proc.CanRedo()) d.proc.RedoAndSaveUndo();
+  EXPECT_EQ(d.get(), 60);
+  d.proc.ClearAllUndo();
+  d.proc.ClearAllRedo();
+  EXPECT_EQ(filesIn(dir.path()), 0) << "a step's file goes with the step";
+}
+
+TEST(Undo, AStepWhoseFileIsGoneIsNotRestoredAndStays) {
+  QTemporaryDir dir;
+  Doc d;
+  d.proc.SetUndoLocation(ieFile, dir.path());
+  d.set(1);
+  d.proc.SaveUndoCaptioned("a");
+  d.set(2);
+  d.proc.SaveUndoCaptioned("b");
+  d.set(3);
+  d.proc.UndoAndSaveRedo();  // "b" back; "a" is now the newest, still in its file
+  ASSERT_EQ(d.get(), 2);
+  for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.filePath(f));
+  d.proc.UndoAndSaveRedo();
+  EXPECT_EQ(d.get(), 2) << "the picture is left as it is";
+  EXPECT_EQ(d.proc.UndoCount(), 1);
+  EXPECT_EQ(d.proc.UndoCaptions(0), "a");
+  EXPECT_EQ(d.proc.RedoCount(), 1) << "no counter-step for an undo that did not happen";
+}
+
+TEST(Undo, StepsStayInMemoryWhenTheirFolderCannotBeWritten) {
+  QTemporaryDir dir;
+  const QString notAFolder = dir.filePath("file");
+  QFile f(notAFolder);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  Doc d;
+  d.proc.SetUndoLocation(ieFile, notAFolder);
+  for (int v = 1; v <= 3; ++v) {
+    d.set(v);
+    d.proc.SaveUndoCaptioned(QString::number(v));
+  }
+  d.set(4);
+  EXPECT_EQ(d.proc.StepsInFiles(), 0);
+  d.proc.UndoAndSaveRedo();
+  d.proc.UndoAndSaveRedo();
+  EXPECT_EQ(d.get(), 2);
 }
