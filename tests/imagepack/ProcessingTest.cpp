@@ -72,6 +72,54 @@ TEST(Geometry, ExactMovesMatchHandComputedPictures) {
   }
 }
 
+TEST(Geometry, MovesInEveryFormatInPlaceAndFromASharedBuffer) {
+  // Sizes past the 32-pixel tiles, odd heights for the row swaps; every
+  // format; the flips both on a picture of its own (moved where it is) and
+  // on one whose buffers a copy still holds (which must stay as it was).
+  struct Move {
+    const char* what;
+    std::function<TIEBitmap(TIEBitmap)> op;
+    bool quarter;
+    std::function<QPoint(int x, int y, int w, int h)> from;  // w, h of the source
+  } moves[] = {
+      {"rotate 90", [](TIEBitmap b) { return IERotate(b, 90, true, TRGB{}); }, true,
+       [](int x, int y, int w, int) { return QPoint(w - 1 - y, x); }},
+      {"rotate 270", [](TIEBitmap b) { return IERotate(b, 270, false, TRGB{}); }, true,
+       [](int x, int y, int, int h) { return QPoint(y, h - 1 - x); }},
+      {"rotate 180", [](TIEBitmap b) { return IERotate(b, -180, true, TRGB{}); }, false,
+       [](int x, int y, int w, int h) { return QPoint(w - 1 - x, h - 1 - y); }},
+      {"flip horizontal", [](TIEBitmap b) { IEFlipHorizontal(b); return b; }, false,
+       [](int x, int y, int w, int) { return QPoint(w - 1 - x, y); }},
+      {"flip vertical", [](TIEBitmap b) { IEFlipVertical(b); return b; }, false,
+       [](int x, int y, int, int h) { return QPoint(x, h - 1 - y); }},
+  };
+  for (TIEPixelFormat pf : {ie24RGB, ie8g, ie48RGB, ie1g})
+    for (QSize size : {QSize(70, 33), QSize(1, 45), QSize(33, 1)}) {
+      TIEBitmap src = noise(size.width(), size.height(), unsigned(pf * 100 + size.width()));
+      src.ConvertTo(pf);
+      const TIEBitmap keep = src;
+      const int w = src.Width(), h = src.Height();
+      for (const Move& m : moves)
+        for (bool shared : {false, true}) {
+          TIEBitmap in = src;
+          if (!shared) in.Detach();
+          const TIEBitmap out = m.op(std::move(in));
+          const std::string what = std::string(m.what) + " format " + std::to_string(pf) + " " +
+                                   std::to_string(w) + "x" + std::to_string(h) + (shared ? " shared" : " own");
+          ASSERT_EQ(out.PixelFormat(), pf) << what;
+          ASSERT_EQ(out.Width(), m.quarter ? h : w) << what;
+          ASSERT_EQ(out.Height(), m.quarter ? w : h) << what;
+          for (int y = 0; y < out.Height(); ++y)
+            for (int x = 0; x < out.Width(); ++x) {
+              const QPoint p = m.from(x, y, w, h);
+              ASSERT_EQ(out.Pixel(x, y), src.Pixel(p.x(), p.y())) << what << " at " << x << "," << y;
+              ASSERT_EQ(out.Alpha(x, y), src.Alpha(p.x(), p.y())) << what << " at " << x << "," << y;
+            }
+          ASSERT_TRUE(src.SameContent(keep)) << what;
+        }
+    }
+}
+
 TEST(Geometry, CanvasResizeAlignsAndFills) {
   const TIEBitmap src = numbered(2, 2);
   const TRGB fill = CreateRGB(9, 9, 9);
