@@ -31,6 +31,7 @@ class QToolBar;
 class QActionGroup;
 
 namespace vcl { class TIniFile; }
+namespace filterhost { class TPSPluginList; class TPIPLManager; }
 namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
@@ -347,6 +348,10 @@ public:
   void TN_Plugin_TimerTimer();
   int LastPlugin = -1;  // index of the plug-in run last; -1: none yet
   QImage ImgView;  // the user's clipboard picture while a hand-over runs
+  // The filter behind plug-in index i (its module, machine type and entry
+  // point), from the list the menu was built from; nullptr out of range.
+  const filterhost::TPIPLManager* PluginOf(int index) const;
+  std::shared_ptr<filterhost::TPSPluginList> PluginList;
 
   // ---- tools and selection (MainWindow_tools.cpp) ----
   void Move_AdvGlowButtonClick(QObject* sender);
