@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@
 
 #include "BenchPeers.h"
 #include "imagepack/IEGeometry.h"
+#include "imagepack/IEShapes.h"
+#include "imagepack/IEVectorRender.h"
 #include "imagepack/IEResample.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/TIELayer.h"
@@ -64,6 +67,76 @@ TIELayerList fourLayers() {
 }
 
 double g_ourResampleSeconds = 0;
+
+// Four vector layers over the photo, each with a soft shadow and an inner
+// glow: a star, a text, a labelled arrow and a closed polygon.
+TIELayerList fourVectorLayers() {
+  TIELayerList l;
+  l.Reset(sharedPhoto());
+  auto withEffects = [](TIELayer v, int x, int y, int w, int h) {
+    v.PosX = x;
+    v.PosY = y;
+    v.Width = w;
+    v.Height = h;
+    v.Effects.ShadowEnabled = true;
+    v.Effects.ShadowRadius = 20;
+    v.Effects.ShadowAngle = -45;
+    v.Effects.ShadowDistance = 30;
+    v.Effects.GlowEnabled = true;
+    v.Effects.GlowRadius = 12;
+    return v;
+  };
+  TIELayer star(ielkShape);
+  star.Vector().Shape = iesStar5;
+  star.Effects.FillColor = 0x0000FF;
+  l.LayersAdd(withEffects(star, 300, 200, 3000, 2400));
+  TIELayer text(ielkText);
+  text.Vector().Text = QStringLiteral("Mervalo vector layers");
+  text.Vector().FontName = QStringLiteral("DejaVu Sans");
+  text.Vector().FontSize = 200;
+  text.Vector().FontColor = 0xFFFFFF;
+  l.LayersAdd(withEffects(text, 800, 2600, 5000, 1000));
+  TIELayer line(ielkLine);
+  line.Vector().Points = {QPointF(0.05, 0.1), QPointF(0.95, 0.9)};
+  line.Vector().LineWidth = 12;
+  line.Vector().EndShape = ieesArrow;
+  line.Vector().LineEndSize = 80;
+  line.Vector().Text = QStringLiteral("Label");
+  line.Vector().FontSize = 60;
+  l.LayersAdd(withEffects(line, 3200, 300, 2600, 2000));
+  TIELayer poly(ielkPolyline);
+  IEShapeToPolygon(poly, iesHeart);
+  poly.Vector().LineWidth = 8;
+  poly.Effects.FillColor = 0x00FF00;
+  l.LayersAdd(withEffects(poly, 3600, 1800, 2000, 2000));
+  return l;
+}
+
+// The composite once the layers are drawn (what every repaint and merge
+// pays), against the four-image-layer composite above.
+void BM_Composite4VectorLayersShadowGlow(benchmark::State& st) {
+  const TIELayerList l = fourVectorLayers();
+  TIEBitmap out;
+  l.Render(out);  // draws and keeps the four drawings
+  for (auto _ : st) {
+    l.Render(out);
+    benchmark::DoNotOptimize(out.Bits());
+  }
+}
+BENCHMARK(BM_Composite4VectorLayersShadowGlow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Drawing the four layers from their descriptions, effects included, and composing.
+void BM_DrawAndComposite4VectorLayers(benchmark::State& st) {
+  TIELayerList l = fourVectorLayers();
+  TIEBitmap out;
+  int k = 0;
+  for (auto _ : st) {
+    for (int i = 1; i < l.LayersCount(); ++i) l[i].Effects.ShadowColor = uint32_t(++k & 1);  // a new look: drawn anew
+    l.Render(out);
+    benchmark::DoNotOptimize(out.Bits());
+  }
+}
+BENCHMARK(BM_DrawAndComposite4VectorLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Composite4LayersSoftLightMulScreen(benchmark::State& st) {
   const TIELayerList l = fourLayers();
@@ -253,6 +326,9 @@ int main(int argc, char** argv) {
   if (VIPS_INIT(argv[0])) return 1;
 #endif
   g_self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
+  // Text layers draw with the font database, which needs an application object.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

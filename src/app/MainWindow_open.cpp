@@ -242,8 +242,10 @@ bool TForm1::readPictureInto(TMDIChild* doc, const QString& path, QString* error
   if (IENIsFormat(head)) {
     TIELayerList layers;
     TIEMask selection;
-    if (!LoadLayersFromFile(path, layers, &selection, error)) return false;
+    TIEVObjectList objects;
+    if (!LoadLayersFromFile(path, layers, &selection, error, &objects)) return false;
     doc->Layers() = std::move(layers);
+    doc->ImageEnVect->SetObjects(objects);
     doc->Proc().ClearAllUndo();
     doc->Proc().ClearAllRedo();
     params = TIOParams();

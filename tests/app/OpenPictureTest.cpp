@@ -691,8 +691,14 @@ TEST_F(OpenPicture, ALayeredFileOpensWithItsLayers) {
   layers[t].Name = "Simple Text 1";
   layers.SetLayersCurrent(t);
   const QString path = TempPath("work.ien");
+  TIEVObject box;
+  box.Kind = iekBOX;
+  box.Left = 3;
+  box.Width = 20;
+  box.Height = 10;
+  const TIEVObjectList objects = {box};
   QString error;
-  ASSERT_TRUE(SaveLayersToFile(layers, nullptr, path, &error)) << error.toStdString();
+  ASSERT_TRUE(SaveLayersToFile(layers, nullptr, path, &error, &objects)) << error.toStdString();
   TMDIChild* doc = Open(path);
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->LayerCount(), 2);
@@ -700,6 +706,9 @@ TEST_F(OpenPicture, ALayeredFileOpensWithItsLayers) {
   EXPECT_EQ(doc->Layers()[0].Name, "Hintergrund");
   EXPECT_EQ(doc->Layers()[1].Name, "Simple Text 1");
   EXPECT_EQ(doc->PictureWidth(), 90);
+  // The canvas's vector objects come back with the layers.
+  ASSERT_EQ(doc->ImageEnVect->ObjectsCount(), 1);
+  EXPECT_TRUE(doc->ImageEnVect->Objects()[0].SameContent(box));
 }
 
 TEST_F(OpenPicture, ChannelSplitWithoutADocumentMakesNothing) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "imagepack/IEEffects.h"
+
 #include <random>
 
 #include "imagepack/IEColorOps.h"
@@ -229,6 +231,16 @@ TEST(Threads, BandedRoutinesGiveTheSameBytesAsOneThread) {
     TIELayerList merged = layers;
     merged.LayersMerge(1, 2);
     r.push_back(merged[1].Bitmap());
+    // The effects: soft and inner shadow, feathering, on a shape with holes.
+    TIEBitmap fx = src;
+    fx.EnsureAlphaChannel(255);
+    for (int y = 40; y < 90; ++y)
+      for (int x = 30 + y % 7; x < 200; x += 3) fx.SetAlpha(x, y, 0);
+    TIEBitmap soft = fx, inner = fx, feather = fx;
+    IEAddSoftShadow(soft, {.Radius = 9, .OffsetX = 5, .OffsetY = -4, .AdaptSize = true});
+    IEAddInnerShadow(inner, 6, 2, 3, 0x00FF00);
+    IEFeatherEdges(feather, 11);
+    r.insert(r.end(), {soft, inner, feather});
     return r;
   };
   ie::SetMaxThreads(1);
@@ -340,6 +352,34 @@ TEST(TImageEnProc, ProcessingFollowsTheCurrentLayerAndTheSelection) {
   EXPECT_EQ(layers[0].Bitmap().Pixel(1, 1), CreateRGB(0, 0, 0));
   EXPECT_NE(layers[0].Bitmap().Pixel(1, 2), CreateRGB(0, 0, 0));
   EXPECT_EQ(proc.UndoCaptions(0), "Scanlines");
+}
+
+TEST(TImageEnProc, EffectsOnTheCurrentLayerKeepItInPlaceWithOneStepEach) {
+  TIELayerList layers;
+  layers.Reset(60, 40);
+  TIEBitmap b(10, 10);
+  b.Fill(CreateRGB(255, 0, 0));
+  b.EnsureAlphaChannel(255);
+  layers.LayersAdd(b, 20, 15);
+  TImageEnProc proc(&layers, nullptr);
+  TIEBitmap before;
+  layers.Render(before);
+  ASSERT_TRUE(proc.AddSoftShadow({.Radius = 4, .OffsetX = 2, .OffsetY = 2, .AdaptSize = true}));
+  EXPECT_LT(layers[1].PosX, 20);
+  EXPECT_GT(layers[1].Width, 10);
+  TIEBitmap after;
+  layers.Render(after);
+  EXPECT_EQ(after.Pixel(25, 20), before.Pixel(25, 20));  // the picture stayed where it was
+  EXPECT_NE(after.Pixel(31, 26), before.Pixel(31, 26));  // the shadow below right of it
+  ASSERT_TRUE(proc.AddInnerShadow(2, 0, 0, 0x00FF00));
+  ASSERT_TRUE(proc.SetTransparentColors(CreateRGB(250, 0, 0), CreateRGB(255, 5, 5), 0));
+  ASSERT_TRUE(proc.TextOut(0, 0, QStringLiteral("x"), {.FontName = "DejaVu Sans", .Size = 6}));
+  EXPECT_EQ(proc.UndoCaptions(0), "TextOut");
+  EXPECT_EQ(proc.UndoCaptions(1), "SetTransparentColors");
+  EXPECT_EQ(proc.UndoCaptions(2), "InnerShadow");
+  EXPECT_EQ(proc.UndoCaptions(3), "SoftShadow");
+  layers.LayersAdd(ielkShape);
+  EXPECT_FALSE(proc.AddInnerShadow(2, 0, 0, 0));  // not an image layer
 }
 
 TEST(TImageEnProc, FillPaintsTheSelectionOpaqueAndConvertChangesTheFormat) {
