@@ -19,10 +19,11 @@ bool CheckSize(ReadJob& job, long long w, long long h) {
   return true;
 }
 
-bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat pf) {
+bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat pf, TPixels pixels) {
   if (!CheckSize(job, w, h)) return false;
   try {
-    bmp.Allocate(w, h, pf);
+    if (pixels == TPixels::Overwritten) bmp.AllocateForOverwrite(w, h, pf);
+    else bmp.Allocate(w, h, pf);
   } catch (const std::bad_alloc&) {
     return job.fail(QStringLiteral("Not enough memory for a %1 x %2 picture.").arg(w).arg(h));
   }
@@ -231,8 +232,9 @@ bool TImageEnIO::load(const QString& path, bool paramsOnly) {
       case ioUnknown: break;
     }
     if (ok && (type == ioJPEG || type == ioTIFF || type == ioPNG || type == ioJP2 || type == ioPSD || type == ioRAW)) {
-      // Damaged metadata does not cost the picture.
-      ReadMetadata(data, np, nullptr);
+      // Damaged metadata does not cost the picture. A JPEG's metadata all
+      // comes before its first scan: the picture data is not copied for it.
+      ReadMetadata(type == ioJPEG ? QByteArray::fromRawData(data.constData(), JpegHeadLength(data)) : data, np, nullptr);
     }
   } catch (const std::bad_alloc&) {
     ok = job.fail(QStringLiteral("Not enough memory to read the picture."));
