@@ -31,6 +31,19 @@ void turnPlane(const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride,
           const int sy = Clockwise ? ow - 1 - bx : bx;
           const uint8_t* s = src + size_t(sy) * sstride + size_t(sx) * sizeof(T);
           int i = 0;
+          if constexpr (sizeof(T) == 3) {
+            // Three-byte pixels move as four-byte words: the fourth byte
+            // lands on the next pixel, which is written right after. Not for
+            // a tile's last pixel (the next may belong to another band) nor
+            // from the source's last column (its fourth byte may lie past
+            // the plane); the source is oh pixels wide either way.
+            if (sx + 1 < oh)
+              for (; i < n - 1; ++i, s += step, d += 3) {
+                uint32_t v;
+                std::memcpy(&v, s, 4);
+                std::memcpy(d, &v, 4);
+              }
+          }
           for (; i < n; ++i, s += step, d += sizeof(T)) std::memcpy(d, s, sizeof(T));
         }
       }

@@ -103,7 +103,7 @@ TEST(GfxEngine, ParameterChangeMidRunDropsOldBlocksWithoutNewThreads) {
   ASSERT_TRUE(rec.WaitFor('p', 2));
   ASSERT_TRUE(gs.gate.WaitWaiting(4));  // four more of value 10 in flight
   TIEBitmap snapshot = *engine.LockResult();
-  snapshot.Bits();
+  snapshot.Detach();
 
   ASSERT_EQ(engine.StartEffect(Request(0, 200)), TGfxEngine::TStart::Started);
   EXPECT_EQ(engine.ThreadsStarted(), 4);
