@@ -403,6 +403,8 @@ public:
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();
+  // Opens the help page of a topic; the status bar says so when none opens.
+  void OpenHelpPage(const QString& topic);
   // The About window from the help menu; its resource warnings come once per run.
   void About1Click();
   QImage CursorBitmap;
