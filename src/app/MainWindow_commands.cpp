@@ -333,6 +333,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kMenu, .name = "Hilfe1", .caption = "&Hilfe", .tag = 141, .slot = &TForm1::Hilfe},
     {.kind = kItem, .name = "Hilfe_Inhalt", .parent = "Hilfe1", .caption = "Inhalt", .tag = 142,
      CALL(Hilfe_InhaltClick), .icon = "help-contents"},
+    {.kind = kItem, .name = "Hilfe_Internet", .parent = "Hilfe1", .caption = "Hilfe aus Internet", .tag = 167,
+     CALL(Hilfe_InternetClick), .icon = "help-browser"},
     {.kind = kItem, .name = "About1", .parent = "Hilfe1", .caption = "Über Mervalo", .tag = 143, CALL(About1Click),
      .icon = "help-about", .slot = &TForm1::About1},
     {.kind = kItem, .name = "ProgrammLink", .parent = "Hilfe1", .caption = "Desktop-Verknüpfungen", .tag = 17,

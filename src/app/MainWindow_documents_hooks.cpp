@@ -8,7 +8,6 @@
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
 void TForm1::RefreshControls() {}
 void TForm1::Refresh_Channel(int what) { Q_UNUSED(what); }
-void TForm1::Layer_ParamChange1Click() {}
 void TForm1::ImageEnVect1ZoomIn(double& zoom) { Q_UNUSED(zoom); }
 void TForm1::ImageEnVect1ZoomOut(double& zoom) { Q_UNUSED(zoom); }
 void TForm1::SmoothLabel3DDblClick() {}

@@ -141,6 +141,8 @@ void TForm1::FormCreate() {
     // Curves, gradients, frames and masks that ship with the program join the user's own.
     platform::InstallShippedFiles(QString::fromLatin1(sub));
   }
+  // The help pages too, so a program folder carried elsewhere keeps them.
+  platform::InstallShippedFiles(QStringLiteral("help"));
 
   // Curve menu: one item per stored curve file.
   int imageIndex = 8;

@@ -31,6 +31,7 @@
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "app/MainWindow.h"
+#include "platform/Help.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SystemStatus.h"
@@ -337,16 +338,17 @@ void TForm1::Capture_Click() {
   qCInfo(lcTools) << "screen capture requested";
 }
 
-void TForm1::Hilfe_InhaltClick() {
-  const QString topic = hhTopic.section(QLatin1Char('.'), 0, 0);
-  const QString page = platform::HelpPage(hhTopic);
-  if (QFileInfo::exists(page)) platform::ShellOpen(page);
-  else StatusBar1->SetPanelText(0, QStringLiteral("Hilfe: ") + topic);
+void TForm1::OpenHelpPage(const QString& topic) {
+  if (!platform::OpenHelp(topic))
+    StatusBar1->SetPanelText(0, german ? QStringLiteral("Die Hilfeseite konnte nicht geöffnet werden.")
+                                       : QStringLiteral("The help page could not be opened."));
 }
 
-void TForm1::Hilfe_InternetClick() {
-  vcl::MessageDlg(QStringLiteral("Kein Download-Server eingestellt."), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
-}
+// The page of the current context, or the contents when it has none.
+void TForm1::Hilfe_InhaltClick() { OpenHelpPage(hhTopic); }
+
+// The pages ship with the program: nothing is downloaded, the contents open.
+void TForm1::Hilfe_InternetClick() { OpenHelpPage(QString()); }
 
 void TForm1::ProgrammLinkClick() {
   // Desktop menu entries for the launcher and the video program; a program

@@ -113,7 +113,8 @@ TEST_F(MainWindow, EscEndsTheToolAndF1OpensTheHelpTopic) {
   EXPECT_FALSE(f->undoaktiv);
   Key(f->MdiArea, Qt::Key_F1);
   EXPECT_EQ(f->lastKey, Qt::Key_F1);
-  EXPECT_EQ(f->StatusBar1->PanelText(0), "Hilfe: mervalo");
+  ASSERT_EQ(Opened().size(), 1);
+  EXPECT_TRUE(Opened()[0].endsWith("/help/de/mervalo.html")) << Opened()[0].toStdString();
   Key(f->MdiArea, Qt::Key_A, Qt::ShiftModifier);
   EXPECT_TRUE(LeftShiftDown);
 }
