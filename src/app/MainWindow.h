@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/Language.h"
+#include "layers/LayerDialogs.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
@@ -214,7 +215,11 @@ public:
   void ShowTiff_AdvToolBar(bool show);
   void RefreshControls();
   void Refresh_Channel(int what);
+  // The layer-properties dialog of the current layer (image, shape, line or
+  // text); afterwards a text or a label is the default text of new text layers.
   void Layer_ParamChange1Click();
+  // What the layer dialogs need of a document (none: an empty target).
+  layerdlg::TLayerDialogTarget LayerDialogTarget(TMDIChild* doc);
   bool DocumentHasExif(TMDIChild* doc);
   int PageCountOf(const QString& fileName);
   // The tool engine's canvas handlers, bound to the current document's canvas
@@ -521,6 +526,7 @@ public:
   int Magic_toleranz = 20, SoftFactor = 10, transparenz_quickmask = 128;
   int object_tr = 128, cr_pen_color = 0xFFFFFF, layer_tr = 128;
   QString encrypttext, encryptfaktor;
+  QString DefLayText = QStringLiteral("Doppelklick zum bearbeiten!");  // text of new text layers
   QString ol_text;
   int ra_warp = 50, Pipsize = 1, ZoomIndex = 9;
   bool rotate_antialiasing = true;

@@ -8,7 +8,6 @@
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
 void TForm1::RefreshControls() {}
 void TForm1::Refresh_Channel(int what) { Q_UNUSED(what); }
-void TForm1::Layer_ParamChange1Click() {}
 void TForm1::ImageEnVect1MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   Q_UNUSED(shift);
   Q_UNUSED(x);

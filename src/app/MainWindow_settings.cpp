@@ -242,7 +242,7 @@ std::vector<TIniKey> buildTable() {
       {"Layer", "AlphaChannel", T::B, true, ReadOnly, {}},
       {"Layer", "Cropped", T::B, false, ReadOnly, {}},
       {"Layer", "Rotate", T::B, true, ReadOnly, TControlTarget{"Ebenendrehbar1"}},
-      {"Layer", "DefLayText", T::S, "Doppelklick zum bearbeiten!", ReadOnly, {}},
+      {"Layer", "DefLayText", T::S, "Doppelklick zum bearbeiten!", ReadOnly, &F::DefLayText},
       // [ObjSoftShadow]
       {"ObjSoftShadow", "Radius", T::I, 3, 0, {}},
       {"ObjSoftShadow", "OffsX", T::I, 0, 0, {}},

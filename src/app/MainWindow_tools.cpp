@@ -360,8 +360,9 @@ void TForm1::ProgrammLinkClick() {
   const QString launcher = platform::FindProgram(QStringLiteral("Mervalo"));
   const QString video = platform::FindProgram(QStringLiteral("Korvane"));
   const bool wanted = ProgrammLink->isChecked();
+  // The launcher takes the pictures the desktop hands it (opened with, dropped on).
   mytools::CreateShellLink(launcher, dir + QStringLiteral("/Mervalo.lnk"), QStringLiteral("Mervalo"),
-                           wanted && !launcher.isEmpty());
+                           wanted && !launcher.isEmpty(), QStringLiteral("%F"));
   mytools::CreateShellLink(video, dir + QStringLiteral("/Korvane.lnk"), QStringLiteral("Korvane"),
                            wanted && VideoLink && !video.isEmpty());
 }
