@@ -402,7 +402,10 @@ TEST_F(MainWindow, DesktopShortcutFollowsTheLinkSetting) {
   launcher.close();
   launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
   auto f = NewForm();
-  EXPECT_TRUE(QFileInfo::exists(entry));
+  QFile written(entry);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  // The entry starts the launcher and hands it the pictures opened with it.
+  EXPECT_TRUE(written.readAll().contains("\nExec=" + ProgramDir().toUtf8() + "Mervalo %F\n"));
   f->ProgrammLink->setChecked(false);
   f->ProgrammLinkClick();
   EXPECT_FALSE(QFileInfo::exists(entry));
