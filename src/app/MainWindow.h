@@ -19,6 +19,7 @@
 #include "app/Language.h"
 #include "layers/LayerDialogs.h"
 #include "views/Acquire.h"
+#include "views/Capture.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
@@ -386,9 +387,20 @@ public:
   void EllipseBrush_AdvOfficeCheckBoxClick();
   void QuadratBrush_AdvOfficeCheckBoxClick();
   void My_BrushObj() {}
-  void Capture_ButtonClick();
-  void Capture_Click();
+  // ---- screen capture (MainWindow_capture.cpp) ----
+  void Capture_ButtonClick();  // "Snap Start": capture mode
+  void Capture_Click();        // hot key and tray: desktop or area by the set-up
   void Loaded();
+  void Snap_Desk_ToolButtonClick(QObject* sender);  // one capture, its kind by the control
+  void Setup_ButtonClick();
+  void HotKeyPressed();
+  void HotKeyChanged(int choice);  // the set-up's choice: status text and menu caption
+  bool RegisterHotKey();
+  void ShowHotKeyChoice();
+  void WireCaptureSetup();
+  TIEBitmap SnapBitmap;  // the last capture
+  int SnapDeskCount = 0;
+  std::unique_ptr<capture::TGlobalHotKey> HotKey;
   void Hilfe_InhaltClick();
   void ProgrammLinkClick();
   void Cutto_AdvGlowButtonClick() {}
@@ -493,6 +505,9 @@ public:
   bool Scanning = false;              // a transfer runs
 private:
   void buildScanCommands();
+  void buildCaptureCommands();
+  // One capture into a new document "SnapDesk_" + count; quiet: no message on failure.
+  TMDIChild* captureInto(capture::TKind kind, bool quiet);
   bool sourceChosen() const;
   TMDIChild* makeScanDocument(const QString& Name, const TIEBitmap& picture);
   void showScanStatus();
@@ -715,6 +730,9 @@ public:
   vcl::TAdvGlowButton *New_AdvGlowButton = nullptr, *Open_AdvGlowButton = nullptr,
                       *Save_AdvGlowButton = nullptr, *Print_AdvGlowButton = nullptr,
                       *Capture_AdvGlowButton = nullptr, *Clip_AdvGlowButton = nullptr,
+                      *DualDesktop_AdvGlowButton = nullptr, *Desktop_AdvGlowButton = nullptr,
+                      *Area_AdvGlowButton = nullptr, *AktiveForm_AdvGlowButton = nullptr,
+                      *Object_AdvGlowButton = nullptr, *Polygon_AdvGlowButton = nullptr,
                       *Twain_AdvGlowButton = nullptr, *Move_AdvGlowButton = nullptr,
                       *Standard_AdvGlowButton = nullptr, *Glow_AdvGlowButton = nullptr,
                       *LyrsMove_AdvGlowButton = nullptr, *Operation_AdvGlowButton = nullptr,
@@ -771,11 +789,13 @@ public:
   QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
         *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
         *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
-        *Sprache2 = nullptr;
+        *Sprache2 = nullptr, *Schnappschuss1 = nullptr;
   QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
   vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
                  *CursorKoordanzeigen2 = nullptr, *LinkimStartmenue2 = nullptr, *ProgrammLink = nullptr,
-                 *Scan2 = nullptr, *CaptureNow2 = nullptr, *DateiToolbar = nullptr, *Snaptoolbar1 = nullptr,
+                 *Scan2 = nullptr, *CaptureNow2 = nullptr, *Bildschirmkopie1 = nullptr,
+                 *Setup4 = nullptr, *SnapDualDesktop2 = nullptr, *SnapDesktop2 = nullptr, *SnapBereich2 = nullptr,
+                 *Snapaktive2 = nullptr, *SnapObjekt2 = nullptr, *SnapPolygon2 = nullptr, *DateiToolbar = nullptr, *Snaptoolbar1 = nullptr,
                  *Filtertoolbar1 = nullptr, *ZoomToolbar1 = nullptr, *UndoToolbar1 = nullptr,
                  *Objecttoolbar1 = nullptr, *FormatToolbar1 = nullptr, *WerkzeugToolbar1 = nullptr,
                  *ColorToolbar = nullptr, *PictureToolbar1 = nullptr, *Tifftoolbar1 = nullptr,

@@ -74,7 +74,8 @@ const std::vector<TCommandRow> kRows = {
     // Its caption names the capture hot key (set from the settings).
     {.kind = kItem, .name = "CaptureNow2", .parent = "datei2", .caption = "Kopie mit Alt_F1",
      CALL(Capture_ButtonClick), .flags = cfNoText, .slot = &TForm1::CaptureNow2},
-    {.kind = kItem, .name = "Bildschirmkopie1", .parent = "datei2", .caption = "Bildschirmkopie", .tag = 131},
+    {.kind = kItem, .name = "Bildschirmkopie1", .parent = "datei2", .caption = "Bildschirmkopie", .tag = 131,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::Bildschirmkopie1},
     SEPARATOR("datei2"),
     {.kind = kItem, .name = "Browser1", .parent = "datei2", .caption = "Bildbrowser", .tag = 1413},
     {.kind = kItem, .name = "ExifData1", .parent = "datei2", .caption = "Exif", .tag = 1414, .rules = E | D},
@@ -307,6 +308,24 @@ const std::vector<TCommandRow> kRows = {
      .caption = "Eigenes Design von Stil2 bearbeiten", .tag = 774, .slot = &TForm1::Customize_Toolbarstyle},
 
     // ---- Plug-in menu: its fixed items; the plug-ins follow at start ----
+    // ---- Capture menu ----
+    {.kind = kMenu, .name = "Schnappschuss1", .caption = "&Schnappschuß", .tag = 4045, .slot = &TForm1::Schnappschuss1},
+    {.kind = kItem, .name = "Setup4", .parent = "Schnappschuss1", .caption = "Snap Setup", .tag = 130,
+     CALL(Setup_ButtonClick), .slot = &TForm1::Setup4},
+    SEPARATOR("Schnappschuss1"),
+    {.kind = kItem, .name = "SnapDualDesktop2", .parent = "Schnappschuss1", .caption = "Desktop aller Monitore einfangen",
+     .tag = 192, CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapDualDesktop2},
+    {.kind = kItem, .name = "SnapDesktop2", .parent = "Schnappschuss1", .caption = "Desktop einfangen", .tag = 131,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapDesktop2},
+    {.kind = kItem, .name = "SnapBereich2", .parent = "Schnappschuss1", .caption = "Bereich einfangen", .tag = 132,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapBereich2},
+    {.kind = kItem, .name = "Snapaktive2", .parent = "Schnappschuss1", .caption = "aktives Fenster einfangen", .tag = 133,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::Snapaktive2},
+    {.kind = kItem, .name = "SnapObjekt2", .parent = "Schnappschuss1", .caption = "Objekt einfangen", .tag = 134,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapObjekt2},
+    {.kind = kItem, .name = "SnapPolygon2", .parent = "Schnappschuss1", .caption = "Polygon einfangen", .tag = 135,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapPolygon2},
+
     {.kind = kMenu, .name = "PS_Plugin_Menu", .caption = "PS_Plugins", .tag = -1, .rules = E | D,
      .flags = cfDisabled | cfNoText, .slot = &TForm1::PS_Plugin_Menu},
     // Enabled once a plug-in has run.
@@ -398,6 +417,22 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Capture_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Snap", .tag = 1449,
      CALL(Capture_ButtonClick), .icon = "applets-screenshooter", .hint = "Bildschirmkopie", .imageIndex = 0,
      .slot = &TForm1::Capture_AdvGlowButton},
+    // The capture kind follows the button (TForm1::Snap_Desk_ToolButtonClick).
+    {.kind = kButton, .name = "DualDesktop_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Dual_Desktop",
+     .tag = 192, CALL(Snap_Desk_ToolButtonClick, sender), .flags = cfNoText, .hint = "Desktop aller Monitore einfangen",
+     .slot = &TForm1::DualDesktop_AdvGlowButton},
+    {.kind = kButton, .name = "Desktop_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Desktop", .tag = 280,
+     CALL(Snap_Desk_ToolButtonClick, sender), .icon = "video-display", .hint = "Desktop einfangen",
+     .slot = &TForm1::Desktop_AdvGlowButton},
+    {.kind = kButton, .name = "Area_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Area", .tag = 281,
+     CALL(Snap_Desk_ToolButtonClick, sender), .hint = "Bereich einfangen", .slot = &TForm1::Area_AdvGlowButton},
+    {.kind = kButton, .name = "AktiveForm_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "aktive Form",
+     .tag = 282, CALL(Snap_Desk_ToolButtonClick, sender), .hint = "aktives Fenster einfangen",
+     .slot = &TForm1::AktiveForm_AdvGlowButton},
+    {.kind = kButton, .name = "Object_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Object", .tag = 283,
+     CALL(Snap_Desk_ToolButtonClick, sender), .hint = "Objekt einfangen", .slot = &TForm1::Object_AdvGlowButton},
+    {.kind = kButton, .name = "Polygon_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Polygon", .tag = 284,
+     CALL(Snap_Desk_ToolButtonClick, sender), .hint = "Polygon einfangen", .slot = &TForm1::Polygon_AdvGlowButton},
 
     {.kind = kToolBar, .name = "Filter_AdvToolBar", .caption = "Filter", .rules = E | D | L,
      .flags = cfNoText | cfBreakBefore, .slot = &TForm1::Filter_AdvToolBar},

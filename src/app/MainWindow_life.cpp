@@ -82,6 +82,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildToolEngine();
   buildAdjustCommands();
   buildScanCommands();
+  buildCaptureCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
@@ -211,8 +212,8 @@ void TForm1::FormCreate() {
 
   // Recent files: a caption whose file is gone stays visible but disabled.
   ShowRecentFiles();
-  CaptureNow2->setText(VKIndex < 12 ? QStringLiteral("Kopie mit Alt_F%1").arg(VKIndex + 1)
-                                    : QStringLiteral("Capture with Ctrl_F%1").arg(VKIndex - 11));
+  RegisterHotKey();
+  ShowHotKeyChoice();
   if (!Args.isEmpty() && Args.first().toUpper() == QLatin1String("/C")) snap = true;
 
   freistellen = imgrubber = pendraw = filldraw = clone = layerbrushdraw = brushdraw = magicbrushdraw = spraydraw =
@@ -356,7 +357,7 @@ void TForm1::FormActivate() {
     NewIni = false;
     if (!vcl::TStyleManager::IsPlain(StyleName)) Carbon1Click(this);
   }
-  if (snap && Setup_Form) Setup_Form->Timer1->SetEnabled(true);
+  if (snap && Setup_Form) Setup_Form->StartTimer(true);
   Datei_AdvToolBar->setEnabled(true);
   Snap_AdvToolBar->setEnabled(true);
 }

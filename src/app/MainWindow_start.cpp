@@ -176,13 +176,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       {"TText_Form", make(Text_Form), 55, "Mask_Form"},
       {"TMaskForm", {}, -1, nullptr},
       {"TSetup_Form", make(Setup_Form), 60, "Thumbnail_Form",
-       [form] {
-         Setup_Form->SnapWanted = [form] { return form->snap; };
-         Setup_Form->EnterCaptureMode = [form] {
-           form->Guarded("Capture_ButtonClick", [form] { form->Capture_ButtonClick(); });
-         };
-         Setup_Form->CaptureNow = [form] { form->Guarded("Capture_Click", [form] { form->Capture_Click(); }); };
-       }},
+       [form] { form->WireCaptureSetup(); }},
       {"TThumbnail_form", make(Thumbnail_form), 65, "TW_Form", [] { Thumbnail_form->SetFolder(QString()); }},
       {"TTW_Form", make(TW_Form), 70, "Print_Forms"},
       {"TPrint_form", make(Print_form), 75, nullptr},
