@@ -35,23 +35,8 @@ namespace {
 
 using vcl::TMsgDlgType;
 
-class OpenPicture : public mvtest::ShellTest {
+class OpenPicture : public mvtest::BrowserShellTest {
 protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    QDir().mkpath(TempPath(""));
-    browser = std::make_unique<TThumbnail_form>();
-    Thumbnail_form = browser.get();
-    form = std::make_unique<TForm1>();
-    form->show();
-  }
-  void TearDown() override {
-    for (TMDIChild* c : form->MDIChildren()) c->Changed = c->pdfsave = false;
-    form.reset();
-    Thumbnail_form = nullptr;
-    browser.reset();
-    ShellTest::TearDown();
-  }
   // A picture file of w x h: four coloured quarters, so turns and flips show.
   QString Picture(const QString& name, int w = 120, int h = 80, int orientation = 0) {
     TIEBitmap b = Quarters(w, h);
@@ -94,8 +79,6 @@ protected:
   static bool Near(TRGB a, TRGB b, int tol = 40) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
   }
-  std::unique_ptr<TThumbnail_form> browser;
-  std::unique_ptr<TForm1> form;
 };
 
 TEST_F(OpenPicture, AFileBecomesTheCurrentDocument) {
