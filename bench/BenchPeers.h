@@ -1,7 +1,7 @@
 #pragma once
 // Ratios of our routines to a named peer, measured in the same run and
-// printed after the benchmarks: each side records its best wall time under a
-// key, and the report divides ours by the peer's. Peers that run in memory
+// printed after the benchmarks: each side records its wall times under a key,
+// and the report divides our median by the peer's. Peers that run in memory
 // (libvips' C interface) are timed the same way as ours: input ready in
 // memory, output computed into memory.
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef MV_HAVE_VIPS
@@ -23,43 +24,55 @@
 
 namespace mvbench {
 
-inline std::map<std::string, double>& BestTimes() {
-  static std::map<std::string, double> m;
+inline std::map<std::string, std::vector<double>>& Times() {
+  static std::map<std::string, std::vector<double>> m;
   return m;
 }
 
-// Keeps the smallest time recorded under key.
-inline void RecordBest(const std::string& key, double seconds) {
-  auto [it, fresh] = BestTimes().emplace(key, seconds);
-  if (!fresh) it->second = std::min(it->second, seconds);
+inline void RecordTime(const std::string& key, double seconds) { Times()[key].push_back(seconds); }
+
+// The median of the times recorded under key (one slow or one lucky run on a
+// busy machine does not move it); negative when there are none.
+inline double Median(const std::string& key) {
+  const auto it = Times().find(key);
+  if (it == Times().end() || it->second.empty()) return -1;
+  std::vector<double> v = it->second;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The smallest time recorded under key; negative when there are none.
 inline double Best(const std::string& key) {
-  const auto it = BestTimes().find(key);
-  return it == BestTimes().end() ? -1 : it->second;
+  const auto it = Times().find(key);
+  if (it == Times().end() || it->second.empty()) return -1;
+  return *std::min_element(it->second.begin(), it->second.end());
 }
 
 // Times one call of f and records it under key.
 template <class F>
-double TimeBest(const std::string& key, F&& f) {
+double TimeRun(const std::string& key, F&& f) {
   const auto t0 = std::chrono::steady_clock::now();
   f();
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  RecordBest(key, s);
+  RecordTime(key, s);
   return s;
 }
 
-// "label: ours 12.3 ms, peer 10.1 ms, ours/peer 1.22 (target <= 1.5)".
+// "label: ours 12.3 ms, peer 10.1 ms, ours/peer 1.22 (target <= 1.5)", medians.
+// A target of 0 prints none.
 inline void PrintRatio(const char* label, const std::string& ours, const std::string& peer, const char* peerName,
-                       double target) {
-  const double a = Best(ours), b = Best(peer);
+                       double target = 0) {
+  const double a = Median(ours), b = Median(peer);
   if (a < 0) return;
   if (b <= 0) {
     std::printf("  %-44s ours %8.1f ms   %s not measured\n", label, a * 1e3, peerName);
     return;
   }
-  std::printf("  %-44s ours %8.1f ms   %-14s %8.1f ms   ours/%s = %.2f (target <= %.2f)\n", label, a * 1e3, peerName,
-              b * 1e3, peerName, a / b, target);
+  std::printf("  %-44s ours %8.1f ms   %-14s %8.1f ms   ours/%s = %.2f", label, a * 1e3, peerName, b * 1e3, peerName,
+              a / b);
+  if (target > 0) std::printf(" (target <= %.2f)", target);
+  std::printf("\n");
 }
 
 #ifdef MV_HAVE_VIPS
@@ -105,5 +118,13 @@ bool VipsRun(const VipsPicture& pic, Op&& op) {
   return ok;
 }
 #endif
+
+// The names of the first version: a time recorded is kept with all others,
+// and Best() picks the smallest.
+inline void RecordBest(const std::string& key, double seconds) { RecordTime(key, seconds); }
+template <class F>
+double TimeBest(const std::string& key, F&& f) {
+  return TimeRun(key, std::forward<F>(f));
+}
 
 }  // namespace mvbench

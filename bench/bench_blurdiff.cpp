@@ -22,7 +22,7 @@ constexpr int kW = mvbench::kPhotoW, kH = mvbench::kPhotoH;
 using mvbench::Photo;
 
 // A private copy of the photo for each run, made outside the timing; the
-// best all-core time is kept under key for the ratios.
+// median all-core time is kept under key for the ratios.
 void Run(benchmark::State& state, const std::function<void(TIEBitmap&)>& filter, const std::string& key = {}) {
   const int threads = int(state.range(0));
   ie::SetMaxThreads(threads);
@@ -31,7 +31,7 @@ void Run(benchmark::State& state, const std::function<void(TIEBitmap&)>& filter,
     TIEBitmap b = Photo();
     b.Detach();
     state.ResumeTiming();
-    if (!key.empty() && threads == 0) mvbench::TimeBest(key, [&] { filter(b); });
+    if (!key.empty() && threads == 0) mvbench::TimeRun(key, [&] { filter(b); });
     else filter(b);
     benchmark::DoNotOptimize(b.Bits());
   }
@@ -106,7 +106,7 @@ void BM_VipsGaussBlur(benchmark::State& s) {
   const double sigma = IEBlurSigma(radius);
   for (auto _ : s) {
     bool ok = true;
-    mvbench::TimeBest("vipsblur" + std::to_string(radius), [&] {
+    mvbench::TimeRun("vipsblur" + std::to_string(radius), [&] {
       ok = mvbench::VipsRun(VipsPhoto(),
                             [&](VipsImage* in, VipsImage** out) { return vips_gaussblur(in, out, sigma, nullptr); });
     });
@@ -120,7 +120,7 @@ void BM_VipsSharpen(benchmark::State& s) {
   const double sigma = IEBlurSigma(3);
   for (auto _ : s) {
     bool ok = true;
-    mvbench::TimeBest("vipssharpen", [&] {
+    mvbench::TimeRun("vipssharpen", [&] {
       ok = mvbench::VipsRun(
           VipsPhoto(), [&](VipsImage* in, VipsImage** out) { return vips_sharpen(in, out, "sigma", sigma, nullptr); });
     });
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nBest all-core times on %d x %d, in memory, against libvips:\n", kW, kH);
+  std::printf("\nMedian all-core times on %d x %d, in memory, against libvips:\n", kW, kH);
 #ifndef MV_HAVE_VIPS
   std::printf("  (libvips' development files were not installed at build time: no peer)\n");
 #endif

@@ -1,25 +1,35 @@
-// Picture file speed: decode and encode a 6000 x 4000 picture as JPEG
-// (quality 90), PNG and TIFF, then the same work by libjpeg-turbo's own
-// tools (cjpeg/djpeg) and by libvips (`vips copy`), timed in the same run,
-// with the ratio ours / theirs. Tools that are not installed are skipped.
+// Picture file speed on a 6000 x 4000 photo-like picture, each of ours beside
+// its peer measured the same way in the same run:
 //
-// The tools read and write files on both ends (cjpeg reads a PPM, djpeg
-// writes one); ours encodes from memory and decodes into memory, so the
-// comparison slightly favours us by the PPM file traffic (about 72 MB of
-// page-cache copies, a few milliseconds).
+// - in memory: the files lie in a tmpfs folder, so our readers and writers
+//   (which take paths) touch no disk; the peers decode from and encode into
+//   memory buffers: libjpeg-turbo's own decode and encode loops (the work of
+//   djpeg and cjpeg without their file output), libvips' PNG and TIFF savers
+//   and loaders with their defaults (PNG at the same compression level 6);
+// - as whole processes on the same files: bench_io_process (one decode or
+//   encode, linked with the picture library only) against djpeg, cjpeg and
+//   `vips pngsave`, start-up included on both sides.
+//
+// The report gives ours/peer for each, with the target where there is one.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <jpeglib.h>
 #include <random>
+#include <vector>
 
+#include "BenchPeers.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/io/TImageEnIO.h"
 
@@ -28,7 +38,9 @@ namespace {
 constexpr int kW = 6000, kH = 4000;
 
 QTemporaryDir& Dir() {
-  static QTemporaryDir d;
+  // tmpfs where there is one: a save's sync then costs no disk.
+  static QTemporaryDir d(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm/mvbench-XXXXXX")
+                                                                          : QDir::tempPath() + "/mvbench-XXXXXX");
   return d;
 }
 QString PathOf(const char* name) { return Dir().path() + "/" + name; }
@@ -55,35 +67,45 @@ const TIEBitmap& Picture() {
   return b;
 }
 
-bool Save(const char* name) {
+bool Save(const TIEBitmap& pic, const QString& path) {
   TImageEnIO io;
-  *io.IEBitmap() = Picture();
+  *io.IEBitmap() = pic;
   io.Params().JPEG_Quality = 90;
+  io.Params().PNG_Compression = 6;
   io.Params().TIFF_Compression = ioTIFF_LZW;
-  return io.SaveToFile(PathOf(name));
+  return io.SaveToFile(path);
 }
 
-bool Load(const char* name) {
+bool Load(const QString& path) {
   TImageEnIO io;
-  return io.LoadFromFile(PathOf(name));
+  return io.LoadFromFile(path);
 }
 
-void Encode(benchmark::State& st, const char* name) {
-  for (auto _ : st)
-    if (!Save(name)) st.SkipWithError("save failed");
-}
-void Decode(benchmark::State& st, const char* name) {
-  if (!Save(name)) st.SkipWithError("save failed");
-  for (auto _ : st)
-    if (!Load(name)) st.SkipWithError("load failed");
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-BENCHMARK_CAPTURE(Encode, Jpeg90, "ours.jpg")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Decode, Jpeg90, "ours.jpg")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Encode, Png, "ours.png")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(Decode, Png, "ours.png")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Encode, TiffLzw, "ours.tif")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Decode, TiffLzw, "ours.tif")->Unit(benchmark::kMillisecond)->Iterations(3);
+// ---- ours, files in tmpfs ----
+
+void Encode(benchmark::State& st, const char* name, const char* key) {
+  for (auto _ : st) {
+    bool ok = false;
+    mvbench::TimeBest(key, [&] { ok = Save(Picture(), PathOf(name)); });
+    if (!ok) st.SkipWithError("save failed");
+  }
+}
+void Decode(benchmark::State& st, const char* name, const char* key) {
+  if (!Save(Picture(), PathOf(name))) st.SkipWithError("save failed");
+  for (auto _ : st) mvbench::TimeBest(key, [&] { benchmark::DoNotOptimize(Load(PathOf(name))); });
+}
+
+BENCHMARK_CAPTURE(Encode, Jpeg90, "ours.jpg", "jpegenc")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Decode, Jpeg90, "ours.jpg", "jpegdec")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Encode, Png6, "ours.png", "pngenc")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Decode, Png, "ours.png", "pngdec")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Encode, TiffLzw, "ours.tif", "tiffenc")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Decode, TiffLzw, "ours.tif", "tiffdec")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Turning a portrait photo upright on load (EXIF orientation 6).
 void Orientation6(benchmark::State& st) {
@@ -95,85 +117,259 @@ void Orientation6(benchmark::State& st) {
 }
 BENCHMARK(Orientation6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Median wall time of a few runs, in ms.
-double Median(const std::function<bool()>& fn, int runs = 3) {
+// ---- libjpeg-turbo's own loops, in memory ----
+
+struct JpegError {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+};
+void jpegFail(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
+
+// A picture buffer from the same allocator as our pictures' (huge pages, not
+// zero-filled): the comparison is of decoders, not of memory.
+struct PixelBuffer {
+  uint8_t* data = nullptr;
+  void resize(size_t n) {
+    ie::FreePixelMemory(data);
+    data = static_cast<uint8_t*>(ie::AllocatePixelMemory(n));
+  }
+  ~PixelBuffer() { ie::FreePixelMemory(data); }
+};
+
+// What djpeg does with its defaults (accurate integer IDCT, fancy
+// upsampling, RGB out), the rows going into one picture buffer.
+bool TurboDecode(const QByteArray& file, PixelBuffer& out) {
+  jpeg_decompress_struct c;
+  JpegError e;
+  c.err = jpeg_std_error(&e.pub);
+  e.pub.error_exit = jpegFail;
+  if (setjmp(e.jump)) {
+    jpeg_destroy_decompress(&c);
+    return false;
+  }
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(file.constData()), (unsigned long)file.size());
+  jpeg_read_header(&c, TRUE);
+  jpeg_start_decompress(&c);
+  const size_t stride = size_t(c.output_width) * c.output_components;
+  out.resize(stride * c.output_height);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row = out.data + stride * c.output_scanline;
+    jpeg_read_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  return true;
+}
+
+// What cjpeg does at -quality 90 (4:2:0, accurate DCT), into memory.
+bool TurboEncode(const std::vector<uint8_t>& rgb, int w, int h, std::vector<uint8_t>& out) {
+  jpeg_compress_struct c;
+  JpegError e;
+  c.err = jpeg_std_error(&e.pub);
+  e.pub.error_exit = jpegFail;
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  if (setjmp(e.jump)) {
+    jpeg_destroy_compress(&c);
+    free(mem);
+    return false;
+  }
+  jpeg_create_compress(&c);
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = JDIMENSION(w);
+  c.image_height = JDIMENSION(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + size_t(c.next_scanline) * w * 3);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  out.assign(mem, mem + size);
+  free(mem);
+  return true;
+}
+
+const std::vector<uint8_t>& PictureRGB() {
+  static const std::vector<uint8_t> rgb = [] {
+    std::vector<uint8_t> v(size_t(kW) * kH * 3);
+    for (int y = 0; y < kH; ++y) {
+      const uint8_t* s = Picture().ScanLine(y);
+      uint8_t* d = v.data() + size_t(y) * kW * 3;
+      for (int x = 0; x < kW; ++x) d[3 * x] = s[3 * x + 2], d[3 * x + 1] = s[3 * x + 1], d[3 * x + 2] = s[3 * x];
+    }
+    return v;
+  }();
+  return rgb;
+}
+
+void TurboDecodePeer(benchmark::State& st) {
+  if (!Save(Picture(), PathOf("ours.jpg"))) st.SkipWithError("save failed");
+  for (auto _ : st) {
+    PixelBuffer out;
+    // The file is read inside the timing, as our reader reads it.
+    mvbench::TimeBest("turbodec", [&] {
+      if (!TurboDecode(ReadAll(PathOf("ours.jpg")), out)) st.SkipWithError("decode failed");
+    });
+  }
+}
+void TurboEncodePeer(benchmark::State& st) {
+  for (auto _ : st) {
+    std::vector<uint8_t> out;
+    mvbench::TimeBest("turboenc", [&] {
+      if (!TurboEncode(PictureRGB(), kW, kH, out)) st.SkipWithError("encode failed");
+    });
+  }
+}
+BENCHMARK(TurboDecodePeer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(TurboEncodePeer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- libvips, in memory ----
+
+#ifdef MV_HAVE_VIPS
+const mvbench::VipsPicture& VipsPhoto() {
+  static const mvbench::VipsPicture pic(Picture());
+  return pic;
+}
+
+// Saves the picture into a buffer with a saver's defaults (and the options given).
+template <class Saver>
+bool VipsSave(Saver&& saver) {
+  VipsImage* in = VipsPhoto().Image();
+  void* buf = nullptr;
+  size_t len = 0;
+  const bool ok = in && saver(in, &buf, &len) == 0 && buf;
+  g_free(buf);
+  if (in) g_object_unref(in);
+  return ok;
+}
+
+// Loads a file's bytes and computes the whole picture into memory.
+template <class Loader>
+bool VipsLoad(const QByteArray& file, Loader&& loader) {
+  VipsImage* im = nullptr;
+  bool ok = loader(file.constData(), size_t(file.size()), &im) == 0 && im;
+  if (ok) {
+    size_t size = 0;
+    void* mem = vips_image_write_to_memory(im, &size);
+    ok = mem != nullptr;
+    g_free(mem);
+  }
+  if (im) g_object_unref(im);
+  return ok;
+}
+
+void VipsPeers(benchmark::State& st) {
+  if (!Save(Picture(), PathOf("ours.png")) || !Save(Picture(), PathOf("ours.tif"))) st.SkipWithError("save failed");
+  for (auto _ : st) {
+    mvbench::TimeBest("vipspngenc", [&] {
+      VipsSave([](VipsImage* in, void** b, size_t* n) { return vips_pngsave_buffer(in, b, n, "compression", 6, nullptr); });
+    });
+    mvbench::TimeBest("vipspngdec", [&] {
+      VipsLoad(ReadAll(PathOf("ours.png")), [](const void* d, size_t n, VipsImage** out) {
+        *out = vips_image_new_from_buffer(d, n, "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+        return *out ? 0 : -1;
+      });
+    });
+    mvbench::TimeBest("vipstiffenc", [&] {
+      VipsSave([](VipsImage* in, void** b, size_t* n) {
+        return vips_tiffsave_buffer(in, b, n, "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW, "predictor",
+                                    VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL, nullptr);
+      });
+    });
+    mvbench::TimeBest("vipstiffdec", [&] {
+      VipsLoad(ReadAll(PathOf("ours.tif")), [](const void* d, size_t n, VipsImage** out) {
+        *out = vips_image_new_from_buffer(d, n, "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+        return *out ? 0 : -1;
+      });
+    });
+  }
+}
+BENCHMARK(VipsPeers)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+
+// ---- whole processes ----
+
+// Median wall time of runs of a program, in seconds (-1 when it failed).
+double ProcessMedian(const QString& program, const QStringList& args, int runs = 5) {
   std::vector<double> t;
   for (int i = 0; i < runs; ++i) {
-    auto a = std::chrono::steady_clock::now();
-    if (!fn()) return -1;
-    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
+    t.push_back(clock.nsecsElapsed() * 1e-9);
   }
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
 }
 
-bool Run(const QString& tool, const QStringList& args, const QString& stdoutFile = QString()) {
-  QProcess p;
-  if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
-  p.start(tool, args);
-  return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-void Row(const char* what, double ours, double theirs) {
-  if (ours < 0 || theirs < 0) {
-    std::printf("  %-40s  failed\n", what);
+void Processes(const QString& self) {
+  // The inputs are formats both sides read at memory speed: an uncompressed
+  // TIFF for the PNG savers, a Targa file for the JPEG encoders (cjpeg reads
+  // no TIFF).
+  const TIEBitmap& pic = Picture();
+  TImageEnIO tif;
+  *tif.IEBitmap() = pic;
+  tif.Params().TIFF_Compression = ioTIFF_UNCOMPRESSED;
+  if (!Save(pic, PathOf("ours.jpg")) || !tif.SaveToFile(PathOf("src.tif")) || !Save(pic, PathOf("src.tga"))) return;
+  if (!QFileInfo(self).isExecutable()) {
+    std::printf("bench_io_process is missing beside bench_io: no whole-process comparison\n");
     return;
   }
-  std::printf("  %-40s  ours %8.1f ms   tool %8.1f ms   ratio %.2f\n", what, ours, theirs, ours / theirs);
+  auto record = [](const char* key, double s) {
+    if (s > 0) mvbench::RecordBest(key, s);
+  };
+  record("procnoop", ProcessMedian(self, {}));
+  record("procdec", ProcessMedian(self, {"--decode", PathOf("ours.jpg")}, 9));
+  record("procjpegenc", ProcessMedian(self, {"--encode", PathOf("src.tga"), PathOf("p.jpg")}));
+  record("procpngenc", ProcessMedian(self, {"--encode", PathOf("src.tif"), PathOf("p.png")}, 3));
+  const QString djpeg = QStandardPaths::findExecutable("djpeg"), cjpeg = QStandardPaths::findExecutable("cjpeg");
+  const QString vips = QStandardPaths::findExecutable("vips");
+  if (!djpeg.isEmpty()) record("procdjpeg", ProcessMedian(djpeg, {"-outfile", "/dev/null", PathOf("ours.jpg")}, 9));
+  if (!cjpeg.isEmpty())
+    record("proccjpeg", ProcessMedian(cjpeg, {"-quality", "90", "-targa", "-outfile", PathOf("c.jpg"), PathOf("src.tga")}));
+  if (!vips.isEmpty())
+    record("procvipspng", ProcessMedian(vips, {"pngsave", PathOf("src.tif"), PathOf("v.png"), "--compression", "6"}, 3));
 }
 
-void Compare() {
-  std::printf("\nComparison with the reference tools (median of 3, %d x %d):\n", kW, kH);
-  if (!Save("ours.jpg") || !Save("ours.png") || !Save("ours.tif")) {
-    std::printf("  cannot write the pictures\n");
-    return;
-  }
-  double encJ = Median([] { return Save("ours.jpg"); }), decJ = Median([] { return Load("ours.jpg"); });
-  double encP = Median([] { return Save("ours.png"); }), decP = Median([] { return Load("ours.png"); });
-  double encT = Median([] { return Save("ours.tif"); }), decT = Median([] { return Load("ours.tif"); });
-
-  QString cjpeg = QStandardPaths::findExecutable("cjpeg"), djpeg = QStandardPaths::findExecutable("djpeg");
-  if (!cjpeg.isEmpty() && !djpeg.isEmpty()) {
-    Save("ours.ppm");
-    Row("JPEG q90 encode vs cjpeg", encJ, Median([&] {
-          return Run(cjpeg, {"-quality", "90", "-outfile", PathOf("tool.jpg"), PathOf("ours.ppm")});
-        }));
-    Row("JPEG q90 decode vs djpeg", decJ, Median([&] {
-          return Run(djpeg, {"-outfile", PathOf("tool.ppm"), PathOf("ours.jpg")});
-        }));
-  } else {
-    std::printf("  cjpeg/djpeg not installed: JPEG comparison skipped\n");
-  }
-  QString vips = QStandardPaths::findExecutable("vips");
-  if (!vips.isEmpty()) {
-    // vips' own format ".v" is a raw dump: reading or writing it costs next to nothing.
-    Run(vips, {"copy", PathOf("ours.ppm"), PathOf("src.v")});
-    Row("JPEG q90 encode vs vips copy", encJ, Median([&] { return Run(vips, {"copy", PathOf("src.v"), PathOf("vips.jpg[Q=90]")}); }));
-    Row("JPEG q90 decode vs vips copy", decJ, Median([&] { return Run(vips, {"copy", PathOf("ours.jpg"), PathOf("d.v")}); }));
-    // libpng's adaptive row filters (ours) against vips with the same filters,
-    // and against vips' own default (no filter: faster, larger files).
-    Row("PNG encode vs vips copy (filter=all)", encP, Median([&] {
-          return Run(vips, {"copy", PathOf("src.v"), PathOf("vips.png[compression=6,filter=all]")});
-        }));
-    Row("PNG encode vs vips copy (default)", encP, Median([&] { return Run(vips, {"copy", PathOf("src.v"), PathOf("vips.png[compression=6]")}); }));
-    Row("PNG decode vs vips copy", decP, Median([&] { return Run(vips, {"copy", PathOf("ours.png"), PathOf("d.v")}); }));
-    Row("TIFF LZW encode vs vips copy", encT, Median([&] {
-          return Run(vips, {"copy", PathOf("src.v"), PathOf("vips.tif[compression=lzw,predictor=horizontal]")});
-        }));
-    Row("TIFF LZW decode vs vips copy", decT, Median([&] { return Run(vips, {"copy", PathOf("ours.tif"), PathOf("d.v")}); }));
-  } else {
-    std::printf("  vips not installed: libvips comparison skipped\n");
-  }
+void Report() {
+  std::printf("\n%d x %d, best of the runs in memory (files in tmpfs), median of the whole processes:\n", kW, kH);
+  std::printf(" in memory\n");
+  mvbench::PrintRatio("JPEG q90 decode vs libjpeg-turbo (djpeg's)", "jpegdec", "turbodec", "turbo", 1.15);
+  mvbench::PrintRatio("JPEG q90 encode vs libjpeg-turbo (cjpeg's)", "jpegenc", "turboenc", "turbo", 99);
+  mvbench::PrintRatio("PNG level 6 encode vs vips pngsave", "pngenc", "vipspngenc", "vips", 1.2);
+  mvbench::PrintRatio("PNG decode vs vips pngload", "pngdec", "vipspngdec", "vips", 99);
+  mvbench::PrintRatio("TIFF LZW encode vs vips tiffsave", "tiffenc", "vipstiffenc", "vips", 99);
+  mvbench::PrintRatio("TIFF LZW decode vs vips tiffload", "tiffdec", "vipstiffdec", "vips", 99);
+  std::printf(" whole processes (start-up included; ours alone starts in %.1f ms)\n", mvbench::Best("procnoop") * 1e3);
+  mvbench::PrintRatio("JPEG q90 decode vs djpeg", "procdec", "procdjpeg", "djpeg", 1.15);
+  mvbench::PrintRatio("JPEG q90 encode vs cjpeg", "procjpegenc", "proccjpeg", "cjpeg", 99);
+  mvbench::PrintRatio("PNG level 6 encode vs vips pngsave", "procpngenc", "procvipspng", "vips", 1.2);
+  std::printf(" (a target of 99 means: no target, shown for comparison)\n");
+  const qint64 ours = QFileInfo(PathOf("p.png")).size(), theirs = QFileInfo(PathOf("v.png")).size();
+  if (ours > 0 && theirs > 0) std::printf(" PNG sizes: ours %.1f MB, vips %.1f MB\n", ours / 1e6, theirs / 1e6);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef MV_HAVE_VIPS
+  if (VIPS_INIT(argv[0])) return 1;
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Picture();  // made once, outside the timings
   benchmark::RunSpecifiedBenchmarks();
-  Compare();
+  Processes(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/bench_io_process"));
+  Report();
   benchmark::Shutdown();
   return 0;
 }

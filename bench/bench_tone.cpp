@@ -28,7 +28,7 @@ void BM_SepiaRecompute(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TIEBitmap b = src;
-    b.Bits();  // its own pixels, as the restored snapshot's are once written
+    b.Detach();  // its own pixels, as the restored snapshot's are once written
     state.ResumeTiming();
     IESaturateBitmap(b, b, -255);
     IEAdjustTemperature(b, 3500);

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "BenchMain.h"
+#include "imagepack/IEParallel.h"
 #include "imagepack/view/TImageEnView.h"
 #include "imagepack/view/ViewSelection.h"
 #include "imagepack/TIELayer.h"
@@ -59,8 +60,10 @@ TImageEnView& canvas() {
 }
 
 // Each iteration scrolls by one pixel so that the composite is rendered anew.
+// The argument is the thread count (0: all cores).
 void repaint(benchmark::State& st, bool fit) {
   TImageEnView& v = canvas();
+  ie::SetMaxThreads(int(st.range(0)));
   if (fit) v.Fit();
   else v.SetZoom(100);
   QImage frame;
@@ -72,12 +75,13 @@ void repaint(benchmark::State& st, bool fit) {
     benchmark::DoNotOptimize(frame.constBits());
   }
   st.counters["zoom"] = v.Zoom();
+  ie::SetMaxThreads(0);
 }
 
 void BM_ViewRepaint100(benchmark::State& st) { repaint(st, false); }
 void BM_ViewRepaintFit(benchmark::State& st) { repaint(st, true); }
-BENCHMARK(BM_ViewRepaint100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ViewRepaintFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewRepaint100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewRepaintFit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The delayed quality pass at fit zoom, for comparison.
 void BM_ViewRepaintFitLanczos(benchmark::State& st) {

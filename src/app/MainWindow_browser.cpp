@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QToolBar>
 
+#include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
 #include "vcl/Dialogs.h"
@@ -24,6 +25,12 @@ void TForm1::ConnectBrowser() {
 void TForm1::Thumbnail_AdvGlowButtonMouseDown() {
   if (!Thumbnail_form) return;
   ConnectBrowser();
+  // Unsaved changes first: Yes leaves the command so that the user saves.
+  // (No goes on; the document stays marked changed, so closing still asks.)
+  if (Active_Child(true) && ActiveChild->Changed &&
+      vcl::MessageDlg(QStringLiteral("Bild wurde geändert !\rSoll die Änderung erst gespeichert werden ?"),
+                      vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes)
+    return;
   if (Active_Child(true)) MergeTemplayer(true);
   hhTopic = QStringLiteral("thumbnails.html");
   Thumbnail_form->LastCheck_CheckBox->SetChecked(IniCurrent(QStringLiteral("Thumbnail"), QStringLiteral("Last_Listxxx")).toBool());

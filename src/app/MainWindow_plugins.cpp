@@ -1,14 +1,12 @@
-// The plug-in menu: built once at start from the list the plug-in host
-// writes; the picture travels to the host only through the clipboard store.
-#include <QFile>
+// The plug-in menu: built once at start from the modules in the folder
+// Plug-Ins, which are read as data (no plug-in code runs for the list); the
+// same list goes to MVPlugins.mvf for the host programs. The picture travels
+// to a host only through the clipboard store.
 #include <QLoggingCategory>
-#include <QTextStream>
 
-#include "app/MyTools.h"
 #include "app/MainWindow.h"
-#include "platform/ClipboardStore.h"
-#include "platform/Paths.h"
-#include "platform/Process.h"
+#include "filterhost/HostFiles.h"
+#include "filterhost/PluginList.h"
 #include "vcl/Dialogs.h"
 
 Q_LOGGING_CATEGORY(lcPlugins, "mervalo.plugins")
@@ -18,31 +16,23 @@ constexpr int kMaxPluginName = 100;
 }
 
 void TForm1::CreatePspi_Items() {
-  // Without a host program the menu keeps its fixed items; that is no error.
-  const QString host = platform::FindProgram(QStringLiteral("MV_PlugHost32"));
-  if (host.isEmpty()) {
-    qCInfo(lcPlugins) << "no plug-in host found; plug-in menu left empty";
-    return;
-  }
-  // Keep the user's clipboard picture while the host uses the clipboard.
-  ImgView = platform::GetClipboardPicture();
-  platform::ClearClipboardPicture();
-  const int code = mytools::RunAndWait(host, {QStringLiteral("MVItems")}, progdir, true);
+  filterhost::SetLogSink([](const std::string& line) { qCInfo(lcPlugins).noquote() << QString::fromStdString(line); });
+  PluginList = std::make_shared<filterhost::TPSPluginList>();
+  const auto dir = filterhost::PathFromUtf8((progdir + QStringLiteral("Plug-Ins")).toStdString());
+  const auto file = filterhost::PathFromUtf8((progdir + QStringLiteral("MVPlugins.mvf")).toStdString());
+  std::string error;
+  // A list file that cannot be written keeps no plug-in out of the menu;
+  // the hosts write their own when they run.
+  if (!filterhost::Read_Plugins(*PluginList, dir, file, &error))
+    qCWarning(lcPlugins).noquote() << QString::fromStdString(error);
   QStringList lines;
-  bool listed = false;
-  if (code == 0) {
-    QFile f(progdir + QStringLiteral("MVPlugins.mvf"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-      QTextStream in(&f);
-      while (!in.atEnd()) lines << in.readLine();
-      listed = true;
-    }
-  }
-  if (listed) BuildPluginMenu(lines);
-  else qCInfo(lcPlugins) << "plug-in host gave no list, exit code" << code;
-  platform::ClearClipboardPicture();
-  if (!ImgView.isNull()) platform::PutClipboardPicture(ImgView);
-  ImgView = QImage();
+  for (const std::string& line : PluginList->ListLines()) lines << QString::fromStdString(line);
+  BuildPluginMenu(lines);
+}
+
+const filterhost::TPIPLManager* TForm1::PluginOf(int index) const {
+  if (!PluginList || index < 0 || index >= PluginList->Count()) return nullptr;
+  return &PluginList->Items(index);
 }
 
 void TForm1::BuildPluginMenu(const QStringList& lines) {

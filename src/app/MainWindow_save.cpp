@@ -382,6 +382,8 @@ bool TForm1::writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QStri
   src.picture = &pic;
   src.layers = &doc->Layers();
   if (doc->ImageEnVect->Selected()) src.selection = &doc->ImageEnVect->Selection().Mask();
+  const TIEVObjectList objects = doc->ImageEnVect->Objects();
+  src.objects = &objects;
   QString err;
   const bool ok = WritePicture(src, params, path, &err);
   if (guides) SetHelpLines();

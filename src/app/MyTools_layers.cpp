@@ -9,87 +9,27 @@
 
 #include "app/MyTools.h"
 #include "imagepack/IEBlur.h"
+#include "imagepack/IEEffects.h"
 #include "imagepack/IEMix.h"
 #include "imagepack/IEResample.h"
 #include "vcl/Numbers.h"
 
 namespace mytools {
 
-namespace {
-
-std::vector<uint8_t> alphaPlane(const TIEBitmap& b) {
-  std::vector<uint8_t> a(size_t(b.Width()) * b.Height(), 255);
-  if (!b.HasAlphaChannel()) return a;
-  for (int y = 0; y < b.Height(); ++y) std::copy_n(b.AlphaScanLine(y), b.Width(), a.data() + size_t(y) * b.Width());
-  return a;
-}
-
-// The plane moved by (dx, dy); what comes in from outside is `fill`.
-std::vector<uint8_t> shifted(const std::vector<uint8_t>& p, int w, int h, int dx, int dy, uint8_t fill) {
-  std::vector<uint8_t> out(p.size(), fill);
-  for (int y = 0; y < h; ++y) {
-    const int sy = y - dy;
-    if (sy < 0 || sy >= h) continue;
-    for (int x = 0; x < w; ++x) {
-      const int sx = x - dx;
-      if (sx >= 0 && sx < w) out[size_t(y) * w + x] = p[size_t(sy) * w + sx];
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
+// The shadows are the picture library's; these keep the shared routines' names.
 void InnerShadow(TIEBitmap& bmp, TColor colour, int dx, int dy, int radius) {
-  if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
-  const int w = bmp.Width(), h = bmp.Height();
-  const std::vector<uint8_t> alpha = alphaPlane(bmp);
-  // The shadow falls from the shape's edges inward: the transparent
-  // surroundings (and everything beyond the picture) cast it.
-  std::vector<uint8_t> cast(alpha.size());
-  for (size_t i = 0; i < alpha.size(); ++i) cast[i] = uint8_t(255 - alpha[i]);
-  cast = shifted(cast, w, h, dx, dy, 255);
-  IEBoxBlurPlane(cast.data(), w, h, 1, size_t(w), IEBoxHalfWidth(std::max(1, radius)), 255);
-  const TRGB c = TColor2TRGB(colour);
-  ForEachRowBand(bmp, h, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      TRGB* p = bmp.PPixels_ie24RGB(0, y);
-      for (int x = 0; x < w; ++x) {
-        const size_t i = size_t(y) * w + x;
-        if (alpha[i]) p[x] = IEMix255(p[x], c, cast[i]);
-      }
-    }
-  });
+  IEAddInnerShadow(bmp, radius, dx, dy, colour);
 }
 
 void SoftShadow(TIEBitmap& bmp, const TSoftShadow& p) {
-  if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
-  const int w = bmp.Width(), h = bmp.Height();
-  std::vector<uint8_t> alpha = alphaPlane(bmp);
-  std::vector<uint8_t> shadow(alpha.size());
-  for (size_t i = 0; i < alpha.size(); ++i) shadow[i] = alpha[i] >= p.alphaThreshold ? 255 : 0;
-  shadow = shifted(shadow, w, h, p.dx, p.dy, 0);
-  IEBoxBlurPlane(shadow.data(), w, h, 1, size_t(w), IEBoxHalfWidth(p.radius), 0);
-  const TRGB c = TColor2TRGB(p.colour);
-  const int k = std::clamp(p.intensity, 0, 100);
-  bmp.EnsureAlphaChannel();
-  // The picture over its shadow ("over" compositing with straight alpha).
-  ForEachRowBand(bmp, h, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      TRGB* px = bmp.PPixels_ie24RGB(0, y);
-      uint8_t* a = bmp.AlphaScanLine(y);
-      for (int x = 0; x < w; ++x) {
-        const int fa = a[x], sa = shadow[size_t(y) * w + x] * k / 100;
-        const int sw = sa * (255 - fa) / 255;  // the shadow's share where the picture lets it through
-        const int oa = fa + sw;
-        if (oa == 0) continue;
-        px[x].r = uint8_t((px[x].r * fa + c.r * sw) / oa);
-        px[x].g = uint8_t((px[x].g * fa + c.g * sw) / oa);
-        px[x].b = uint8_t((px[x].b * fa + c.b * sw) / oa);
-        a[x] = uint8_t(oa);
-      }
-    }
-  });
+  TIESoftShadowParams sp;
+  sp.Radius = p.radius;
+  sp.OffsetX = p.dx;
+  sp.OffsetY = p.dy;
+  sp.Color = p.colour;
+  sp.Intensity = p.intensity;
+  sp.AlphaThreshold = p.alphaThreshold;
+  IEAddSoftShadow(bmp, sp);
 }
 
 int AddShadowTextLayer(TIELayerList& layers, const TShadowText& t) {

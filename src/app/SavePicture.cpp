@@ -294,10 +294,10 @@ bool WritePicture(const TSaveSource& src, TIOParams& params, const QString& path
   switch (filter->writer) {
     case TSaveWriter::Missing: return failWith(MissingWriterText(QString::fromUtf8(filter->caption), LangOffset));
     case TSaveWriter::Layered: {
-      if (src.layers) return SaveLayersToFile(*src.layers, src.selection, path, error);
+      if (src.layers) return SaveLayersToFile(*src.layers, src.selection, path, error, src.objects);
       TIELayerList one;
       one.Reset(*src.picture);
-      return SaveLayersToFile(one, src.selection, path, error);
+      return SaveLayersToFile(one, src.selection, path, error, src.objects);
     }
     case TSaveWriter::Pdf:
     case TSaveWriter::Picture: {

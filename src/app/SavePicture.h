@@ -13,6 +13,7 @@
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIELayer.h"
 #include "imagepack/TIEMask.h"
+#include "imagepack/TIEVectorObjects.h"
 #include "imagepack/io/TIOParams.h"
 
 namespace savepic {
@@ -131,11 +132,12 @@ bool IsReadOnlyFile(const QString& path);
 bool ClearReadOnly(const QString& path);
 
 // What a save writes: the picture (always) and, for the layered format, the
-// whole stack with its selection.
+// whole stack with its selection and the canvas's vector objects.
 struct TSaveSource {
   const TIEBitmap* picture = nullptr;
   const TIELayerList* layers = nullptr;  // null: the layered format gets the picture as its one layer
   const TIEMask* selection = nullptr;
+  const TIEVObjectList* objects = nullptr;
 };
 // Writes in the format the extension of path names (through a temporary file:
 // a failure leaves an existing file whole). False with a message in *error

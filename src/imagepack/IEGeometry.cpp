@@ -10,48 +10,143 @@
 
 namespace {
 
-// Moves whole pixels: out(x, y) = in(map(x, y)). Works in 64 x 64 tiles so
-// that turned reads stay within the cache.
-template <class T, class Map>
-void remapPlane(const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride, int ow, int oh, const Map& map) {
-  constexpr int kTile = 64;
+// Quarter turns move whole pixels: out(x, y) = in(sx, sy). They work in
+// square tiles so that the column walked in the source stays in the cache,
+// and write every pixel of a plane that is not zero-filled first.
+template <class T, bool Clockwise>
+void turnPlane(const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride, int ow, int oh) {
+  constexpr int kTile = 32;
+  // Counter-clockwise (90): out(x, y) = in(oh - 1 - y, x): output rows walk
+  // source columns downwards. Clockwise (270): out(x, y) = in(y, ow - 1 - x):
+  // upwards.
+  const ptrdiff_t step = Clockwise ? -ptrdiff_t(sstride) : ptrdiff_t(sstride);
   ie::ParallelRows(oh, [&](int y0, int y1) {
     for (int by = y0; by < y1; by += kTile) {
       const int ey = std::min(by + kTile, y1);
       for (int bx = 0; bx < ow; bx += kTile) {
-        const int ex = std::min(bx + kTile, ow);
+        const int n = std::min(bx + kTile, ow) - bx;
         for (int y = by; y < ey; ++y) {
-          T* d = reinterpret_cast<T*>(dst + size_t(y) * dstride);
-          for (int x = bx; x < ex; ++x) {
-            int sx, sy;
-            map(x, y, sx, sy);
-            d[x] = *reinterpret_cast<const T*>(src + size_t(sy) * sstride + size_t(sx) * sizeof(T));
+          uint8_t* d = dst + size_t(y) * dstride + size_t(bx) * sizeof(T);
+          const int sx = Clockwise ? y : oh - 1 - y;
+          const int sy = Clockwise ? ow - 1 - bx : bx;
+          const uint8_t* s = src + size_t(sy) * sstride + size_t(sx) * sizeof(T);
+          int i = 0;
+          if constexpr (sizeof(T) == 3) {
+            // Three-byte pixels move as four-byte words: the fourth byte
+            // lands on the next pixel, which is written right after. Not for
+            // a tile's last pixel (the next may belong to another band) nor
+            // from the source's last column (its fourth byte may lie past
+            // the plane); the source is oh pixels wide either way.
+            if (sx + 1 < oh)
+              for (; i < n - 1; ++i, s += step, d += 3) {
+                uint32_t v;
+                std::memcpy(&v, s, 4);
+                std::memcpy(d, &v, 4);
+              }
           }
+          for (; i < n; ++i, s += step, d += sizeof(T)) std::memcpy(d, s, sizeof(T));
         }
       }
     }
   });
 }
 
-template <class Map>
-TIEBitmap remapExact(const TIEBitmap& src0, int ow, int oh, Map map) {
+// Half turn and horizontal flip: each row reversed, from row sy(y).
+template <class T>
+void mirrorRows(const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride, int w, int h, bool upsideDown) {
+  ie::ParallelRows(h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const T* s = reinterpret_cast<const T*>(src + size_t(upsideDown ? h - 1 - y : y) * sstride);
+      T* d = reinterpret_cast<T*>(dst + size_t(y) * dstride);
+      std::reverse_copy(s, s + w, d);
+    }
+  });
+}
+
+enum class Move { Turn90, Turn180, Turn270, FlipH, FlipV };
+
+template <class T>
+void movePlane(Move m, const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride, int ow, int oh) {
+  switch (m) {
+    case Move::Turn90: turnPlane<T, false>(src, sstride, dst, dstride, ow, oh); break;
+    case Move::Turn270: turnPlane<T, true>(src, sstride, dst, dstride, ow, oh); break;
+    case Move::Turn180: mirrorRows<T>(src, sstride, dst, dstride, ow, oh, true); break;
+    case Move::FlipH: mirrorRows<T>(src, sstride, dst, dstride, ow, oh, false); break;
+    case Move::FlipV:
+      ie::ParallelRows(oh, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+          std::memcpy(dst + size_t(y) * dstride, src + size_t(oh - 1 - y) * sstride, size_t(ow) * sizeof(T));
+      });
+      break;
+  }
+}
+
+void movePixels(Move m, TIEPixelFormat pf, const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride, int ow,
+                int oh) {
+  switch (pf) {
+    case ie8g: movePlane<uint8_t>(m, src, sstride, dst, dstride, ow, oh); break;
+    case ie24RGB: movePlane<TRGB>(m, src, sstride, dst, dstride, ow, oh); break;
+    case ie48RGB: movePlane<TRGB48>(m, src, sstride, dst, dstride, ow, oh); break;
+    default: break;
+  }
+}
+
+// A whole-pixel move into a new picture; 1-bit pictures go through 8-bit grey.
+TIEBitmap moved(const TIEBitmap& src0, Move m) {
+  const bool quarter = m == Move::Turn90 || m == Move::Turn270;
   TIEBitmap src = src0;
   if (src.PixelFormat() == ie1g) src.ConvertTo(ie8g);
   const TIEBitmap& cs = src;
-  TIEBitmap out(ow, oh, src.PixelFormat());
-  const size_t srow = size_t(src.RowLen()), drow = size_t(out.RowLen());
-  switch (src.PixelFormat()) {
-    case ie8g: remapPlane<uint8_t>(cs.Bits(), srow, out.Bits(), drow, ow, oh, map); break;
-    case ie24RGB: remapPlane<TRGB>(cs.Bits(), srow, out.Bits(), drow, ow, oh, map); break;
-    case ie48RGB: remapPlane<TRGB48>(cs.Bits(), srow, out.Bits(), drow, ow, oh, map); break;
-    default: break;
-  }
+  const int ow = quarter ? cs.Height() : cs.Width(), oh = quarter ? cs.Width() : cs.Height();
+  TIEBitmap out;
+  out.AllocateForOverwrite(ow, oh, cs.PixelFormat());
+  movePixels(m, cs.PixelFormat(), cs.Bits(), size_t(cs.RowLen()), out.Bits(), size_t(out.RowLen()), ow, oh);
   if (cs.HasAlphaChannel()) {
-    out.EnsureAlphaChannel();
-    remapPlane<uint8_t>(cs.AlphaScanLine(0), size_t(src.Width()), out.AlphaScanLine(0), size_t(ow), ow, oh, map);
+    out.EnsureAlphaForOverwrite();
+    movePlane<uint8_t>(m, cs.AlphaScanLine(0), size_t(cs.Width()), out.AlphaScanLine(0), size_t(ow), ow, oh);
   }
   if (src0.PixelFormat() == ie1g) out.ConvertTo(ie1g);
   return out;
+}
+
+// A flip of a plane that is the bitmap's own: rows swapped or reversed where
+// they are, no new memory.
+template <class T>
+void flipInPlace(uint8_t* data, size_t stride, int w, int h, bool vertical) {
+  if (vertical) {
+    ie::ParallelRows(h / 2, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        std::swap_ranges(data + size_t(y) * stride, data + size_t(y) * stride + size_t(w) * sizeof(T),
+                         data + size_t(h - 1 - y) * stride);
+    });
+  } else {
+    ie::ParallelRows(h, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        T* row = reinterpret_cast<T*>(data + size_t(y) * stride);
+        std::reverse(row, row + w);
+      }
+    });
+  }
+}
+
+void flip(TIEBitmap& bmp, bool vertical) {
+  if (bmp.IsEmpty()) return;
+  const bool shared = bmp.PixelUseCount() > 1 || bmp.AlphaUseCount() > 1;
+  if (shared || bmp.PixelFormat() == ie1g) {
+    // Another bitmap still holds these planes: write the flip into new ones
+    // instead of copying first and flipping then.
+    bmp = moved(bmp, vertical ? Move::FlipV : Move::FlipH);
+    return;
+  }
+  const int w = bmp.Width(), h = bmp.Height();
+  const size_t stride = size_t(bmp.RowLen());
+  switch (bmp.PixelFormat()) {
+    case ie8g: flipInPlace<uint8_t>(bmp.Bits(), stride, w, h, vertical); break;
+    case ie24RGB: flipInPlace<TRGB>(bmp.Bits(), stride, w, h, vertical); break;
+    case ie48RGB: flipInPlace<TRGB48>(bmp.Bits(), stride, w, h, vertical); break;
+    default: break;
+  }
+  if (bmp.HasAlphaChannel()) flipInPlace<uint8_t>(bmp.AlphaScanLine(0), size_t(w), w, h, vertical);
 }
 
 }  // namespace
@@ -62,10 +157,9 @@ TIEBitmap IERotate(const TIEBitmap& src0, double angle, bool antialias, TRGB bac
   if (a < 0) a += 360.0;
   const int w = src0.Width(), h = src0.Height();
   if (a == 0) return src0;
-  if (a == 90) return remapExact(src0, h, w, [w](int x, int y, int& sx, int& sy) { sx = w - 1 - y; sy = x; });
-  if (a == 180)
-    return remapExact(src0, w, h, [w, h](int x, int y, int& sx, int& sy) { sx = w - 1 - x; sy = h - 1 - y; });
-  if (a == 270) return remapExact(src0, h, w, [h](int x, int y, int& sx, int& sy) { sx = y; sy = h - 1 - x; });
+  if (a == 90) return moved(src0, Move::Turn90);
+  if (a == 180) return moved(src0, Move::Turn180);
+  if (a == 270) return moved(src0, Move::Turn270);
 
   TIEBitmap src = src0;
   if (src.PixelFormat() != ie24RGB) src.ConvertTo(ie24RGB);
@@ -147,17 +241,9 @@ TIEBitmap IERotate(const TIEBitmap& src0, double angle, bool antialias, TRGB bac
   return out;
 }
 
-void IEFlipHorizontal(TIEBitmap& bmp) {
-  if (bmp.IsEmpty()) return;
-  const int w = bmp.Width();
-  bmp = remapExact(bmp, w, bmp.Height(), [w](int x, int y, int& sx, int& sy) { sx = w - 1 - x; sy = y; });
-}
+void IEFlipHorizontal(TIEBitmap& bmp) { flip(bmp, false); }
 
-void IEFlipVertical(TIEBitmap& bmp) {
-  if (bmp.IsEmpty()) return;
-  const int h = bmp.Height();
-  bmp = remapExact(bmp, bmp.Width(), h, [h](int x, int y, int& sx, int& sy) { sx = x; sy = h - 1 - y; });
-}
+void IEFlipVertical(TIEBitmap& bmp) { flip(bmp, true); }
 
 TIEBitmap IECrop(const TIEBitmap& src, const QRect& r) { return src.Copy(r.normalized()); }
 

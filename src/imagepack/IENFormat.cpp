@@ -8,7 +8,10 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <algorithm>
+#include <cmath>
 
+#include "imagepack/IEShapes.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "vcl/AtomicFile.h"
 
@@ -125,97 +128,268 @@ private:
   bool ok_ = true;
 };
 
-// ---- layer properties: one table, walked by writer and reader ----
-enum PropType : uint8_t { tInt = 1, tBool, tReal, tText, tBytes, tPoints };
+// ---- properties: one table per record, walked by writer and reader ----
+enum PropType : uint8_t { tInt = 1, tBool, tReal, tText, tBytes, tPoints, tBitmap };
 
+template <class T>
 struct Prop {
   uint16_t key;
   PropType type;
-  std::function<void(const TIELayer&, Writer&)> put;
-  std::function<void(TIELayer&, Reader&)> get;
+  std::function<void(const T&, Writer&)> put;
+  std::function<void(T&, Reader&)> get;
 };
 
-#define P_INT(k, expr)                                                  \
-  Prop{k, tInt, [](const TIELayer& l, Writer& w) { w.i32(int32_t(l.expr)); }, \
-       [](TIELayer& l, Reader& r) { l.expr = decltype(l.expr)(r.i32()); }}
-#define P_BOOL(k, expr)                                                \
-  Prop{k, tBool, [](const TIELayer& l, Writer& w) { w.u8(l.expr ? 1 : 0); }, \
-       [](TIELayer& l, Reader& r) { l.expr = r.u8() != 0; }}
-#define P_TEXT(k, expr)                                                            \
-  Prop{k, tText, [](const TIELayer& l, Writer& w) { w.bytes(l.expr.toUtf8()); }, \
-       [](TIELayer& l, Reader& r) { l.expr = QString::fromUtf8(r.bytes()); }}
+// Far above any real drawing; a forged count is refused before allocating.
+constexpr uint32_t kMaxPoints = 1u << 20;
+constexpr uint32_t kMaxObjects = 100000;
 
-const std::vector<Prop>& props() {
-  static const std::vector<Prop> table = {
-      P_TEXT(2, Name),
-      P_INT(3, Tag),
-      P_INT(4, PosX),
-      P_INT(5, PosY),
-      P_INT(6, Width),
-      P_INT(7, Height),
-      P_INT(8, Transparency),
-      P_INT(9, Operation),
-      P_BOOL(10, Locked),
-      P_BOOL(11, Visible),
-      P_BOOL(12, VisibleBox),
-      P_BOOL(13, Selectable),
-      P_BOOL(14, Selected),
-      P_BOOL(15, IsMask),
-      P_BOOL(16, Cropped),
-      P_BOOL(17, DrawOuter),
-      Prop{18, tReal, [](const TIELayer& l, Writer& w) { w.f64(l.Rotate); },
-           [](TIELayer& l, Reader& r) { l.Rotate = r.f64(); }},
-      P_BOOL(19, AspectRatioLocked),
-      P_INT(20, ResampleFilter),
-      Prop{21, tBytes, [](const TIELayer& l, Writer& w) { w.bytes(l.UserData); },
-           [](TIELayer& l, Reader& r) { l.UserData = r.bytes(); }},
-      P_INT(100, Vector().Shape),
-      P_INT(101, Vector().LineColor),
-      P_INT(102, Vector().LineWidth),
-      P_INT(103, Vector().LineStyle),
-      P_INT(104, Vector().FillColor),
-      P_INT(105, Vector().FillColor2),
-      P_INT(106, Vector().FillGradient),
-      P_INT(107, Vector().BorderColor),
-      P_INT(108, Vector().BorderWidth),
-      P_INT(109, Vector().StartShape),
-      P_INT(110, Vector().EndShape),
-      Prop{111, tPoints,
-           [](const TIELayer& l, Writer& w) {
-             w.u32(uint32_t(l.Vector().Points.size()));
-             for (const QPointF& p : l.Vector().Points) {
-               w.f64(p.x());
-               w.f64(p.y());
-             }
-           },
-           [](TIELayer& l, Reader& r) {
-             const uint32_t n = r.u32();
-             if (!r.need(qint64(n) * 16)) return;
-             QVector<QPointF> pts;
-             pts.reserve(qsizetype(n));
-             for (uint32_t i = 0; i < n; ++i) {
-               const double x = r.f64();
-               pts.append(QPointF(x, r.f64()));
-             }
-             l.Vector().Points = pts;
-           }},
-      P_BOOL(112, Vector().Closed),
-      P_TEXT(113, Vector().Text),
-      P_TEXT(114, Vector().FontName),
-      P_INT(115, Vector().FontSize),
-      P_INT(116, Vector().FontColor),
-      P_BOOL(117, Vector().Bold),
-      P_BOOL(118, Vector().Italic),
-      P_BOOL(119, Vector().Underline),
-      P_INT(120, Vector().Alignment),
-      P_BOOL(121, Vector().WordWrap),
-      P_BOOL(122, Vector().AutoSize),
+void putPoints(Writer& w, const QVector<QPointF>& pts) {
+  w.u32(uint32_t(pts.size()));
+  for (const QPointF& p : pts) {
+    w.f64(p.x());
+    w.f64(p.y());
+  }
+}
+
+void getPoints(Reader& r, QVector<QPointF>& out) {
+  const uint32_t n = r.u32();
+  if (n > kMaxPoints || !r.need(qint64(n) * 16)) {
+    r.fail();
+    return;
+  }
+  QVector<QPointF> pts;
+  pts.reserve(qsizetype(n));
+  for (uint32_t i = 0; i < n; ++i) {
+    const double x = r.f64();
+    pts.append(QPointF(x, r.f64()));
+  }
+  out = pts;
+}
+
+#define P_INT(T, k, expr)                                                      \
+  Prop<T>{k, tInt, [](const T& l, Writer& w) { w.i32(int32_t(l.expr)); }, \
+          [](T& l, Reader& r) { l.expr = decltype(l.expr)(r.i32()); }}
+// Enumerations take only their own values: a number outside lo..hi is held
+// to the nearest end (never stored as a value the type does not have).
+#define P_ENUM(T, k, expr, lo, hi)                                                             \
+  Prop<T>{k, tInt, [](const T& l, Writer& w) { w.i32(int32_t(l.expr)); },                    \
+          [](T& l, Reader& r) { l.expr = decltype(l.expr)(std::clamp<int32_t>(r.i32(), lo, hi)); }}
+#define P_BOOL(T, k, expr)                                                    \
+  Prop<T>{k, tBool, [](const T& l, Writer& w) { w.u8(l.expr ? 1 : 0); }, \
+          [](T& l, Reader& r) { l.expr = r.u8() != 0; }}
+#define P_REAL(T, k, expr)                                                  \
+  Prop<T>{k, tReal, [](const T& l, Writer& w) { w.f64(double(l.expr)); }, \
+          [](T& l, Reader& r) { l.expr = decltype(l.expr)(r.f64()); }}
+#define P_TEXT(T, k, expr)                                                              \
+  Prop<T>{k, tText, [](const T& l, Writer& w) { w.bytes(l.expr.toUtf8()); }, \
+          [](T& l, Reader& r) { l.expr = QString::fromUtf8(r.bytes()); }}
+#define P_POINTS(T, k, expr)                                              \
+  Prop<T>{k, tPoints, [](const T& l, Writer& w) { putPoints(w, l.expr); }, \
+          [](T& l, Reader& r) { getPoints(r, l.expr); }}
+
+using L = TIELayer;
+
+const std::vector<Prop<L>>& props() {
+  // Keys are stored: a property keeps its key for ever, new ones take new keys.
+  static const std::vector<Prop<L>> table = {
+      P_TEXT(L, 2, Name),
+      P_INT(L, 3, Tag),
+      P_INT(L, 4, PosX),
+      P_INT(L, 5, PosY),
+      P_INT(L, 6, Width),
+      P_INT(L, 7, Height),
+      P_INT(L, 8, Transparency),
+      Prop<L>{9, tInt, [](const L& l, Writer& w) { w.i32(int32_t(l.Operation)); },
+              [](L& l, Reader& r) { l.Operation = IEToRenderOperation(r.i32()); }},
+      P_BOOL(L, 10, Locked),
+      P_BOOL(L, 11, Visible),
+      P_BOOL(L, 12, VisibleBox),
+      P_BOOL(L, 13, Selectable),
+      P_BOOL(L, 14, Selected),
+      P_BOOL(L, 15, IsMask),
+      P_BOOL(L, 16, Cropped),
+      P_BOOL(L, 17, DrawOuter),
+      P_REAL(L, 18, Rotate),
+      P_BOOL(L, 19, AspectRatioLocked),
+      P_ENUM(L, 20, ResampleFilter, rfNone, rfFilterCount - 1),
+      Prop<L>{21, tBytes, [](const L& l, Writer& w) { w.bytes(l.UserData); },
+              [](L& l, Reader& r) { l.UserData = r.bytes(); }},
+      P_INT(L, 100, Vector().Shape),
+      P_INT(L, 101, Vector().LineColor),
+      P_INT(L, 102, Vector().LineWidth),
+      P_INT(L, 103, Vector().LineStyle),
+      P_INT(L, 104, Effects.FillColor),
+      P_INT(L, 105, Effects.FillColor2),
+      P_INT(L, 106, Effects.FillGradient),
+      P_INT(L, 107, Effects.BorderColor),
+      P_INT(L, 108, Effects.BorderWidth),
+      P_INT(L, 109, Vector().StartShape),
+      P_INT(L, 110, Vector().EndShape),
+      P_POINTS(L, 111, Vector().Points),
+      P_BOOL(L, 112, Vector().Closed),
+      P_TEXT(L, 113, Vector().Text),
+      P_TEXT(L, 114, Vector().FontName),
+      P_INT(L, 115, Vector().FontSize),
+      P_INT(L, 116, Vector().FontColor),
+      P_BOOL(L, 117, Vector().Bold),
+      P_BOOL(L, 118, Vector().Italic),
+      P_BOOL(L, 119, Vector().Underline),
+      P_INT(L, 120, Vector().Alignment),
+      P_BOOL(L, 121, Vector().WordWrap),
+      P_BOOL(L, 122, Vector().AutoSize),
+      // Since version 1.1:
+      P_INT(L, 123, Vector().ShapeModifier),
+      P_INT(L, 124, Vector().LineEndSize),
+      P_INT(L, 125, Vector().LineEndColor),
+      P_BOOL(L, 126, Vector().IsRichText),
+      P_INT(L, 127, Vector().TextLayout),
+      P_INT(L, 128, Vector().TextOverflow),
+      P_INT(L, 129, Vector().BorderShape),
+      P_INT(L, 130, Vector().TextOutlineWidth),
+      P_INT(L, 131, Vector().TextOutlineColor),
+      P_INT(L, 132, Vector().TextOutlineJoin),
+      P_INT(L, 133, Vector().TextFillTransparency),
+      P_INT(L, 134, Vector().TextFillTransparency2),
+      P_INT(L, 135, Vector().TextFillGradient),
+      P_INT(L, 136, Vector().TextFillColor2),
+      P_REAL(L, 137, Vector().TextOffsetX),
+      P_REAL(L, 138, Vector().TextOffsetY),
+      P_INT(L, 139, Vector().LabelPosition),
+      P_INT(L, 140, Vector().LabelShape),
+      P_BOOL(L, 141, Vector().RulerMode),
+      P_INT(L, 142, Vector().RulerUnit),
+      P_INT(L, 143, Vector().RulerDpi),
+      P_BOOL(L, 200, Effects.AntiAlias),
+      P_BOOL(L, 201, Effects.ShadowEnabled),
+      P_REAL(L, 202, Effects.ShadowRadius),
+      P_REAL(L, 203, Effects.ShadowAngle),
+      P_REAL(L, 204, Effects.ShadowDistance),
+      P_INT(L, 205, Effects.ShadowIntensity),
+      P_INT(L, 206, Effects.ShadowColor),
+      P_BOOL(L, 207, Effects.GlowEnabled),
+      P_REAL(L, 208, Effects.GlowRadius),
+      P_INT(L, 209, Effects.GlowColor),
+      P_REAL(L, 210, Effects.GlowAngle),
+      P_REAL(L, 211, Effects.GlowDistance),
+      P_INT(L, 212, Effects.EdgeFeather),
+  };
+  return table;
+}
+
+using O = TIEVObject;
+
+void putBitmap(Writer& w, const TIEBitmap& b);
+bool getBitmap(Reader& r, TIEBitmap& out, QString& why);
+
+const std::vector<Prop<O>>& objectProps() {
+  static const std::vector<Prop<O>> table = {
+      Prop<O>{1, tInt, [](const O& o, Writer& w) { w.i32(int32_t(o.Kind)); },
+              [](O& o, Reader& r) {
+                const int32_t k = r.i32();
+                if (k < iekNONE || k >= iekKindCount) r.fail();  // a kind this program does not know
+                else o.Kind = TIEVObjectKind(k);
+              }},
+      P_TEXT(O, 2, Name),
+      P_REAL(O, 3, Left),
+      P_REAL(O, 4, Top),
+      P_REAL(O, 5, Width),
+      P_REAL(O, 6, Height),
+      P_POINTS(O, 7, Points),
+      P_INT(O, 8, PenColor),
+      P_INT(O, 9, PenWidth),
+      P_ENUM(O, 10, PenStyle, Qt::NoPen, Qt::DashDotDotLine),
+      P_INT(O, 11, BrushColor),
+      P_ENUM(O, 12, BrushStyle, Qt::NoBrush, Qt::DiagCrossPattern),
+      P_INT(O, 13, Transparency),
+      P_TEXT(O, 14, Text),
+      P_TEXT(O, 15, FontName),
+      P_INT(O, 16, FontHeight),
+      P_BOOL(O, 17, Bold),
+      P_BOOL(O, 18, Italic),
+      P_BOOL(O, 19, Underline),
+      P_BOOL(O, 20, StrikeOut),
+      P_REAL(O, 21, FontAngle),
+      Prop<O>{22, tInt, [](const O& o, Writer& w) { w.i32(int32_t(o.TextAlign.toInt())); },
+              [](O& o, Reader& r) { o.TextAlign = Qt::Alignment::fromInt(r.i32()); }},
+      P_BOOL(O, 23, TextAutoSize),
+      P_BOOL(O, 24, AntiAlias),
+      P_INT(O, 25, CurveShape),
+      P_BOOL(O, 26, CurveForward),
+      P_INT(O, 27, CurvePhase),
+      P_INT(O, 28, CharRotation),
+      P_INT(O, 29, BeginShape),
+      P_INT(O, 30, EndShape),
+      P_INT(O, 31, LabelBorder),
+      P_INT(O, 32, LabelBrushColor),
+      P_ENUM(O, 33, LabelBrushStyle, Qt::NoBrush, Qt::DiagCrossPattern),
+      P_INT(O, 34, LabelPosition),
+      P_BOOL(O, 35, BoxHighlight),
+      P_BOOL(O, 36, SoftShadow),
+      P_INT(O, 37, ShadowRadius),
+      P_INT(O, 38, ShadowOffsetX),
+      P_INT(O, 39, ShadowOffsetY),
+      P_INT(O, 40, ShadowColor),
+      P_BOOL(O, 41, AspectRatioLocked),
+      P_BOOL(O, 42, BitmapBorder),
+      P_INT(O, 43, Style),
+      Prop<O>{44, tBitmap, [](const O& o, Writer& w) { putBitmap(w, o.Bitmap); },
+              [](O& o, Reader& r) {
+                QString why;
+                if (!getBitmap(r, o.Bitmap, why)) r.fail();
+              }},
   };
   return table;
 }
 #undef P_INT
+#undef P_ENUM
 #undef P_BOOL
+#undef P_REAL
 #undef P_TEXT
+#undef P_POINTS
+
+template <class T>
+QByteArray encodeProps(const T& rec, const std::vector<Prop<T>>& table) {
+  Writer w;
+  w.u32(uint32_t(table.size()));
+  for (const Prop<T>& p : table) {
+    Writer v;
+    p.put(rec, v);
+    w.u16(p.key);
+    w.u8(p.type);
+    w.bytes(v.buf);
+  }
+  return w.buf;
+}
+
+// Reads a property list into rec; unknown keys and keys of another type are
+// skipped (a later version's), a damaged value fails with its key.
+template <class T>
+bool decodeProps(Reader& r, T& rec, const std::vector<Prop<T>>& table, QString& why) {
+  const uint32_t count = r.u32();
+  if (!r.ok() || count > 4096) {
+    why = QStringLiteral("bad property list");
+    return false;
+  }
+  for (uint32_t i = 0; i < count && r.ok(); ++i) {
+    const uint16_t key = r.u16();
+    const uint8_t type = r.u8();
+    const QByteArray value = r.bytes();
+    if (!r.ok()) break;
+    for (const Prop<T>& p : table) {
+      if (p.key != key) continue;
+      if (p.type != type) break;
+      Reader v(value.constData(), value.size());
+      p.get(rec, v);
+      if (!v.ok()) {
+        why = QStringLiteral("property %1 is damaged").arg(key);
+        return false;
+      }
+      break;
+    }
+  }
+  if (!r.ok()) why = QStringLiteral("property list cut short");
+  return r.ok();
+}
 
 // A plane of raw bytes, compressed; qCompress prefixes the big-endian size,
 // which the reader checks against the size it expects before inflating.
@@ -241,26 +415,10 @@ bool inflatePlane(const QByteArray& z, uint8_t* dest, size_t expected) {
   return rc == Z_OK && out == expected;
 }
 
-bool getPlane(Reader& r, uint8_t* dest, size_t expected) {
-  QByteArray z;
-  return peekPlane(r, expected, z) && inflatePlane(z, dest, expected);
-}
 
 bool sizeOk(qint64 w, qint64 h) { return w >= 0 && h >= 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
 
-QByteArray encodeLayer(const TIELayer& l) {
-  Writer w;
-  w.u8(uint8_t(l.Kind()));
-  const auto& table = props();
-  w.u32(uint32_t(table.size()));
-  for (const Prop& p : table) {
-    Writer v;
-    p.put(l, v);
-    w.u16(p.key);
-    w.u8(p.type);
-    w.bytes(v.buf);
-  }
-  const TIEBitmap& b = l.Bitmap();
+void putBitmap(Writer& w, const TIEBitmap& b) {
   w.u8(uint8_t(b.PixelFormat()));
   w.u32(uint32_t(b.Width()));
   w.u32(uint32_t(b.Height()));
@@ -269,46 +427,9 @@ QByteArray encodeLayer(const TIELayer& l) {
     putPlane(w, b.Bits(), b.ByteSize());
     if (b.HasAlphaChannel()) putPlane(w, b.AlphaScanLine(0), size_t(b.Width()) * size_t(b.Height()));
   }
-  return w.buf;
 }
 
-bool decodeLayer(Reader r, TIELayer& l, QString& why) {
-  const uint8_t kind = r.u8();
-  if (kind > ielkAngle) {
-    why = QStringLiteral("unknown layer kind %1").arg(kind);
-    return false;
-  }
-  l = TIELayer(TIELayerKind(kind));
-  const uint32_t count = r.u32();
-  if (!r.ok() || count > 4096) {
-    why = QStringLiteral("bad property list");
-    return false;
-  }
-  const auto& table = props();
-  for (uint32_t i = 0; i < count && r.ok(); ++i) {
-    const uint16_t key = r.u16();
-    const uint8_t type = r.u8();
-    const QByteArray value = r.bytes();
-    if (!r.ok()) break;
-    for (const Prop& p : table) {
-      if (p.key != key) continue;
-      if (p.type != type) break;  // a property of another type: not ours, skipped
-      Reader v(value.constData(), value.size());
-      p.get(l, v);
-      if (!v.ok()) {
-        why = QStringLiteral("property %1 is damaged").arg(key);
-        return false;
-      }
-      break;
-    }
-  }
-  l.Transparency = std::clamp(l.Transparency, 0, 255);
-  l.Operation = IEToRenderOperation(int(l.Operation));
-  if (int(l.ResampleFilter) < rfNone || int(l.ResampleFilter) >= rfFilterCount) l.ResampleFilter = rfNone;
-  if (!sizeOk(l.Width, l.Height)) {
-    why = QStringLiteral("layer size out of range");
-    return false;
-  }
+bool getBitmap(Reader& r, TIEBitmap& out, QString& why) {
   const uint8_t fmt = r.u8();
   const uint32_t w = r.u32(), h = r.u32();
   const bool alpha = r.u8() != 0;
@@ -316,34 +437,150 @@ bool decodeLayer(Reader r, TIELayer& l, QString& why) {
     why = QStringLiteral("bad picture header");
     return false;
   }
-  if (fmt != ienull && w > 0 && h > 0) {
-    // Both planes are checked against the bytes present before the picture
-    // is allocated: a tiny file cannot claim gigabytes.
-    const size_t bytes = size_t(TIEBitmap::RowLenFor(int(w), TIEPixelFormat(fmt))) * h, alphaBytes = size_t(w) * h;
-    QByteArray pixels, alphaPlane;
-    if (!peekPlane(r, bytes, pixels)) {
-      why = QStringLiteral("pixel data damaged");
-      return false;
-    }
-    if (alpha && !peekPlane(r, alphaBytes, alphaPlane)) {
+  out = TIEBitmap();
+  if (fmt == ienull || w == 0 || h == 0) return true;
+  // Both planes are checked against the bytes present before the picture
+  // is allocated: a tiny file cannot claim gigabytes.
+  const size_t bytes = size_t(TIEBitmap::RowLenFor(int(w), TIEPixelFormat(fmt))) * h, alphaBytes = size_t(w) * h;
+  QByteArray pixels, alphaPlane;
+  if (!peekPlane(r, bytes, pixels)) {
+    why = QStringLiteral("pixel data damaged");
+    return false;
+  }
+  if (alpha && !peekPlane(r, alphaBytes, alphaPlane)) {
+    why = QStringLiteral("alpha data damaged");
+    return false;
+  }
+  TIEBitmap b{int(w), int(h), TIEPixelFormat(fmt)};
+  if (size_t(b.ByteSize()) != bytes || !inflatePlane(pixels, b.Bits(), bytes)) {
+    why = QStringLiteral("pixel data damaged");
+    return false;
+  }
+  if (alpha) {
+    b.EnsureAlphaChannel();
+    if (!inflatePlane(alphaPlane, b.AlphaScanLine(0), alphaBytes)) {
       why = QStringLiteral("alpha data damaged");
       return false;
     }
-    TIEBitmap b{int(w), int(h), TIEPixelFormat(fmt)};
-    if (size_t(b.ByteSize()) != bytes || !inflatePlane(pixels, b.Bits(), bytes)) {
-      why = QStringLiteral("pixel data damaged");
+  }
+  out = b;
+  return true;
+}
+
+QByteArray encodeLayer(const TIELayer& l) {
+  Writer w;
+  w.u8(uint8_t(l.Kind()));
+  w.buf.append(encodeProps(l, props()));
+  putBitmap(w, l.Bitmap());
+  return w.buf;
+}
+
+// Values a hostile or older file may hold outside what the model draws.
+void sanitize(TIELayer& l) {
+  l.Transparency = std::clamp(l.Transparency, 0, 255);
+  TIEVectorData& v = l.Vector();
+  auto clamp = [](int& x, int lo, int hi) { x = std::clamp(x, lo, hi); };
+  clamp(v.Shape, 0, IEShapeCount - 1);
+  clamp(v.ShapeModifier, IEShapeModifierMin, IEShapeModifierMax);
+  clamp(v.LineWidth, 0, 1000);
+  clamp(v.LineStyle, 0, 4);
+  clamp(v.StartShape, ieesNone, ieesDot);
+  clamp(v.EndShape, ieesNone, ieesDot);
+  clamp(v.LineEndSize, 1, 100);
+  clamp(v.FontSize, 1, 4096);
+  clamp(v.Alignment, iejLeft, iejJustify);
+  clamp(v.TextLayout, ietlTop, ietlCenter);
+  clamp(v.TextOverflow, ieoTruncate, ieoHide);
+  clamp(v.BorderShape, 0, IEShapeCount - 1);
+  clamp(v.TextOutlineWidth, 0, 250);
+  clamp(v.TextOutlineJoin, ieljMiter, ieljRound);
+  clamp(v.TextFillTransparency, 0, 255);
+  clamp(v.TextFillTransparency2, 0, 255);
+  clamp(v.TextFillGradient, gpgNone, gpgDiagonal2);
+  clamp(v.LabelPosition, ielpNone, ielpAutoBelow);
+  clamp(v.LabelShape, 0, IEShapeCount - 1);
+  clamp(v.RulerUnit, ieruPixels, ieruCount - 1);
+  clamp(v.RulerDpi, 1, 100000);
+  v.TextOffsetX = std::clamp(v.TextOffsetX, -1.0, 1.0);
+  v.TextOffsetY = std::clamp(v.TextOffsetY, -1.0, 1.0);
+  TIELayerEffects& fx = l.Effects;
+  clamp(fx.FillGradient, gpgNone, gpgDiagonal2);
+  clamp(fx.BorderWidth, 0, 1000);
+  clamp(fx.ShadowIntensity, 0, 100);
+  clamp(fx.EdgeFeather, 0, 255);
+  fx.ShadowRadius = std::clamp(fx.ShadowRadius, 0.0, 250.0);
+  fx.ShadowDistance = std::clamp(fx.ShadowDistance, 0.0, 500.0);
+  fx.GlowRadius = std::clamp(fx.GlowRadius, 0.0, 250.0);
+  fx.GlowDistance = std::clamp(fx.GlowDistance, 0.0, 500.0);
+}
+
+// Version 1.0 kept the points of vector layers in layer pixels and numbered
+// the alignments left, centre, right.
+void upgradeFrom10(TIELayer& l) {
+  if (l.IsImageLayer()) return;
+  TIEVectorData& v = l.Vector();
+  const double w = std::max(1, l.Width), h = std::max(1, l.Height);
+  for (QPointF& p : v.Points) p = QPointF(p.x() / w, p.y() / h);
+  if (v.Alignment == 1) v.Alignment = iejCenter;
+  else if (v.Alignment == 2) v.Alignment = iejRight;
+}
+
+bool decodeLayer(Reader r, TIELayer& l, int minor, QString& why) {
+  const uint8_t kind = r.u8();
+  if (kind > ielkAngle) {
+    why = QStringLiteral("unknown layer kind %1").arg(kind);
+    return false;
+  }
+  l = TIELayer(TIELayerKind(kind));
+  if (!decodeProps(r, l, props(), why)) return false;
+  if (minor == 0) upgradeFrom10(l);
+  sanitize(l);
+  if (!sizeOk(l.Width, l.Height)) {
+    why = QStringLiteral("layer size out of range");
+    return false;
+  }
+  TIEBitmap b;
+  if (!getBitmap(r, b, why)) return false;
+  if (!b.IsEmpty()) l.SetBitmap(b, false);
+  return r.ok() || (why = QStringLiteral("layer record cut short"), false);
+}
+
+QByteArray encodeObjects(const TIEVObjectList& objects) {
+  Writer w;
+  w.u32(uint32_t(objects.size()));
+  for (const TIEVObject& o : objects) w.bytes(encodeProps(o, objectProps()));
+  return w.buf;
+}
+
+bool decodeObjects(Reader r, TIEVObjectList& out, QString& why) {
+  const uint32_t n = r.u32();
+  // Each object needs at least its length and its property count.
+  if (!r.ok() || n > kMaxObjects || qint64(n) * 8 > r.left()) {
+    why = QStringLiteral("bad object list");
+    return false;
+  }
+  TIEVObjectList objects;
+  objects.reserve(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const QByteArray rec = r.bytes();
+    if (!r.ok()) {
+      why = QStringLiteral("object %1 cut short").arg(i);
       return false;
     }
-    if (alpha) {
-      b.EnsureAlphaChannel();
-      if (!inflatePlane(alphaPlane, b.AlphaScanLine(0), alphaBytes)) {
-        why = QStringLiteral("alpha data damaged");
-        return false;
-      }
+    TIEVObject o;
+    Reader pr(rec.constData(), rec.size());
+    if (!decodeProps(pr, o, objectProps(), why)) {
+      why = QStringLiteral("object %1: %2").arg(i).arg(why);
+      return false;
     }
-    l.SetBitmap(b, false);
+    o.Transparency = std::clamp(o.Transparency, 0, 255);
+    o.PenWidth = std::clamp(o.PenWidth, 0, 1000);
+    o.FontHeight = std::clamp(o.FontHeight, 1, 4096);
+    if (!std::isfinite(o.Left + o.Top + o.Width + o.Height)) o.Left = o.Top = o.Width = o.Height = 0;
+    objects.push_back(std::move(o));
   }
-  return r.ok() || (why = QStringLiteral("layer record cut short"), false);
+  out = std::move(objects);
+  return true;
 }
 
 }  // namespace
@@ -352,7 +589,7 @@ uint32_t IENCrc32(const char* data, size_t n, uint32_t crc) { return crc32(data,
 
 bool IENIsFormat(const QByteArray& head) { return head.size() >= 8 && std::memcmp(head.constData(), kMagic, 8) == 0; }
 
-QByteArray IENEncode(const TIELayerList& layers, const TIEMask* selection) {
+QByteArray IENEncode(const TIELayerList& layers, const TIEMask* selection, const TIEVObjectList* objects) {
   Writer out;
   out.buf.append(kMagic, 8);
   out.u16(IENVersionMajor);
@@ -372,17 +609,20 @@ QByteArray IENEncode(const TIELayerList& layers, const TIEMask* selection) {
     putPlane(s, plane.Bits(), plane.ByteSize());
     chunk(out, "SELE", s.buf);
   }
+  if (objects && !objects->empty()) chunk(out, "VOBJ", encodeObjects(*objects));
   chunk(out, "IEND", QByteArray());
   return out.buf;
 }
 
 namespace {
-bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error);
+bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error,
+               TIEVObjectList* objectsOut);
 }
 
-bool IENDecode(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error) {
+bool IENDecode(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error,
+               TIEVObjectList* objectsOut) {
   try {
-    return decodeAll(data, layersOut, selectionOut, error);
+    return decodeAll(data, layersOut, selectionOut, error, objectsOut);
   } catch (const std::bad_alloc&) {
     if (error) *error = QStringLiteral("Not enough memory to open the layered picture.");
     return false;
@@ -390,7 +630,8 @@ bool IENDecode(const QByteArray& data, TIELayerList& layersOut, TIEMask* selecti
 }
 
 namespace {
-bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error) {
+bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error,
+               TIEVObjectList* objectsOut) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
@@ -406,6 +647,7 @@ bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selecti
                     .arg(minor));
   std::vector<TIELayer> layers;
   TIEMask selection;
+  TIEVObjectList objects;
   bool haveHead = false, haveEnd = false, haveSel = false;
   quint32 width = 0, height = 0, count = 0, current = 0;
   while (r.left() > 0 && !haveEnd) {
@@ -433,7 +675,7 @@ bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selecti
       if (!haveHead || layers.size() >= count) return fail(damaged.arg(QStringLiteral("unexpected layer")));
       TIELayer l;
       QString why;
-      if (!decodeLayer(payload, l, why)) return fail(damaged.arg(QStringLiteral("layer %1: %2").arg(layers.size()).arg(why)));
+      if (!decodeLayer(payload, l, minor, why)) return fail(damaged.arg(QStringLiteral("layer %1: %2").arg(layers.size()).arg(why)));
       layers.push_back(std::move(l));
     } else if (tag == "SELE") {
       const uint32_t w = payload.u32(), h = payload.u32();
@@ -446,6 +688,9 @@ bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selecti
         return fail(damaged.arg(QStringLiteral("selection data damaged")));
       selection.FromBitmap(plane);
       haveSel = true;
+    } else if (tag == "VOBJ") {
+      QString why;
+      if (!decodeObjects(payload, objects, why)) return fail(damaged.arg(why));
     } else if (tag == "IEND") {
       haveEnd = true;
     }
@@ -468,15 +713,18 @@ bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selecti
     if (haveSel && selection.Width() == int(width) && selection.Height() == int(height)) *selectionOut = selection;
     else selectionOut->SetSize(int(width), int(height));
   }
+  if (objectsOut) *objectsOut = std::move(objects);
   return true;
 }
 }  // namespace
 
-bool SaveLayersToFile(const TIELayerList& layers, const TIEMask* selection, const QString& path, QString* error) {
-  return vcl::WriteFileAtomic(path, IENEncode(layers, selection), error);
+bool SaveLayersToFile(const TIELayerList& layers, const TIEMask* selection, const QString& path, QString* error,
+                      const TIEVObjectList* objects) {
+  return vcl::WriteFileAtomic(path, IENEncode(layers, selection, objects), error);
 }
 
-bool LoadLayersFromFile(const QString& path, TIELayerList& layers, TIEMask* selection, QString* error) {
+bool LoadLayersFromFile(const QString& path, TIELayerList& layers, TIEMask* selection, QString* error,
+                        TIEVObjectList* objects) {
   // Layers of 400 megapixels compress to far less than this.
   constexpr qint64 kMaxFile = qint64(4) << 30;
   QByteArray data;
@@ -490,5 +738,5 @@ bool LoadLayersFromFile(const QString& path, TIELayerList& layers, TIEMask* sele
     if (error) *error = QStringLiteral("\"%1\" is too large to be read.").arg(path);
     return false;
   }
-  return IENDecode(data, layers, selection, error);
+  return IENDecode(data, layers, selection, error, objects);
 }

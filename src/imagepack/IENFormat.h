@@ -19,20 +19,25 @@
 
 #include "imagepack/TIELayer.h"
 #include "imagepack/TIEMask.h"
+#include "imagepack/TIEVectorObjects.h"
 
 constexpr int IENVersionMajor = 1;
-constexpr int IENVersionMinor = 0;
+constexpr int IENVersionMinor = 1;
 
 // True when data starts with the magic (loading by content).
 bool IENIsFormat(const QByteArray& head);
 
-QByteArray IENEncode(const TIELayerList& layers, const TIEMask* selection);
-// On failure returns false with *error set and leaves layers/selection as they were.
-bool IENDecode(const QByteArray& data, TIELayerList& layers, TIEMask* selection, QString* error);
+QByteArray IENEncode(const TIELayerList& layers, const TIEMask* selection, const TIEVObjectList* objects = nullptr);
+// On failure returns false with *error set and leaves layers, selection and
+// objects as they were.
+bool IENDecode(const QByteArray& data, TIELayerList& layers, TIEMask* selection, QString* error,
+               TIEVObjectList* objects = nullptr);
 
 // The CRC-32 (IEEE) that guards each block, for tools that build blocks.
 uint32_t IENCrc32(const char* data, size_t n, uint32_t crc = 0);
 
 // Written through a temporary file renamed over the target.
-bool SaveLayersToFile(const TIELayerList& layers, const TIEMask* selection, const QString& path, QString* error);
-bool LoadLayersFromFile(const QString& path, TIELayerList& layers, TIEMask* selection, QString* error);
+bool SaveLayersToFile(const TIELayerList& layers, const TIEMask* selection, const QString& path, QString* error,
+                      const TIEVObjectList* objects = nullptr);
+bool LoadLayersFromFile(const QString& path, TIELayerList& layers, TIEMask* selection, QString* error,
+                        TIEVObjectList* objects = nullptr);

@@ -1,5 +1,7 @@
 #include "imagepack/TIEBitmap.h"
 
+#include "imagepack/IEParallel.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -293,33 +295,39 @@ QImage TIEBitmap::ToQImage() const {
   const bool a = HasAlphaChannel();
   QImage img(width_, height_, a ? QImage::Format_ARGB32 : QImage::Format_RGB888);
   if (img.isNull()) return img;
-  for (int y = 0; y < height_; ++y) {
-    uchar* d = img.scanLine(y);
-    const uint8_t* al = AlphaScanLine(y);
-    if (format_ == ie24RGB) {
-      const TRGB* s = reinterpret_cast<const TRGB*>(ScanLine(y));
-      if (a) {
-        QRgb* q = reinterpret_cast<QRgb*>(d);
-        for (int x = 0; x < width_; ++x) q[x] = qRgba(s[x].r, s[x].g, s[x].b, al[x]);
-      } else {
-        for (int x = 0; x < width_; ++x) {
-          d[3 * x] = s[x].r;
-          d[3 * x + 1] = s[x].g;
-          d[3 * x + 2] = s[x].b;
+  uchar* bits = img.bits();  // once: the rows are then written from several threads
+  const size_t bpl = size_t(img.bytesPerLine());
+  const int w = width_;
+  ie::ParallelRows(height_, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uchar* d = bits + size_t(y) * bpl;
+      const uint8_t* al = AlphaScanLine(y);
+      if (format_ == ie24RGB) {
+        const TRGB* s = reinterpret_cast<const TRGB*>(ScanLine(y));
+        if (a) {
+          QRgb* q = reinterpret_cast<QRgb*>(d);
+          for (int x = 0; x < w; ++x) q[x] = qRgba(s[x].r, s[x].g, s[x].b, al[x]);
+        } else {
+          for (int x = 0; x < w; ++x, d += 3) {
+            d[0] = s[x].r;
+            d[1] = s[x].g;
+            d[2] = s[x].b;
+          }
         }
-      }
-    } else {
-      for (int x = 0; x < width_; ++x) {
-        TRGB p = Pixel(x, y);
-        if (a) reinterpret_cast<QRgb*>(d)[x] = qRgba(p.r, p.g, p.b, al[x]);
-        else {
-          d[3 * x] = p.r;
-          d[3 * x + 1] = p.g;
-          d[3 * x + 2] = p.b;
+      } else {
+        for (int x = 0; x < w; ++x) {
+          const TRGB p = Pixel(x, y);
+          if (a) {
+            reinterpret_cast<QRgb*>(d)[x] = qRgba(p.r, p.g, p.b, al[x]);
+          } else {
+            d[3 * x] = p.r;
+            d[3 * x + 1] = p.g;
+            d[3 * x + 2] = p.b;
+          }
         }
       }
     }
-  }
+  });
   return img;
 }
 
@@ -327,23 +335,28 @@ TIEBitmap TIEBitmap::FromQImage(const QImage& src) {
   TIEBitmap out;
   if (src.isNull()) return out;
   const bool a = src.hasAlphaChannel();
-  QImage img = src.convertToFormat(a ? QImage::Format_ARGB32 : QImage::Format_RGB888);
-  out.Allocate(img.width(), img.height(), ie24RGB);
-  if (a) out.EnsureAlphaChannel();
-  for (int y = 0; y < img.height(); ++y) {
-    const uchar* s = img.constScanLine(y);
-    TRGB* d = reinterpret_cast<TRGB*>(out.ScanLine(y));
-    if (a) {
-      const QRgb* q = reinterpret_cast<const QRgb*>(s);
-      uint8_t* al = out.AlphaScanLine(y);
-      for (int x = 0; x < img.width(); ++x) {
-        d[x] = TRGB{uint8_t(qBlue(q[x])), uint8_t(qGreen(q[x])), uint8_t(qRed(q[x]))};
-        al[x] = uint8_t(qAlpha(q[x]));
+  const QImage img = src.convertToFormat(a ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+  const int w = img.width(), h = img.height();
+  out.AllocateForOverwrite(w, h, ie24RGB);  // every pixel is written below
+  if (a) out.EnsureAlphaForOverwrite();
+  const uchar* bits = img.constBits();
+  const size_t bpl = size_t(img.bytesPerLine());
+  ie::ParallelRows(out, h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const uchar* s = bits + size_t(y) * bpl;
+      TRGB* d = reinterpret_cast<TRGB*>(out.ScanLine(y));
+      if (a) {
+        const QRgb* q = reinterpret_cast<const QRgb*>(s);
+        uint8_t* al = out.AlphaScanLine(y);
+        for (int x = 0; x < w; ++x) {
+          d[x] = TRGB{uint8_t(qBlue(q[x])), uint8_t(qGreen(q[x])), uint8_t(qRed(q[x]))};
+          al[x] = uint8_t(qAlpha(q[x]));
+        }
+      } else {
+        for (int x = 0; x < w; ++x, s += 3) d[x] = TRGB{s[2], s[1], s[0]};
       }
-    } else {
-      for (int x = 0; x < img.width(); ++x) d[x] = TRGB{s[3 * x + 2], s[3 * x + 1], s[3 * x]};
     }
-  }
+  });
   return out;
 }
 

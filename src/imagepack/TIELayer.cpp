@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imagepack/IEEffects.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/IEResample.h"
 #include "imagepack/IEParallel.h"
+#include "imagepack/IEVectorRender.h"
 #include "vcl/Numbers.h"
 
 TIELayer::TIELayer(const TIEBitmap& bmp) : kind_(ielkImage) { SetBitmap(bmp, true); }
@@ -19,7 +21,8 @@ void TIELayer::SetBitmap(const TIEBitmap& b, bool fitSize) {
 }
 
 bool TIELayer::SameContent(const TIELayer& o) const {
-  return kind_ == o.kind_ && bitmap_.SameContent(o.bitmap_) && vector_ == o.vector_ && Name == o.Name &&
+  return kind_ == o.kind_ && bitmap_.SameContent(o.bitmap_) && vector_ == o.vector_ && Effects == o.Effects &&
+         Name == o.Name &&
          Tag == o.Tag && PosX == o.PosX && PosY == o.PosY && Width == o.Width && Height == o.Height &&
          Transparency == o.Transparency && Operation == o.Operation && Locked == o.Locked && Visible == o.Visible &&
          VisibleBox == o.VisibleBox && Selectable == o.Selectable && Selected == o.Selected && IsMask == o.IsMask &&
@@ -27,9 +30,22 @@ bool TIELayer::SameContent(const TIELayer& o) const {
          AspectRatioLocked == o.AspectRatioLocked && ResampleFilter == o.ResampleFilter && UserData == o.UserData;
 }
 
-std::function<TIEBitmap(const TIELayer&)>& TIELayerList::VectorRenderer() {
-  static std::function<TIEBitmap(const TIELayer&)> renderer;
-  return renderer;
+bool TIELayerEffects::Active(bool imageLayer) const {
+  if (ShadowEnabled || GlowEnabled || EdgeFeather > 0) return true;
+  // Vector kinds draw their own fill and border.
+  return imageLayer && ((FillColor != IEColorNone) || (BorderColor != IEColorNone && BorderWidth > 0));
+}
+
+bool TIELayer::SameDrawing(const TIELayer& o) const {
+  return kind_ == o.kind_ && Width == o.Width && Height == o.Height && Rotate == o.Rotate &&
+         ResampleFilter == o.ResampleFilter && Effects == o.Effects && vector_ == o.vector_ &&
+         bitmap_.PixelBufferId() == o.bitmap_.PixelBufferId() && bitmap_.AlphaBufferId() == o.bitmap_.AlphaBufferId() &&
+         bitmap_.PixelFormat() == o.bitmap_.PixelFormat();
+}
+
+bool TIELayer::NeedsDrawing() const {
+  if (!IsImageLayer() || Rotate != 0.0 || Effects.Active(true)) return true;
+  return false;
 }
 
 TIELayerList::TIELayerList() { layers_.push_back(std::make_unique<TIELayer>(ielkImage)); }
@@ -142,62 +158,107 @@ int TIELayerList::LayersIndexOf(const QString& name) const {
 }
 
 struct TIELayer::DrawCache {
-  TIELayerKind kind;
-  TIEBitmap source;  // image layers: what was drawn
-  TIEVectorData vector;
-  int width, height;
-  double rotate;
-  TResampleFilter filter;
+  TIELayer key;  // the layer as it was drawn; shares its pixel buffers, which keeps them alive
   TIEBitmap result;
   QPoint offset;
-
-  bool matches(const TIELayer& l, int w, int h) const {
-    if (kind != l.Kind() || width != w || height != h || rotate != l.Rotate || filter != l.ResampleFilter) return false;
-    if (l.IsImageLayer())
-      return source.PixelBufferId() == l.Bitmap().PixelBufferId() &&
-             source.AlphaBufferId() == l.Bitmap().AlphaBufferId() && source.PixelFormat() == l.Bitmap().PixelFormat();
-    return vector == l.Vector();
-  }
 };
 
-TIEBitmap TIELayerList::DrawnBitmap(const TIELayer& layer, QPoint* offset) {
-  if (offset) *offset = QPoint(0, 0);
+namespace {
+
+// The layer's drawing: the vector kinds drawn at quality times their size and
+// reduced, image layers stretched; then effects, rotation and shadow.
+TIEBitmap drawLayer(const TIELayer& layer, int quality, QPoint* offset, QString* error) {
+  *offset = QPoint(0, 0);
   const bool image = layer.IsImageLayer();
   const TIEBitmap& own = layer.Bitmap();
-  if (image && own.IsEmpty()) return TIEBitmap();
-  if (!image && !VectorRenderer()) return TIEBitmap();
   const int w = layer.Width > 0 ? layer.Width : own.Width(), h = layer.Height > 0 ? layer.Height : own.Height();
-  // The usual case costs nothing: the layer's own pixels, shared.
-  if (image && own.PixelFormat() == ie24RGB && w == own.Width() && h == own.Height() && layer.Rotate == 0.0)
-    return own;
-  if (const auto c = layer.drawCache_; c && c->matches(layer, w, h)) {
-    if (offset) *offset = c->offset;
-    return c->result;
+  TIEBitmap b;
+  if (image) {
+    b = own;
+  } else {
+    TIELayer sized = layer;
+    sized.Width = w;
+    sized.Height = h;
+    b = IERenderVectorLayer(sized, std::max(1, quality), error);
   }
-  TIEBitmap b = image ? own : VectorRenderer()(layer);
   if (b.IsEmpty()) return b;
   if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
   if (w != b.Width() || h != b.Height())
     b = IEResample(b, w, h, layer.ResampleFilter == rfNone ? rfFastLinear : layer.ResampleFilter);
+  IEApplyLayerEffects(b, layer.Effects, image);
   QPoint off(0, 0);
   if (layer.Rotate != 0.0) {
     const int ow = b.Width(), oh = b.Height();
-    b = IERotate(b, layer.Rotate, true, TRGB{0, 0, 0}, true);
+    b = IERotate(b, layer.Rotate, layer.Effects.AntiAlias, TRGB{0, 0, 0}, true);
     off = QPoint((ow - b.Width()) / 2, (oh - b.Height()) / 2);
   }
+  off += IEAddLayerShadow(b, layer.Effects);
+  *offset = off;
+  return b;
+}
+
+}  // namespace
+
+TIEBitmap TIELayerList::DrawnBitmap(const TIELayer& layer, QPoint* offset) {
+  if (offset) *offset = QPoint(0, 0);
+  if (layer.IsImageLayer() && layer.Bitmap().IsEmpty()) return TIEBitmap();
+  // The usual case costs nothing: the layer's own pixels, shared.
+  const TIEBitmap& own = layer.Bitmap();
+  if (!layer.NeedsDrawing() && own.PixelFormat() == ie24RGB &&
+      (layer.Width <= 0 || layer.Width == own.Width()) && (layer.Height <= 0 || layer.Height == own.Height()))
+    return own;
+  if (const auto c = layer.drawCache_; c && c->key.SameDrawing(layer)) {
+    if (offset) *offset = c->offset;
+    return c->result;
+  }
+  QPoint off;
+  TIEBitmap b;
+  try {
+    b = drawLayer(layer, 1, &off, nullptr);
+  } catch (const std::bad_alloc&) {
+    return TIEBitmap();  // too large for memory: the layer draws nothing rather than failing the picture
+  }
   auto cache = std::make_shared<TIELayer::DrawCache>();
-  cache->kind = layer.Kind();
-  if (image) cache->source = own;
-  else cache->vector = layer.Vector();
-  cache->width = w;
-  cache->height = h;
-  cache->rotate = layer.Rotate;
-  cache->filter = layer.ResampleFilter;
+  cache->key = layer;
+  cache->key.drawCache_.reset();
   cache->result = b;
   cache->offset = off;
   layer.drawCache_ = std::move(cache);
   if (offset) *offset = off;
   return b;
+}
+
+bool TIELayerList::ConvertToImageLayer(int index, int quality, QString* error) {
+  if (index < 0 || index >= LayersCount()) return false;
+  TIELayer& l = *layers_[size_t(index)];
+  if (l.IsImageLayer() || l.IsMask) return false;
+  QPoint off;
+  TIEBitmap b;
+  try {
+    b = drawLayer(l, std::clamp(quality, 1, 4), &off, error);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = QStringLiteral("Not enough memory to convert the layer.");
+    return false;
+  }
+  if (b.IsEmpty()) return false;
+  QRect box = IEOpaqueBounds(b);
+  if (box.isEmpty()) box = QRect(0, 0, 1, 1);  // nothing visible: one clear pixel keeps the layer
+  TIELayer img = l;
+  img.SetKind(ielkImage);
+  img.Vector() = TIEVectorData();
+  img.Effects = TIELayerEffects();  // drawn into the pixels now
+  img.Rotate = 0;
+  img.SetBitmap(b.Copy(box), true);
+  img.PosX = l.PosX + off.x() + box.left();
+  img.PosY = l.PosY + off.y() + box.top();
+  img.drawCache_.reset();
+  l = img;
+  return true;
+}
+
+bool TIELayerList::ConvertToPolylineLayer(int index) {
+  if (index < 0 || index >= LayersCount()) return false;
+  return IEVectorToPolyline(*layers_[size_t(index)]);
 }
 
 namespace {
@@ -325,7 +386,7 @@ bool TIELayerList::LayersMerge(int lower, int upper) {
   if (lower < 0 || upper >= n || lower == upper) return false;
   TIELayer& lo = *layers_[size_t(lower)];
   TIELayer& up = *layers_[size_t(upper)];
-  if (!lo.IsImageLayer() || (!up.IsImageLayer() && !VectorRenderer()) || lo.IsMask || up.IsMask) return false;
+  if (!lo.IsImageLayer() || lo.IsMask || up.IsMask) return false;
   QPoint loOff, upOff;
   const TIEBitmap loB = DrawnBitmap(lo, &loOff), upB = DrawnBitmap(up, &upOff);
   const QRect loR(QPoint(lo.PosX, lo.PosY) + loOff, QSize(loB.Width(), loB.Height()));

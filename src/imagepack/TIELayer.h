@@ -4,13 +4,15 @@
 // A picture is a TIELayerList: layer 0 is the background and sets the picture
 // size; higher indexes lie above. Each TIELayer has a kind; image layers carry
 // a TIEBitmap, the vector kinds (shape, line, polyline, text, angle) carry
-// their description in TIEVectorData and are drawn by the vector renderer once
-// it exists (until then they draw nothing). A mask layer (IsMask) is not drawn
-// itself: its grey values limit the coverage of the layer directly below it.
+// their description in TIEVectorData and are drawn by the vector renderer
+// (IEVectorRender.h). Every kind may carry effects (TIELayerEffects: shadow,
+// glow, feathering, border, fill). A mask layer (IsMask) is not drawn itself:
+// its grey values limit the coverage of the layer directly below it.
 //
 // Layers are values: copying a list copies the layer records and shares their
 // pixel buffers (TIEBitmap is copy-on-write), which is what makes undo steps
-// cheap.
+// cheap. A vector layer is its description: its pixels are only the drawing
+// kept with it, which layer copies share.
 #include <QByteArray>
 #include <QPointF>
 #include <QRect>
@@ -29,29 +31,99 @@
 
 enum TIELayerKind { ielkImage = 0, ielkShape, ielkLine, ielkPolyline, ielkText, ielkAngle };
 
-// What the vector kinds draw. Points are in layer coordinates (0..Width,
-// 0..Height); colours are 0x00BBGGRR, clNone (0x1FFFFFFF) for "none".
+constexpr uint32_t IEColorNone = 0x1FFFFFFF;  // "no colour" of fills, borders and labels
+
+// Fill gradients of layers, from the fill colour to the second fill colour.
+enum TIEGradientDir { gpgNone = 0, gpgHorizontal, gpgVertical, gpgHorzCenter, gpgVertCenter, gpgDiagonal, gpgDiagonal2 };
+// Text alignment, in the order of the alignment lists ("Left", "Right", "Center").
+enum TIEAlignment { iejLeft = 0, iejRight, iejCenter, iejJustify };
+enum TIETextLayout { ietlTop = 0, ietlBottom, ietlCenter };
+enum TIETextOverflow { ieoTruncate = 0, ieoShrink, ieoHide };
+enum TIELineJoin { ieljMiter = 0, ieljBevel, ieljRound };
+// Start and end shapes of line layers.
+enum TIELineEndShape { ieesNone = 0, ieesArrow, ieesCircle, ieesDiamond, ieesOpenArrow, ieesBackArrow, ieesBar, ieesDot };
+// Where the label of a line layer sits; the "auto" places turn the text along the line.
+enum TIELabelPos { ielpNone = 0, ielpStart, ielpEnd, ielpAbove, ielpBelow, ielpAutoAbove, ielpAutoBelow };
+enum TIERulerUnit {
+  ieruPixels = 0, ieruInches, ieruKilometers, ieruMeters, ieruCentimeters, ieruMillimeters,
+  ieruMicrons, ieruNanometers, ieruFeet, ieruYards, ieruMiles, ieruCount
+};
+
+// What the vector kinds draw. Colours are 0x00BBGGRR, IEColorNone for none.
+// Points are shares of the layer's box (0..1 of Width and Height), so that
+// resizing a layer reshapes its drawing: a line has 2, an angle 3, a
+// polyline any number.
 struct TIEVectorData {
-  int Shape = 0;  // shape layers: the shape's number
+  // Shape layers (and the polygon a polyline was made from).
+  int Shape = 14;  // a TIEShape number, 0..118
+  int ShapeModifier = 8;  // 2..30, used by the shapes that take one
+
+  // Lines of line, polyline and angle layers.
   uint32_t LineColor = 0x000000;
-  int LineWidth = 1;
-  int LineStyle = 0;
-  uint32_t FillColor = 0x1FFFFFFF;
-  uint32_t FillColor2 = 0x1FFFFFFF;
-  int FillGradient = 0;
-  uint32_t BorderColor = 0x1FFFFFFF;
-  int BorderWidth = 0;
-  int StartShape = 0, EndShape = 0;  // line ends (arrows)
-  QVector<QPointF> Points;            // line: 2, angle: 3, polyline: any
-  bool Closed = false;                // polyline
-  QString Text;                       // text layers; label of lines and angles
+  int LineWidth = 1;  // 0..1000; 0 draws no line
+  int LineStyle = 0;  // a Qt::PenStyle less one: 0 solid, 1 dash, 2 dot, ...
+  int StartShape = ieesNone, EndShape = ieesNone;
+  int LineEndSize = 25;  // 1..100 pixels
+  uint32_t LineEndColor = 0x00FFFF;
+  QVector<QPointF> Points;
+  bool Closed = false;  // polyline
+
+  // Text of text layers, label of line layers.
+  QString Text;
+  bool IsRichText = false;  // Text holds HTML
   QString FontName = QStringLiteral("Arial");
-  int FontSize = 12;
+  int FontSize = 12;  // points at 96 pixels per inch
   uint32_t FontColor = 0x000000;
   bool Bold = false, Italic = false, Underline = false;
-  int Alignment = 0;  // 0 left, 1 centre, 2 right
+  int Alignment = iejLeft;
+  int TextLayout = ietlTop;
+  int TextOverflow = ieoTruncate;
   bool WordWrap = true, AutoSize = false;
+  int BorderShape = 4;  // shape drawn behind the text (fill and border of the layer's effects)
+  int TextOutlineWidth = 0;  // 0..250
+  uint32_t TextOutlineColor = 0x000000;
+  int TextOutlineJoin = ieljMiter;
+  int TextFillTransparency = 255, TextFillTransparency2 = 255;  // 0 clear .. 255 opaque
+  int TextFillGradient = gpgNone;  // from FontColor to TextFillColor2
+  uint32_t TextFillColor2 = 0xFF0000;
+  double TextOffsetX = 0, TextOffsetY = 0;  // shares of the box, -1..1
+
+  // Labels of line layers.
+  int LabelPosition = ielpEnd;
+  int LabelShape = 4;  // border shape of a label at the start or the end
+  bool RulerMode = false;  // the label shows the line's length
+  int RulerUnit = ieruPixels;
+  int RulerDpi = 96;
+
   bool operator==(const TIEVectorData&) const = default;
+};
+
+// Effects that every kind of layer can carry, drawn with the layer.
+struct TIELayerEffects {
+  bool AntiAlias = true;
+  // Soft shadow cast by the layer's shape: angle (degrees, counter-clockwise
+  // from the right, y up) and distance give its offset (IEShadowOffset).
+  bool ShadowEnabled = false;
+  double ShadowRadius = 10;  // 0..250
+  double ShadowAngle = 0, ShadowDistance = 5;  // distance 0..500
+  int ShadowIntensity = 100;  // 1..100 percent
+  uint32_t ShadowColor = 0x000000;
+  // Inner glow: a shadow inside the shape, cast from its edges.
+  bool GlowEnabled = false;
+  double GlowRadius = 5;  // 1..250
+  uint32_t GlowColor = 0x00FFFF;
+  double GlowAngle = 0, GlowDistance = 0;
+  int EdgeFeather = 0;  // 0..255 pixels of alpha ramp at the shape's edges
+  // Border and fill: of the shape, the text's border shape or the label of a
+  // line; an image layer gets a frame and a ground below its transparency.
+  uint32_t BorderColor = IEColorNone;
+  int BorderWidth = 0;
+  uint32_t FillColor = IEColorNone, FillColor2 = IEColorNone;
+  int FillGradient = gpgNone;
+
+  bool operator==(const TIELayerEffects&) const = default;
+  // True when drawing them changes something.
+  bool Active(bool imageLayer) const;
 };
 
 class TIELayer {
@@ -71,6 +143,7 @@ public:
 
   TIEVectorData& Vector() { return vector_; }
   const TIEVectorData& Vector() const { return vector_; }
+  TIELayerEffects Effects;
 
   // Properties.
   QString Name;
@@ -96,6 +169,12 @@ public:
   void Assign(const TIELayer& o) { *this = o; }
   // Same description and pixels (buffers may differ).
   bool SameContent(const TIELayer& o) const;
+  // Would draw the same: kind, size, rotation, filter, description, effects
+  // and the very same pixel buffers (cheap: no pixel is compared).
+  bool SameDrawing(const TIELayer& o) const;
+  // Image layers without effects, rotation or stretching are drawn from
+  // their own pixels; everything else is drawn into a bitmap first.
+  bool NeedsDrawing() const;
 
 private:
   friend class TIELayerList;
@@ -188,15 +267,23 @@ public:
   // Layers from..to only (inclusive), onto a transparent canvas of the area.
   void RenderLayers(TIEBitmap& out, const QRect& area, int from, int to, bool onlyVisible = true) const;
 
-  // The bitmap a layer is drawn with: stretched to Width x Height and rotated
-  // when it is, else the layer's own bitmap (shared). Offset is added to PosX/Y.
-  // Not to be called for the same layer from two threads at once.
+  // The bitmap a layer is drawn with: a vector layer's drawing, an image
+  // layer stretched to Width x Height, then its effects and its rotation;
+  // the layer's own bitmap (shared) when none of these applies. Offset is
+  // added to PosX/Y (effects and rotation may reach beyond the layer's box).
+  // The result is kept with the layer until it looks different. Not to be
+  // called for the same layer from two threads at once.
   static TIEBitmap DrawnBitmap(const TIELayer& layer, QPoint* offset = nullptr);
 
-  // Draws a vector layer (shape, line, polyline, text, angle) at its Width x
-  // Height, 24-bit with alpha. Set once by the vector renderer; while unset,
-  // vector layers draw nothing and merging them is refused.
-  static std::function<TIEBitmap(const TIELayer&)>& VectorRenderer();
+  // Turns a layer of any non-image kind into an image layer of what it
+  // shows (effects and rotation included): the vector drawing is made at
+  // quality times the size and reduced, the result is cropped to its visible
+  // bounds and placed where it was drawn. False (nothing changed) for image
+  // layers, masks and a drawing too large to make (*error says so).
+  bool ConvertToImageLayer(int index, int quality = 2, QString* error = nullptr);
+  // Turns a shape, line, text or angle layer into a polyline layer of its
+  // outline (IEVectorToPolyline); false for image and polyline layers.
+  bool ConvertToPolylineLayer(int index);
 
 private:
   std::vector<std::unique_ptr<TIELayer>> layers_;

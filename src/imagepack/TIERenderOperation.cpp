@@ -1,5 +1,7 @@
 #include "imagepack/TIERenderOperation.h"
 
+#include "imagepack/IEMix.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -261,8 +263,10 @@ void IEBlendRow(TIERenderOperation op, const TRGB* src, const uint8_t* srcAlpha,
     TRGB& d = dst[i];
     const int ab = dstAlpha ? dstAlpha[i] : 255;
     if (ab == 255) {
-      if (plainNormal && a == 255) {
-        d = s;
+      if (plainNormal) {
+        // The normal blend is the layer's own colour: the coverage mix alone
+        // (IEMix255 rounds as divRound255 does: 255 is odd, there are no ties).
+        d = a == 255 ? s : IEMix255(d, s, a);
         continue;
       }
       TRGB r = lut ? TRGB{(*lut)[d.b * 256u + s.b], (*lut)[d.g * 256u + s.g], (*lut)[d.r * 256u + s.r]}

@@ -398,10 +398,59 @@ bool TImageEnProc::ConvertTo(TIEPixelFormat pf) {
   });
 }
 
+bool TImageEnProc::TextOut(int x, int y, const QString& text, const TIETextOutParams& font) {
+  return geometry(QStringLiteral("TextOut"), [&](const TIEBitmap& b) {
+    TIEBitmap o = b;
+    if (o.PixelFormat() != ie24RGB) o.ConvertTo(ie24RGB);
+    IETextOut(o, x, y, text, font);
+    return o;
+  });
+}
+
+bool TImageEnProc::AddSoftShadow(const TIESoftShadowParams& shadow) {
+  QPoint shift;
+  TIELayer* l = imageLayer();
+  if (!geometry(QStringLiteral("SoftShadow"), [&](const TIEBitmap& b) {
+        TIEBitmap o = b;
+        if (o.PixelFormat() != ie24RGB) o.ConvertTo(ie24RGB);
+        shift = IEAddSoftShadow(o, shadow);
+        return o;
+      }))
+    return false;
+  l->PosX += shift.x();
+  l->PosY += shift.y();
+  return true;
+}
+
+bool TImageEnProc::AddInnerShadow(double radius, int dx, int dy, uint32_t color) {
+  return geometry(QStringLiteral("InnerShadow"), [&](const TIEBitmap& b) {
+    TIEBitmap o = b;
+    if (o.PixelFormat() != ie24RGB) o.ConvertTo(ie24RGB);
+    IEAddInnerShadow(o, radius, dx, dy, color);
+    return o;
+  });
+}
+
+bool TImageEnProc::SetTransparentColors(TRGB lo, TRGB hi, uint8_t alpha) {
+  return geometry(QStringLiteral("SetTransparentColors"), [&](const TIEBitmap& b) {
+    TIEBitmap o = b;
+    if (o.PixelFormat() != ie24RGB) o.ConvertTo(ie24RGB);
+    IESetTransparentColors(o, lo, hi, alpha);
+    return o;
+  });
+}
+
 bool TImageEnProc::AdjustTemperature(int kelvin) {
   return pointOp(QStringLiteral("AdjustTemperature"), [kelvin](TIEBitmap& b) {
     if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
     IEAdjustTemperature(b, kelvin);
+  });
+}
+
+bool TImageEnProc::RemoveRedEyes() {
+  return pointOp(QStringLiteral("RemoveRedEyes"), [](TIEBitmap& b) {
+    if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
+    IERemoveRedEyes(b);
   });
 }
 

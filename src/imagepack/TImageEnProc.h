@@ -29,6 +29,7 @@
 
 #include "imagepack/IEBlur.h"
 #include "imagepack/IEColorOps.h"
+#include "imagepack/IEEffects.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIELayer.h"
@@ -134,10 +135,18 @@ public:
   bool RemoveAlphaChannel(TRGB background);
   bool Fill(TRGB color);  // inside the selection; the filled part becomes opaque
   bool ConvertTo(TIEPixelFormat pf);
+  // Effects on the current image layer (IEEffects.h); the soft shadow may
+  // grow the layer (AdaptSize), which then moves so that its picture stays
+  // in place.
+  bool TextOut(int x, int y, const QString& text, const TIETextOutParams& font);
+  bool AddSoftShadow(const TIESoftShadowParams& shadow);
+  bool AddInnerShadow(double radius, int dx, int dy, uint32_t color);
+  bool SetTransparentColors(TRGB lo, TRGB hi, uint8_t alpha);
   bool Negative();       // inside the selection
   bool ConvertToGray();  // inside the selection
   // Warmer below 5500 K, colder above (IEAdjustTemperature), inside the selection.
   bool AdjustTemperature(int kelvin);
+  bool RemoveRedEyes();  // IERemoveRedEyes inside the selection
   TIEHistogram GetHistogram(bool withHue = false) const;  // inside the selection
   // Neighbourhood filters of IEBlur.h, inside the selection: the selected
   // part is filtered with the pixels around it it reaches, and written back

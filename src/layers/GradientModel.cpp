@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "imagepack/IEParallel.h"
@@ -259,16 +260,100 @@ void RenderDiagonal(TIEBitmap& target, const std::vector<TRGB>& strip, bool toRi
   });
 }
 
+// An ellipse of the radial style. All of them share the picture's centre;
+// in doubled coordinates, where every semi-axis of the design (half a whole
+// number, plus 1.5 for the pen) is a whole number, the test "inside or on the
+// stroke" is exact integer arithmetic, the same answer as in real numbers:
+// (2x + 1 - w)^2 (2b)^2 + (2y + 1 - h)^2 (2a)^2 <= (2a)^2 (2b)^2.
 struct Ring {
-  long double cx, cy, a2, b2;  // centre and squared semi-axes including the pen
+  long long a2, b2;  // (2a)^2, (2b)^2: the doubled semi-axes, squared
   TRGB color;
 };
 
 // Concentric ellipses of pen width 3 drawn from the outside in; each pixel
-// shows the innermost ellipse whose stroke or inside reaches it. The rings
-// are nested: walking a row from either end towards the centre, that ellipse
-// only ever moves inwards, so each row costs its width plus the ring count.
-void RenderRadial(TIEBitmap& target, const std::vector<TRGB>& strip) {
+// shows the innermost ellipse whose stroke or inside reaches it, pixels
+// outside them all the fill colour. The rings are nested, so along a row from
+// its left end to the centre each ring begins where its inside does (or
+// where the ring outside it began, if that is later): one square root per
+// ring and row, checked exactly, instead of a test per pixel. The right half
+// of a row mirrors its left half and the bottom half of the picture mirrors
+// the top, as the tests are symmetric about the centre. Every pixel is
+// written once, in the bands.
+// n pixels of one colour: eight at a time as three 8-byte words.
+void fillPixels(TRGB* d, int n, TRGB c) {
+  int i = 0;
+  if (n >= 8) {
+    uint8_t pattern[24];
+    for (int k = 0; k < 8; ++k) std::memcpy(pattern + 3 * k, &c, 3);
+    uint64_t w[3];
+    std::memcpy(w, pattern, sizeof w);
+    uint8_t* p = reinterpret_cast<uint8_t*>(d);
+    for (; i + 8 <= n; i += 8, p += 24) std::memcpy(p, w, sizeof w);
+  }
+  std::fill(d + i, d + n, c);
+}
+
+// The right part of a row (columns left .. pw - 1) as the mirror image of
+// its left part: pixel x := pixel pw - 1 - x. Each pixel moves as a 4-byte
+// word whose fourth byte the next pixel overwrites; the last one as 3 bytes.
+void mirrorLeftHalf(TRGB* row, int pw, int left) {
+  uint8_t* d = reinterpret_cast<uint8_t*>(row + left);
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(row + (pw - left - 1));
+  const int n = pw - left;
+  for (int j = 0; j + 1 < n; ++j, d += 3, s -= 3) {
+    uint32_t v;
+    std::memcpy(&v, s, 4);  // s + 3 is still in the row: s lies left of its end
+    std::memcpy(d, &v, 4);
+  }
+  if (n > 0) std::memcpy(d, s, 3);
+}
+
+template <class Wide>
+void RenderRadialRings(TIEBitmap& target, const std::vector<Ring>& rings, TRGB fill) {
+  const int pw = target.Width(), ph = target.Height();
+  const int left = (pw + 1) / 2;  // columns with 2x + 1 <= pw: the left half and the centre
+  const int top = (ph + 1) / 2;   // rows computed; the others are their copies
+  const int n = int(rings.size());
+  ie::ParallelRows(target, top, [&](int y0, int y1) {
+    // Per ring, the half-width (in doubled units) of its inside on the row:
+    // the largest m with m^2 b2 <= a2 (b2 - dy^2). Going down the top half
+    // dy shrinks, so m only grows: found once by a square root, then stepped.
+    std::vector<long long> half(static_cast<size_t>(n), -1);
+    for (int y = y0; y < y1; ++y) {
+      TRGB* row = target.PPixels_ie24RGB(0, y);
+      const long long dy = 2LL * y + 1 - ph;
+      const Wide dy2 = Wide(dy) * dy;
+      int x = 0;
+      TRGB colour = fill;
+      for (int g = 0; g < n; ++g) {
+        const Ring& r = rings[size_t(g)];
+        const Wide rest = Wide(r.b2) - dy2;
+        if (rest < 0) break;  // the ring does not reach this row, nor does any inside it
+        const Wide bound = Wide(r.a2) * rest;
+        long long& m = half[size_t(g)];
+        if (m < 0) {
+          // A double's square root is within one of the answer.
+          m = static_cast<long long>(std::sqrt(static_cast<double>(bound) / static_cast<double>(r.b2)));
+          while (m > 0 && Wide(m) * m * r.b2 > bound) --m;
+        }
+        while (Wide(m + 1) * (m + 1) * r.b2 <= bound) ++m;
+        // First column with |2x + 1 - pw| <= m on the left: 2x + 1 >= pw - m.
+        const long long t = pw - m - 1;
+        const long long start = std::max<long long>(x, t <= 0 ? 0 : (t + 1) / 2);
+        if (start >= left) break;
+        fillPixels(row + x, int(start) - x, colour);
+        x = int(start);
+        colour = r.color;
+      }
+      fillPixels(row + x, left - x, colour);
+      mirrorLeftHalf(row, pw, left);
+      // Its mirror row, copied while this one is still in the cache.
+      if (ph - 1 - y != y) std::memcpy(target.ScanLine(ph - 1 - y), row, size_t(target.RowLen()));
+    }
+  });
+}
+
+void RenderRadial(TIEBitmap& target, const std::vector<TRGB>& strip, TRGB fill) {
   const int pw = target.Width(), ph = target.Height();
   const long double q = static_cast<long double>(pw) / ph;
   const int h2 = ph / 2;
@@ -286,32 +371,16 @@ void RenderRadial(TIEBitmap& target, const std::vector<TRGB>& strip) {
       x0 = gq, y0 = g, x1 = pw - gq, y1 = ph - g;
       sx = Trunc(g * step);
     }
-    const long double a = (x1 - x0) / 2.0L + 1.5L, b = (y1 - y0) / 2.0L + 1.5L;
-    rings.push_back({(x0 + x1) / 2.0L, (y0 + y1) / 2.0L, a * a, b * b,
+    const long long a = (x1 - x0) + 3, b = (y1 - y0) + 3;  // 2 * ((x1 - x0) / 2 + 1.5)
+    rings.push_back({a * a, b * b,
                      strip[size_t(std::clamp<long long>(sx, 0, GradientSquareSize - 1))]});
   }
-  auto inside = [&](const Ring& r, long double X, long double Y) {
-    const long double dx = X - r.cx, dy = Y - r.cy;
-    return dx * dx * r.b2 + dy * dy * r.a2 <= r.a2 * r.b2;
-  };
-  const int n = int(rings.size());
-  const long double cx = rings.empty() ? 0 : rings[0].cx;
-  ie::ParallelRows(target, ph, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      TRGB* row = target.PPixels_ie24RGB(0, y);
-      const long double Y = y + 0.5L;
-      auto walk = [&](int x, int& g) {
-        const long double X = x + 0.5L;
-        while (g + 1 < n && inside(rings[size_t(g + 1)], X, Y)) ++g;
-        if (g >= 0) row[x] = rings[size_t(g)].color;
-      };
-      int g = -1;
-      int x = 0;
-      for (; x < pw && x + 0.5L <= cx; ++x) walk(x, g);
-      g = -1;
-      for (int r = pw - 1; r >= x; --r) walk(r, g);
-    }
-  });
+  // The largest product is (2 pw + 2)^2 (ph + 3)^2 and its mirror: 64 bits
+  // hold it for every picture up to about 25000 pixels a side.
+  const long double big = static_cast<long double>(2.0L * pw + 4) * (2.0L * pw + 4) * (ph + 4.0L) * (ph + 4.0L);
+  const long double big2 = static_cast<long double>(2.0L * ph + 4) * (2.0L * ph + 4) * (pw + 4.0L) * (pw + 4.0L);
+  if (std::max(big, big2) * 2 < 9.0e18L) RenderRadialRings<long long>(target, rings, fill);
+  else RenderRadialRings<__int128>(target, rings, fill);
 }
 
 // Nearest-neighbour stretch of the square render: the colour pixels only, so
@@ -372,10 +441,14 @@ TGradientRender RenderGradient(const TFunkyGradient& model, const TGradientSetti
   // The square render starts as the left-to-right strip; the diagonal styles
   // leave it so, which gives callers that take the square as "the gradient"
   // a plain gradient of the same colours.
-  out.SortedColors = GenerateGradient(model, colors, square, GradientSquareSize, 1);
   {
-    TIEBitmap line = square;
-    square.AllocateForOverwrite(GradientSquareSize, GradientSquareSize);
+    TIEBitmap line;
+    out.SortedColors = GenerateGradient(model, colors, line, GradientSquareSize, 1);
+    // Every row is written: a square of the right size is reused as it is.
+    if (square.Width() != GradientSquareSize || square.Height() != GradientSquareSize ||
+        square.PixelFormat() != ie24RGB)
+      square.AllocateForOverwrite(GradientSquareSize, GradientSquareSize);
+    square.RemoveAlphaChannel();
     ie::ParallelRows(square, GradientSquareSize, [&](int y0, int y1) {
       const TRGB* src = std::as_const(line).PPixels_ie24RGB(0, 0);
       for (int y = y0; y < y1; ++y) std::copy(src, src + GradientSquareSize, square.PPixels_ie24RGB(0, y));
@@ -390,8 +463,7 @@ TGradientRender RenderGradient(const TFunkyGradient& model, const TGradientSetti
     } else if (s.Style == gsRadial) {
       // The square already holds the left-to-right rows of the pattern.
       const std::vector<TRGB> strip(square.PPixels_ie24RGB(0, 2), square.PPixels_ie24RGB(0, 2) + GradientSquareSize);
-      target.Fill(strip[1]);
-      RenderRadial(target, strip);
+      RenderRadial(target, strip, strip[1]);
     } else {
       DrawGradient(square, model, colors, out.SortedColors, s.Style, rotation);
       StretchSquare(square, target);

@@ -28,6 +28,18 @@ inline int OpacityToPercent(long double opacity) {
   return static_cast<int>(Trunc(opacity / factor + 0.5L));
 }
 
+// The Windows MulDiv: a * b / c with a 64-bit product, rounded to the nearest
+// integer (halves away from zero); -1 when c is 0 or the result leaves int.
+inline int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  long long p = (long long)a * b;
+  const bool negative = (p < 0) != (c < 0);
+  const long long ap = p < 0 ? -p : p, ac = c < 0 ? -(long long)c : c;
+  const long long q = (ap + ac / 2) / ac;  // the half rounds up in magnitude
+  const long long r = negative ? -q : q;
+  return (r > 2147483647LL || r < -2147483648LL) ? -1 : int(r);
+}
+
 inline uint8_t ClampToByte(long long v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<uint8_t>(v)); }
 
 }  // namespace vcl

@@ -13,7 +13,7 @@ class TSnap_Form : public QWidget {
   Q_OBJECT
 public:
   explicit TSnap_Form(QWidget* parent = nullptr);
-  // The scratch view; the picture view class comes with the canvas.
+  // The scratch view (never shown).
   TImageEnView* ImageEnView1 = nullptr;
   vcl::TTimer* snap_Timer1;  // slide-show interval
 };

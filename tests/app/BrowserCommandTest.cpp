@@ -16,10 +16,10 @@
 
 namespace {
 
-class BrowserCommand : public mvtest::BrowserShellTest {
+class BrowserCommand : public mvtest::MainWindowTest<> {
 protected:
   void SetUp() override {
-    mvtest::BrowserShellTest::SetUp();
+    MainWindowTest::SetUp();
     BrowserStop = false;
     dir = TempPath("pics");
     QDir().mkpath(dir);
@@ -84,6 +84,26 @@ TEST_F(BrowserCommand, TheMenuItemAnswersCtrlBAndCancelEmptiesTheList) {
   item->trigger();
   EXPECT_TRUE(Captions().isEmpty());
   EXPECT_TRUE(browser->Memo2->IsEmpty());
+}
+
+TEST_F(BrowserCommand, AChangedPictureIsOfferedForSavingFirst) {
+  LoadFileName = dir + "/a.jpg";
+  form->loadfile(true);
+  ASSERT_TRUE(form->Active_Child(true));
+  ActiveChild->Changed = true;
+  Dialogs().Answer(vcl::mrYes);
+  form->Thumbnail_AdvGlowButtonMouseDown();
+  ASSERT_EQ(Dialogs().Requests().size(), 1u) << "Yes ends the command: the browser is not shown";
+  EXPECT_EQ(Dialogs().Requests()[0].text, "Bild wurde geändert !\rSoll die Änderung erst gespeichert werden ?");
+  Dialogs().Answer(vcl::mrNo);
+  WhenShown([](TThumbnail_form& b) {
+    QTest::keyClick(&b, Qt::Key_Escape);
+    QTest::keyClick(&b, Qt::Key_Escape);
+    return b.result();
+  });
+  form->Thumbnail_AdvGlowButtonMouseDown();
+  EXPECT_EQ(Dialogs().Requests().size(), 3u);
+  EXPECT_TRUE(ActiveChild->Changed) << "the changes are still guarded at close";
 }
 
 TEST_F(BrowserCommand, ADocumentSwitchPutsItsFileIntoAListOfFewerThanTwoLines) {

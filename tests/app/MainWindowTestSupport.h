@@ -1,16 +1,16 @@
 #pragma once
 // Shared by the main-window, start and settings tests: a fresh program
 // folder per test, secrets kept in memory, and small file helpers.
-#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include "MervaloTest.h"
+#include <memory>
+
+#include "app/Childwin.h"
 #include "app/SecretStore.h"
 #include "app/MainWindow.h"
-#include "app/Childwin.h"
 #include "browser/thumbnail.h"
-#include <memory>
 
 namespace mvtest {
 
@@ -36,15 +36,13 @@ protected:
   QByteArray FirstLine() const { return ReadIni().split('\n').value(0).trimmed(); }
 };
 
-// The main window shown (of class Form: TForm1 or a test's own), with the
-// picture browser made beside it as the start makes it; documents left
-// changed are closed without questions.
+// A shown main window of the given class (and the picture browser it needs)
+// per test; at the end its documents count as saved, so closing asks nothing.
 template <class Form = TForm1>
-class BrowserShellTestOf : public ShellTest {
+class MainWindowTest : public ShellTest {
 protected:
   void SetUp() override {
     ShellTest::SetUp();
-    QDir().mkpath(TempPath(""));
     browser = std::make_unique<TThumbnail_form>();
     Thumbnail_form = browser.get();
     form = std::make_unique<Form>();
@@ -61,6 +59,5 @@ protected:
   std::unique_ptr<TThumbnail_form> browser;
   std::unique_ptr<Form> form;
 };
-using BrowserShellTest = BrowserShellTestOf<>;
 
 }  // namespace mvtest

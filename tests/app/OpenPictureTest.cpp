@@ -35,8 +35,23 @@ namespace {
 
 using vcl::TMsgDlgType;
 
-class OpenPicture : public mvtest::BrowserShellTest {
+class OpenPicture : public mvtest::ShellTest {
 protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    QDir().mkpath(TempPath(""));
+    browser = std::make_unique<TThumbnail_form>();
+    Thumbnail_form = browser.get();
+    form = std::make_unique<TForm1>();
+    form->show();
+  }
+  void TearDown() override {
+    for (TMDIChild* c : form->MDIChildren()) c->Changed = c->pdfsave = false;
+    form.reset();
+    Thumbnail_form = nullptr;
+    browser.reset();
+    ShellTest::TearDown();
+  }
   // A picture file of w x h: four coloured quarters, so turns and flips show.
   QString Picture(const QString& name, int w = 120, int h = 80, int orientation = 0) {
     TIEBitmap b = Quarters(w, h);
@@ -79,6 +94,8 @@ protected:
   static bool Near(TRGB a, TRGB b, int tol = 40) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
   }
+  std::unique_ptr<TThumbnail_form> browser;
+  std::unique_ptr<TForm1> form;
 };
 
 TEST_F(OpenPicture, AFileBecomesTheCurrentDocument) {
@@ -674,8 +691,14 @@ TEST_F(OpenPicture, ALayeredFileOpensWithItsLayers) {
   layers[t].Name = "Simple Text 1";
   layers.SetLayersCurrent(t);
   const QString path = TempPath("work.ien");
+  TIEVObject box;
+  box.Kind = iekBOX;
+  box.Left = 3;
+  box.Width = 20;
+  box.Height = 10;
+  const TIEVObjectList objects = {box};
   QString error;
-  ASSERT_TRUE(SaveLayersToFile(layers, nullptr, path, &error)) << error.toStdString();
+  ASSERT_TRUE(SaveLayersToFile(layers, nullptr, path, &error, &objects)) << error.toStdString();
   TMDIChild* doc = Open(path);
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->LayerCount(), 2);
@@ -683,6 +706,9 @@ TEST_F(OpenPicture, ALayeredFileOpensWithItsLayers) {
   EXPECT_EQ(doc->Layers()[0].Name, "Hintergrund");
   EXPECT_EQ(doc->Layers()[1].Name, "Simple Text 1");
   EXPECT_EQ(doc->PictureWidth(), 90);
+  // The canvas's vector objects come back with the layers.
+  ASSERT_EQ(doc->ImageEnVect->ObjectsCount(), 1);
+  EXPECT_TRUE(doc->ImageEnVect->Objects()[0].SameContent(box));
 }
 
 TEST_F(OpenPicture, ChannelSplitWithoutADocumentMakesNothing) {

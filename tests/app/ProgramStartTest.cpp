@@ -9,6 +9,8 @@
 #include "app/LongLivedWindows.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_start.h"
+#include "filterhost/PluginList.h"
+#include "filterhost/SyntheticModule.h"
 #include "platform/ClipboardStore.h"
 #include "platform/HandOver.h"
 #include "platform/SingleInstance.h"
@@ -277,14 +279,54 @@ TEST_F(ProgramStart, StyleWindowsActivatesNoVisualStyle) {
   EXPECT_EQ(vcl::TStyleManager::ActiveStyleName(), "Carbon");  // the style manager was not asked
 }
 
-TEST_F(ProgramStart, MissingPluginHostLeavesTheFixedMenuItems) {
-  app::MervaloMain({"RunOK"}, {[](TForm1& f) {
-                     QStringList names;
-                     for (QAction* a : f.PS_Plugin_Menu->actions())
-                       if (!a->isSeparator()) names << a->objectName();
-                     EXPECT_EQ(names, (QStringList{"Last_PluginMenu", "HomepageBsp1"}));
+// The items of the plug-in menu below its fixed ones: category -> filter names with Tags.
+QStringList pluginItems(TForm1& f) {
+  QStringList items;
+  for (QAction* a : f.PS_Plugin_Menu->actions()) {
+    if (a->isSeparator()) continue;
+    if (!a->menu()) {
+      items << a->objectName();
+      continue;
+    }
+    QStringList names;
+    for (QAction* p : a->menu()->actions()) names << QStringLiteral("%1=%2").arg(p->text()).arg(vcl::TagOf(p));
+    items << a->text() + ": " + names.join(", ");
+  }
+  return items;
+}
+
+TEST_F(ProgramStart, ModulesInThePluginFolderAreListedInTheMenuAndTheListFile) {
+  const std::filesystem::path dir = (ProgramDir() + "Plug-Ins").toStdString();
+  synthetic::ModuleWriter::Save(dir / "blur.8bf", synthetic::ModuleWriter()
+                                                     .Add("PIPL", 16000, synthetic::FilterPipl("Blur", "Soft"))
+                                                     .Add("PIPL", 16001, synthetic::FilterPipl("Blur", "Caf\xe9"))
+                                                     .Build());
+  synthetic::ModuleWriter::Save(dir / "x64" / "wave.8bf",
+                                synthetic::ModuleWriter(true).Add("PIPL", 1, synthetic::FilterPipl("Distort", "Wave")).Build());
+  app::MervaloMain({"RunOK"}, {[&](TForm1& f) {
+                     EXPECT_EQ(pluginItems(f), (QStringList{"Last_PluginMenu", "HomepageBsp1",
+                                                            QString::fromUtf8("Blur: Café=0, Soft=1"), "Distort: Wave=2"}));
+                     const filterhost::TPIPLManager* wave = f.PluginOf(2);
+                     EXPECT_TRUE(wave && wave->Machine == filterhost::TMachine::x86_64);
+                     EXPECT_TRUE(wave && QString::fromStdString(wave->PluginName()).endsWith("/x64/wave.8bf"));
+                     EXPECT_EQ(f.PluginOf(0)->Machine, filterhost::TMachine::i386);
+                     EXPECT_EQ(f.PluginOf(3), nullptr);
                      return 0;
                    }});
+  QFile list(ProgramDir() + "MVPlugins.mvf");
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(list.readAll()), QString::fromUtf8("Blur|Café\nBlur|Soft\nDistort|Wave\n"));
+}
+
+TEST_F(ProgramStart, AnEmptyPluginFolderSaysSoInTheMenu) {
+  app::MervaloMain({"RunOK"}, {[](TForm1& f) {
+                     EXPECT_EQ(pluginItems(f), (QStringList{"Last_PluginMenu", "HomepageBsp1",
+                                                            "Plugin Verzeichnis leer !: plugins could not loaded=0"}));
+                     return 0;
+                   }});
+  EXPECT_TRUE(QFileInfo(ProgramDir() + "Plug-Ins").isDir()) << "made at the first start";
+  EXPECT_EQ(QFileInfo(ProgramDir() + "MVPlugins.mvf").size(), 0);
+  EXPECT_TRUE(QFileInfo::exists(ProgramDir() + "MVPlugins.mvf"));
 }
 
 }  // namespace

@@ -520,6 +520,21 @@ TEST_F(SaveCommands, LayeredFormatKeepsTheLayers) {
   EXPECT_EQ(back.LayersCount(), 2);
 }
 
+TEST_F(SaveCommands, LayeredFormatKeepsTheVectorObjectsWhenTheyAreNotDrawnIn) {
+  TMDIChild* doc = NewDoc("Neu1", Filled(40, 40, TRGB{255, 255, 255}));
+  doc->ImageEnVect->AddNewObject(iekELLIPSE, QRectF(5, 6, 20, 10));
+  Dialogs().Answer(mrNo);  // text 171: keep the objects as objects
+  Choose(dir + "/objects.ien");
+  ASSERT_TRUE(form->SaveAsDocument(doc));
+  TIELayerList back;
+  TIEVObjectList objects;
+  QString err;
+  ASSERT_TRUE(LoadLayersFromFile(dir + "/objects.ien", back, nullptr, &err, &objects)) << err.toStdString();
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0].Kind, iekELLIPSE);
+  EXPECT_EQ(objects[0].Rect(), QRectF(5, 6, 20, 10));
+}
+
 TEST_F(SaveCommands, CapturesAreSavedUnderTheNextAutoSnapName) {
   std::unique_ptr<TSnap_Form> own;
   if (!Snap_Form) {

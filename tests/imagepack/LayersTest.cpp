@@ -163,10 +163,15 @@ TEST(TIELayerList, MergeOntoBackgroundAndBetweenLayers) {
   EXPECT_EQ(m.Bitmap().Pixel(3, 3), kGreen);
   EXPECT_EQ(l.LayersCurrent(), 1);
 
+  // A vector layer is drawn into the image layer below; onto a vector layer nothing merges.
   TIELayer text(ielkText);
   l.LayersAdd(text);
-  EXPECT_FALSE(l.LayersMerge(1, 2));  // no vector renderer yet: nothing is lost
-  EXPECT_EQ(l.LayersCount(), 3);
+  l.LayersAdd(text);
+  EXPECT_FALSE(l.LayersMerge(2, 3));
+  EXPECT_EQ(l.LayersCount(), 4);
+  l.LayersRemove(3);
+  EXPECT_TRUE(l.LayersMerge(1, 2));
+  EXPECT_EQ(l.LayersCount(), 2);
 }
 
 TEST(TIELayerList, MergeAllDropsHiddenLayersAndAppliesMasks) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "imagepack/IEEffects.h"
+
 #include <random>
 
 #include "imagepack/IEColorOps.h"
@@ -70,6 +72,54 @@ TEST(Geometry, ExactMovesMatchHandComputedPictures) {
         EXPECT_EQ(out.Alpha(x, y), src.Alpha(p.x(), p.y())) << c.what;
       }
   }
+}
+
+TEST(Geometry, MovesInEveryFormatInPlaceAndFromASharedBuffer) {
+  // Sizes past the 32-pixel tiles, odd heights for the row swaps; every
+  // format; the flips both on a picture of its own (moved where it is) and
+  // on one whose buffers a copy still holds (which must stay as it was).
+  struct Move {
+    const char* what;
+    std::function<TIEBitmap(TIEBitmap)> op;
+    bool quarter;
+    std::function<QPoint(int x, int y, int w, int h)> from;  // w, h of the source
+  } moves[] = {
+      {"rotate 90", [](TIEBitmap b) { return IERotate(b, 90, true, TRGB{}); }, true,
+       [](int x, int y, int w, int) { return QPoint(w - 1 - y, x); }},
+      {"rotate 270", [](TIEBitmap b) { return IERotate(b, 270, false, TRGB{}); }, true,
+       [](int x, int y, int, int h) { return QPoint(y, h - 1 - x); }},
+      {"rotate 180", [](TIEBitmap b) { return IERotate(b, -180, true, TRGB{}); }, false,
+       [](int x, int y, int w, int h) { return QPoint(w - 1 - x, h - 1 - y); }},
+      {"flip horizontal", [](TIEBitmap b) { IEFlipHorizontal(b); return b; }, false,
+       [](int x, int y, int w, int) { return QPoint(w - 1 - x, y); }},
+      {"flip vertical", [](TIEBitmap b) { IEFlipVertical(b); return b; }, false,
+       [](int x, int y, int, int h) { return QPoint(x, h - 1 - y); }},
+  };
+  for (TIEPixelFormat pf : {ie24RGB, ie8g, ie48RGB, ie1g})
+    for (QSize size : {QSize(70, 33), QSize(1, 45), QSize(33, 1)}) {
+      TIEBitmap src = noise(size.width(), size.height(), unsigned(pf * 100 + size.width()));
+      src.ConvertTo(pf);
+      const TIEBitmap keep = src;
+      const int w = src.Width(), h = src.Height();
+      for (const Move& m : moves)
+        for (bool shared : {false, true}) {
+          TIEBitmap in = src;
+          if (!shared) in.Detach();
+          const TIEBitmap out = m.op(std::move(in));
+          const std::string what = std::string(m.what) + " format " + std::to_string(pf) + " " +
+                                   std::to_string(w) + "x" + std::to_string(h) + (shared ? " shared" : " own");
+          ASSERT_EQ(out.PixelFormat(), pf) << what;
+          ASSERT_EQ(out.Width(), m.quarter ? h : w) << what;
+          ASSERT_EQ(out.Height(), m.quarter ? w : h) << what;
+          for (int y = 0; y < out.Height(); ++y)
+            for (int x = 0; x < out.Width(); ++x) {
+              const QPoint p = m.from(x, y, w, h);
+              ASSERT_EQ(out.Pixel(x, y), src.Pixel(p.x(), p.y())) << what << " at " << x << "," << y;
+              ASSERT_EQ(out.Alpha(x, y), src.Alpha(p.x(), p.y())) << what << " at " << x << "," << y;
+            }
+          ASSERT_TRUE(src.SameContent(keep)) << what;
+        }
+    }
 }
 
 TEST(Geometry, CanvasResizeAlignsAndFills) {
@@ -181,6 +231,16 @@ TEST(Threads, BandedRoutinesGiveTheSameBytesAsOneThread) {
     TIELayerList merged = layers;
     merged.LayersMerge(1, 2);
     r.push_back(merged[1].Bitmap());
+    // The effects: soft and inner shadow, feathering, on a shape with holes.
+    TIEBitmap fx = src;
+    fx.EnsureAlphaChannel(255);
+    for (int y = 40; y < 90; ++y)
+      for (int x = 30 + y % 7; x < 200; x += 3) fx.SetAlpha(x, y, 0);
+    TIEBitmap soft = fx, inner = fx, feather = fx;
+    IEAddSoftShadow(soft, {.Radius = 9, .OffsetX = 5, .OffsetY = -4, .AdaptSize = true});
+    IEAddInnerShadow(inner, 6, 2, 3, 0x00FF00);
+    IEFeatherEdges(feather, 11);
+    r.insert(r.end(), {soft, inner, feather});
     return r;
   };
   ie::SetMaxThreads(1);
@@ -292,6 +352,34 @@ TEST(TImageEnProc, ProcessingFollowsTheCurrentLayerAndTheSelection) {
   EXPECT_EQ(layers[0].Bitmap().Pixel(1, 1), CreateRGB(0, 0, 0));
   EXPECT_NE(layers[0].Bitmap().Pixel(1, 2), CreateRGB(0, 0, 0));
   EXPECT_EQ(proc.UndoCaptions(0), "Scanlines");
+}
+
+TEST(TImageEnProc, EffectsOnTheCurrentLayerKeepItInPlaceWithOneStepEach) {
+  TIELayerList layers;
+  layers.Reset(60, 40);
+  TIEBitmap b(10, 10);
+  b.Fill(CreateRGB(255, 0, 0));
+  b.EnsureAlphaChannel(255);
+  layers.LayersAdd(b, 20, 15);
+  TImageEnProc proc(&layers, nullptr);
+  TIEBitmap before;
+  layers.Render(before);
+  ASSERT_TRUE(proc.AddSoftShadow({.Radius = 4, .OffsetX = 2, .OffsetY = 2, .AdaptSize = true}));
+  EXPECT_LT(layers[1].PosX, 20);
+  EXPECT_GT(layers[1].Width, 10);
+  TIEBitmap after;
+  layers.Render(after);
+  EXPECT_EQ(after.Pixel(25, 20), before.Pixel(25, 20));  // the picture stayed where it was
+  EXPECT_NE(after.Pixel(31, 26), before.Pixel(31, 26));  // the shadow below right of it
+  ASSERT_TRUE(proc.AddInnerShadow(2, 0, 0, 0x00FF00));
+  ASSERT_TRUE(proc.SetTransparentColors(CreateRGB(250, 0, 0), CreateRGB(255, 5, 5), 0));
+  ASSERT_TRUE(proc.TextOut(0, 0, QStringLiteral("x"), {.FontName = "DejaVu Sans", .Size = 6}));
+  EXPECT_EQ(proc.UndoCaptions(0), "TextOut");
+  EXPECT_EQ(proc.UndoCaptions(1), "SetTransparentColors");
+  EXPECT_EQ(proc.UndoCaptions(2), "InnerShadow");
+  EXPECT_EQ(proc.UndoCaptions(3), "SoftShadow");
+  layers.LayersAdd(ielkShape);
+  EXPECT_FALSE(proc.AddInnerShadow(2, 0, 0, 0));  // not an image layer
 }
 
 TEST(TImageEnProc, FillPaintsTheSelectionOpaqueAndConvertChangesTheFormat) {

@@ -332,6 +332,48 @@ TEST(RenderGradient, RadialRingsOnAWidePicture) {
   EXPECT_EQ(sq.Pixel(50, 50), strip[size_t(vcl::Trunc(50 * step))]);
 }
 
+TEST(RenderGradient, RadialEqualsTheRingsTestedPixelByPixel) {
+  // The radial style as written: ellipses g = 0 .. h/2 (while they fit) of
+  // pen width 3, each pixel the innermost one reached walking from a row's
+  // end towards its centre, outside them all the fill colour (strip[1]).
+  const auto strip = GradientStrip(BlackToWhite(), 1024, GradientSquareSize);
+  for (QSize size : {QSize(37, 23), QSize(23, 37), QSize(64, 64), QSize(101, 100), QSize(1, 7), QSize(9, 1),
+                     QSize(2, 2), QSize(640, 90)}) {
+    const int pw = size.width(), ph = size.height();
+    struct Ellipse {
+      long double cx, cy, a2, b2;
+      TRGB color;
+    };
+    std::vector<Ellipse> rings;
+    const long double q = static_cast<long double>(pw) / ph, step = 2048.0L / (ph / 2 + 1);
+    for (int g = 0; g <= ph / 2; ++g) {
+      const long long gq = vcl::Trunc(g * q);
+      if (q > 1 && gq > ph / 2) break;
+      const long long x0 = q > 1 ? g : gq, y0 = q > 1 ? gq : g, x1 = pw - x0, y1 = ph - y0;
+      const long long sx = q > 1 ? vcl::Trunc(g * step * q) : vcl::Trunc(g * step);
+      const long double a = (x1 - x0) / 2.0L + 1.5L, b = (y1 - y0) / 2.0L + 1.5L;
+      rings.push_back({(x0 + x1) / 2.0L, (y0 + y1) / 2.0L, a * a, b * b, strip[size_t(std::clamp(sx, 0LL, 2047LL))]});
+    }
+    auto inside = [](const Ellipse& r, long double X, long double Y) {
+      return (X - r.cx) * (X - r.cx) * r.b2 + (Y - r.cy) * (Y - r.cy) * r.a2 <= r.a2 * r.b2;
+    };
+    const TIEBitmap t = Render(Settings(gsRadial), pw, ph);
+    for (int y = 0; y < ph; ++y) {
+      std::vector<TRGB> expect(size_t(pw), strip[1]);
+      auto walk = [&](int x, int& g) {
+        while (g + 1 < int(rings.size()) && inside(rings[size_t(g + 1)], x + 0.5L, y + 0.5L)) ++g;
+        if (g >= 0) expect[size_t(x)] = rings[size_t(g)].color;
+      };
+      int g = -1, x = 0;
+      for (; x < pw && x + 0.5L <= pw / 2.0L; ++x) walk(x, g);
+      g = -1;
+      for (int r = pw - 1; r >= x; --r) walk(r, g);
+      for (int c = 0; c < pw; ++c)
+        ASSERT_EQ(t.Pixel(c, y), expect[size_t(c)]) << pw << "x" << ph << " at " << c << "," << y;
+    }
+  }
+}
+
 TEST(RenderGradient, TransparencyRamp) {
   struct Case {
     bool leftRight;

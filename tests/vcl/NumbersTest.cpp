@@ -18,3 +18,13 @@ TEST(Numbers, TruncAndRoundTiesToEven) {
   for (Case c : {Case{0.5L, 0}, Case{1.5L, 2}, Case{2.5L, 2}, Case{-0.5L, 0}, Case{-1.5L, -2}, Case{2.6L, 3}})
     EXPECT_EQ(vcl::Round(c.x), c.r) << double(c.x);
 }
+
+TEST(Numbers, MulDivRoundsHalvesAwayFromZeroAndFailsAsMinusOne) {
+  struct Case { int a, b, c, r; } cases[] = {
+      {5, 1, 2, 3}, {-5, 1, 2, -3}, {5, -1, 2, -3}, {-5, -1, -2, -3},  // halves away from zero
+      {7, 1, 3, 2}, {8, 1, 3, 3}, {24, 100, 25, 96}, {25, 100, 25, 100}, {0, 7, 5, 0},
+      {2000000000, 3, 4, 1500000000},                                   // the product needs 64 bits
+      {1, 1, 0, -1}, {2000000000, 2000000000, 1, -1},                    // division by 0, overflow
+  };
+  for (const Case& c : cases) EXPECT_EQ(vcl::MulDiv(c.a, c.b, c.c), c.r) << c.a << " * " << c.b << " / " << c.c;
+}

@@ -64,8 +64,10 @@ private:
 
 // Refuses a size no reader should allocate for; says why in job.err.
 bool CheckSize(ReadJob& job, long long w, long long h);
-// Allocates bmp, turning an allocation failure into an error text.
-bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat pf);
+// Allocates bmp, turning an allocation failure into an error text. A reader
+// that writes every pixel asks for undefined pixels (no zero-filling pass).
+enum class TPixels { Zeroed, Overwritten };
+bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat pf, TPixels pixels = TPixels::Zeroed);
 // Writes bytes into the job's file; false with err set on failure.
 bool WriteBytes(WriteJob& job, const QByteArray& bytes);
 
@@ -83,6 +85,9 @@ bool ReadJPEG(ReadJob& job);
 // The reduction 1, 2, 4 or 8 whose decoded size still covers width x height
 // fitted into coverWidth x coverHeight.
 int CoveringJpegScale(int width, int height, int coverWidth, int coverHeight);
+// The bytes of a JPEG file up to and with the header of its first scan
+// (the whole file when it has none): every marker segment is in them.
+qsizetype JpegHeadLength(const QByteArray& data);
 bool WriteJPEG(WriteJob& job);
 bool ReadPNG(ReadJob& job);
 bool WritePNG(WriteJob& job);

@@ -120,21 +120,29 @@ bool decode(DecodeState& s, ReadJob& job, TIEBitmap& bmp, std::vector<uint8_t>& 
   c.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
   c.dct_method = JDCT_ISLOW;
   jpeg_calc_output_dimensions(&c);
-  if (!AllocateBitmap(job, bmp, int(c.output_width), int(c.output_height), grey ? ie8g : ie24RGB)) return false;
+  // libjpeg gives every row, also those of a file that ends early (grey):
+  // the picture needs no zero-filling first.
+  if (!AllocateBitmap(job, bmp, int(c.output_width), int(c.output_height), grey ? ie8g : ie24RGB, TPixels::Overwritten))
+    return false;
   jpeg_start_decompress(&c);
   if (cmyk) cmykRow.resize(size_t(c.output_width) * 4);
   // Photoshop writes CMYK inverted (Adobe marker); others store plain ink.
   bool inverted = c.saw_Adobe_marker;
+  uint8_t* const bits = bmp.Bits();
+  const size_t stride = size_t(bmp.RowLen());
   while (c.output_scanline < c.output_height) {
     int y = int(c.output_scanline);
     if (!cmyk) {
-      JSAMPROW row = bmp.ScanLine(y);
-      jpeg_read_scanlines(&c, &row, 1);
+      // Straight into the picture, as many rows a call as the decoder has ready.
+      JSAMPROW rows[16];
+      const int n = std::min<int>(16, int(c.output_height) - y);
+      for (int k = 0; k < n; ++k) rows[k] = bits + stride * size_t(y + k);
+      jpeg_read_scanlines(&c, rows, JDIMENSION(n));
       continue;
     }
     JSAMPROW row = cmykRow.data();
     jpeg_read_scanlines(&c, &row, 1);
-    uint8_t* d = bmp.ScanLine(y);
+    uint8_t* d = bits + stride * size_t(y);
     for (unsigned x = 0; x < c.output_width; ++x) {
       int C = row[4 * x], M = row[4 * x + 1], Y = row[4 * x + 2], K = row[4 * x + 3];
       if (!inverted) { C = 255 - C; M = 255 - M; Y = 255 - Y; K = 255 - K; }
@@ -203,6 +211,29 @@ int CoveringJpegScale(int width, int height, int coverWidth, int coverHeight) {
     // libjpeg rounds a reduced size up.
     if ((width + d - 1) / d >= fw && (height + d - 1) / d >= fh) return d;
   return 1;
+}
+
+qsizetype JpegHeadLength(const QByteArray& data) {
+  const auto* d = reinterpret_cast<const uint8_t*>(data.constData());
+  const qsizetype n = data.size();
+  qsizetype pos = 2;  // after SOI
+  while (pos + 4 <= n) {
+    if (d[pos] != 0xFF) return n;  // not a marker where one belongs: let the reader judge it all
+    const uint8_t marker = d[pos + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++pos;
+      continue;
+    }
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+      pos += 2;
+      continue;
+    }
+    const qsizetype len = Be16(d + pos + 2);
+    if (len < 2) return n;
+    pos += 2 + len;
+    if (marker == 0xDA) return std::min(pos, n);  // start of scan: every segment is behind us
+  }
+  return n;
 }
 
 bool ReadJPEG(ReadJob& job) {

@@ -1,6 +1,7 @@
 // PNG through libpng: every colour type and depth read (16-bit colour kept
 // as 48-bit), alpha as the separate plane, DPI, background, compression.
 #include <png.h>
+#include <zlib.h>
 
 #include <QFile>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imagepack/IEParallel.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/io/Codecs.h"
 
@@ -188,21 +190,22 @@ void writeSink(png_structp png, png_bytep data, png_size_t n) {
 }
 void flushSink(png_structp) {}
 
-bool encode(WriteState& s, WriteJob& job, std::vector<uint8_t>& row) {
-  if (setjmp(png_jmpbuf(s.png))) return job.writeFailed(QStringLiteral("PNG writing failed: %1").arg(QString::fromLocal8Bit(s.err.message)));
-  const TIEBitmap& b = job.bmp;
-  const TIOParams& p = job.p;
-  bool alpha = b.HasAlphaChannel() && b.PixelFormat() != ie1g;
-  int depth = b.PixelFormat() == ie1g ? 1 : b.PixelFormat() == ie48RGB ? 16 : 8;
-  int ctype = b.PixelFormat() == ie1g || b.PixelFormat() == ie8g
+// How a bitmap is stored in a PNG file: bit depth and colour type.
+struct PngLayout {
+  bool alpha;
+  int depth, ctype;
+  explicit PngLayout(const TIEBitmap& b)
+      : alpha(b.HasAlphaChannel() && b.PixelFormat() != ie1g),
+        depth(b.PixelFormat() == ie1g ? 1 : b.PixelFormat() == ie48RGB ? 16 : 8),
+        ctype(b.PixelFormat() == ie1g || b.PixelFormat() == ie8g
                   ? (alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
-                  : (alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
-  png_set_write_fn(s.png, &job.out, writeSink, flushSink);
-  png_set_compression_level(s.png, std::clamp(p.PNG_Compression, 0, 9));
-  png_set_IHDR(s.png, s.info, png_uint_32(b.Width()), png_uint_32(b.Height()), depth, ctype,
-               p.PNG_Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(s.png, s.info, png_uint_32(p.DpiX / 0.0254 + 0.5), png_uint_32(p.DpiY / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+                  : (alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB)) {}
+  int channels() const { return (ctype & PNG_COLOR_MASK_COLOR ? 3 : 1) + (alpha ? 1 : 0); }
+  size_t rowBytes(int w) const { return depth == 1 ? size_t(w + 7) / 8 : size_t(w) * channels() * (depth / 8); }
+};
+
+// The background colour chunk's value at the file's depth.
+png_color_16 backgroundOf(const TIOParams& p, int depth) {
   png_color_16 bg{};
   TRGB c = TColor2TRGB(p.PNG_Background);
   int scale = depth == 16 ? 257 : 1;
@@ -210,6 +213,24 @@ bool encode(WriteState& s, WriteJob& job, std::vector<uint8_t>& row) {
   bg.green = png_uint_16(c.g * scale);
   bg.blue = png_uint_16(c.b * scale);
   bg.gray = png_uint_16(depth == 1 ? (c.r + c.g + c.b >= 384) : ((c.r * 299 + c.g * 587 + c.b * 114) / 1000) * scale);
+  return bg;
+}
+
+// Interlaced pictures: libpng writes the seven passes.
+bool encode(WriteState& s, WriteJob& job, std::vector<uint8_t>& row) {
+  if (setjmp(png_jmpbuf(s.png))) return job.writeFailed(QStringLiteral("PNG writing failed: %1").arg(QString::fromLocal8Bit(s.err.message)));
+  const TIEBitmap& b = job.bmp;
+  const TIOParams& p = job.p;
+  const PngLayout layout(b);
+  const bool alpha = layout.alpha;
+  const int depth = layout.depth, ctype = layout.ctype;
+  png_set_write_fn(s.png, &job.out, writeSink, flushSink);
+  png_set_compression_level(s.png, std::clamp(p.PNG_Compression, 0, 9));
+  png_set_IHDR(s.png, s.info, png_uint_32(b.Width()), png_uint_32(b.Height()), depth, ctype,
+               p.PNG_Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(s.png, s.info, png_uint_32(p.DpiX / 0.0254 + 0.5), png_uint_32(p.DpiY / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+  png_color_16 bg = backgroundOf(p, depth);
   png_set_bKGD(s.png, s.info, &bg);
   png_write_info(s.png, s.info);
   if (depth == 16) png_set_swap(s.png);
@@ -265,7 +286,207 @@ bool ReadPNG(ReadJob& job) {
   return ok;
 }
 
+namespace {
+
+// ---- single-pass pictures: row filters and deflate in bands on all cores ----
+//
+// Each row gets the filter the PNG specification recommends and common
+// encoders use by default: for 8 and 16 bits the one of the five whose
+// output has the smallest sum of absolute values (bytes taken as signed),
+// for 1 bit none. The filtered rows are cut into bands of about 1 MB, fixed
+// by the picture and not by the cores, and each band is deflated on its own
+// thread at the settings' compression level, primed with the 32 KB that
+// precede it (so the ratio stays that of one stream) and ended on a byte
+// boundary (a sync flush); the bands joined are one zlib stream, whose
+// Adler-32 is combined from the bands'. The file is the same for any number
+// of threads.
+
+// The row y in PNG byte order (R, G, B[, A]; 16-bit words big-endian).
+void packRow(const TIEBitmap& b, const PngLayout& layout, int y, uint8_t* out) {
+  const int w = b.Width();
+  const uint8_t* s = b.ScanLine(y);
+  const uint8_t* a = layout.alpha ? b.AlphaScanLine(y) : nullptr;
+  switch (b.PixelFormat()) {
+    case ie1g: memcpy(out, s, layout.rowBytes(w)); return;
+    case ie8g:
+      if (!a) { memcpy(out, s, size_t(w)); return; }
+      for (int x = 0; x < w; ++x) out[2 * x] = s[x], out[2 * x + 1] = a[x];
+      return;
+    case ie48RGB: {
+      auto* q = reinterpret_cast<const uint16_t*>(s);
+      const int n = a ? 8 : 6;
+      for (int x = 0; x < w; ++x) {
+        uint8_t* d = out + size_t(x) * n;
+        for (int k = 0; k < 3; ++k) d[2 * k] = uint8_t(q[3 * x + 2 - k] >> 8), d[2 * k + 1] = uint8_t(q[3 * x + 2 - k]);
+        if (a) d[6] = d[7] = a[x];  // a * 257
+      }
+      return;
+    }
+    default:
+      if (!a) {
+        for (int x = 0; x < w; ++x) out[3 * x] = s[3 * x + 2], out[3 * x + 1] = s[3 * x + 1], out[3 * x + 2] = s[3 * x];
+        return;
+      }
+      for (int x = 0; x < w; ++x)
+        out[4 * x] = s[3 * x + 2], out[4 * x + 1] = s[3 * x + 1], out[4 * x + 2] = s[3 * x], out[4 * x + 3] = a[x];
+  }
+}
+
+inline uint8_t paeth(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Filters row (prev: the row above, zeros for the first) into out: the
+// filter's type byte, then n bytes. bpp: bytes of a whole pixel (at least 1).
+void filterRow(const uint8_t* row, const uint8_t* prev, size_t n, int bpp, bool adaptive, uint8_t* out,
+               std::vector<uint8_t>& trial) {
+  if (!adaptive) {
+    out[0] = 0;
+    memcpy(out + 1, row, n);
+    return;
+  }
+  trial.resize(5 * n);
+  uint8_t* t[5] = {trial.data(), trial.data() + n, trial.data() + 2 * n, trial.data() + 3 * n, trial.data() + 4 * n};
+  for (size_t i = 0; i < n; ++i) {
+    const int left = i >= size_t(bpp) ? row[i - bpp] : 0, up = prev[i], corner = i >= size_t(bpp) ? prev[i - bpp] : 0;
+    t[0][i] = row[i];
+    t[1][i] = uint8_t(row[i] - left);
+    t[2][i] = uint8_t(row[i] - up);
+    t[3][i] = uint8_t(row[i] - ((left + up) >> 1));
+    t[4][i] = uint8_t(row[i] - paeth(left, up, corner));
+  }
+  int best = 0;
+  uint64_t bestSum = UINT64_MAX;
+  for (int f = 0; f < 5; ++f) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += uint64_t(std::abs(int(int8_t(t[f][i]))));
+    if (sum < bestSum) bestSum = sum, best = f;
+  }
+  out[0] = uint8_t(best);
+  memcpy(out + 1, t[best], n);
+}
+
+struct Band {
+  std::vector<uint8_t> z;  // raw deflate data, ending on a byte boundary
+  uLong adler = 1;
+  uLong length = 0;        // filtered bytes
+  bool ok = false;
+};
+
+// Filtered rows [y0, y1) into out (the row above y0 is packed here too).
+void filterRows(const TIEBitmap& b, const PngLayout& layout, int y0, int y1, std::vector<uint8_t>& out) {
+  const size_t n = layout.rowBytes(b.Width());
+  const int bpp = std::max(1, layout.channels() * layout.depth / 8);
+  const bool adaptive = layout.depth >= 8;
+  std::vector<uint8_t> prev(n, 0), row(n), trial;
+  if (y0 > 0) packRow(b, layout, y0 - 1, prev.data());
+  out.resize((n + 1) * size_t(y1 - y0));
+  for (int y = y0; y < y1; ++y) {
+    packRow(b, layout, y, row.data());
+    filterRow(row.data(), prev.data(), n, bpp, adaptive, out.data() + (n + 1) * size_t(y - y0), trial);
+    std::swap(prev, row);
+  }
+}
+
+void deflateBand(const TIEBitmap& b, const PngLayout& layout, int y0, int y1, bool last, int level, Band& band) {
+  const size_t n = layout.rowBytes(b.Width());
+  std::vector<uint8_t> data, dict;
+  filterRows(b, layout, y0, y1, data);
+  // The 32 KB of filtered rows before the band prime its dictionary.
+  const int before = std::min(y0, int((32768 + n) / (n + 1)));
+  if (before > 0) filterRows(b, layout, y0 - before, y0, dict);
+  z_stream zs{};
+  if (deflateInit2(&zs, level, Z_DEFLATED, -15, 8, layout.depth >= 8 ? Z_FILTERED : Z_DEFAULT_STRATEGY) != Z_OK) return;
+  if (!dict.empty()) {
+    const size_t keep = std::min<size_t>(dict.size(), 32768);
+    deflateSetDictionary(&zs, dict.data() + dict.size() - keep, uInt(keep));
+  }
+  band.z.resize(deflateBound(&zs, uLong(data.size())) + 64);
+  zs.next_in = data.data();
+  zs.avail_in = uInt(data.size());
+  zs.next_out = band.z.data();
+  zs.avail_out = uInt(band.z.size());
+  const int rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+  band.ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && zs.avail_in == 0;
+  band.z.resize(band.z.size() - zs.avail_out);
+  deflateEnd(&zs);
+  band.length = uLong(data.size());
+  band.adler = adler32(1, data.data(), uInt(data.size()));
+}
+
+void putChunk(QByteArray& out, const char* type, const uint8_t* data, size_t n) {
+  PutBe32(out, uint32_t(n));
+  const qsizetype at = out.size();
+  out.append(type, 4);
+  if (n) out.append(reinterpret_cast<const char*>(data), qsizetype(n));
+  PutBe32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.constData() + at), uInt(n + 4))));
+}
+
+bool writeBanded(WriteJob& job) {
+  const TIEBitmap& b = job.bmp;
+  const TIOParams& p = job.p;
+  const PngLayout layout(b);
+  const int w = b.Width(), h = b.Height(), level = std::clamp(p.PNG_Compression, 0, 9);
+  const size_t n = layout.rowBytes(w);
+  const int rowsPerBand = int(std::max<size_t>(1, (1u << 20) / (n + 1)));
+  const int bands = (h + rowsPerBand - 1) / rowsPerBand;
+  std::vector<Band> parts(static_cast<size_t>(bands));
+  ie::ParallelRows(bands, [&](int k0, int k1) {
+    for (int k = k0; k < k1; ++k)
+      deflateBand(b, layout, k * rowsPerBand, std::min(h, (k + 1) * rowsPerBand), k == bands - 1, level, parts[size_t(k)]);
+  }, 1);
+  for (const Band& band : parts)
+    if (!band.ok) return job.fail(QStringLiteral("PNG writing failed: the compressor refused the picture."));
+
+  QByteArray head("\x89PNG\r\n\x1a\n", 8);
+  uint8_t ihdr[13];
+  for (int k = 0; k < 4; ++k) ihdr[k] = uint8_t(uint32_t(w) >> (24 - 8 * k)), ihdr[4 + k] = uint8_t(uint32_t(h) >> (24 - 8 * k));
+  ihdr[8] = uint8_t(layout.depth);
+  ihdr[9] = uint8_t(layout.ctype);
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;
+  putChunk(head, "IHDR", ihdr, sizeof ihdr);
+  QByteArray phys;
+  PutBe32(phys, uint32_t(p.DpiX / 0.0254 + 0.5));
+  PutBe32(phys, uint32_t(p.DpiY / 0.0254 + 0.5));
+  phys.append(char(1));  // metres
+  putChunk(head, "pHYs", reinterpret_cast<const uint8_t*>(phys.constData()), size_t(phys.size()));
+  const png_color_16 bg = backgroundOf(p, layout.depth);
+  QByteArray bkgd;
+  if (layout.ctype & PNG_COLOR_MASK_COLOR) PutBe16(bkgd, bg.red), PutBe16(bkgd, bg.green), PutBe16(bkgd, bg.blue);
+  else PutBe16(bkgd, bg.gray);
+  putChunk(head, "bKGD", reinterpret_cast<const uint8_t*>(bkgd.constData()), size_t(bkgd.size()));
+  if (!job.out.Write(head)) return job.writeFailed(QString());
+
+  // One IDAT a band: the zlib header goes before the first, the Adler-32 after the last.
+  uLong adler = 1;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const Band& band = parts[k];
+    adler = k == 0 ? band.adler : adler32_combine(adler, band.adler, z_off_t(band.length));
+    QByteArray chunk;
+    chunk.reserve(qsizetype(band.z.size()) + 8);
+    if (k == 0) {
+      // CMF: deflate with a 32 KB window; FLG: the level's class, checked to a multiple of 31.
+      const int cmf = 0x78, flevel = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+      int flg = flevel << 6;
+      flg += 31 - (cmf * 256 + flg) % 31;
+      chunk.append(char(cmf)).append(char(flg));
+    }
+    chunk.append(reinterpret_cast<const char*>(band.z.data()), qsizetype(band.z.size()));
+    if (k + 1 == parts.size()) PutBe32(chunk, uint32_t(adler));
+    QByteArray framed;
+    putChunk(framed, "IDAT", reinterpret_cast<const uint8_t*>(chunk.constData()), size_t(chunk.size()));
+    if (!job.out.Write(framed)) return job.writeFailed(QString());
+  }
+  QByteArray end;
+  putChunk(end, "IEND", nullptr, 0);
+  return job.out.Write(end) || job.writeFailed(QString());
+}
+
+}  // namespace
+
 bool WritePNG(WriteJob& job) {
+  if (!job.p.PNG_Interlaced) return writeBanded(job);
   WriteState s;
   s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.err, onError, onWarning);
   s.info = s.png ? png_create_info_struct(s.png) : nullptr;

@@ -19,10 +19,11 @@ bool CheckSize(ReadJob& job, long long w, long long h) {
   return true;
 }
 
-bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat pf) {
+bool AllocateBitmap(ReadJob& job, TIEBitmap& bmp, int w, int h, TIEPixelFormat pf, TPixels pixels) {
   if (!CheckSize(job, w, h)) return false;
   try {
-    bmp.Allocate(w, h, pf);
+    if (pixels == TPixels::Overwritten) bmp.AllocateForOverwrite(w, h, pf);
+    else bmp.Allocate(w, h, pf);
   } catch (const std::bad_alloc&) {
     return job.fail(QStringLiteral("Not enough memory for a %1 x %2 picture.").arg(w).arg(h));
   }
@@ -231,8 +232,9 @@ bool TImageEnIO::load(const QString& path, bool paramsOnly) {
       case ioUnknown: break;
     }
     if (ok && (type == ioJPEG || type == ioTIFF || type == ioPNG || type == ioJP2 || type == ioPSD || type == ioRAW)) {
-      // Damaged metadata does not cost the picture.
-      ReadMetadata(data, np, nullptr);
+      // Damaged metadata does not cost the picture. A JPEG's metadata all
+      // comes before its first scan: the picture data is not copied for it.
+      ReadMetadata(type == ioJPEG ? QByteArray::fromRawData(data.constData(), JpegHeadLength(data)) : data, np, nullptr);
     }
   } catch (const std::bad_alloc&) {
     ok = job.fail(QStringLiteral("Not enough memory to read the picture."));
@@ -413,4 +415,24 @@ bool TImageEnIO::SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>
   }
   if (!target.Commit(&err)) return fail(path, QStringLiteral("Writing failed: %1").arg(err));
   return true;
+}
+
+QString TImageEnIO::ReaderFilter(bool german, const QStringList& extraFamilies) {
+  static const char* const families[] = {
+      "JPEG|*.jpg;*.jpeg;*.jpe;*.jfif", "PNG|*.png", "TIFF|*.tif;*.tiff", "GIF|*.gif", "Bitmap|*.bmp;*.dib",
+      "JPEG 2000|*.jp2;*.j2k;*.jpc", "PDF|*.pdf", "Photoshop|*.psd", "PCX|*.pcx;*.dcx", "SVG|*.svg;*.svgz",
+      "Targa|*.tga;*.targa", "PBM/PGM/PPM|*.pbm;*.pgm;*.ppm;*.pnm", "Icon|*.ico", "WBMP|*.wbmp",
+      "DICOM|*.dcm;*.dic;*.dicom;*.v2",
+      "Camera RAW|*.crw;*.cr2;*.cr3;*.nef;*.nrw;*.arw;*.orf;*.rw2;*.raf;*.dng;*.pef;*.srw"};
+  QStringList all, parts;
+  QStringList list;
+  for (const char* f : families) list << QString::fromLatin1(f);
+  list << extraFamilies;
+  for (const QString& f : list) {
+    all << f.section(QLatin1Char('|'), 1);
+    parts << f;
+  }
+  return (german ? QStringLiteral("Alle Bilder") : QStringLiteral("All pictures")) + QLatin1Char('|') +
+         all.join(QLatin1Char(';')) + QLatin1Char('|') + parts.join(QLatin1Char('|')) +
+         (german ? QStringLiteral("|Alle Dateien|*") : QStringLiteral("|All files|*"));
 }

@@ -23,22 +23,14 @@ void LayerListStack::SetRect(int i, const QRectF& r) {
   l.Height = std::max(1, int(std::lround(r.height())));
 }
 
-bool LayerListStack::needsDrawing(int i) const {
-  const TIELayer& l = list_[i];
-  return !l.IsImageLayer() || l.Rotate != 0.0;
-}
+bool LayerListStack::needsDrawing(int i) const { return list_[i].NeedsDrawing(); }
 
 const LayerListStack::Drawn& LayerListStack::drawn(int i) const {
   if (cache_.size() != size_t(list_.LayersCount())) cache_.resize(size_t(list_.LayersCount()));
   Drawn& d = cache_[size_t(i)];
   const TIELayer& l = list_[i];
-  // Comparing the description and the pixel buffer identity is cheap; the
-  // pixels themselves are compared only when the buffers differ.
-  const bool same = d.valid && d.key.Bitmap().PixelBufferId() == l.Bitmap().PixelBufferId() &&
-                    d.key.Bitmap().AlphaBufferId() == l.Bitmap().AlphaBufferId() && d.key.Kind() == l.Kind() &&
-                    d.key.Width == l.Width && d.key.Height == l.Height && d.key.Rotate == l.Rotate &&
-                    d.key.Vector() == l.Vector() && d.key.ResampleFilter == l.ResampleFilter;
-  if (!same) {
+  // Comparing the description and the pixel buffer identity is cheap.
+  if (!d.valid || !d.key.SameDrawing(l)) {
     d.key = l;
     d.bmp = TIELayerList::DrawnBitmap(l, &d.offset);
     d.valid = true;

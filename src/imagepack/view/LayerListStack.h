@@ -1,7 +1,8 @@
 #pragma once
 // The picture model's layer list as the canvas sees it. Image layers are
-// shown from their own pixels (stretched on the fly); rotated layers and the
-// vector kinds are drawn into pixels once and kept until they change.
+// shown from their own pixels (stretched on the fly); rotated layers, layers
+// with effects and the vector kinds are drawn into pixels once and kept
+// until they change.
 #include "imagepack/TIELayer.h"
 #include "imagepack/view/ViewLayers.h"
 

@@ -74,6 +74,20 @@ void TImageEnVect::RemoveObject(int h) {
   repaintOverlays();
 }
 
+TIEVObjectList TImageEnVect::Objects() const {
+  TIEVObjectList out;
+  out.reserve(objects_.size());
+  for (const Entry& e : objects_) out.push_back(e.obj);
+  return out;
+}
+
+void TImageEnVect::SetObjects(const TIEVObjectList& objects) {
+  objects_.clear();
+  selected_.clear();
+  for (const TIEVObject& o : objects) objects_.push_back(Entry{nextHandle_++, o});
+  repaintOverlays();
+}
+
 void TImageEnVect::RemoveAllObjects() {
   objects_.clear();
   selected_.clear();
@@ -178,7 +192,11 @@ void TImageEnVect::drawObject(QPainter& p, const TIEVObject& o) const {
   p.setBrush(o.BrushStyle == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(toQ(o.BrushColor), o.BrushStyle));
   const QRectF r = o.Rect();
   switch (o.Kind) {
-    case iekLINE: p.drawLine(QPointF(o.Left, o.Top), QPointF(o.Left + o.Width, o.Top + o.Height)); break;
+    case iekLINE:
+    case iekLINELABEL:
+    case iekRULER: p.drawLine(QPointF(o.Left, o.Top), QPointF(o.Left + o.Width, o.Top + o.Height)); break;
+    case iekANGLE: p.drawPolyline(o.Points.constData(), int(o.Points.size())); break;
+    case iekPOLYLINE: p.drawPolygon(o.Points.constData(), int(o.Points.size())); break;
     case iekBOX: p.drawRect(r); break;
     case iekELLIPSE: p.drawEllipse(r); break;
     case iekBITMAP:
@@ -199,7 +217,8 @@ void TImageEnVect::drawObject(QPainter& p, const TIEVObject& o) const {
       p.drawText(r.adjusted(2, 1, -2, -1), flags, o.Text);
       break;
     }
-    case iekNONE: break;
+    case iekNONE:
+    case iekKindCount: break;
   }
   p.restore();
 }

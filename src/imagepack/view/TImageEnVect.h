@@ -4,6 +4,7 @@
 // brush, selection and grips. Objects live in picture coordinates until they
 // are merged into the picture (CopyObjectsToBack). Objects are addressed by
 // handles that stay valid while the object exists; -1 means none.
+#include "imagepack/TIEVectorObjects.h"
 #include "imagepack/view/TImageEnView.h"
 
 #include <QColor>
@@ -12,8 +13,6 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <vector>
-
-enum TIEVObjectKind { iekNONE = 0, iekLINE, iekBOX, iekELLIPSE, iekBITMAP, iekTEXT, iekMEMO };
 
 // Vector-object mouse interaction (a set).
 enum TIEMouseInteractVtItem : uint32_t {
@@ -26,28 +25,6 @@ enum TIEMouseInteractVtItem : uint32_t {
   miObjectSelect = 64,
 };
 using TIEMouseInteractVt = uint32_t;
-
-struct TIEVObject {
-  TIEVObjectKind Kind = iekBOX;
-  QString Name;
-  // Picture coordinates. For a line the start is (Left, Top) and the end
-  // (Left + Width, Top + Height): width and height may be negative.
-  double Left = 0, Top = 0, Width = 0, Height = 0;
-  uint32_t PenColor = 0x000000;  // 0x00BBGGRR
-  int PenWidth = 1;
-  Qt::PenStyle PenStyle = Qt::SolidLine;
-  uint32_t BrushColor = 0xFFFFFF;
-  Qt::BrushStyle BrushStyle = Qt::NoBrush;  // no brush = clear
-  int Transparency = 255;                   // 0 clear .. 255 opaque
-  QString Text;
-  QString FontName = QStringLiteral("DejaVu Sans");
-  int FontHeight = 12;  // pixels of the picture
-  bool Bold = false, Italic = false, Underline = false;
-  Qt::Alignment TextAlign = Qt::AlignLeft;
-  bool AntiAlias = true;
-  TIEBitmap Bitmap;  // iekBITMAP
-  QRectF Rect() const { return QRectF(Left, Top, Width, Height).normalized(); }
-};
 
 class TImageEnVect : public TImageEnView {
   Q_OBJECT
@@ -68,6 +45,10 @@ public:
   // Draws every object into the current layer's pixels (undo step first), then removes them.
   void CopyObjectsToBack(bool antialias = true);
   int FindObjectAt(int x, int y) const;  // client coordinates; the topmost object, -1 none
+  // Every object in drawing order, and putting a stored set back (handles
+  // are new; nothing stays selected).
+  TIEVObjectList Objects() const;
+  void SetObjects(const TIEVObjectList& objects);
 
   // The look of the next object drawn with the mouse.
   TIEVObject NewObject;

@@ -84,7 +84,18 @@ bool prepareColumns(Prepared& p, const QRect& area) {
   return p.y1 > p.y0;
 }
 
-inline uint8_t lerp8(int a, int b, int f) { return uint8_t(a + (((b - a) * f + 128) >> 8)); }
+// A pixel and an alpha byte in four 16-bit lanes (blue, green, red, alpha),
+// so that one multiply mixes all four. The linear mix of 8-bit values
+// a + (((b - a) f + 128) >> 8) is (a (256 - f) + b f + 128) >> 8, whose lane
+// never exceeds 255 * 256 + 128 < 65536: no lane carries into the next, and
+// every result equals the one-channel formula.
+inline uint64_t lanes(const TRGB& p, uint8_t a) {
+  return uint64_t(p.b) | uint64_t(p.g) << 16 | uint64_t(p.r) << 32 | uint64_t(a) << 48;
+}
+inline uint64_t lerpLanes(uint64_t a, uint64_t b, int f) {
+  return ((a * uint64_t(256 - f) + b * uint64_t(f) + 0x0080008000800080ull) >> 8) & 0x00FF00FF00FF00FFull;
+}
+inline TRGB colourOf(uint64_t v) { return TRGB{uint8_t(v), uint8_t(v >> 16), uint8_t(v >> 32)}; }
 
 // Samples one screen row of a layer into colour and alpha buffers.
 void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
@@ -114,28 +125,39 @@ void sampleRow(const Prepared& p, int sy, TRGB* col, uint8_t* alpha) {
   if (!p.linear || (fy == 0 && r0 == r1)) {
     if (pointCols) {
       for (int i = 0; i < n; ++i) col[i] = A[i0[i]];
+      if (!aA) std::fill(alpha, alpha + n, uint8_t(255));
+      else for (int i = 0; i < n; ++i) alpha[i] = aA[i0[i]];
+    } else if (!aA) {
+      for (int i = 0; i < n; ++i) col[i] = colourOf(lerpLanes(lanes(A[i0[i]], 0), lanes(A[i1[i]], 0), fx[i]));
+      std::fill(alpha, alpha + n, uint8_t(255));
     } else {
       for (int i = 0; i < n; ++i) {
-        const TRGB a = A[i0[i]], b = A[i1[i]];
-        const int f = fx[i];
-        col[i] = TRGB{lerp8(a.b, b.b, f), lerp8(a.g, b.g, f), lerp8(a.r, b.r, f)};
+        const uint64_t v = lerpLanes(lanes(A[i0[i]], aA[i0[i]]), lanes(A[i1[i]], aA[i1[i]]), fx[i]);
+        col[i] = colourOf(v);
+        alpha[i] = uint8_t(v >> 48);
       }
     }
-    if (!aA) std::fill(alpha, alpha + n, uint8_t(255));
-    else if (pointCols) for (int i = 0; i < n; ++i) alpha[i] = aA[i0[i]];
-    else for (int i = 0; i < n; ++i) alpha[i] = lerp8(aA[i0[i]], aA[i1[i]], fx[i]);
+    return;
+  }
+  // Along the row in both source rows first, then between them.
+  if (!aA) {
+    for (int i = 0; i < n; ++i) {
+      const int f = fx[i];
+      const uint64_t top = lerpLanes(lanes(A[i0[i]], 0), lanes(A[i1[i]], 0), f);
+      const uint64_t bot = lerpLanes(lanes(B[i0[i]], 0), lanes(B[i1[i]], 0), f);
+      col[i] = colourOf(lerpLanes(top, bot, fy));
+    }
+    std::fill(alpha, alpha + n, uint8_t(255));
     return;
   }
   for (int i = 0; i < n; ++i) {
     const int f = fx[i];
-    const TRGB a0 = A[i0[i]], a1 = A[i1[i]], b0 = B[i0[i]], b1 = B[i1[i]];
-    TRGB top{lerp8(a0.b, a1.b, f), lerp8(a0.g, a1.g, f), lerp8(a0.r, a1.r, f)};
-    TRGB bot{lerp8(b0.b, b1.b, f), lerp8(b0.g, b1.g, f), lerp8(b0.r, b1.r, f)};
-    col[i] = TRGB{lerp8(top.b, bot.b, fy), lerp8(top.g, bot.g, fy), lerp8(top.r, bot.r, fy)};
+    const uint64_t top = lerpLanes(lanes(A[i0[i]], aA[i0[i]]), lanes(A[i1[i]], aA[i1[i]]), f);
+    const uint64_t bot = lerpLanes(lanes(B[i0[i]], aB[i0[i]]), lanes(B[i1[i]], aB[i1[i]]), f);
+    const uint64_t v = lerpLanes(top, bot, fy);
+    col[i] = colourOf(v);
+    alpha[i] = uint8_t(v >> 48);
   }
-  if (!aA) std::fill(alpha, alpha + n, uint8_t(255));
-  else
-    for (int i = 0; i < n; ++i) alpha[i] = lerp8(lerp8(aA[i0[i]], aA[i1[i]], fx[i]), lerp8(aB[i0[i]], aB[i1[i]], fx[i]), fy);
 }
 
 inline uint8_t mix(int d, int s, int a) { return IEMix255(d, s, a); }

@@ -2,8 +2,11 @@
 // pixels (format and alpha included), JPEG at quality 90 stays above 40 dB.
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+#include <QProcess>
 
 #include "IOTestSupport.h"
+#include "imagepack/IEParallel.h"
 #include "vcl/AtomicFile.h"
 
 using namespace iotest;
@@ -184,6 +187,50 @@ TEST_F(IOFiles, PngBackgroundAndCompression) {
   EXPECT_EQ(TColor2TRGB(in.Params().PNG_Background), CreateRGB(10, 200, 30));
   EXPECT_TRUE(in.Params().PNG_Interlaced);
   EXPECT_TRUE(in.IEBitmap()->SameContent(MakePicture(120, 80)));
+}
+
+TEST_F(IOFiles, PngsOfManyBandsReadBackExactlyAndAreTheSameOnAnyNumberOfThreads) {
+  // Large enough for several deflate bands (about 1 MB of rows each).
+  struct Case {
+    const char* name;
+    TIEBitmap pic;
+    int level;
+  } cases[] = {{"rgb alpha", MakePicture(1200, 1000, ie24RGB, true), 6},
+               {"48-bit", MakePicture(700, 900, ie48RGB, true), 9},
+               {"grey stored", MakePicture(1500, 1400, ie8g), 0},
+               {"bits", MakePicture(2000, 5000, ie1g), 6}};
+  const QString python = QStandardPaths::findExecutable("python3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImageEnIO io;
+    *io.IEBitmap() = c.pic;
+    io.Params().PNG_Compression = c.level;
+    ie::SetMaxThreads(1);
+    ASSERT_TRUE(io.SaveToFile(TempPath("one.png"))) << io.LastError().toStdString();
+    ie::SetMaxThreads(0);
+    ASSERT_TRUE(io.SaveToFile(TempPath("all.png")));
+    EXPECT_EQ(ReadAll(TempPath("one.png")), ReadAll(TempPath("all.png")));
+    TImageEnIO in;
+    ASSERT_TRUE(in.LoadFromFile(TempPath("all.png"))) << in.LastError().toStdString();
+    EXPECT_TRUE(in.IEBitmap()->SameContent(c.pic));
+    if (python.isEmpty()) continue;
+    // Python's zlib, not libpng: every chunk's CRC, one zlib stream of every filtered row.
+    const QString check = QStringLiteral(
+        "import sys,zlib,struct\n"
+        "d=open(sys.argv[1],'rb').read(); p=8; idat=b''; n=0\n"
+        "while p<len(d):\n"
+        "  l,=struct.unpack('>I',d[p:p+4]); t=d[p+4:p+8]; body=d[p+8:p+8+l]\n"
+        "  assert struct.unpack('>I',d[p+8+l:p+12+l])[0]==zlib.crc32(t+body)\n"
+        "  if t==b'IHDR': w,h,depth,ct=struct.unpack('>IIBB',body[:10])\n"
+        "  if t==b'IDAT': idat+=body; n+=1\n"
+        "  p+=12+l\n"
+        "raw=zlib.decompress(idat)\n"
+        "ch={0:1,2:3,4:2,6:4}[ct]; rb=(w*ch*depth+7)//8\n"
+        "assert len(raw)==h*(rb+1), (len(raw),h,rb)\n"
+        "assert all(raw[y*(rb+1)]<=4 for y in range(h))\n"
+        "sys.exit(0 if n>1 or h*rb<(1<<20) else 3)\n");
+    EXPECT_EQ(QProcess::execute(python, {"-c", check, TempPath("all.png")}), 0);
+  }
 }
 
 TEST_F(IOFiles, ParamsFromFileReadsWithoutDecoding) {

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "imagepack/IEMix.h"
+
 using namespace view;
 
 using view::ViewGeometry;
@@ -143,6 +145,54 @@ TEST(RendererTest, CompositesLayersWithOpacityAlphaAndMaskAtZoom) {
     // 128/255 of green over red: 200 + (0 - 200) * 128 / 255 rounded.
     EXPECT_EQ(at(6, 3), QColor(100, 100, 0)) << zoom;
     if (zoom == 100) EXPECT_EQ(QColor(out.pixel(39, 19)), QColor(1, 2, 3)) << "outside the picture is left alone";
+  }
+}
+
+TEST(RendererTest, FastLinearFilterMixesTheFourNearestPixels) {
+  // The fast filter written out per pixel: the source point of a screen
+  // pixel's centre, its four neighbours mixed along the row first (weight
+  // Round(fraction * 256)), then between the rows, each step rounded; alpha
+  // the same way; the result over the background by its alpha.
+  TIEBitmap pic(53, 37, ie24RGB);
+  pic.EnsureAlphaChannel(255);
+  for (int y = 0; y < 37; ++y)
+    for (int x = 0; x < 53; ++x) {
+      pic.SetPixel(x, y, CreateRGB((x * 37 + y * 11) & 255, (x * 5 + y * 29) & 255, (x * y) & 255));
+      pic.SetAlpha(x, y, uint8_t((x * 13 + y * 7) & 255));
+    }
+  auto lerp = [](int a, int b, int f) { return a + (((b - a) * f + 128) >> 8); };
+  for (double zoom : {26.6, 61.0, 150.0, 333.0}) {
+    ViewGeometry g = geometry({53, 37}, {90, 70}, zoom, true);
+    const ViewMapping m = g.Mapping();
+    std::vector<view::RenderLayer> layers(1);
+    layers[0].Bitmap = &pic;
+    layers[0].Width = 53;
+    layers[0].Height = 37;
+    QImage out(90, 70, QImage::Format_RGB32);
+    out.fill(QColor(10, 20, 30));
+    view::RenderComposite(out, out.rect(), g, layers, view::RenderOptions{rfFastLinear});
+    const QRect pr = m.PictureRect.intersected(out.rect());
+    for (int sy = pr.top(); sy <= pr.bottom(); ++sy)
+      for (int sx = pr.left(); sx <= pr.right(); ++sx) {
+        const double lx = (sx + 0.5 - m.OriginX) / m.Scale - 0.5, ly = (sy + 0.5 - m.OriginY) / m.Scale - 0.5;
+        if (lx < -0.5 || ly < -0.5 || lx >= 52.5 || ly >= 36.5) continue;  // beyond the layer's pixels
+        int ax = int(std::floor(lx)), ay = int(std::floor(ly));
+        const int fx = int(std::lround((lx - ax) * 256));
+        int fy = int(std::lround((ly - ay) * 256));
+        if (fy == 256) ++ay, fy = 0;
+        const int x0 = std::clamp(ax, 0, 52), x1 = std::clamp(ax + 1, 0, 52);
+        const int y0 = std::clamp(ay, 0, 36), y1 = fy == 0 ? y0 : std::clamp(ay + 1, 0, 36);
+        auto channel = [&](auto get) {
+          return lerp(lerp(get(x0, y0), get(x1, y0), fx), lerp(get(x0, y1), get(x1, y1), fx), fy);
+        };
+        const int a = channel([&](int x, int y) { return int(pic.Alpha(x, y)); });
+        const int r = channel([&](int x, int y) { return int(pic.Pixel(x, y).r); });
+        const int gr = channel([&](int x, int y) { return int(pic.Pixel(x, y).g); });
+        const int b = channel([&](int x, int y) { return int(pic.Pixel(x, y).b); });
+        const QColor expect = a == 0 ? QColor(10, 20, 30)
+                                     : QColor(IEMix255(10, r, a), IEMix255(20, gr, a), IEMix255(30, b, a));
+        ASSERT_EQ(QColor(out.pixel(sx, sy)), expect) << "zoom " << zoom << " at " << sx << "," << sy;
+      }
   }
 }
 
