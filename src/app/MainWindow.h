@@ -35,6 +35,7 @@ class QActionGroup;
 
 namespace vcl { class TIniFile; }
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
+class TSmoothFontManager3D;
 namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
@@ -358,6 +359,9 @@ public:
   // point), from the list the menu was built from; nullptr out of range.
   const filterhost::TPIPLManager* PluginOf(int index) const;
   std::shared_ptr<filterhost::TPSPluginList> PluginList;
+  // The program's one manager of the 3D glyph cache; its folder is the
+  // program folder's FontCache3D.
+  std::shared_ptr<TSmoothFontManager3D> SmoothFontManager3D;
 
   // ---- tools and selection (MainWindow_tools.cpp) ----
   void Move_AdvGlowButtonClick(QObject* sender);
