@@ -700,6 +700,15 @@ private:
 public:
   // ==== end of gradient commands ====
 
+  // ==== contrast, midtone and histogram commands (MainWindow_tone.cpp) ====
+  void KontrastKorrektur1Click(QObject* Sender);
+  void MitteltonKorrektur1Click(QObject* Sender);
+  void Histogramm_ToolButtonClick(QObject* Sender);
+private:
+  void buildToneCommands();
+public:
+  // ==== end of contrast, midtone and histogram commands ====
+
   // ==== dialog dispatcher (MainWindow_dispatcher.cpp) ====
   // Opens the dialog of key FormStr (see DialogRegistry.h) on the current
   // document and keeps or rolls back its change; mergelayer first commits a

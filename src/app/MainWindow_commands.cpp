@@ -170,6 +170,13 @@ const std::vector<TCommandRow> kRows = {
      CALL(VerlaufsumsetzungClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Muster1", .parent = "Farbe_Menu", .caption = "Muster", .tag = 1702,
      CALL(Muster1Click, sender), .rules = E | D},
+    // Contrast, midtones, histogram.
+    {.kind = kItem, .name = "KontrastKorrektur1", .parent = "Farbe_Menu", .caption = "Kontrast Korrektur",
+     .tag = 1704, CALL(KontrastKorrektur1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "MitteltonKorrektur1", .parent = "Farbe_Menu", .caption = "Mittelton Korrektur",
+     .tag = 1705, CALL(MitteltonKorrektur1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "ShowHistogram2", .parent = "Farbe_Menu", .caption = "zeige Histogramm", .tag = 1706,
+     CALL(Histogramm_ToolButtonClick, sender), .rules = E | D},
     // The layer commands fill this menu.
     {.kind = kMenu, .name = "Layer_Menu", .caption = "&Ebenen", .tag = 90, .rules = E | D, .slot = &TForm1::Layer_Menu},
     {.kind = kMenu, .name = "Sprache2", .caption = "Sprache", .tag = 19, .handlerName = "Sprache2Click",
@@ -425,6 +432,8 @@ const std::vector<TCommandRow> kRows = {
      .rules = E | D, .hint = "Bildgröße ändern", .slot = &TForm1::Size_AdvGlowButton},
     {.kind = kButton, .name = "PSPlugin_AdvGlowButton", .parent = "Filter_AdvToolBar", .tag = 256, .imageIndex = 9,
      .slot = &TForm1::PSPlugin_AdvGlowButton},
+    {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
+     .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .rules = E | D, .hint = "Histogramm anzeigen"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},

@@ -82,6 +82,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildToolEngine();
   buildAdjustCommands();
   buildGradientCommands();
+  buildToneCommands();
   buildScanCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
