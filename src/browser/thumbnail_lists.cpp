@@ -198,7 +198,7 @@ void TThumbnail_form::check_Clone() {
     if (vcl::PromptSaveFile(QStringLiteral("Liste der mehrfachen Bilder speichern unter"),
                             QStringLiteral("CSV-Files|*.csv"), file, nullptr, CsvFolder)) {
       if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".csv");
-      CsvFolder = QFileInfo(file).absolutePath();
+      CsvFolder = QFileInfo(file).absolutePath() + QLatin1Char('/');
       QString why;
       if (!vcl::WriteCsvFile(file, gridRows(CloneGrid), QLatin1Char(','), &why))
         vcl::MessageDlg(QStringLiteral("Die Liste konnte nicht gespeichert werden: %1\n%2").arg(file, why),
