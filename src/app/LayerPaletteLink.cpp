@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindow_start.h"
 #include "app/MyTools.h"
+#include "imagepack/TIEEditScope.h"
 #include "app/Cursors.h"
 #include "layers/LayerDialogs.h"
 #include "layers/LayerMove_Unit.h"
@@ -38,8 +39,9 @@ void InstallLayerPalette() {
   h.MakeChannelLayer = [] {
     // One step of the layer as it is; the action layer then holds the channel.
     if (!Form1 || !ActiveChild) return;
-    ActiveChild->Proc().SaveUndoCaptioned(QStringLiteral("ChannelLayer_") + EditChannel);
+    TIEEditScope step(ActiveChild->Proc(), QStringLiteral("ChannelLayer_") + EditChannel);
     Form1->SetTemplayer(Form1, true, false);
+    step.Commit();
   };
   h.ChannelShown = [] {
     if (!Form1) return;
