@@ -28,6 +28,7 @@
 #include "tools/ToolState.h"
 
 class QDialog;
+class QLabel;
 class QMdiArea;
 class THistogramBox;
 class TImageEnView;
@@ -471,6 +472,14 @@ public:
   TIEBitmap SnapBitmap;  // the last capture
   int SnapDeskCount = 0;
   std::unique_ptr<capture::TGlobalHotKey> HotKey;
+  // ---- the desktop recorder (MainWindow_recorder.cpp) ----
+  void AVI_ToolButtonClick();  // "Record": show the recorder, or stop its recording
+  void Rec_TimerTimer();       // the LED blinks while the recorder records
+  void WireRecorder();
+  void SetRecordLed(bool on);
+  QLabel* Record_LED = nullptr;
+  bool RecordLedOn = false;
+  vcl::TTimer* Rec_Timer = nullptr;
   void Hilfe_InhaltClick();
   void ProgrammLinkClick();
   void Cutto_AdvGlowButtonClick() {}
@@ -584,6 +593,7 @@ public:
 private:
   void buildScanCommands();
   void buildCaptureCommands();
+  void buildRecorderCommands();
   // One capture into a new document "SnapDesk_" + count; quiet: no message on failure.
   TMDIChild* captureInto(capture::TKind kind, bool quiet);
   bool sourceChosen() const;
@@ -829,7 +839,7 @@ public:
   vcl::TAdvGlowButton *New_AdvGlowButton = nullptr, *Open_AdvGlowButton = nullptr,
                       *Save_AdvGlowButton = nullptr, *Print_AdvGlowButton = nullptr,
                       *Capture_AdvGlowButton = nullptr, *Clip_AdvGlowButton = nullptr,
-                      *DualDesktop_AdvGlowButton = nullptr, *Desktop_AdvGlowButton = nullptr,
+                      *Record_AdvGlowButton = nullptr, *DualDesktop_AdvGlowButton = nullptr, *Desktop_AdvGlowButton = nullptr,
                       *Area_AdvGlowButton = nullptr, *AktiveForm_AdvGlowButton = nullptr,
                       *Object_AdvGlowButton = nullptr, *Polygon_AdvGlowButton = nullptr,
                       *Twain_AdvGlowButton = nullptr, *Move_AdvGlowButton = nullptr,
@@ -894,7 +904,7 @@ public:
                  *CursorKoordanzeigen2 = nullptr, *LinkimStartmenue2 = nullptr, *ProgrammLink = nullptr,
                  *Scan2 = nullptr, *CaptureNow2 = nullptr, *Bildschirmkopie1 = nullptr,
                  *Setup4 = nullptr, *SnapDualDesktop2 = nullptr, *SnapDesktop2 = nullptr, *SnapBereich2 = nullptr,
-                 *Snapaktive2 = nullptr, *SnapObjekt2 = nullptr, *SnapPolygon2 = nullptr, *DateiToolbar = nullptr, *Snaptoolbar1 = nullptr,
+                 *Snapaktive2 = nullptr, *SnapObjekt2 = nullptr, *SnapPolygon2 = nullptr, *AviVideoDesktop1 = nullptr, *DateiToolbar = nullptr, *Snaptoolbar1 = nullptr,
                  *Filtertoolbar1 = nullptr, *ZoomToolbar1 = nullptr, *UndoToolbar1 = nullptr,
                  *Objecttoolbar1 = nullptr, *FormatToolbar1 = nullptr, *WerkzeugToolbar1 = nullptr,
                  *ColorToolbar = nullptr, *PictureToolbar1 = nullptr, *Tifftoolbar1 = nullptr,

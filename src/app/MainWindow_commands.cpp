@@ -341,6 +341,9 @@ const std::vector<TCommandRow> kRows = {
      CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapObjekt2},
     {.kind = kItem, .name = "SnapPolygon2", .parent = "Schnappschuss1", .caption = "Polygon einfangen", .tag = 135,
      CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapPolygon2},
+    SEPARATOR("Schnappschuss1"),
+    {.kind = kItem, .name = "AviVideoDesktop1", .parent = "Schnappschuss1", .caption = "Avi Video Desktop", .tag = 4046,
+     CALL(AVI_ToolButtonClick), .slot = &TForm1::AviVideoDesktop1},
 
     {.kind = kMenu, .name = "PS_Plugin_Menu", .caption = "PS_Plugins", .tag = -1, .rules = E | D,
      .flags = cfDisabled | cfNoText, .slot = &TForm1::PS_Plugin_Menu},
@@ -435,6 +438,10 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Capture_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Snap", .tag = 1449,
      CALL(Capture_ButtonClick), .icon = "applets-screenshooter", .hint = "Bildschirmkopie", .imageIndex = 0,
      .slot = &TForm1::Capture_AdvGlowButton},
+    // Its hint says whether a recording runs (the recorder sets it).
+    {.kind = kButton, .name = "Record_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Record", .tag = 4047,
+     CALL(AVI_ToolButtonClick), .icon = "media-record", .hint = "Bildschirm als Video aufnehmen",
+     .slot = &TForm1::Record_AdvGlowButton},
     // The capture kind follows the button (TForm1::Snap_Desk_ToolButtonClick).
     {.kind = kButton, .name = "DualDesktop_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Dual_Desktop",
      .tag = 192, CALL(Snap_Desk_ToolButtonClick, sender), .flags = cfNoText, .hint = "Desktop aller Monitore einfangen",

@@ -86,6 +86,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildToneCommands();
   buildScanCommands();
   buildCaptureCommands();
+  buildRecorderCommands();
   buildLayerCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
@@ -523,7 +524,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
           LeftClickSeen = true;
           RightClickOnDocument = false;
           // A running desktop recording draws the click at once.
-          if (Desktop_AVI_Form && Desktop_AVI_Form->Record_Timer->Enabled()) Desktop_AVI_Form->Record_Timer->Fire();
+          if (Desktop_AVI_Form) Desktop_AVI_Form->HookClick();
         } else if (m->button() == Qt::RightButton && RightPressArmsRepeat(w)) {
           RightClickOnDocument = true;
         }
