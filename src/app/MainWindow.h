@@ -569,6 +569,18 @@ private:
 public:
   // ==== end of tone and colour commands ====
 
+  // ==== filters (MainWindow_filters.cpp) ====
+  // Unsharp-mask sharpening: the dialog (or, after a right click on a
+  // document without a selection, its stored settings), then the whole
+  // layer under the undo step "USMsharpen".
+  void masksharpen1Click(QObject* Sender);
+  // The quick panel's sharpen button: the same for an image layer.
+  void SharpPic_AdvGlowButtonMouseUp(QObject* Sender);
+private:
+  void buildFilterCommands();
+public:
+  // ==== end of filters ====
+
   // ==== dialog dispatcher (MainWindow_dispatcher.cpp) ====
   // Opens the dialog of key FormStr (see DialogRegistry.h) on the current
   // document and keeps or rolls back its change; mergelayer first commits a

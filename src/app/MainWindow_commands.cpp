@@ -162,6 +162,11 @@ const std::vector<TCommandRow> kRows = {
     // ---- Tone and colour commands ----
     {.kind = kMenu, .name = "Farbe_Menu", .caption = "&Farbe", .tag = 1475},
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
+    // ---- Filters ----
+    {.kind = kMenu, .name = "Filter_Menu", .caption = "&Filter", .tag = 4000, .rules = E | D},
+    {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4001},
+    {.kind = kItem, .name = "masksharpen2", .parent = "Schaerfen_Menu", .caption = "Schärfen USM* (unscharf maskieren)",
+     .tag = 121, CALL(masksharpen1Click, sender)},
     // The layer commands fill this menu.
     {.kind = kMenu, .name = "Layer_Menu", .caption = "&Ebenen", .tag = 90, .rules = E | D, .slot = &TForm1::Layer_Menu},
     {.kind = kMenu, .name = "Sprache2", .caption = "Sprache", .tag = 19, .handlerName = "Sprache2Click",
@@ -408,6 +413,8 @@ const std::vector<TCommandRow> kRows = {
      .rules = E | D, .hint = "Bildgröße ändern", .slot = &TForm1::Size_AdvGlowButton},
     {.kind = kButton, .name = "PSPlugin_AdvGlowButton", .parent = "Filter_AdvToolBar", .tag = 256, .imageIndex = 9,
      .slot = &TForm1::PSPlugin_AdvGlowButton},
+    {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
+     .tag = 4002, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},
