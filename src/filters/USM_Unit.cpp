@@ -400,7 +400,8 @@ void TUSM_Form::RGB_R_CheckBoxClick() {
 void TUSM_Form::USMRadius_AdvSpinEditChange() {
   if (!coupling_) {
     coupling_ = true;
-    USMRadius_AdvTrackBar->SetPosition(int(vcl::Trunc(static_cast<long double>(USMRadius_AdvSpinEdit->value()) * 10)));
+    // Rounded, not cut: the spin edit holds tenths, and 2.3 * 10 cut would be 22.
+    USMRadius_AdvTrackBar->SetPosition(int(vcl::Round(static_cast<long double>(USMRadius_AdvSpinEdit->value()) * 10)));
     coupling_ = false;
   }
   ArmPreview(kRadiusArm);
