@@ -38,6 +38,25 @@ inline const TIEBitmap& Photo() {
   return pic;
 }
 
+// The photo as a binary PPM file, for programs that read files.
+inline bool WritePhotoPPM(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(QStringLiteral("P6\n%1 %2\n255\n").arg(kPhotoW).arg(kPhotoH).toLatin1());
+  const TIEBitmap& src = Photo();
+  QByteArray row(kPhotoW * 3, 0);
+  for (int y = 0; y < kPhotoH; ++y) {
+    const uint8_t* p = src.ScanLine(y);
+    for (int x = 0; x < kPhotoW; ++x) {
+      row[3 * x] = char(p[3 * x + 2]);
+      row[3 * x + 1] = char(p[3 * x + 1]);
+      row[3 * x + 2] = char(p[3 * x]);
+    }
+    f.write(row);
+  }
+  return f.flush();
+}
+
 // libvips through its command line, for comparison: the photo in vips' own
 // format (a raw dump that costs next to nothing to read) in memory-backed
 // storage, and the commands run on it.
@@ -49,21 +68,7 @@ public:
     const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     dir_ = std::make_unique<QTemporaryDir>(base + QStringLiteral("/mvbench-XXXXXX"));
     const QString ppm = Path(QStringLiteral("in.ppm"));
-    QFile f(ppm);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(QStringLiteral("P6\n%1 %2\n255\n").arg(kPhotoW).arg(kPhotoH).toLatin1());
-    const TIEBitmap& src = Photo();
-    QByteArray row(kPhotoW * 3, 0);
-    for (int y = 0; y < kPhotoH; ++y) {
-      const uint8_t* p = src.ScanLine(y);
-      for (int x = 0; x < kPhotoW; ++x) {
-        row[3 * x] = char(p[3 * x + 2]);
-        row[3 * x + 1] = char(p[3 * x + 1]);
-        row[3 * x + 2] = char(p[3 * x]);
-      }
-      f.write(row);
-    }
-    f.close();
+    if (!WritePhotoPPM(ppm)) return;
     ok_ = Run({QStringLiteral("copy"), ppm, Input()});
   }
   // False (with the reason) when vips is missing or the photo could not be prepared.

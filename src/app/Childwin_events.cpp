@@ -17,11 +17,11 @@ namespace {
 // Any painting or picking tool that takes the canvas's clicks for itself.
 bool toolModeActive(const TMDIChild* c) {
   if (!Form1) return false;
-  const TForm1& f = *Form1;
+  const TToolState& f = Form1->ToolState();
   return f.imgrubber || f.pendraw || f.filldraw || f.clone || f.layerbrushdraw || f.brushdraw || f.magicbrushdraw ||
          f.spraydraw || f.graydraw || f.sharpdraw || f.softdraw || f.gradbrushdraw || f.protocolbrushdraw ||
-         f.dodgingdraw || CloneBrushMode || DaubMode || SpongeMode || RedEyeMode || RedEyeGreenMode ||
-         CursorStampMode || (c->SmoothLabel3D && c->SmoothLabel3D->isVisible());
+         f.dodgingdraw || f.CloneBrushMode || f.DaubMode || f.SpongeMode || f.RedEyeMode || f.RedEyeGreenMode ||
+         f.CursorStampMode || (c->SmoothLabel3D && c->SmoothLabel3D->isVisible());
 }
 
 vcl::TStatusBar* statusBar() { return Form1 ? Form1->StatusBar1 : nullptr; }
@@ -92,7 +92,7 @@ void TMDIChild::ImageEnVectMouseMove(Qt::KeyboardModifiers mods, int x, int y) {
 }
 
 void TMDIChild::ImageEnVectMouseLeave() {
-  if (CloneFromLayerMode) CloneLabel->hide();
+  if (Form1 && Form1->ToolState().CloneFromLayerMode) CloneLabel->hide();
 }
 
 void TMDIChild::ImageEnVectDrawLayerBox(QPainter& canvas, int layer, const QRect& box) {

@@ -88,6 +88,7 @@ enum TRowFlag : uint32_t {
   cfUnnumbered = 1u << 7,   // not one of the File menu's numbered positions (TForm1::DateiItems)
   cfBreakBefore = 1u << 8,  // the tool bar starts a new row
   cfPopup = 1u << 9,        // a menu of its own, shown by a button
+  cfToolButton = 1u << 10,  // one of the exclusive tool buttons: choosing another tool releases it
 };
 
 // What a click runs; sender is the clicked item or button.
@@ -143,6 +144,9 @@ void UseIconThemes();
 // under the mouse. Null when neither theme has it.
 QIcon ToolbarIcon(const char* name, int px, bool colour);
 QImage GreyOf(const QImage& colour);
+
+// The property that marks the exclusive tool buttons (cfToolButton).
+inline constexpr const char* kToolButtonProperty = "mvToolButton";
 
 // Keeps o disabled whatever later code asks: a command that is not built yet.
 void HoldDisabled(QObject* o);

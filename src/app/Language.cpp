@@ -17,6 +17,7 @@
 
 #include "app/MyTools.h"
 #include "app/StringTable.h"
+#include "platform/Help.h"
 #include "platform/Paths.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Controls.h"
@@ -687,6 +688,8 @@ void SetAktSprache(QWidget* frm, const TLanguageEnv& env) {
   const bool german = env.Deutsch2 ? env.Deutsch2->isChecked() : (env.State && env.State->german);
   if (english) LangOffset = 0;
   if (german) LangOffset = kGermanOffset;
+  // The help pages exist in the two table languages; a user language reads German.
+  platform::SetHelpLanguage(english && !german ? QStringLiteral("en") : QStringLiteral("de"));
 
   const bool all = frm && frm == env.Form1;
   QWidgetList windows = WindowsOf(env);

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "app/Childwin.h"
+#include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_start.h"
 #include "layers/Layer_option_Unit.h"
@@ -17,6 +18,7 @@ void InstallLayerPalette() {
   h.CommitActionLayer = [] {
     if (Form1) Form1->MergeTemplayer(Form1, true);
   };
+  h.LeaveChannelEdit = [] { EditChannel = QLatin1Char('A'); };
   h.LayersChanged = [] {
     if (ActiveChild) ActiveChild->Changed = true;
   };

@@ -17,15 +17,18 @@
 #include <memory>
 
 #include "app/Language.h"
+#include "layers/LayerDialogs.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 #include "vcl/Timers.h"
 #include "imagepack/TIEBitmap.h"
+#include "tools/ToolState.h"
 
 class QDialog;
 class QMdiArea;
 class THistogramBox;
+class TImageEnView;
 class TIENavigator;
 class QToolBar;
 class QActionGroup;
@@ -55,9 +58,6 @@ extern bool LeftClickSeen;
 // blur, soft-shadow or high-pass command repeats with its stored settings.
 extern bool RightClickOnDocument;
 extern int DoubleClickTicks;
-// Tool modes of the tool engine; the document window only reads them.
-extern bool CloneBrushMode, DaubMode, SpongeMode, RedEyeMode, RedEyeGreenMode, CursorStampMode,
-    CloneFromLayerMode;
 extern bool ActionSelActive;
 extern bool resize_selektion;
 // Icon sets of the tool bars.
@@ -114,7 +114,9 @@ TToolBarLookColours ToolBarLookColours(int look);
 // Where a settings key's value lives.
 struct TIniKey;
 
-class TForm1 : public QMainWindow {
+// The tool state (tools/ToolState.h) is part of the main window; the
+// document windows read it through ToolState().
+class TForm1 : public QMainWindow, public TToolState {
   Q_OBJECT
 public:
   // args: the command-line parameters without the program name.
@@ -200,7 +202,7 @@ public:
   QMenu* Window_Menu = nullptr;
   vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
   int selcursor = 0, lastcursor = 0;
-  bool exif_image = false, pipcolor = false;
+  bool exif_image = false;
   // Hooks that later parts of the program fill in; until then their bodies
   // (MainWindow_documents_hooks.cpp) do nothing or answer "not done".
   virtual bool SaveAsDocument(TMDIChild* doc);  // Save as for doc; true only when it was saved
@@ -212,7 +214,11 @@ public:
   void ShowTiff_AdvToolBar(bool show);
   void RefreshControls();
   void Refresh_Channel(int what);
+  // The layer-properties dialog of the current layer (image, shape, line or
+  // text); afterwards a text or a label is the default text of new text layers.
   void Layer_ParamChange1Click();
+  // What the layer dialogs need of a document (none: an empty target).
+  layerdlg::TLayerDialogTarget LayerDialogTarget(TMDIChild* doc);
   bool DocumentHasExif(TMDIChild* doc);
   int PageCountOf(const QString& fileName);
   // The tool engine's canvas handlers, bound to the current document's canvas
@@ -397,6 +403,8 @@ public:
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();
+  // Opens the help page of a topic; the status bar says so when none opens.
+  void OpenHelpPage(const QString& topic);
   // The About window from the help menu; its resource warnings come once per run.
   void About1Click();
   QImage CursorBitmap;
@@ -464,7 +472,7 @@ public:
   QString mempage, memtotal, memfree;
   double gamma = 2.222, brightness = 0.97, new_gamma = 1.0;
   bool continue_brush = true, img_save = true, s_a = true, tif_kompress = true;
-  bool clipsave = false, zoomen = false, o_l = false, tw = false, kor_gamma = false;
+  bool clipsave = false, tw = false, kor_gamma = false;
   QString old_sn_ver = QStringLiteral("7.09.00");
   bool SaveChanges = true, RunAdmin = false;
   bool german = true, english = false;
@@ -498,31 +506,30 @@ public:
   bool spitzl = false, tw_usbyprint = false;
   double automtwert = 0.1;
   // painting tools
-  int pen_width = 1, pen_style = 1, penbrush_style = 1;
-  int pen_color = 0xFFFFFF, penbrush_color = 0xFFFFFF, brush_color = 255;
-  int ra_brush = 25, brush_tr = 50, ueberg_brush = 10, ueberg_quick = 10;
+  int ra_pen = 1, pen_Style = 1, penbrush_style = 1;
+  int Pen_color = 0xFFFFFF, PenBrush_color = 0xFFFFFF, brush_color = 255;
+  int ra_brush = 25, brush_tr = 50, ueberg_brush = 10, quick_uebergang = 10;
   int ra_dodging = 25, dodging_tr = 30, ueberg_dodging = 10;
   int Deckung = 50, Farbst = 20, STEP = 5;
-  int daub_step = 3, daub_tr = 50, ra_daub = 50, ueberg_daub = 15, clone_tr = 50;
+  int Daub_Step = 3, daub_tr = 50, ra_daub = 50, ueberg_daub = 15, clone_tr = 50;
   int back_color = 0;
   int ra_spray = 30, spray_tr = 50, ueberg_spray = 20;
-  int ra_rubber = 10, rubber_tr = 50, ueberg_rubber = 10;
+  int ra_rub = 10, rub_tr = 50, ueberg_rub = 10;
   int ra_sponge = 25, sponge_tr = 50, ueberg_sponge = 10;
-  int Pinselspitze = 1, Werkzeugspitze = 1, CursorStyle = 0, Rundheit = 100;
+  int Pinselspitze = 1, Werkzeugspitze = 1, CursorStyle = 0, Rundheit = 100, RundheitEllipse = 75, WinkelEllipse = 0;
+  int brushdm_color = 0xA4A0A0, Brushdm_Transp = 150, brushdm_penstyle = 2;
+  int fill_dif = 1, fill_color = 0xFFFFFF, transp_dif = 1, spray_color = 0xFFFFFF, gradbrush_color = 255;
   int Magic_toleranz = 20, SoftFactor = 10, transparenz_quickmask = 128;
   int object_tr = 128, cr_pen_color = 0xFFFFFF, layer_tr = 128;
   QString encrypttext, encryptfaktor;
+  QString DefLayText = QStringLiteral("Doppelklick zum bearbeiten!");  // text of new text layers
   QString ol_text;
   int ra_warp = 50, Pipsize = 1, ZoomIndex = 9;
   bool rotate_antialiasing = true;
   int SlideshowTime = 15000;
-  // tool state
-  bool freistellen = false, imgrubber = false, pendraw = false, filldraw = false, clone = false,
-       layerbrushdraw = false, brushdraw = false, magicbrushdraw = false, spraydraw = false,
-       graydraw = false, sharpdraw = false, softdraw = false, gradbrushdraw = false,
-       protocolbrushdraw = false, dodgingdraw = false;
   bool selection_move = false;
-  bool layer_da = false, cr = false, myobj = false, copyreg = false, undoaktiv = false, newwork = false;
+  bool layer_da = false;
+  const TToolState& ToolState() const { return *this; }
   int anglex = 0, angley = 0;
   double resizefactorx = 1.0, resizefactory = 1.0;
   int lastKey = 0;
@@ -534,6 +541,51 @@ public:
   TNewImageShared NewImage;
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
+
+  // ==== tool engine (MainWindow_mousedown.cpp, MainWindow_toolstart.cpp, MainWindow_tools.cpp) ====
+  // The pop-up menus of a right click on the canvas (filled by the commands
+  // that own their items) and the one the last press opened.
+  QMenu *Layers_PopupMenu = nullptr, *Bild_PopupMenu = nullptr, *SelPaste_AdvPopupMenu = nullptr,
+        *Selektions_PopupMenu = nullptr;
+  QPointer<QMenu> LastPopupMenu;
+  // The stroke-start copy in the scratch view belongs to one layer of one
+  // document, of the size it had: Ctrl + right click puts it back only there.
+  struct TStrokeCopy {
+    QPointer<TMDIChild> doc;
+    int layer = -1;
+    QSize size;
+  } StrokeCopy;
+  // The scratch view: the slide-show window's, or one of our own while that window is not made.
+  TImageEnView* ScratchView();
+  TIEBitmap ScratchPlaceholder;  // 1 x 1, made at start: what the scratch view holds when idle
+  TIEBitmap ImgViewCopy;         // the hidden view ImgView's copy of the current layer
+  // The colour read-outs of the colour panel and its colour box.
+  vcl::TLabel *RL = nullptr, *GL = nullptr, *BL = nullptr, *HL = nullptr;
+  vcl::TAdvShape* HSVBox1 = nullptr;
+  void ShowPickedColor(uint32_t color);
+  QWidget* Slider_Panel = nullptr;
+  // The preferences window's live controls drive the brush footprint, the outline and the pointers.
+  void WirePreferences();
+  // Every tool mode off (the neutral tool's last step).
+  void AllToolsOff();
+private:
+  void setForegroundColor(uint32_t color);
+  void pressPopups(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void pressTool(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void recordToolStep(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  void firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void pressPipette(TMDIChild* doc, bool right);
+  void pressRepairBrush(TMDIChild* doc, bool right);
+  void pressClone(TMDIChild* doc, bool right);
+  void showCloneSource(TMDIChild* doc, bool showMarker);
+  void takeStrokeCopy(TMDIChild* doc);
+  bool restoreStrokeCopy(TMDIChild* doc);
+  void showPopup(QMenu* menu, QPoint globalPos);
+  bool handReset(TMDIChild* doc);
+  void buildToolEngine();
+  TImageEnView* ownScratch_ = nullptr;
+public:
+  // ==== end of tool engine ====
 
   // ==== histogram panel (MainWindow_histogram.cpp) ====
   // The pages Info, Histogr. and Navi of the right-hand panel. HistDraw

@@ -8,13 +8,6 @@
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
 void TForm1::RefreshControls() {}
 void TForm1::Refresh_Channel(int what) { Q_UNUSED(what); }
-void TForm1::Layer_ParamChange1Click() {}
-void TForm1::ImageEnVect1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-  Q_UNUSED(button);
-  Q_UNUSED(shift);
-  Q_UNUSED(x);
-  Q_UNUSED(y);
-}
 void TForm1::ImageEnVect1MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   Q_UNUSED(shift);
   Q_UNUSED(x);
@@ -25,14 +18,16 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers s
   Q_UNUSED(shift);
   Q_UNUSED(x);
   Q_UNUSED(y);
+  ToolMouseDown = false;
 }
 void TForm1::ImageEnVect1DblClick() {}
 void TForm1::ImageEnVect1ZoomIn(double& zoom) { Q_UNUSED(zoom); }
 void TForm1::ImageEnVect1ZoomOut(double& zoom) { Q_UNUSED(zoom); }
 void TForm1::SmoothLabel3DDblClick() {}
-void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+// The 3D label holds the canvas's button flag while it is dragged.
+void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = true; }
 void TForm1::SmoothLabel3DMouseMove(Qt::KeyboardModifiers, int, int) {}
-void TForm1::SmoothLabel3DMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+void TForm1::SmoothLabel3DMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = false; }
 void TForm1::CloneLabelMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 void TForm1::CloneLabelMouseMove(Qt::KeyboardModifiers, int, int) {}
 void TForm1::CloneLabelMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}

@@ -54,8 +54,6 @@ bool LeftShiftDown = false;
 bool LeftClickSeen = false;
 bool RightClickOnDocument = false;
 int DoubleClickTicks = 0;
-bool CloneBrushMode = false, DaubMode = false, SpongeMode = false, RedEyeMode = false, RedEyeGreenMode = false,
-     CursorStampMode = false, CloneFromLayerMode = false;
 bool ActionSelActive = false;
 bool resize_selektion = false;
 bool ColorIcons = false, BigIcons = true, VeryBigIcons = false;
@@ -80,6 +78,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   connectToolbarMenu();
   buildOpenCommands();
   buildBlendMenus();
+  buildToolEngine();
   buildAdjustCommands();
   buildFilterCommands();
   UpdateUndoRedoMenu();
@@ -143,6 +142,8 @@ void TForm1::FormCreate() {
     // Curves, gradients, frames and masks that ship with the program join the user's own.
     platform::InstallShippedFiles(QString::fromLatin1(sub));
   }
+  // The help pages too, so a program folder carried elsewhere keeps them.
+  platform::InstallShippedFiles(QStringLiteral("help"));
 
   // Curve menu: one item per stored curve file.
   int imageIndex = 8;
@@ -217,7 +218,7 @@ void TForm1::FormCreate() {
   hp.setColor(QPalette::Window, vcl::ToQColor(vcl::TColor(back_color)));
   HShape->setPalette(hp);
   QPalette vp = VShape->palette();
-  vp.setColor(QPalette::Window, vcl::ToQColor(vcl::TColor(pen_color)));
+  vp.setColor(QPalette::Window, vcl::ToQColor(vcl::TColor(Pen_color)));
   VShape->setPalette(vp);
   Deckung_AdvGlowButton->setText(QString::number(Deckung));
   Farbst_AdvGlowButton->setText(QString::number(Farbst));
@@ -303,7 +304,8 @@ void TForm1::FormActivate() {
     Standard_AdvGlowButton->SetDown(true);
     BigIcons_AdvToolBarButtonClick();
     if (Properties_Form) {
-      Properties_Form->Cursor_RadioGroup->SetItemIndex(std::clamp(Pinselspitze, 0, 2));
+      Properties_Form->Malwerkzeug_Groupbox->SetItemIndex(std::clamp(Pinselspitze, 0, 3));
+      Properties_Form->Werkzeug_Groupbox->SetItemIndex(std::clamp(Werkzeugspitze, 0, 3));
       Properties_Form->CursorKoord_CheckBox->SetChecked(CursorKoordanzeigen2->isChecked());
       Properties_Form->SaveChanges_CheckBox->SetChecked(SaveChanges);
       Properties_Form->UpdateByStart_CheckBox->SetChecked(UpdateCheckbyStart);

@@ -78,24 +78,8 @@ void setClientSize(TMDIChild* c, int w, int h) {
 
 // The open dialog's filter: every picture the readers know, then each family.
 QString openFilter(bool german) {
-  struct Family { const char* name; const char* patterns; };
-  static const Family families[] = {
-      {"JPEG", "*.jpg;*.jpeg;*.jpe;*.jfif"}, {"PNG", "*.png"}, {"TIFF", "*.tif;*.tiff"}, {"GIF", "*.gif"},
-      {"Bitmap", "*.bmp;*.dib"}, {"JPEG 2000", "*.jp2;*.j2k;*.jpc"}, {"PDF", "*.pdf"}, {"Photoshop", "*.psd"},
-      {"PCX", "*.pcx;*.dcx"}, {"SVG", "*.svg;*.svgz"}, {"Targa", "*.tga;*.targa"}, {"PBM/PGM/PPM", "*.pbm;*.pgm;*.ppm;*.pnm"},
-      {"Icon", "*.ico"}, {"WBMP", "*.wbmp"}, {"DICOM", "*.dcm;*.dic;*.dicom;*.v2"},
-      {"Camera RAW", "*.crw;*.cr2;*.cr3;*.nef;*.nrw;*.arw;*.orf;*.rw2;*.raf;*.dng;*.pef;*.srw"},
-      {"Mervalo", "*.ien"}, {"ZIP", "*.zip"},
-      {"Video", "*.avi;*.swf;*.mp4;*.mpg;*.mkv;*.wmv;*.flv;*.mov"},
-  };
-  QStringList all;
-  QString parts;
-  for (const Family& f : families) {
-    all << QString::fromLatin1(f.patterns);
-    parts += QStringLiteral("|%1|%2").arg(QString::fromLatin1(f.name), QString::fromLatin1(f.patterns));
-  }
-  return (german ? QStringLiteral("Alle Bilder") : QStringLiteral("All pictures")) + QLatin1Char('|') +
-         all.join(QLatin1Char(';')) + parts + (german ? QStringLiteral("|Alle Dateien|*") : QStringLiteral("|All files|*"));
+  return TImageEnIO::ReaderFilter(german, {QStringLiteral("Mervalo|*.ien"), QStringLiteral("ZIP|*.zip"),
+                                           QStringLiteral("Video|*.avi;*.swf;*.mp4;*.mpg;*.mkv;*.wmv;*.flv;*.mov")});
 }
 
 // The Open button answers the right mouse button too (the video list).

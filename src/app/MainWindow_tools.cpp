@@ -7,15 +7,30 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 
 #include "app/Childwin.h"
+#include "app/Imageprocessing_Unit.h"
+#include "views/Lupe_Unit.h"
+#include "views/Properties_Unit.h"
+#include "tools/Selektion_Unit.h"
+#include "layers/Layer_option_Unit.h"
+#include "app/CommandTable.h"
+#include "app/LayerPaletteLink.h"
+#include "app/Language.h"
+#include "app/DialogRegistry.h"
+#include "app/Cursors.h"
 #include "app/LongLivedWindows.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "app/MainWindow.h"
+#include "platform/Help.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SystemStatus.h"
@@ -23,30 +38,177 @@
 
 Q_LOGGING_CATEGORY(lcTools, "mervalo.tools")
 
+namespace {
+
+// The tool layers, removed from the top down by the hand button.
+const char* const kToolLayers[] = {"RepStamp", "RepStamp1", "BrushLayer", "RepBrush", "FXTextLayerccccc########"};
+
+// Removes every layer of that name above the background, from the top down.
+bool removeLayersNamed(TImageEnVect* v, const QString& name) {
+  bool removed = false;
+  for (int i = v->LayerList().LayersCount() - 1; i >= 1; --i)
+    if (v->LayerList()[i].Name == name) removed = v->LayersRemove(i) || removed;
+  return removed;
+}
+
+}  // namespace
+
 void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
+  // 1.
   undoaktiv = false;
-  // Everything else works on the current document.
-  if (!HasDocument()) return;
-  if (sender == Move_AdvGlowButton) {
-    hhTopic = QStringLiteral("hand.htm");
-    SetBackWerkzeug();
-    Standard_AdvGlowButton->SetDown(true);
-    Slider_AdvTrackBar->hide();
-    if (!SelPasteOK()) return;
-    copy_ok(false);
-    ActionSelActive = false;
+  if (!HasDocument() || !Active_Child(true)) return;
+  QPointer<TMDIChild> doc = ActiveChild;
+  TImageEnVect* v = doc->ImageEnVect;
+  // 2. A quality zoom filter makes way for the fast one while a tool works.
+  if (v->ZoomFilter() != rfNone) v->SetZoomFilter(rfFastLinear);
+  // 3.
+  WandDragMode = WandActive = StrokeCopyValid = false;
+  if (removeLayersNamed(v, QStringLiteral("Lupe")) || (Lupe_Form && Lupe_Form->LupeMode)) {
+    if (Lupe_Form) {
+      Lupe_Form->LupeMode = false;
+      Lupe_Form->close();
+    }
   }
-  copyreg = false;
-  resize_selektion = false;
-  CloneBrushMode = SpongeMode = RedEyeMode = DaubMode = CursorStampMode = CloneFromLayerMode = RedEyeGreenMode = false;
-  freistellen = imgrubber = pendraw = filldraw = clone = layerbrushdraw = brushdraw = magicbrushdraw = spraydraw =
-      graydraw = sharpdraw = softdraw = gradbrushdraw = protocolbrushdraw = dodgingdraw = false;
-  zoomen = o_l = false;
-  newwork = true;
+  mybmpobj = false;
+  // 4. The hand button resets everything.
+  if (sender == Move_AdvGlowButton && !handReset(doc)) return;
+  if (!doc) return;
+  // 5.
+  v->LockPaint();
+  skew = false;
+  if (doc->brushobj >= 0 && v->IsObject(doc->brushobj)) v->RemoveObject(doc->brushobj);
+  doc->brushobj = -1;
+  // 6. Several layers move and turn; one scrolls.
+  if (doc->LayerCount() > 1) {
+    Set_MouseInteractLayers(mlMoveLayers | mlRotateLayers);
+    SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), true);
+  } else {
+    v->SetMouseInteractGeneral(miScroll);
+    if (v->ObjectsCount() == 0) SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), false);
+    layer_da = false;
+    if (Layer_Option_Form && Layer_Option_Form->Operation_AdvPopupMenu &&
+        !Layer_Option_Form->Operation_AdvPopupMenu->actions().isEmpty())
+      Layer_Option_Form->Operation_AdvPopupMenu->actions().first()->setChecked(true);
+  }
+  if (doc->templayer) v->SetMouseInteractLayers(0);
+  // 7. Objects or layers not yet part of the picture.
+  if (v->ObjectsCount() > 0 && doc->brushobj < 0 && layer_da) {
+    if (vcl::MessageDlg(app::LoadResText(171 + LangOffset), vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) ==
+        vcl::mrYes) {
+      TIEEditScope step;
+      if (EditChannel == QLatin1Char('A'))
+        step = TIEEditScope(doc->Proc(), QStringLiteral("Objekte fest einfügen %1").arg(doc->UndoCount() + 1));
+      v->CopyObjectsToBack(true);
+      v->RemoveAllObjects();
+      step.Commit();
+    }
+  }
+  if (!doc) return;
+  // 8.
+  if (v->ObjectsCount() == 0) {
+    SetDocControlEnabled(QStringLiteral("ObjSave1"), false);
+    cr = myobj = false;
+    SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), false);
+  }
+  // 9. Objects are picked as the menu says; the selection looks as its dialog says.
+  TIEMouseInteractVt vt = v->MouseInteractVt();
+  if (Objekteselektieren1 && Objekteselektieren1->isChecked()) vt |= miObjectSelect;
+  else vt &= ~TIEMouseInteractVt(miObjectSelect);
+  v->SetMouseInteractVt(vt);
+  v->SetSelectionOptions(SelectionDialog ? SelectionDialog->SelectionOptions()
+                                         : TIESelectionOptions(iesoSizeable | iesoMoveable | iesoCanScroll));
+  v->SetForceALTkey(false);
+  // 10.
+  Refresh_Channel(EditChannel.unicode());
+  // 11. The clone markers go; so does the clone source.
+  for (TMDIChild* c : {LastActiveChild.data(), CloneSourceChild.data()}) {
+    if (!c) continue;
+    c->CloneLabel->hide();
+    c->ImageEnVect->SetViewCursor(app::cursorFor(-21));
+  }
+  CloneSourceChild = nullptr;
+  // 12. The quick correction's picks end.
+  GreyPointMode = ParamMoveMode = false;
+  if (ParamMove_AdvGlowButton) ParamMove_AdvGlowButton->SetDown(false);
+  // 13.
+  v->SetViewCursor(app::cursorFor(-21));
+  selcursor = -21;
+  doc->CloneLabel->hide();
+  doc->SmoothLabel3D->hide();
+  doc->ColorText->hide();
   Zoom_AdvTrackBar->setEnabled(true);
   Autofit_AdvGlowButton->SetDown(true);
   Transparent_AdvTrackBar->setEnabled(false);
+  // 14.
+  copyreg = PanoramaMode = transparent_color = false;
+  if (clone && brush_tr != Deckung) {
+    Deckung = brush_tr;
+    Ueberg();
+  }
+  // 15. Every tool off; the next press opens a new step.
+  AllToolsOff();
+  newwork = true;
+  // 16.
   Active_Child(false);
+  if (doc) doc->ImageEnVect->UnlockPaint();
+}
+
+bool TForm1::handReset(TMDIChild* doc) {
+  TImageEnVect* v = doc->ImageEnVect;
+  // 4.1
+  hhTopic = QStringLiteral("hand.htm");
+  if (doc->quickmask) {
+    Standard_AdvGlowButtonClick();
+    return false;
+  }
+  // 4.2
+  v->SetMouseInteractGeneral(miZoom | miScroll);
+  SetBackWerkzeug();
+  Standard_AdvGlowButton->SetDown(true);
+  if (Slider_AdvTrackBar) Slider_AdvTrackBar->hide();
+  // 4.3 A pending paste is given up only on Yes.
+  if (doc->SelPaste) {
+    if (vcl::MessageDlg(QStringLiteral("Selektion noch nicht eingefügt! Jetzt verwerfen ?"),
+                        vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes)
+      return false;
+    removeLayersNamed(v, QStringLiteral("LayerFromSel"));
+    doc->SelPaste = false;
+  }
+  // 4.4
+  CloneLayerIndex = -1;
+  clone_change = protocolbrush = false;
+  MergeTemplayer(this, true);
+  if (QuickCorrectionPending) doc->Proc().ClearAllUndo();
+  v->UnSelAllObjects();
+  RedEyeGreenMode = RepairToolMode = false;
+  if (Operation_AdvGlowButton) Operation_AdvGlowButton->setEnabled(false);
+  doc->brushlayernr = -1;
+  // 4.5 The tool layers, from the top down.
+  for (const char* name : kToolLayers) removeLayersNamed(v, QString::fromLatin1(name));
+  // 4.6
+  TIELayerList& layers = doc->Layers();
+  if (layers.LayersCurrent() > 0 && !(SetLayerFix_MenuItem && SetLayerFix_MenuItem->isChecked())) {
+    if (LyrsMove_AdvGlowButton) LyrsMove_AdvGlowButton->SetDown(true);
+    if (dispatch::DispatcherHooks().LyrsMoveMouseUp) dispatch::DispatcherHooks().LyrsMoveMouseUp(this);
+  }
+  app::RefreshLayerPalette();
+  if (Alpha_AdvOfficeCheckBox) Alpha_AdvOfficeCheckBox->setEnabled(true);
+  v->Deselect();
+  v->HideSelection();
+  copy_ok(false);
+  ActionSelActive = false;
+  CropToolUsed = false;
+  if (v->ObjectsCount() > 0) v->SetMouseInteractVt(miObjectSelect);
+  return true;
+}
+
+void TForm1::AllToolsOff() {
+  RoundSelectionMode = reptool = RepairPending = CloneBrushMode = resize_selektion = false;
+  sharpdraw = softdraw = graydraw = SpongeMode = spraydraw = imgrubber = TrImgrubber = lasso = copyc = false;
+  pendraw = pipcolor = filldraw = fillcolor = imgredeye = RedEyeMode = DaubMode = warp = brushdraw = false;
+  dodgingdraw = gray2color = magicbrushdraw = layerbrushdraw = protocolbrushdraw = gradbrushdraw = false;
+  aufhellen = CursorStampMode = zoomen = quickmaskdraw = imgcopy = imgpaste = cut = freistellen = o_l = false;
+  clone = CloneFromLayerMode = false;
 }
 
 void TForm1::Select_All(TImageEnVect* Img) {
@@ -82,22 +244,55 @@ void TForm1::copy_ok(bool ok) {
 }
 
 void TForm1::SetBackWerkzeug() {
+  // Only the exclusive tool buttons: toggles (layer turning, locks, text
+  // styles, alignment) keep their state.
   for (QWidget* w : QApplication::topLevelWidgets())
-    for (auto* b : w->findChildren<vcl::TAdvGlowButton*>()) b->SetDown(false);
+    for (auto* b : w->findChildren<vcl::TAdvGlowButton*>())
+      if (b->property(commands::kToolButtonProperty).toBool()) b->SetDown(false);
 }
 
 void TForm1::UpdateCursor(int index) {
-  // The stamp picture: the cursor on a background of $FAFAFA, which the stamp
-  // treats as transparent. The cursor pictures come with the canvas tools.
-  CursorBitmap = QImage(32, 32, QImage::Format_RGB888);
-  CursorBitmap.fill(QColor(0xFA, 0xFA, 0xFA));
-  CursorHotSpot = QPoint(0, 0);
-  Q_UNUSED(index);
+  // The stamp picture: the pointer on white, the white that touches a corner
+  // turned to $FAFAFA, which the stamp leaves out.
+  QPoint hot;
+  const QImage pointer = app::CursorPicture(index, &hot);
+  QImage pic(32, 32, QImage::Format_RGB888);
+  pic.fill(Qt::white);
+  if (!pointer.isNull()) {
+    QPainter p(&pic);
+    p.drawImage(QRect(0, 0, 32, 32), pointer);
+  }
+  const QRgb white = qRgb(255, 255, 255), mark = qRgb(0xFA, 0xFA, 0xFA);
+  std::vector<QPoint> todo = {{0, 0}, {31, 0}, {0, 31}, {31, 31}};
+  while (!todo.empty()) {
+    const QPoint q = todo.back();
+    todo.pop_back();
+    if (q.x() < 0 || q.y() < 0 || q.x() > 31 || q.y() > 31 || pic.pixel(q) != white) continue;
+    pic.setPixel(q, mark);
+    todo.insert(todo.end(), {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
+  }
+  CursorBitmap = pic;
+  CursorHotSpot = hot;
 }
 
-void TForm1::Set_MouseInteractLayers(int mouseIntLyr) { Q_UNUSED(mouseIntLyr); }
+void TForm1::Set_MouseInteractLayers(int mouseIntLyr) {
+  if (!Active_Child(true)) return;
+  TImageEnVect* v = ActiveChild->ImageEnVect;
+  TIEMouseInteractLayers m = TIEMouseInteractLayers(mouseIntLyr);
+  const bool magnifier = Lupe_Form && Lupe_Form->LupeMode;
+  if (m != 0 && !magnifier && v->LayerList().CurrentLayer().Name != QLatin1String("RepStamp")) {
+    const bool fixed = SetLayerFix_MenuItem && SetLayerFix_MenuItem->isChecked();
+    if (fixed) m &= ~TIEMouseInteractLayers(mlMoveLayers | mlResizeLayers);
+    else m |= mlMoveLayers | mlResizeLayers;
+    if (Ebenendrehbar1 && Ebenendrehbar1->isChecked()) m |= mlRotateLayers;
+    else m &= ~TIEMouseInteractLayers(mlRotateLayers);
+  }
+  if (v->LayerList().LayersCount() > 1 && m != 0) v->SetMouseInteractGeneral(0);
+  v->SetMouseInteractLayers(v->MouseInteractGeneral() == 0 ? m : 0);
+}
 
 void TForm1::Set_MouseInteractVT(int mouseIntVt) {
+  if (Active_Child(true)) ActiveChild->ImageEnVect->SetMouseInteractVt(TIEMouseInteractVt(mouseIntVt));
   Objekteselektieren1->setChecked(mouseIntVt != 0);
   Objekteselektierbar1->setChecked(mouseIntVt != 0);
 }
@@ -145,16 +340,17 @@ void TForm1::Capture_Click() {
   qCInfo(lcTools) << "screen capture requested";
 }
 
-void TForm1::Hilfe_InhaltClick() {
-  const QString topic = hhTopic.section(QLatin1Char('.'), 0, 0);
-  const QString page = platform::HelpPage(hhTopic);
-  if (QFileInfo::exists(page)) platform::ShellOpen(page);
-  else StatusBar1->SetPanelText(0, QStringLiteral("Hilfe: ") + topic);
+void TForm1::OpenHelpPage(const QString& topic) {
+  if (!platform::OpenHelp(topic))
+    StatusBar1->SetPanelText(0, german ? QStringLiteral("Die Hilfeseite konnte nicht geöffnet werden.")
+                                       : QStringLiteral("The help page could not be opened."));
 }
 
-void TForm1::Hilfe_InternetClick() {
-  vcl::MessageDlg(QStringLiteral("Kein Download-Server eingestellt."), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
-}
+// The page of the current context, or the contents when it has none.
+void TForm1::Hilfe_InhaltClick() { OpenHelpPage(hhTopic); }
+
+// The pages ship with the program: nothing is downloaded, the contents open.
+void TForm1::Hilfe_InternetClick() { OpenHelpPage(QString()); }
 
 void TForm1::ProgrammLinkClick() {
   // Desktop menu entries for the launcher and the video program; a program
@@ -164,8 +360,9 @@ void TForm1::ProgrammLinkClick() {
   const QString launcher = platform::FindProgram(QStringLiteral("Mervalo"));
   const QString video = platform::FindProgram(QStringLiteral("Korvane"));
   const bool wanted = ProgrammLink->isChecked();
+  // The launcher takes the pictures the desktop hands it (opened with, dropped on).
   mytools::CreateShellLink(launcher, dir + QStringLiteral("/Mervalo.lnk"), QStringLiteral("Mervalo"),
-                           wanted && !launcher.isEmpty());
+                           wanted && !launcher.isEmpty(), QStringLiteral("%F"));
   mytools::CreateShellLink(video, dir + QStringLiteral("/Korvane.lnk"), QStringLiteral("Korvane"),
                            wanted && VideoLink && !video.isEmpty());
 }
@@ -188,4 +385,79 @@ void TForm1::About1Click() {
   if (gb > 0 && gb <= 9)
     vcl::MessageDlg(QString::number(gb, 'f', 1) + app::LoadResText(489 + offset), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
   warnung = true;
+}
+
+// ---- the engine's controls and the preferences it reads live ----
+
+void TForm1::buildToolEngine() {
+  ScratchPlaceholder = TIEBitmap(1, 1);
+  // The colour read-outs and the colour box under the swatches.
+  auto* row = new QHBoxLayout;
+  auto label = [&](vcl::TLabel*& l, const char* name, const char* caption) {
+    l = new vcl::TLabel(Right_AdvToolPanel, QString::fromLatin1(caption));
+    l->setObjectName(QString::fromLatin1(name));
+    vcl::SetTag(l, app::kOwnColoursTag);  // shows values, not texts
+    row->addWidget(l);
+  };
+  label(RL, "RL", "R:");
+  label(GL, "GL", "G:");
+  label(BL, "BL", "B:");
+  label(HL, "HL", "H:");
+  HSVBox1 = new vcl::TAdvShape(Right_AdvToolPanel);
+  HSVBox1->setObjectName(QStringLiteral("HSVBox1"));
+  HSVBox1->setFixedSize(24, 16);
+  row->addWidget(HSVBox1);
+  if (auto* v = qobject_cast<QVBoxLayout*>(Right_AdvToolPanel->layout())) v->insertLayout(1, row);
+  // The brush slider's panel floats over the canvas.
+  Slider_Panel = new QWidget(this);
+  Slider_Panel->setObjectName(QStringLiteral("Slider_Panel"));
+  Slider_Panel->hide();
+}
+
+void TForm1::WirePreferences() {
+  TProperties_Form* p = Properties_Form;
+  if (!p) return;
+  p->Malwerkzeug_Groupbox->SetItemIndex(std::clamp(Pinselspitze, 0, 3));
+  p->Werkzeug_Groupbox->SetItemIndex(std::clamp(Werkzeugspitze, 0, 3));
+  p->CursorStyle_Groupbox->SetItemIndex(CursorStyle == 1 ? 1 : 0);
+  p->Rundheit_TrackBar->SetPosition(Rundheit);
+  p->WinkelEllipse_TrackBar->SetPosition(WinkelEllipse);
+  p->BrushDm_ColorSelector->SetSelectedColor(vcl::TColor(brushdm_color));
+  p->BrushDm_PenStyle_ComboBox->SetItemIndex(std::clamp(brushdm_penstyle, 0, 4));
+  p->BrushDm_Transparenz_TrackBar->SetPosition(Brushdm_Transp);
+  auto footprint = [this, p] {
+    const bool round = p->CursorStyle_Groupbox->ItemIndex() == 0;
+    CursorStyle = round ? 0 : 1;
+    Rundheit = p->Rundheit_TrackBar->Position();
+    WinkelEllipse = p->WinkelEllipse_TrackBar->Position();
+    // The Ellipse box is ticked exactly while the footprint is squeezed.
+    if (EllipseBrush_AdvOfficeCheckBox) {
+      const QSignalBlocker quiet(EllipseBrush_AdvOfficeCheckBox);
+      EllipseBrush_AdvOfficeCheckBox->SetChecked(Rundheit < 100);
+    }
+    if (Rundheit < 100) RundheitEllipse = Rundheit;
+    p->Rundheit_TrackBar->setEnabled(round);
+    p->WinkelEllipse_TrackBar->setEnabled(round && Rundheit < 100);
+    p->ShowFootprintLabels();
+    Guarded("Durchmesser_Array", [this] { Durchmesser_Array(); });
+  };
+  auto outline = [this, p] {
+    brushdm_color = int(p->BrushDm_ColorSelector->SelectedColor());
+    brushdm_penstyle = p->BrushDm_PenStyle_ComboBox->ItemIndex();
+    Brushdm_Transp = p->BrushDm_Transparenz_TrackBar->Position();
+    Guarded("My_BrushObj", [this] { My_BrushObj(); });
+  };
+  connect(p->Rundheit_TrackBar, &QSlider::valueChanged, this, footprint);
+  connect(p->WinkelEllipse_TrackBar, &QSlider::valueChanged, this, footprint);
+  connect(p->CursorStyle_Groupbox, &vcl::TRadioGroup::Changed, this, [footprint, outline] {
+    footprint();
+    outline();
+  });
+  connect(p->BrushDm_ColorSelector, &vcl::TColorSelector::ColorSelected, this, outline);
+  connect(p->BrushDm_PenStyle_ComboBox, &QComboBox::currentIndexChanged, this, outline);
+  connect(p->BrushDm_Transparenz_TrackBar, &QSlider::valueChanged, this, outline);
+  connect(p->Malwerkzeug_Groupbox, &vcl::TRadioGroup::Changed, this, [this](int i) { Pinselspitze = i; });
+  connect(p->Werkzeug_Groupbox, &vcl::TRadioGroup::Changed, this, [this](int i) { Werkzeugspitze = i; });
+  p->Rundheit_TrackBar->setEnabled(CursorStyle != 1);
+  p->WinkelEllipse_TrackBar->setEnabled(CursorStyle != 1 && Rundheit < 100);
 }

@@ -144,6 +144,7 @@ private:
     b->SetHint(text(r.hint));
     b->SetImageIndex(r.imageIndex);
     b->setCheckable(r.flags & commands::cfCheckable);
+    if (r.flags & commands::cfToolButton) b->setProperty(commands::kToolButtonProperty, true);
     if (r.flags & commands::cfDropDown && r.items)
       b->SetDropDownMenu(f_.findChild<QMenu*>(QString::fromLatin1(r.items)));
     if (r.handler) QObject::connect(b, &QToolButton::clicked, &f_, [f = &f_, row = &r, b] { Run(*f, *row, b); });

@@ -100,8 +100,10 @@ QString GetDesktopFolder(); // the user's desktop folder; empty when unknown
 // Desktop shortcut: a .desktop file named like linkPath with its extension
 // replaced by ".desktop", starting targetPath in its own folder. create false
 // deletes that file when it exists. False when the file could not be written.
+// fieldCodes go after the program on its Exec line ("%F": the files the user
+// drops on the entry or opens with it).
 bool CreateShellLink(const QString& targetPath, const QString& linkPath, const QString& description,
-                     bool create);
+                     bool create, const QString& fieldCodes = QString());
 
 // No-op: Linux desktops give a program no portable way to toggle Num Lock
 // (Wayland refuses synthetic key events), so no key event is ever sent.

@@ -229,7 +229,8 @@ QString desktopValue(QString v) {
 
 }  // namespace
 
-bool CreateShellLink(const QString& targetPath, const QString& linkPath, const QString& description, bool create) {
+bool CreateShellLink(const QString& targetPath, const QString& linkPath, const QString& description, bool create,
+                     const QString& fieldCodes) {
   const QFileInfo li(linkPath);
   const QString file = li.path() + QLatin1Char('/') + li.completeBaseName() + QStringLiteral(".desktop");
   if (!create) {
@@ -240,7 +241,9 @@ bool CreateShellLink(const QString& targetPath, const QString& linkPath, const Q
   QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
   text += QStringLiteral("Name=") + desktopValue(li.completeBaseName()) + QLatin1Char('\n');
   if (!description.isEmpty()) text += QStringLiteral("Comment=") + desktopValue(description) + QLatin1Char('\n');
-  text += QStringLiteral("Exec=") + desktopValue(desktopExecArg(ti.absoluteFilePath())) + QLatin1Char('\n');
+  text += QStringLiteral("Exec=") + desktopValue(desktopExecArg(ti.absoluteFilePath()));
+  if (!fieldCodes.isEmpty()) text += QLatin1Char(' ') + fieldCodes;
+  text += QLatin1Char('\n');
   text += QStringLiteral("Path=") + desktopValue(ti.absolutePath()) + QLatin1Char('\n');
   text += QStringLiteral("Terminal=false\n");
   QDir().mkpath(li.path());

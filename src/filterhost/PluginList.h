@@ -38,6 +38,8 @@ public:
   // case sorts before lower case. Equal pairs keep the order they were read in.
   void Sort();
   void Clear();
+  // Appends one filter as it stands (no sort).
+  void Add(std::unique_ptr<TPIPLManager> filter) { FList.push_back(std::move(filter)); }
 
   int Count() const { return int(FList.size()); }
   TPIPLManager& Items(int i) { return *FList.at(size_t(i)); }

@@ -4,8 +4,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 
-#include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/Help.h"
 
 TDialogForm::TDialogForm(QWidget* owner, const QString& objectName, const QString& section)
     : QDialog(owner), settings_(section) {
@@ -42,6 +41,19 @@ vcl::TAdvGlowButton* TDialogForm::MakeCancelButton() {
   return Cancel_AdvGlowButton;
 }
 
+vcl::TAdvGlowButton* TDialogForm::MakeHelpButton() {
+  Help_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("Hilfe"));
+  Help_AdvGlowButton->setObjectName(QStringLiteral("Help_AdvGlowButton"));
+  Help_AdvGlowButton->SetTag(kHelpButtonTag);
+  connect(Help_AdvGlowButton, &QToolButton::clicked, this, [this] { Help_AdvGlowButtonClick(); });
+  return Help_AdvGlowButton;
+}
+
+void TDialogForm::Help_AdvGlowButtonClick() {
+  if (OnHelp) OnHelp(HelpTopic);
+  else platform::OpenHelp(HelpTopic);
+}
+
 void TDialogForm::OK_AdvGlowButtonClick() { done(vcl::mrOk); }
 
 void TDialogForm::Cancel_AdvGlowButtonClick() { done(CancelResult); }
@@ -55,12 +67,7 @@ void TDialogForm::showEvent(QShowEvent* e) {
 
 void TDialogForm::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F1) {
-    if (OnHelp) {
-      OnHelp(HelpTopic);
-    } else if (!HelpTopic.isEmpty()) {
-      const QString page = platform::HelpPage(HelpTopic);
-      if (QFileInfo::exists(page)) platform::ShellOpen(page);
-    }
+    Help_AdvGlowButtonClick();
     return;
   }
   // The buttons are tool buttons, which a dialog does not take as its

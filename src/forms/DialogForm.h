@@ -5,8 +5,8 @@
 //    to the user;
 //  - OK gives mrOk, Cancel, Esc and the window's close box give CancelResult;
 //    with EnterIsOK set, Enter is OK as well;
-//  - F1 opens the help page of HelpTopic (or asks OnHelp), and every showing
-//    announces the topic (HelpTopicChanged);
+//  - F1 and the help button open the help page of HelpTopic (or ask OnHelp),
+//    and every showing announces the topic (HelpTopicChanged);
 //  - FormActivate runs at every showing; FirstActivation() tells the first
 //    one apart (the caller may ask for the set-up again);
 //  - sliders (vcl::TAdvTrackBar) reset themselves on a right click.
@@ -21,7 +21,7 @@
 //       buttons->addWidget(MakeOkButton());
 //       buttons->addWidget(MakeCancelButton());
 //       ...layout...
-//       HelpTopic = "blur.htm";
+//       HelpTopic = "effekte.htm";
 //       Settings().Add({
 //           {"Top", forms::TKeyType::Int, 100, {}, forms::FormTop(this)},
 //           {"Left", forms::TKeyType::Int, 100, {}, forms::FormLeft(this)},
@@ -62,8 +62,11 @@ public:
 
   // ---- help ----
   QString HelpTopic;
-  // F1; without it F1 opens the topic's help page.
+  // F1 and the help button; without it they open the topic's help page.
   std::function<void(const QString& topic)> OnHelp;
+  vcl::TAdvGlowButton* Help_AdvGlowButton = nullptr;
+  virtual void Help_AdvGlowButtonClick();
+  static constexpr int kHelpButtonTag = 361;  // "Hilfe" / "Help"
 
   // ---- OK and Cancel ----
   vcl::TAdvGlowButton* OK_AdvGlowButton = nullptr;
@@ -95,6 +98,7 @@ protected:
   // them (the order of making is the order of the Tab key).
   vcl::TAdvGlowButton* MakeOkButton();
   vcl::TAdvGlowButton* MakeCancelButton();
+  vcl::TAdvGlowButton* MakeHelpButton();
   // The dialog's own end of a showing, before its settings are written.
   virtual void FormClosing() {}
   void showEvent(QShowEvent* e) override;

@@ -4,6 +4,7 @@
 // routine that reads the whole source picture and writes its claimed block
 // into the block buffer; it never reads another block's result, so blocks can
 // be computed in any order on any thread.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -70,6 +71,25 @@ struct TGfxBlock {
   template <class T>
   const T& Shared() const { return *static_cast<const T*>(shared); }
 };
+
+// Writes the block's part of a region-sized 24-bit buffer (region-local rows
+// `pitch` bytes apart) into the block buffer.
+inline void GfxStoreBlock(const uint8_t* region, int pitch, const TGfxRect& regionRect, TGfxBlock& b) {
+  const size_t bytes = size_t(b.rect.Width()) * 3;
+  for (int y = b.rect.top; y <= b.rect.bottom; ++y) {
+    const uint8_t* s = region + size_t(y - regionRect.top) * size_t(pitch) + size_t(b.rect.left - regionRect.left) * 3;
+    std::copy(s, s + bytes, b.DstRow(y));
+  }
+}
+
+// Copies the block unchanged (effects whose settings make them identities).
+inline void GfxCopyBlock(TGfxBlock& b) {
+  const size_t bytes = size_t(b.rect.Width()) * 3;
+  for (int y = b.rect.top; y <= b.rect.bottom; ++y) {
+    const uint8_t* s = b.SrcRow(y) + size_t(b.rect.left) * 3;
+    std::copy(s, s + bytes, b.DstRow(y));
+  }
+}
 
 using TGfxRoutine = void (*)(TGfxBlock& block);
 // Work of a run that does not depend on any block (statistics of the source,

@@ -82,15 +82,15 @@ void Sweep(float* F, int L, int lanes, const TGfxIIR& c) {
   for (int it = 0; it < c.n; ++it) {
     for (int j = 0; j < lanes; ++j) F[j] *= w;
     for (int i = 0; i + 1 < L; ++i) {
-      const float* a = F + size_t(i) * lanes;
-      float* b = F + size_t(i + 1) * lanes;
+      const float* __restrict a = F + size_t(i) * lanes;
+      float* __restrict b = F + size_t(i + 1) * lanes;
       for (int j = 0; j < lanes; ++j) b[j] = b[j] + nu * a[j];
     }
     float* last = F + size_t(L - 1) * lanes;
     for (int j = 0; j < lanes; ++j) last[j] *= w;
     for (int i = L - 1; i >= 1; --i) {
-      const float* b = F + size_t(i) * lanes;
-      float* a = F + size_t(i - 1) * lanes;
+      const float* __restrict b = F + size_t(i) * lanes;
+      float* __restrict a = F + size_t(i - 1) * lanes;
       for (int j = 0; j < lanes; ++j) a[j] = a[j] + nu * b[j];
     }
   }
@@ -123,28 +123,30 @@ TGfxIIR GfxIIRIterations(double r, int n) {
 
 void GfxGaussIIR(uint8_t* data, int width, int height, int pitch, int step, int channels, const TGfxIIR& c) {
   if (width <= 0 || height <= 0 || channels <= 0) return;
+  // value / 255 as a Single, looked up: the same quotient as the division.
+  static const auto kUnit = [] {
+    std::array<float, 256> t{};
+    for (int v = 0; v < 256; ++v) t[size_t(v)] = float(v) / 255.0f;
+    return t;
+  }();
   const int values = width * channels;  // lanes of one row: (x, channel) pairs
   std::vector<float> F;
+  std::vector<int> off(kLanes);
   // Columns: a strip of neighbouring (x, channel) lanes over all rows.
   F.resize(size_t(height) * kLanes);
   for (int l0 = 0; l0 < values; l0 += kLanes) {
     const int lanes = std::min(kLanes, values - l0);
+    for (int j = 0; j < lanes; ++j) off[size_t(j)] = ((l0 + j) / channels) * step + (l0 + j) % channels;
     for (int y = 0; y < height; ++y) {
       const uint8_t* row = data + size_t(y) * pitch;
       float* f = F.data() + size_t(y) * lanes;
-      for (int j = 0; j < lanes; ++j) {
-        const int l = l0 + j;
-        f[j] = float(row[(l / channels) * step + l % channels]) / 255.0f;
-      }
+      for (int j = 0; j < lanes; ++j) f[j] = kUnit[row[off[size_t(j)]]];
     }
     Sweep(F.data(), height, lanes, c);
     for (int y = 0; y < height; ++y) {
       uint8_t* row = data + size_t(y) * pitch;
       const float* f = F.data() + size_t(y) * lanes;
-      for (int j = 0; j < lanes; ++j) {
-        const int l = l0 + j;
-        row[(l / channels) * step + l % channels] = StoreLevel(f[j], c.gain);
-      }
+      for (int j = 0; j < lanes; ++j) row[off[size_t(j)]] = StoreLevel(f[j], c.gain);
     }
   }
   // Rows: a strip of rows transposed, so each row's channel is one lane.
@@ -154,16 +156,16 @@ void GfxGaussIIR(uint8_t* data, int width, int height, int pitch, int step, int 
     const int rows = std::min(rowsPerStrip, height - y0), lanes = rows * channels;
     for (int r = 0; r < rows; ++r) {
       const uint8_t* row = data + size_t(y0 + r) * pitch;
-      for (int x = 0; x < width; ++x)
-        for (int ch = 0; ch < channels; ++ch)
-          F[size_t(x) * lanes + r * channels + ch] = float(row[x * step + ch]) / 255.0f;
+      float* f = F.data() + r * channels;
+      for (int x = 0; x < width; ++x, row += step, f += lanes)
+        for (int ch = 0; ch < channels; ++ch) f[ch] = kUnit[row[ch]];
     }
     Sweep(F.data(), width, lanes, c);
     for (int r = 0; r < rows; ++r) {
       uint8_t* row = data + size_t(y0 + r) * pitch;
-      for (int x = 0; x < width; ++x)
-        for (int ch = 0; ch < channels; ++ch)
-          row[x * step + ch] = StoreLevel(F[size_t(x) * lanes + r * channels + ch], c.gain);
+      const float* f = F.data() + r * channels;
+      for (int x = 0; x < width; ++x, row += step, f += lanes)
+        for (int ch = 0; ch < channels; ++ch) row[ch] = StoreLevel(f[ch], c.gain);
     }
   }
 }

@@ -112,6 +112,17 @@ void IEApplyChannelTables(TIEBitmap& bmp, const TIEChannelTables& t) {
   });
 }
 
+void IERemoveRedEyes(TIEBitmap& bmp) {
+  if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
+  const int w = bmp.Width();
+  forRows(bmp, [&](int, uint8_t* p) {
+    for (int x = 0; x < w; ++x, p += 3) {
+      const int gb = (p[0] + p[1]) / 2;
+      if (p[2] > 50 && p[2] * 2 > gb * 3) p[2] = uint8_t(gb);
+    }
+  });
+}
+
 // ---- colour temperature ----
 
 const std::array<TIEObserverRow, 41>& IECIE1931Observer() {

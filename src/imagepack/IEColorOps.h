@@ -35,6 +35,10 @@ struct TIEChannelTables {
 // converted to 24-bit first).
 void IEApplyChannelTables(TIEBitmap& bmp, const TIEChannelTables& t);
 
+// Red eyes: a pixel whose red clearly dominates (more than 1.5 times the
+// mean of green and blue, and above 50) takes that mean as its red. 24-bit only.
+void IERemoveRedEyes(TIEBitmap& bmp);
+
 // ---- colour temperature ----
 // The CIE 1931 2-degree standard observer, 380..780 nm in 10 nm steps.
 struct TIEObserverRow {

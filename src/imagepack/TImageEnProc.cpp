@@ -447,6 +447,13 @@ bool TImageEnProc::AdjustTemperature(int kelvin) {
   });
 }
 
+bool TImageEnProc::RemoveRedEyes() {
+  return pointOp(QStringLiteral("RemoveRedEyes"), [](TIEBitmap& b) {
+    if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
+    IERemoveRedEyes(b);
+  });
+}
+
 bool TImageEnProc::Negative() { return pointOp(QStringLiteral("Negative"), [](TIEBitmap& b) { IENegative(b); }); }
 
 bool TImageEnProc::ConvertToGray() {

@@ -146,6 +146,7 @@ public:
   bool ConvertToGray();  // inside the selection
   // Warmer below 5500 K, colder above (IEAdjustTemperature), inside the selection.
   bool AdjustTemperature(int kelvin);
+  bool RemoveRedEyes();  // IERemoveRedEyes inside the selection
   TIEHistogram GetHistogram(bool withHue = false) const;  // inside the selection
   // Neighbourhood filters of IEBlur.h, inside the selection: the selected
   // part is filtered with the pixels around it it reaches, and written back

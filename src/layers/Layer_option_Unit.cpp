@@ -295,8 +295,7 @@ void TLayer_Option_Form::build() {
   row->addStretch();
   page->addWidget(bottom);
 
-  // The channel and object pages come with their own commands.
-  for (auto* sheet : {Channel_AdvTabSheet, Object_AdvTabSheet}) new QVBoxLayout(sheet);
+  buildChannelAndObjectPages();
 
   connect(LayerNotFix_AdvGlowButton, &QToolButton::clicked, this,
           [this] { LayerNotFix_AdvGlowButtonClick(LayerNotFix_AdvGlowButton); });

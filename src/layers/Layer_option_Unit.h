@@ -80,6 +80,7 @@ struct THooks {
   std::function<void(int slot)> OpenSlotSettings;      // double click on an adjustment layer
   std::function<void()> OpenLayerSettings;             // double click on any other layer
   std::function<void()> AfterSelect;                   // status and histogram after a selection
+  std::function<void()> LeaveChannelEdit;              // the page change ends a single-channel edit
 };
 THooks& Hooks();
 
@@ -149,6 +150,31 @@ public:
   vcl::TAdvGlowMenuButton *Mask_AdvGlowMenuButton = nullptr, *addLayer_MenuButton = nullptr,
                           *Merge_AdvGlowMenuButton = nullptr;
   QListWidget* IELayerMView1 = nullptr;
+  int RememberedLayer = 0;  // the layer the palette shows as current (the tool engine writes it too)
+
+  // ---- Channels page (Layer_option_Unit_pages.cpp) ----
+  // The composite or channel picture of a single-channel edit, and the alpha channels.
+  TImageEnView *RGB_ImageEnView = nullptr, *AlphaChannels_ImageEnView = nullptr;
+  vcl::TAdvGlowButton* ChannelSelectionSave_AdvGlowButton = nullptr;
+  vcl::TAdvShape* HSVBox1 = nullptr;  // the palette's colour box; follows the main window's
+  // The page change: a "ChannelLayer" goes, the edit is of all channels again, the page is refreshed.
+  void LCO_AdvPageControlChange();
+  // ---- Objects page ----
+  vcl::TColorSelector *Pen_AdvColorSelector = nullptr, *Brush_AdvColorSelector = nullptr;
+  vcl::TComboBox *PenStyleSelector = nullptr, *BrushStyleSelector = nullptr, *LArrow_ComboBox = nullptr,
+                 *Labelborder_AdvComboBox = nullptr, *Schrift_Form_ComboBox = nullptr;
+  vcl::TCheckBox *ObjFrame_CheckBox = nullptr, *Soft_AdvOfficeCheckBox = nullptr, *AutoFontsize_CheckBox = nullptr,
+                 *ObjAspectRatio_AdvOfficeCheckBox = nullptr;
+  vcl::TAdvTrackBar* Transparent_TrackBar = nullptr;
+  vcl::TAdvSpinEdit *Object_shadow_Ra_Edit = nullptr, *TextObject_Fontsize = nullptr;
+  vcl::TFontSelector* font_combobox = nullptr;
+  vcl::TEdit* Obj_TextEdit = nullptr;
+  // Gives the selected vector objects (or the current text layer) the page's settings.
+  void font_comboboxChange();
+  // "Simple Text" with change 0: a new text layer, current. The settings
+  // layers of the colour corrections ("SelColorKorr", "FarbKorr") come with
+  // their dialogs; until then they add nothing.
+  void NewOrChange_Layer(const QString& Typ, int change);
 
   // Property button handlers.
   void LayerNotFix_AdvGlowButtonClick(QObject* Sender);
@@ -167,6 +193,7 @@ protected:
 
 private:
   void build();
+  void buildChannelAndObjectPages();
   void fillList(TIELayerList& layers, bool thumbnails = true);
   void refreshControls(bool thumbnails);
   bool guardBackground(TIELayerList& layers);

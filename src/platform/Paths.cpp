@@ -56,10 +56,6 @@ QString SettingsFile() { return ProgramFolder() + QStringLiteral("Mervalo.ini");
 
 QString ShareFolder() { return withSlash(appDir()) + "share/"; }
 
-QString HelpPage(const QString& topic) {
-  return ShareFolder() + QStringLiteral("help/") + topic.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".html");
-}
-
 void InstallShippedFiles(const QString& sub) {
   const QString from = ShareFolder() + sub;
   const QString to = ProgramFolder() + sub;

@@ -17,10 +17,6 @@ QString SettingsFile();
 // share/ folder beside the executable, with a trailing '/'.
 QString ShareFolder();
 
-// The page of a help topic: the topic's name up to its first dot names an
-// HTML page in ShareFolder()/help ("neu.htm" -> help/neu.html).
-QString HelpPage(const QString& topic);
-
 // Copies every file of ShareFolder()/sub that is missing from ProgramFolder()/sub.
 void InstallShippedFiles(const QString& sub);
 

@@ -62,10 +62,20 @@ bool StartDetached(const QString& program, const QStringList& args, const QStrin
   return QProcess::startDetached(exe, args, workingDir);
 }
 
+namespace {
+std::function<bool(const QUrl&)>& ShellOpenHandler() {
+  static std::function<bool(const QUrl&)> handler;
+  return handler;
+}
+}  // namespace
+
+void SetShellOpenHandler(std::function<bool(const QUrl&)> handler) { ShellOpenHandler() = std::move(handler); }
+
 bool ShellOpen(const QString& pathOrUrl) {
   QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath())
                                           : QUrl(pathOrUrl);
   if (!url.isValid()) return false;
+  if (ShellOpenHandler()) return ShellOpenHandler()(url);
   return QDesktopServices::openUrl(url);
 }
 

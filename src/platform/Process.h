@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <functional>
 
 namespace platform {
 
@@ -20,6 +22,9 @@ bool StartDetached(const QString& program, const QStringList& args, const QStrin
 
 // Opens a document, folder or address with the desktop's handler.
 bool ShellOpen(const QString& pathOrUrl);
+
+// Tests answer ShellOpen here instead of the desktop (null: the desktop again).
+void SetShellOpenHandler(std::function<bool(const QUrl&)> handler);
 
 // Finds a companion program: the program folder's executables first, then PATH.
 QString FindProgram(const QString& name);

@@ -210,8 +210,8 @@ static bool promptFile(TDialogRequest::Kind kind, const QString& title, const QS
 }
 
 bool PromptOpenFile(const QString& title, const QString& filter, QString& fileName, int* filterIndex,
-                    const QString& initialDir) {
-  return promptFile(TDialogRequest::OpenFile, title, filter, fileName, filterIndex, initialDir);
+                    const QString& initialDir, const TFileDialogPane& pane) {
+  return promptFile(TDialogRequest::OpenFile, title, filter, fileName, filterIndex, initialDir, pane);
 }
 
 bool PromptSaveFile(const QString& title, const QString& filter, QString& fileName, int* filterIndex,

@@ -92,7 +92,8 @@ int ShowModal(QDialog* dialog);
 
 // File dialogs. filter is "Name|*.a;*.b|Name2|*.c"; filterIndex is 1-based in and out.
 bool PromptOpenFile(const QString& title, const QString& filter, QString& fileName,
-                    int* filterIndex = nullptr, const QString& initialDir = QString());
+                    int* filterIndex = nullptr, const QString& initialDir = QString(),
+                    const TFileDialogPane& pane = TFileDialogPane());
 bool PromptOpenFiles(const QString& title, const QString& filter, QStringList& files,
                      const QString& initialDir = QString());
 bool PromptSaveFile(const QString& title, const QString& filter, QString& fileName,

@@ -99,7 +99,8 @@ TEST_F(ActionLayerWindow, WhileTheActionRunsItsWholeLayerIsSelectedAndTheUsersOu
 
   const QPoint corner(a.PosX, a.PosY);
   c->Layers()[1].Bitmap().Fill(kDone);
-  form->Action_EndClick(form->Action_End);
+  // The merge itself ("Aktion abschliessen" then runs the hand button, which deselects).
+  form->MergeTemplayer(form.get(), true);
   ASSERT_EQ(c->LayerCount(), 1);
   EXPECT_TRUE(v->Selection().Mask() == outline) << "the ellipse, not the box of the action layer";
   EXPECT_EQ(Px(c, 0, 20, 15), kDone) << "the ellipse's centre";
@@ -193,6 +194,8 @@ TEST_F(ActionLayerWindow, AFailedMergeIsReportedAndKeepsTheActionLayer) {
   EXPECT_TRUE(c->templayer);
   EXPECT_EQ(Px(c, 0, 3, 3), kBase);
   EXPECT_EQ(Px(c, 1, 3, 3), kDone);
+  // Closing the document runs the hand button, whose merge fails and is told once more.
+  Dialogs().AnswerAllWith(vcl::mrOk);
 }
 
 TEST_F(ActionLayerWindow, EditingChannelCWritesItBackIntoTheColourPicture) {
@@ -227,6 +230,8 @@ TEST_F(ActionLayerWindow, AChannelThatCannotBeWrittenBackIsReportedAndNothingIsL
   EXPECT_FALSE(form->LastMergeError.isEmpty());
   EXPECT_EQ(c->LayerCount(), 2);
   EXPECT_TRUE(c->templayer);
+  // Closing the document runs the hand button, whose merge fails and is told once more.
+  Dialogs().AnswerAllWith(vcl::mrOk);
 }
 
 TEST_F(ActionLayerWindow, Undo4RGBChannelRecordsNameLetterChannel) {
@@ -365,6 +370,8 @@ TEST_F(ActionLayerWindow, RebuildAfterUndoMakesATempLayerFromTheSelectionAndKeep
   EXPECT_EQ(saved.size(), QSize(40, 30));
   EXPECT_EQ(qGray(saved.pixel(6, 5)), 255);
   EXPECT_EQ(qGray(saved.pixel(1, 1)), 0);
+  // Closing the document runs the hand button, whose merge fails and is told once more.
+  Dialogs().AnswerAllWith(vcl::mrOk);
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ TEST_F(MainWindow, EscEndsTheToolAndF1OpensTheHelpTopic) {
   EXPECT_FALSE(f->undoaktiv);
   Key(f->MdiArea, Qt::Key_F1);
   EXPECT_EQ(f->lastKey, Qt::Key_F1);
-  EXPECT_EQ(f->StatusBar1->PanelText(0), "Hilfe: mervalo");
+  ASSERT_EQ(Opened().size(), 1);
+  EXPECT_TRUE(Opened()[0].endsWith("/help/de/mervalo.html")) << Opened()[0].toStdString();
   Key(f->MdiArea, Qt::Key_A, Qt::ShiftModifier);
   EXPECT_TRUE(LeftShiftDown);
 }
@@ -401,7 +402,10 @@ TEST_F(MainWindow, DesktopShortcutFollowsTheLinkSetting) {
   launcher.close();
   launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
   auto f = NewForm();
-  EXPECT_TRUE(QFileInfo::exists(entry));
+  QFile written(entry);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  // The entry starts the launcher and hands it the pictures opened with it.
+  EXPECT_TRUE(written.readAll().contains("\nExec=" + ProgramDir().toUtf8() + "Mervalo %F\n"));
   f->ProgrammLink->setChecked(false);
   f->ProgrammLinkClick();
   EXPECT_FALSE(QFileInfo::exists(entry));

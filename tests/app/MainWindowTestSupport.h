@@ -5,8 +5,12 @@
 #include <QString>
 
 #include "MervaloTest.h"
+#include <memory>
+
+#include "app/Childwin.h"
 #include "app/SecretStore.h"
 #include "app/MainWindow.h"
+#include "browser/thumbnail.h"
 
 namespace mvtest {
 
@@ -30,6 +34,30 @@ protected:
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   QByteArray FirstLine() const { return ReadIni().split('\n').value(0).trimmed(); }
+};
+
+// A shown main window of the given class (and the picture browser it needs)
+// per test; at the end its documents count as saved, so closing asks nothing.
+template <class Form = TForm1>
+class MainWindowTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    browser = std::make_unique<TThumbnail_form>();
+    Thumbnail_form = browser.get();
+    form = std::make_unique<Form>();
+    form->show();
+  }
+  void TearDown() override {
+    if (form)
+      for (TMDIChild* c : form->MDIChildren()) c->Changed = c->pdfsave = false;
+    form.reset();
+    Thumbnail_form = nullptr;
+    browser.reset();
+    ShellTest::TearDown();
+  }
+  std::unique_ptr<TThumbnail_form> browser;
+  std::unique_ptr<Form> form;
 };
 
 }  // namespace mvtest

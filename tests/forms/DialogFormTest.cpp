@@ -41,6 +41,7 @@ public:
     row->addWidget(Shown);
     row->addWidget(MakeOkButton());
     row->addWidget(MakeCancelButton());
+    row->addWidget(MakeHelpButton());
     HelpTopic = "probe.htm";
     Settings().Add({
         {"Amount", TKeyType::Int, 10, forms::Clamped(0, 500), forms::Bind(Amount)},
@@ -252,17 +253,27 @@ TEST_F(DialogForm, EveryShowingActivatesAndAnnouncesTheHelpTopic) {
   EXPECT_EQ(topics.at(0).at(0).toString(), "probe.htm");
 }
 
-TEST_F(DialogForm, F1AsksForTheTopicsHelp) {
+TEST_F(DialogForm, F1AndTheHelpButtonOpenTheTopicsHelp) {
   TProbeDialog d;
   d.show();
-  QTest::keyClick(&d, Qt::Key_F1);  // no page shipped: nothing opens, nothing breaks
+  d.HelpTopic = "neu.htm";
+  QTest::keyClick(&d, Qt::Key_F1);
+  ASSERT_EQ(Opened().size(), 1);
+  EXPECT_TRUE(Opened()[0].endsWith("/help/de/neu.htm")) << Opened()[0].toStdString();
+  d.HelpTopic = "probe.htm";  // no page of its own: the contents
+  d.Help_AdvGlowButton->click();
+  ASSERT_EQ(Opened().size(), 2);
+  EXPECT_TRUE(Opened()[1].endsWith("/help/de/index.htm")) << Opened()[1].toStdString();
+  EXPECT_EQ(d.Help_AdvGlowButton->Tag(), 361);
   EXPECT_TRUE(d.isVisible());
+
   QStringList asked;
   d.OnHelp = [&](const QString& topic) { asked << topic; };
   QTest::keyClick(d.Amount, Qt::Key_F1);  // from a control too
-  EXPECT_EQ(asked, QStringList{"probe.htm"});
+  d.Help_AdvGlowButton->click();
+  EXPECT_EQ(asked, (QStringList{"probe.htm", "probe.htm"}));
+  EXPECT_EQ(Opened().size(), 2);
   EXPECT_TRUE(d.isVisible());
-  EXPECT_EQ(platform::HelpPage("probe.htm"), platform::ShareFolder() + "help/probe.html");
 }
 
 TEST_F(DialogForm, AFailedSettingsWriteIsToldAndTheDialogStillCloses) {

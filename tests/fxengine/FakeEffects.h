@@ -197,11 +197,12 @@ private:
   std::vector<Event> log_;
 };
 
-// An engine over the fake table with a recorder, a thread count and a picture.
+// An engine over the fake table (or another) with a recorder, a thread count and a picture.
 struct Rig {
   Recorder rec;
-  TGfxEngine engine{FakeTable()};
-  Rig(int threads, std::shared_ptr<const TIEBitmap> picture) {
+  TGfxEngine engine;
+  Rig(int threads, std::shared_ptr<const TIEBitmap> picture, std::span<const TGfxEffect> table = FakeTable())
+      : engine(table) {
     engine.SetEvents(rec.Events());
     engine.SetThreadCount(threads);
     engine.SetSource(std::move(picture));

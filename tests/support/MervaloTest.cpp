@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include "platform/Paths.h"
+#include "platform/Process.h"
 
 #include <QFile>
 #include <csignal>
@@ -76,10 +77,16 @@ void MervaloTest::SetUp() {
   qputenv("XDG_DATA_HOME", (r + "/data").toLocal8Bit());
   platform::ResetPathCache();
   dialogs_ = std::make_unique<DialogScript>();
+  opened_.clear();
+  platform::SetShellOpenHandler([this](const QUrl& url) {
+    opened_ << url.toString();
+    return true;
+  });
 }
 
 void MervaloTest::TearDown() {
   dialogs_.reset();
+  RefuseShellOpen();
   auto restore = [](const char* name, const QByteArray& v) {
     if (v.isNull()) qunsetenv(name);
     else qputenv(name, v);
@@ -95,6 +102,13 @@ void MervaloTest::TearDown() {
 QString MervaloTest::ProgramDir() const { return platform::ProgramFolder(); }
 
 QString MervaloTest::TempPath(const QString& name) const { return root_->path() + "/scratch/" + name; }
+
+void RefuseShellOpen() {
+  platform::SetShellOpenHandler([](const QUrl& url) {
+    ADD_FAILURE() << "a test asked the desktop to open " << url.toString().toStdString();
+    return false;
+  });
+}
 
 void ProcessEvents(int ms) {
   QElapsedTimer t;

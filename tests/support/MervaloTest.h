@@ -47,12 +47,19 @@ protected:
   QString ProgramDir() const;  // with trailing '/'
   QString TempPath(const QString& name) const;  // a path in a scratch folder of this test
   DialogScript& Dialogs() { return *dialogs_; }
+  // What was handed to the desktop to open (files as file:// addresses); the
+  // desktop itself is never asked in a test.
+  const QStringList& Opened() const { return opened_; }
 
 private:
   std::unique_ptr<QTemporaryDir> root_;
   std::unique_ptr<DialogScript> dialogs_;
+  QStringList opened_;
   QByteArray oldHome_, oldConfig_, oldRuntime_, oldData_;
 };
+
+// Outside a test fixture nothing may reach the desktop: opening fails the test.
+void RefuseShellOpen();
 
 // Processes pending events for ms milliseconds.
 void ProcessEvents(int ms = 0);

@@ -416,3 +416,23 @@ bool TImageEnIO::SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>
   if (!target.Commit(&err)) return fail(path, QStringLiteral("Writing failed: %1").arg(err));
   return true;
 }
+
+QString TImageEnIO::ReaderFilter(bool german, const QStringList& extraFamilies) {
+  static const char* const families[] = {
+      "JPEG|*.jpg;*.jpeg;*.jpe;*.jfif", "PNG|*.png", "TIFF|*.tif;*.tiff", "GIF|*.gif", "Bitmap|*.bmp;*.dib",
+      "JPEG 2000|*.jp2;*.j2k;*.jpc", "PDF|*.pdf", "Photoshop|*.psd", "PCX|*.pcx;*.dcx", "SVG|*.svg;*.svgz",
+      "Targa|*.tga;*.targa", "PBM/PGM/PPM|*.pbm;*.pgm;*.ppm;*.pnm", "Icon|*.ico", "WBMP|*.wbmp",
+      "DICOM|*.dcm;*.dic;*.dicom;*.v2",
+      "Camera RAW|*.crw;*.cr2;*.cr3;*.nef;*.nrw;*.arw;*.orf;*.rw2;*.raf;*.dng;*.pef;*.srw"};
+  QStringList all, parts;
+  QStringList list;
+  for (const char* f : families) list << QString::fromLatin1(f);
+  list << extraFamilies;
+  for (const QString& f : list) {
+    all << f.section(QLatin1Char('|'), 1);
+    parts << f;
+  }
+  return (german ? QStringLiteral("Alle Bilder") : QStringLiteral("All pictures")) + QLatin1Char('|') +
+         all.join(QLatin1Char(';')) + QLatin1Char('|') + parts.join(QLatin1Char('|')) +
+         (german ? QStringLiteral("|Alle Dateien|*") : QStringLiteral("|All files|*"));
+}

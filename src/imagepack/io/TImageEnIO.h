@@ -8,6 +8,7 @@
 // be shown to the user. Input is treated as hostile: sizes are checked before
 // anything is allocated, and pictures above MaxPixels are refused.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "imagepack/TIEBitmap.h"
@@ -61,6 +62,10 @@ public:
   static TIOFileType FindFileFormat(const QString& path);
   static TIOFileType FindFormatOfBuffer(const QByteArray& head, const QString& pathForRaw = QString());
   static bool CanWrite(TIOFileType t);
+  // The filter of open dialogs ("All pictures|*.jpg;...|JPEG|*.jpg;...|...|All
+  // files|*", German captions when german): every family the readers take,
+  // then the extra families ("Name|*.a;*.b") the caller adds.
+  static QString ReaderFilter(bool german, const QStringList& extraFamilies = QStringList());
   // The message of a write that failed for the system's reason (a full disk).
   static QString WriteErrorText(const QString& systemReason);
 

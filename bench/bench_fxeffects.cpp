@@ -1,0 +1,89 @@
+// Engine effects on the 6000 x 4000 photo: each on all cores (up to 8) and
+// on one thread for the speed-up, against libvips in memory or ImageMagick's
+// convert as a process (BenchConvert.h), as their targets name them.
+#include "BenchEngine.h"
+#include "BenchConvert.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace fx;
+
+TGfxValues V(int id, std::initializer_list<int> ints, std::initializer_list<float> floats = {}) {
+  TGfxValues v;
+  v.GfxId = id;
+  size_t k = 0;
+  for (int i : ints) v.GfxInt[k++] = i;
+  k = 0;
+  for (float f : floats) v.GfxFloat[k++] = f;
+  return v;
+}
+
+// sigma0 of the engine's recursive Gaussian for radius r.
+double Sigma0(double r) { return r / std::sqrt(2 * std::log(255.0)); }
+
+#define MV_EFFECT(name, key, values)                                                                \
+  void BM_##name(benchmark::State& s) { mvbench::RunEngine(s, key, GfxDispatchTable(), values); } \
+  BENCHMARK(BM_##name)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
+
+MV_EFFECT(GaussianIIR, "gauss", V(14, {2}, {7.5f}));
+MV_EFFECT(GaussianIIR100, "gauss100", V(14, {2}, {100}));
+MV_EFFECT(TiltShift100, "tilt100", V(5, {100, 45}, {0.5f}));
+MV_EFFECT(MedianSquare2, "median2", V(0, {1, 2, 50}));
+MV_EFFECT(UnSharpen, "unsharp", V(15, {2, 10}));
+MV_EFFECT(Canny, "canny", V(25, {30, 60}, {5}));
+MV_EFFECT(Motion, "motion", V(16, {30, 10}));
+MV_EFFECT(ZoomHigh, "zoom", V(3, {2, 20}, {0, 0}));
+
+#ifdef MV_HAVE_VIPS
+void BM_VipsGauss(benchmark::State& s) {
+  mvbench::RunVips(s, "vipsgauss", [](VipsImage* in, VipsImage** out) {
+    return vips_gaussblur(in, out, Sigma0(7.5), nullptr);
+  });
+}
+void BM_VipsRank(benchmark::State& s) {
+  mvbench::RunVips(s, "vipsrank", [](VipsImage* in, VipsImage** out) { return vips_rank(in, out, 5, 5, 12, nullptr); });
+}
+void BM_VipsSharpen(benchmark::State& s) {
+  mvbench::RunVips(s, "vipssharpen", [](VipsImage* in, VipsImage** out) {
+    return vips_sharpen(in, out, "sigma", Sigma0(2), nullptr);
+  });
+}
+void BM_VipsCanny(benchmark::State& s) {
+  mvbench::RunVips(s, "vipscanny", [](VipsImage* in, VipsImage** out) {
+    return vips_canny(in, out, "sigma", Sigma0(5), nullptr);
+  });
+}
+BENCHMARK(BM_VipsGauss)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VipsRank)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VipsSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VipsCanny)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#endif
+
+void BM_ConvertPeers(benchmark::State& s) {
+  for (auto _ : s) {
+    if (!mvbench::TimeConvert("convertmotion", {"-motion-blur", "0x10+30"}) ||
+        !mvbench::TimeConvert("convertradial", {"-radial-blur", "10"})) {
+      s.SkipWithError("convert missing or failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ConvertPeers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return mvbench::EngineBenchMain(argc, argv, [] {
+    mvbench::PrintRatio("Gaussian IIR r 7.5 vs gaussblur", "gauss/all", "vipsgauss", "vips", 1.5);
+    mvbench::PrintRatio("Median r 2 square vs rank 5 5 12", "median2/all", "vipsrank", "vips", 2.0);
+    mvbench::PrintRatio("UnSharpen r 2 vs sharpen", "unsharp/all", "vipssharpen", "vips", 1.5);
+    mvbench::PrintRatio("Canny r 5 vs canny", "canny/all", "vipscanny", "vips", 2.0);
+    mvbench::PrintRatio("Motion 30/10 vs -motion-blur 0x10+30", "motion/all", "convertmotion", "convert", 1.0);
+    mvbench::PrintRatio("Zoom high vs -radial-blur 10", "zoom/all", "convertradial", "convert", 1.0);
+    mvbench::PrintRatio("Tiltshift r 100 vs Gaussian IIR r 100", "tilt100/all", "gauss100/all", "gauss", 3.0);
+    for (const char* k : {"gauss", "gauss100", "tilt100", "median2", "unsharp", "canny", "motion", "zoom"})
+      mvbench::PrintSpeedUp(k, k, 0.6);
+  });
+}

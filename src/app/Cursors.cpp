@@ -1,0 +1,55 @@
+#include "app/Cursors.h"
+
+#include <QPixmap>
+#include <vector>
+
+static void initCursorResource() { Q_INIT_RESOURCE(cursors); }
+
+namespace app {
+
+namespace {
+struct TCursorRow {
+  int number;
+  int hotX, hotY;
+};
+// Where each picture points (tools/make_cursors.py draws them).
+const std::vector<TCursorRow> kCursors = {
+    {1, 1, 1},   {3, 5, 5},   {4, 5, 5},   {5, 5, 5},   {6, 5, 5},   {7, 5, 5},       {9, 15, 15},
+    {12, 1, 30}, {13, 5, 5},  {14, 5, 5},  {15, 5, 5},  {16, 5, 5},  {1781, 5, 5},    {1785, 8, 8},
+};
+}  // namespace
+
+const std::vector<int>& CursorNumbers() {
+  static const std::vector<int> numbers = [] {
+    std::vector<int> n;
+    for (const TCursorRow& r : kCursors) n.push_back(r.number);
+    return n;
+  }();
+  return numbers;
+}
+
+QImage CursorPicture(int number, QPoint* hotSpot) {
+  initCursorResource();
+  for (const TCursorRow& r : kCursors) {
+    if (r.number != number) continue;
+    if (hotSpot) *hotSpot = QPoint(r.hotX, r.hotY);
+    return QImage(QStringLiteral(":/mervalo/cursors/%1.png").arg(number));
+  }
+  if (hotSpot) *hotSpot = QPoint();
+  return QImage();
+}
+
+QCursor cursorFor(int number) {
+  switch (number) {
+    case -3: return QCursor(Qt::CrossCursor);
+    case -11: return QCursor(Qt::WaitCursor);
+    case -21: return QCursor(Qt::OpenHandCursor);
+    default: break;
+  }
+  QPoint hot;
+  const QImage pic = CursorPicture(number, &hot);
+  if (pic.isNull()) return QCursor(Qt::ArrowCursor);
+  return QCursor(QPixmap::fromImage(pic), hot.x(), hot.y());
+}
+
+}  // namespace app

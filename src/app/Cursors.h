@@ -1,0 +1,21 @@
+#pragma once
+// The pointers of the canvas tools by their numbers: positive numbers are the
+// program's own pictures (1 pen, 3 ellipse selection, 4 rectangle selection,
+// 5 fill, 6 spray, 7 lasso, 9 colour box, 12 pipette, 13 mask viewer,
+// 14 brush, 15 magic wand, 16 polygon, 1781 sponge, 1785 crop), negative
+// ones the system's: -3 cross-hair, -11 wait, -21 hand, 0 the arrow. An
+// unknown number gives the arrow.
+#include <QCursor>
+#include <QImage>
+#include <QPoint>
+
+namespace app {
+
+QCursor cursorFor(int number);
+// The picture and hot spot of a pointer of our own; a null image for the
+// system's pointers.
+QImage CursorPicture(int number, QPoint* hotSpot = nullptr);
+// The numbers that have a picture of ours.
+const std::vector<int>& CursorNumbers();
+
+}  // namespace app
