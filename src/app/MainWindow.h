@@ -628,6 +628,9 @@ public:
   void masksharpen1Click(QObject* Sender);
   // The quick panel's sharpen button: the same for an image layer.
   void SharpPic_AdvGlowButtonMouseUp(QObject* Sender);
+  // Contours of the current layer, grey on the view's background, after the
+  // contour parameters; the undo step "find Contur".
+  void Konturenfinden1Click(QObject* Sender);
 private:
   void buildFilterCommands();
 public:

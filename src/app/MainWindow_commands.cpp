@@ -167,6 +167,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4001},
     {.kind = kItem, .name = "masksharpen2", .parent = "Schaerfen_Menu", .caption = "Schärfen USM* (unscharf maskieren)",
      .tag = 121, CALL(masksharpen1Click, sender)},
+    {.kind = kItem, .name = "Konturenfinden2", .parent = "Filter_Menu", .caption = "Konturen finden", .tag = 198,
+     CALL(Konturenfinden1Click, sender)},
     // The layer commands fill this menu.
     {.kind = kMenu, .name = "Layer_Menu", .caption = "&Ebenen", .tag = 90, .rules = E | D, .slot = &TForm1::Layer_Menu},
     {.kind = kMenu, .name = "Sprache2", .caption = "Sprache", .tag = 19, .handlerName = "Sprache2Click",

@@ -7,7 +7,10 @@
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/DialogRegistry.h"
+#include "filters/Contours.h"
 #include "filters/FilterShell.h"
+#include "filters/Kontur_Unit.h"
 #include "filters/USM_Unit.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "video/SlideShow.h"
@@ -39,7 +42,43 @@ void InstallFilterLink() {
 
 }  // namespace app
 
-void TForm1::buildFilterCommands() { app::InstallFilterLink(); }
+void TForm1::buildFilterCommands() {
+  app::InstallFilterLink();
+  dispatch::Register(QStringLiteral("Kontur_Form"), [](QWidget* owner) { return new TKontur_Form(owner); });
+}
+
+void TForm1::Konturenfinden1Click(QObject* Sender) {
+  // The parameters first; a cancelled dialog leaves the radius at 0.
+  const double kept = ContourRadius;
+  Show_Form(Sender, QStringLiteral("Kontur_Form"), true);
+  QCoreApplication::processEvents();
+  if (ContourRadius == 0) {
+    ContourRadius = kept;
+    return;
+  }
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  c->Proc().AutoUndo = false;
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("find Contur"), false, true, &step)) return;
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  // The action layer becomes its contours, grey on the view's background colour.
+  TIELayer& layer = c->Layers().CurrentLayer();
+  if (layer.IsImageLayer()) {
+    mytools::TBusyCursor busy;
+    layer.SetBitmap(filters::FindContours(layer.Bitmap(), {.Radius = ContourRadius,
+                                                           .Threshold = ContourThreshold,
+                                                           .ByColour = ContourByColour,
+                                                           .Ground = c->ImageEnVect->Background()}),
+                    false);
+  }
+  step.Commit();
+  Set_Progressbar1(0);
+  c->ImageEnVect->Deselect();
+  c->PictureChanged();
+  Active_Child(false);
+}
 
 void TForm1::masksharpen1Click(QObject* Sender) {
   if (!Active_Child(true)) return;

@@ -38,12 +38,20 @@ protected:
     SharpColorSpace = 0;
     SharpChannels = "RGB";
     RightClickOnDocument = false;
+    // The slide-show window as the program's start makes it.
+    previousSnap = Snap_Form;
+    snap = std::make_unique<TSnap_Form>();
+    Snap_Form = snap.get();
     mvtest::ProcessEvents(0);  // the frame's first activation, before any document
   }
   void TearDown() override {
     RightClickOnDocument = false;
     WindowTest::TearDown();
+    Snap_Form = previousSnap;
+    snap.reset();
   }
+  TSnap_Form* previousSnap = nullptr;
+  std::unique_ptr<TSnap_Form> snap;
   TMDIChild* Picture(int w = 60, int h = 40) {
     TMDIChild* c = NewDoc(w, h);
     c->Layers()[0].SetBitmap(Blocks(w, h), false);
