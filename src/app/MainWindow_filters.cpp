@@ -44,6 +44,10 @@ void InstallFilterLink() {
 
 void TForm1::buildFilterCommands() {
   app::InstallFilterLink();
+  // Work on the hidden scratch view shows its progress in our status bar.
+  ScratchProgressSink() = [self = QPointer<TForm1>(this)](int percent) {
+    if (self) self->Set_Progressbar1(percent);
+  };
   dispatch::Register(QStringLiteral("Kontur_Form"), [](QWidget* owner) { return new TKontur_Form(owner); });
 }
 
