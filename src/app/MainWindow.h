@@ -408,7 +408,15 @@ public:
   void RawReset_AdvGlowButtonClick() {}
   void ShrinkKar_ButtonClick() {}
   void Videosanzeigen1Click() {}
-  void Thumbnail_AdvGlowButtonMouseDown() {}
+  // ==== the picture browser (MainWindow_browser.cpp) ====
+  // The browser button and menu: shows the browser modally; OK opens the
+  // selected pictures, anything else empties its selection list.
+  void Thumbnail_AdvGlowButtonMouseDown();
+  // Gives the browser what it reaches of this window (the start does it once
+  // it is made; the browser command again before each showing).
+  void ConnectBrowser();
+  int aktpic = 0;  // index of the page-list picture to open next
+  // ==== end of the picture browser ====
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();
@@ -701,6 +709,26 @@ private:
   void buildFilterCommands();
 public:
   // ==== end of filters ====
+  // ==== gradient commands (MainWindow_gradient.cpp) ====
+  void VerlaufsumsetzungClick(QObject* Sender);
+  void Verlauf_AdvGlowButtonMouseUp(QObject* Sender);
+  void Verlauf1Click(QObject* Sender);
+  void Muster1Click(QObject* Sender);
+private:
+  void buildGradientCommands();
+  // A document whose current layer is an image layer, no floating paste in the way.
+  bool imageLayerCommand();
+public:
+  // ==== end of gradient commands ====
+
+  // ==== contrast, midtone and histogram commands (MainWindow_tone.cpp) ====
+  void KontrastKorrektur1Click(QObject* Sender);
+  void MitteltonKorrektur1Click(QObject* Sender);
+  void Histogramm_ToolButtonClick(QObject* Sender);
+private:
+  void buildToneCommands();
+public:
+  // ==== end of contrast, midtone and histogram commands ====
 
   // ==== dialog dispatcher (MainWindow_dispatcher.cpp) ====
   // Opens the dialog of key FormStr (see DialogRegistry.h) on the current

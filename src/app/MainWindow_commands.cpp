@@ -76,7 +76,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Capture_ButtonClick), .flags = cfNoText, .slot = &TForm1::CaptureNow2},
     {.kind = kItem, .name = "Bildschirmkopie1", .parent = "datei2", .caption = "Bildschirmkopie", .tag = 131},
     SEPARATOR("datei2"),
-    {.kind = kItem, .name = "Browser1", .parent = "datei2", .caption = "Bildbrowser", .tag = 1413},
+    {.kind = kItem, .name = "Browser1", .parent = "datei2", .caption = "Bildbrowser", .tag = 1413, .shortcut = "Ctrl+B",
+     CALL(Thumbnail_AdvGlowButtonMouseDown), .icon = "folder-pictures"},
     {.kind = kItem, .name = "ExifData1", .parent = "datei2", .caption = "Exif", .tag = 1414, .rules = E | D},
     {.kind = kItem, .name = "IptcData1", .parent = "datei2", .caption = "IPTC", .tag = 1415, .rules = E | D},
     SEPARATOR("datei2"),
@@ -165,11 +166,25 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
     // ---- Filters ----
     {.kind = kMenu, .name = "Filter_Menu", .caption = "&Filter", .tag = 4000, .rules = E | D},
-    {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4001},
+    {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4043},
     {.kind = kItem, .name = "masksharpen2", .parent = "Schaerfen_Menu", .caption = "Schärfen USM* (unscharf maskieren)",
      .tag = 121, CALL(masksharpen1Click, sender)},
     {.kind = kItem, .name = "Konturenfinden2", .parent = "Filter_Menu", .caption = "Konturen finden", .tag = 198,
      CALL(Konturenfinden1Click, sender)},
+    // Gradients and patterns.
+    {.kind = kItem, .name = "Verlauf1", .parent = "Farbe_Menu", .caption = "Verlauf", .tag = 1700,
+     CALL(Verlauf1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "verlaufsumsetzung", .parent = "Farbe_Menu", .caption = "Verlaufsumsetzung", .tag = 1701,
+     CALL(VerlaufsumsetzungClick, sender), .rules = E | D},
+    {.kind = kItem, .name = "Muster1", .parent = "Farbe_Menu", .caption = "Muster", .tag = 1702,
+     CALL(Muster1Click, sender), .rules = E | D},
+    // Contrast, midtones, histogram.
+    {.kind = kItem, .name = "KontrastKorrektur1", .parent = "Farbe_Menu", .caption = "Kontrast Korrektur",
+     .tag = 1704, CALL(KontrastKorrektur1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "MitteltonKorrektur1", .parent = "Farbe_Menu", .caption = "Mittelton Korrektur",
+     .tag = 1705, CALL(MitteltonKorrektur1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "ShowHistogram2", .parent = "Farbe_Menu", .caption = "zeige Histogramm", .tag = 1706,
+     CALL(Histogramm_ToolButtonClick, sender), .rules = E | D},
     // The layer commands fill this menu.
     {.kind = kMenu, .name = "Layer_Menu", .caption = "&Ebenen", .tag = 90, .rules = E | D, .slot = &TForm1::Layer_Menu},
     {.kind = kMenu, .name = "Sprache2", .caption = "Sprache", .tag = 19, .handlerName = "Sprache2Click",
@@ -373,6 +388,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Twain_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Scanner", .tag = 212,
      CALL(Twain_AdvGlowButtonMouseDown, Qt::LeftButton), .icon = "scanner", .hint = "Scannen", .imageIndex = 6,
      .slot = &TForm1::Twain_AdvGlowButton},
+    {.kind = kButton, .name = "Thumbnail_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Thumbnail",
+     .tag = 3000, CALL(Thumbnail_AdvGlowButtonMouseDown), .icon = "folder-pictures", .hint = "Bildbrowser"},
     {.kind = kButton, .name = "TN_onOff_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Leiste",
      .tag = 1442, .flags = Option, .hint = "Bildleiste ein/aus", .imageIndex = 7,
      .slot = &TForm1::TN_onOff_AdvGlowButton},
@@ -426,7 +443,9 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "PSPlugin_AdvGlowButton", .parent = "Filter_AdvToolBar", .tag = 256, .imageIndex = 9,
      .slot = &TForm1::PSPlugin_AdvGlowButton},
     {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
-     .tag = 4002, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
+     .tag = 4044, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
+    {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
+     .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .rules = E | D, .hint = "Histogramm anzeigen"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},
@@ -599,6 +618,10 @@ const std::vector<TCommandRow> kRows = {
     // Its Tag and picture follow the text kind chosen in the settings.
     {.kind = kButton, .name = "Glow_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "T", .tag = 302,
      .hint = "Text", .imageIndex = 17, .slot = &TForm1::Glow_AdvGlowButton},
+    // A right click on the document before makes it the gradient map.
+    {.kind = kButton, .name = "Verlauf_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "Gradient",
+     .tag = 1703, CALL(Verlauf_AdvGlowButtonMouseUp, sender), .rules = E | D,
+     .hint = "Farbverlauf (nach Rechtsklick ins Bild: Verlaufsumsetzung)", .imageIndex = 18},
 
     // The page strip of picture lists and multipage documents, at the bottom.
     {.kind = kToolBar, .name = "Tiff_AdvToolBar", .rules = O0 | H | L, .flags = cfNoText, .area = Bottom,
