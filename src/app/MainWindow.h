@@ -201,6 +201,13 @@ public:
   bool DocControlEnabled(const QString& name) const;
   QMenu* Window_Menu = nullptr;
   vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
+  vcl::TMenuItem *Zoom1 = nullptr, *ZoomFilrterParameter1 = nullptr, *ViewFitOrg = nullptr, *ViewFit = nullptr,
+                 *ViewFitHeight = nullptr, *ViewFitWidth = nullptr, *Lupe2 = nullptr, *LupenObjekt1 = nullptr,
+                 *LupeEinstellungen2 = nullptr;
+  vcl::TAdvGlowButton *Zoom_AdvGlowButton = nullptr, *SelZoom_AdvGlowButton = nullptr,
+                      *ZoomOptions_AdvGlowButton = nullptr, *FullScreen_AdvGlowButton = nullptr,
+                      *Lupe_AdvGlowButton = nullptr;
+  vcl::TCheckBox* Grid_CheckBox = nullptr;
   int selcursor = 0, lastcursor = 0;
   bool exif_image = false;
   // Hooks that later parts of the program fill in; until then their bodies
@@ -397,12 +404,38 @@ public:
   void Slider_AdvTrackBarChange() {}
   void BenutzerdefiniertClick() {}
   void RawReset_AdvGlowButtonClick() {}
-  void ShrinkKar_ButtonClick() {}
   void Videosanzeigen1Click() {}
   void Thumbnail_AdvGlowButtonMouseDown() {}
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();
+  // ---- view commands (MainWindow_zoom.cpp) ----
+  void Zoom_AdvTrackBarChange();
+  void Zoom_AdvTrackBarMouseDown(Qt::MouseButton button);
+  void ShrinkKar_ButtonClick();  // the fit toggle
+  void Autofit_AdvGlowButtonMouseDown(Qt::MouseButton button);
+  void ViewFitOrgClick();
+  void ViewFitClick();
+  void ViewFitWidthClick();
+  void ViewFitHeightClick();
+  void SetViewMenue(QObject* sender);
+  void Zoom_ButtonClick();
+  void SelZoom_AdvGlowButtonClick();
+  void zentriertClick();
+  void Grid_CheckBoxClick();
+  void ZoomOptionsToolButtonClick();
+  void Lupe_ToolButtonClick();
+  void Lupe1Click();
+  void LupeEinstellungen1Click();
+  // Set while the slider follows a zoom the view made itself, so that it does not zoom again.
+  bool ZoomFromView = false;
+  // Puts the slider where a zoom of the view belongs, without zooming.
+  void ShowZoomOnSlider(double zoom);
+  // A document window inside the work area, its picture fitted when larger than the window.
+  void fitIntoWorkArea(TMDIChild* c);
+  // The normal bounds: top and left of the frame, size of the inside.
+  void PlaceNormal(const QRect& bounds);
+  void keepFrameOnScreen();
   // Opens the help page of a topic; the status bar says so when none opens.
   void OpenHelpPage(const QString& topic);
   // The About window from the help menu; its resource warnings come once per run.
@@ -440,6 +473,13 @@ public:
                  *SeparateObjects = nullptr;
 private:
   void buildOpenCommands();
+  void buildZoomCommands();
+  void wireMagnifierWindow();
+  void setZoomFromSlider(TImageEnView* v);
+  void viewZoomed(double& zoom, bool in);
+  void fitCommand(QObject* sender, void (TImageEnView::*fit)());
+  void zoomCursors(TImageEnVect* v);
+  void applyCentring();
   void setRecentFiles(const QStringList& paths);
   bool readPictureInto(TMDIChild* doc, const QString& path, QString* error);
   void applyZoomFilterRule(TMDIChild* doc);

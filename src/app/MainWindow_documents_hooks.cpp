@@ -21,8 +21,6 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers s
   ToolMouseDown = false;
 }
 void TForm1::ImageEnVect1DblClick() {}
-void TForm1::ImageEnVect1ZoomIn(double& zoom) { Q_UNUSED(zoom); }
-void TForm1::ImageEnVect1ZoomOut(double& zoom) { Q_UNUSED(zoom); }
 void TForm1::SmoothLabel3DDblClick() {}
 // The 3D label holds the canvas's button flag while it is dragged.
 void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = true; }

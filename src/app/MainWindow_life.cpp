@@ -77,6 +77,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildPanels();
   connectToolbarMenu();
   buildOpenCommands();
+  buildZoomCommands();
   buildBlendMenus();
   buildToolEngine();
   buildAdjustCommands();
@@ -408,6 +409,8 @@ void TForm1::showEvent(QShowEvent* e) {
   if (!shownOnce_) {
     shownOnce_ = true;
     Guarded("FormShow", [this] { FormShow(); });
+    // The frame is added by the desktop once the window is mapped.
+    QTimer::singleShot(0, this, [this] { keepFrameOnScreen(); });
     // Without a window manager the frame may never be activated; the start
     // must still complete once the message loop runs.
     QTimer::singleShot(0, this, [this] {
@@ -425,7 +428,8 @@ void TForm1::changeEvent(QEvent* e) {
 
 void TForm1::rememberNormalBounds() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-  const QRect g = geometry();
+  // Top and left are the frame's, as the window is placed (PlaceNormal).
+  const QRect g(pos(), size());
   NormalBounds = g;
   IniStore.insert(app::IniStoreKey("Main", "Form_Top"), g.top());
   IniStore.insert(app::IniStoreKey("Main", "Form_Left"), g.left());
@@ -466,7 +470,33 @@ void TForm1::ResizeTimerTimer() {
   // A window pushed to the corner by the desktop (its frame at or beyond the
   // screen's top left) goes back to the place the settings gave it, unless
   // that place is the corner itself.
-  if (y() <= 0 && x() <= 0 && !(StoredBounds.top() <= 0 && StoredBounds.left() <= 0)) setGeometry(StoredBounds);
+  if (y() <= 0 && x() <= 0 && !(StoredBounds.top() <= 0 && StoredBounds.left() <= 0)) PlaceNormal(StoredBounds);
+}
+
+void TForm1::PlaceNormal(const QRect& bounds) {
+  // The stored top and left are the frame's: the title bar starts there and
+  // so stays on the screen; the size is the window's inside.
+  move(bounds.topLeft());
+  resize(bounds.size());
+}
+
+void TForm1::keepFrameOnScreen() {
+  // Once shown, the desktop's frame is known: a frame that reaches beyond the
+  // work area (a title bar above it, a bottom edge below it) comes back in.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect area = s->availableGeometry();
+  const QRect frame = frameGeometry();
+  const QSize margins = frame.size() - size();
+  QSize inside = size();
+  if (frame.height() > area.height()) inside.setHeight(std::max(minimumHeight(), area.height() - margins.height()));
+  if (frame.width() > area.width()) inside.setWidth(std::max(minimumWidth(), area.width() - margins.width()));
+  if (inside != size()) resize(inside);
+  const QSize outer = inside + margins;
+  const QPoint at(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                  std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+  if (at != frame.topLeft()) move(at);
 }
 
 void TForm1::DblClick_TimerTimer() {

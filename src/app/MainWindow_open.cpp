@@ -82,22 +82,6 @@ QString openFilter(bool german) {
                                            QStringLiteral("Video|*.avi;*.swf;*.mp4;*.mpg;*.mkv;*.wmv;*.flv;*.mov")});
 }
 
-// The Open button answers the right mouse button too (the video list).
-class TRightPressFilter : public QObject {
-public:
-  TRightPressFilter(QObject* parent, std::function<void()> onRight) : QObject(parent), onRight_(std::move(onRight)) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-      onRight_();
-      return true;
-    }
-    return QObject::eventFilter(o, e);
-  }
-
-private:
-  std::function<void()> onRight_;
-};
-
 // ---- desktop wallpaper ----
 
 bool wallpaperThroughPortal(const QString& file) {
@@ -162,9 +146,12 @@ TIEBitmap SourcePicture(TSource source) {
 // press opens the dialog in the picture folder.
 void TForm1::buildOpenCommands() {
   if (!Open_AdvGlowButton) return;
-  Open_AdvGlowButton->installEventFilter(new TRightPressFilter(Open_AdvGlowButton, [this] {
+  // The Open button answers the right mouse button too (the video list).
+  vcl::OnMousePress(Open_AdvGlowButton, [this](Qt::MouseButton b) {
+    if (b != Qt::RightButton) return false;
     Guarded("Load_AdvGlowButtonMouseDown", [this] { Load_AdvGlowButtonMouseDown(Qt::RightButton); });
-  }));
+    return true;
+  });
 }
 
 // ---- the new-picture dialog ---------------------------------------------------------------
@@ -361,9 +348,26 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
   // source of a channel split keeps its own state.
   if (source != opening::TSource::RGBChannel) newest->Changed = newest->madeByCommand;
   applyDocumentSettings(newest, Name);
+  fitIntoWorkArea(newest);
   if (opening::NeedsSizeWarning(newest->PictureWidth(), newest->PictureHeight()))
     vcl::MessageDlg(opening::SizeWarningText(), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
   return newest;
+}
+
+void TForm1::fitIntoWorkArea(TMDIChild* c) {
+  // The window, frame and all, lies inside the work area and is at most its
+  // size, so its title bar and close button stay in reach; a picture larger
+  // than what the window then shows is fitted into it.
+  if (!c || !MdiArea || c->isMaximized()) return;
+  const QSize area = MdiArea->viewport()->size();
+  if (area.isEmpty()) return;
+  const QSize size = c->size().boundedTo(area);
+  const QPoint at(std::clamp(c->x(), 0, area.width() - size.width()), std::clamp(c->y(), 0, area.height() - size.height()));
+  c->setGeometry(QRect(at, size));
+  TImageEnVect* v = c->ImageEnVect;
+  v->Update();
+  if (v->IdealComponentWidth() > v->viewport()->width() || v->IdealComponentHeight() > v->viewport()->height()) v->Fit();
+  ShowZoomOnSlider(v->Zoom());
 }
 
 bool TForm1::showFileDocument(TMDIChild* child, const QString& Name, QPoint position, bool besidePrevious,
@@ -498,7 +502,6 @@ void TForm1::applyDocumentSettings(TMDIChild* newest, const QString& Name) {
   if (Active_Child(true)) DocumentIOParams(ActiveChild).FileName = Name;
   if (SetLayerFix_MenuItem) SetLayerFix_MenuItem->setChecked(false);
   Set_MouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
-  if (Zoom_AdvTrackBar) Zoom_AdvTrackBar->SetPosition(0);
   if (newest->PictureWidth() < newest->ImageEnVect->viewport()->width()) newest->ImageEnVect->SetZoom(100);
 }
 
