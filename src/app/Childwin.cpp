@@ -394,7 +394,7 @@ void TMDIChild::ImageEnVectKeyDown(int key, Qt::KeyboardModifiers mods) {
     if (sb) sb->SetPanelText(0, QStringLiteral("Verhältnis beibehalten!"));
   }
   if (ctrl && key == Qt::Key_J) {
-    if (auto* a = qobject_cast<QAction*>(Form1->DocControl(QStringLiteral("LayerDuplicate1")))) a->trigger();
+    app::LayerPaletteDuplicate();
     return;
   }
   if (key == Qt::Key_X && !ctrl && !alt) {

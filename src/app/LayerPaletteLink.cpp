@@ -6,7 +6,12 @@
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_start.h"
+#include "app/Cursors.h"
+#include "layers/LayerDialogs.h"
+#include "layers/LayerMove_Unit.h"
+#include "layers/LayerNameUnit.h"
 #include "layers/Layer_option_Unit.h"
+#include "layers/MaskUnit.h"
 #include "views/Properties_Unit.h"
 
 namespace app {
@@ -71,7 +76,73 @@ void InstallLayerPalette() {
     for (const char* name : {"Use_Mask", "invert_Mask", "Del_Mask"})
       Form1->SetDocControlEnabled(QString::fromLatin1(name), isMask);
   };
+  h.PastePending = [] { return ActiveChild && ActiveChild->SelPaste; };
+  h.RemoveBrushOutline = [] {
+    if (!ActiveChild || ActiveChild->brushobj < 0) return;
+    if (ActiveChild->ImageEnVect->IsObject(ActiveChild->brushobj)) ActiveChild->ImageEnVect->RemoveObject(ActiveChild->brushobj);
+    ActiveChild->brushobj = -1;
+  };
+  h.CurrentProc = []() -> TImageEnProc* { return ActiveChild ? &ActiveChild->Proc() : nullptr; };
+  h.CopyCommands = [](bool on) {
+    if (Form1) Form1->copy_ok(on);
+  };
+  h.SelectionLayerMade = [] { ActionSelActive = false; };
+  h.LockAllChecked = [](bool checked) {
+    if (!Form1) return;
+    if (auto* a = qobject_cast<QAction*>(Form1->DocControl(QStringLiteral("LockAll_layer")))) a->setChecked(checked);
+  };
+  h.ObjPasteEnabled = [](bool enabled) {
+    if (Form1) Form1->SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), enabled);
+  };
+  h.UndoChanged = [] {
+    if (Form1) Form1->UpdateUndoRedoMenu();
+  };
+  h.RefreshTextControls = [] {
+    if (Form1) Form1->RefreshControls();
+  };
+  h.ShowPaletteWanted = [] {
+    if (!Form1 || !Form1->Layer_Options || !Layer_Option_Form) return;
+    Layer_Option_Form->LCO_AdvPageControl->SetActivePageIndex(0);
+    Layer_Option_Form->show();
+  };
+  h.DefaultLayerText = [] { return Form1 ? Form1->DefLayText : QString(); };
+  h.AllFlattened = [] {
+    // A layered file is one picture now: its caption loses the extension.
+    if (!ActiveChild) return;
+    const QString caption = ActiveChild->Caption();
+    if (caption.endsWith(QLatin1String(".ien"), Qt::CaseInsensitive)) ActiveChild->SetCaption(caption.chopped(4));
+  };
+  h.NeutralTool = [] {
+    if (Form1) Form1->Move_AdvGlowButtonClick(nullptr);
+  };
+  // Until the layer settings editor exists, the layer-properties dialog is the editor.
+  h.RunLayerSettingsEditor = [](bool) {
+    if (!Form1 || !ActiveChild) return false;
+    layerdlg::TLayerDialogTarget t = Form1->LayerDialogTarget(ActiveChild);
+    t.Proc = nullptr;  // the palette records the step
+    return layerdlg::LayerPropertiesDialog(t);
+  };
   SetWindowFactory(QStringLiteral("TLayer_Option_Form"), [] { return new TLayer_Option_Form(); });
+  SetWindowFactory(QStringLiteral("TLayerName_Form"), [] { return new TLayerName_Form(); });
+  SetWindowFactory(QStringLiteral("TLayerMove_Form"), [] {
+    auto* f = new TLayerMove_Form();
+    f->Canvas = []() -> TImageEnView* { return ActiveChild ? ActiveChild->ImageEnVect : nullptr; };
+    f->Moved = [] {
+      if (ActiveChild) ActiveChild->Changed = true;
+    };
+    return f;
+  });
+  SetWindowFactory(QStringLiteral("TMaskForm"), [] {
+    auto* f = new TMaskForm();
+    f->ViewCursor = cursorFor(13);
+    return f;
+  });
+}
+
+void LayerPaletteDuplicate() {
+  if (!Layer_Option_Form) return;
+  SkipLayerDialog = true;
+  Layer_Option_Form->addLayer_MenuButtonClick(Layer_Option_Form->copyLayer_MenuItem);
 }
 
 void RefreshLayerPalette() {

@@ -14,5 +14,7 @@ void LayerPaletteDocumentSwitched();
 void LayerPaletteSelect(int layer);
 // The palette's double click on the current layer.
 void LayerPaletteDoubleClick();
+// Ctrl+J: the current layer duplicated without the new-layer dialog.
+void LayerPaletteDuplicate();
 
 }  // namespace app

@@ -35,6 +35,7 @@ class QActionGroup;
 
 namespace vcl { class TIniFile; }
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
+class TSmoothFontManager3D;
 namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
@@ -365,6 +366,9 @@ public:
   // point), from the list the menu was built from; nullptr out of range.
   const filterhost::TPIPLManager* PluginOf(int index) const;
   std::shared_ptr<filterhost::TPSPluginList> PluginList;
+  // The program's one manager of the 3D glyph cache; its folder is the
+  // program folder's FontCache3D.
+  std::shared_ptr<TSmoothFontManager3D> SmoothFontManager3D;
 
   // ---- tools and selection (MainWindow_tools.cpp) ----
   void Move_AdvGlowButtonClick(QObject* sender);
@@ -381,8 +385,12 @@ public:
   void BrushStep_AdvOfficeCheckBoxClick();
   void Change_Color_ImageClick();
   void HSVBox1Change(QObject* sender);
+  // The brush tables (MainWindow_brush.cpp): fall-off from the brush bar's
+  // captions and opacity, footprint from the shape settings.
   void Ueberg();
   void Durchmesser_Array();
+  void EllipseBrush_AdvOfficeCheckBoxClick();
+  void QuadratBrush_AdvOfficeCheckBoxClick();
   void My_BrushObj() {}
   void Capture_ButtonClick();
   void Capture_Click();
@@ -556,6 +564,8 @@ public:
   int ra_spray = 30, spray_tr = 50, ueberg_spray = 20;
   int ra_rub = 10, rub_tr = 50, ueberg_rub = 10;
   int ra_sponge = 25, sponge_tr = 50, ueberg_sponge = 10;
+  int ra_tmp = 25;  // the radius the brush outline is drawn with
+  int dodging_color = 0xFFFFFF, magicbrush_color = 0, fa = 0, my_color = 0;  // dodge paint, magic-brush colour, last mix, colour under the pen
   int Pinselspitze = 1, Werkzeugspitze = 1, CursorStyle = 0, Rundheit = 100, RundheitEllipse = 75, WinkelEllipse = 0;
   int brushdm_color = 0xA4A0A0, Brushdm_Transp = 150, brushdm_penstyle = 2;
   int fill_dif = 1, fill_color = 0xFFFFFF, transp_dif = 1, spray_color = 0xFFFFFF, gradbrush_color = 255;
@@ -604,6 +614,21 @@ public:
   vcl::TAdvShape* HSVBox1 = nullptr;
   void ShowPickedColor(uint32_t color);
   QWidget* Slider_Panel = nullptr;
+  // The Info page's read-outs of the pixel under the pointer (Part of the histogram pages).
+  vcl::TLabel *red_label = nullptr, *green_label = nullptr, *blue_label = nullptr, *X_Label = nullptr,
+              *Y_Label = nullptr, *Cyan_label = nullptr, *Magenta_Label = nullptr, *Yellow_label = nullptr,
+              *luminance_label = nullptr, *L_Label = nullptr, *A_Label = nullptr, *b_Label = nullptr;
+  // The read-outs of one pixel (also the tests' way in).
+  void ShowPixelReadout(TRGB p, int x, int y);
+  // The dab rectangle of a layer repainted (painting locked meanwhile).
+  void RepaintDab(TMDIChild* doc, int x, int y, int r);
+  // The pen's shape from TopLeft to BottomRight (layer coordinates) on the
+  // current layer's picture and its alpha plane.
+  void DrawShape(QPoint TopLeft, QPoint BottomRight);
+  double StraightenAngle = 0;  // the angle of the last straightening
+  vcl::TTimer* Reptool_Timer = nullptr;  // the area tools' timer after the lasso closed
+  // The spray's random source, 0..n-1 (tests give a fixed one); null: any uniform one.
+  std::function<int(int)> SprayRandom;
   // The preferences window's live controls drive the brush footprint, the outline and the pointers.
   void WirePreferences();
   // Every tool mode off (the neutral tool's last step).
@@ -621,8 +646,16 @@ private:
   void takeStrokeCopy(TMDIChild* doc);
   bool restoreStrokeCopy(TMDIChild* doc);
   void showPopup(QMenu* menu, QPoint globalPos);
+  void moveReadouts(TMDIChild* doc, Qt::KeyboardModifiers Shift);
+  void straighten(TMDIChild* doc);
+  void mergeRepairStamp(TMDIChild* doc);
+  bool moveKernels(TMDIChild* doc, Qt::KeyboardModifiers Shift);
+  void moveColorText(TMDIChild* doc);
+  bool moveBrightnessDrag(TMDIChild* doc);
+  QPoint MoveLayer_, MoveBitmap_;
   bool handReset(TMDIChild* doc);
   void buildToolEngine();
+  void brushShapeChanged();
   TImageEnView* ownScratch_ = nullptr;
 public:
   // ==== end of tool engine ====

@@ -74,9 +74,9 @@ struct TInfoReadout {
   const char* text;
 };
 inline constexpr TInfoReadout kInfoReadout[] = {
-    {"InfoR_Label", "R: "}, {"InfoG_Label", "G: "}, {"InfoB_Label", "B: "},      {"InfoX_Label", "X: "},
-    {"InfoY_Label", "Y: "}, {"InfoC_Label", "C: "}, {"InfoM_Label", "M: "},      {"InfoYellow_Label", "Y: "},
-    {"InfoK_Label", "K: "}, {"InfoL_Label", "L: "}, {"InfoLabA_Label", "a: "}, {"InfoLabB_Label", "b: "},
+    {"red_label", "R: "},  {"green_label", "G: "},   {"blue_label", "B: "},     {"X_Label", "X: "},
+    {"Y_Label", "Y: "},    {"Cyan_label", "C: "},    {"Magenta_Label", "M: "},  {"Yellow_label", "Y: "},
+    {"luminance_label", "K: "}, {"L_Label", "L: "}, {"A_Label", "a: "},        {"b_Label", "b: "},
 };
 
 // ---- status tick --------------------------------------------------------------

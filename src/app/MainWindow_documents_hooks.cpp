@@ -8,19 +8,6 @@
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
 void TForm1::RefreshControls() {}
 void TForm1::Refresh_Channel(int what) { Q_UNUSED(what); }
-void TForm1::ImageEnVect1MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
-  Q_UNUSED(shift);
-  Q_UNUSED(x);
-  Q_UNUSED(y);
-}
-void TForm1::ImageEnVect1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-  Q_UNUSED(button);
-  Q_UNUSED(shift);
-  Q_UNUSED(x);
-  Q_UNUSED(y);
-  ToolMouseDown = false;
-}
-void TForm1::ImageEnVect1DblClick() {}
 void TForm1::SmoothLabel3DDblClick() {}
 // The 3D label holds the canvas's button flag while it is dragged.
 void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = true; }

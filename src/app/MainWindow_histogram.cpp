@@ -63,9 +63,15 @@ void TForm1::buildHistogramPages(QWidget* panel) {
   for (int i = 0; i < int(std::size(docstate::kInfoReadout)); ++i) {
     const docstate::TInfoReadout& r = docstate::kInfoReadout[i];
     auto* l = named(new vcl::TLabel(Info_AdvTabSheet, QString::fromLatin1(r.text)), r.name);
+    vcl::SetTag(l, app::kOwnColoursTag);  // shows values, not texts
     InfoLabels << l;
     readout->addWidget(l, i / 2, i % 2);
   }
+  // The same labels under the names the read-outs use.
+  vcl::TLabel** targets[] = {&red_label, &green_label, &blue_label, &X_Label, &Y_Label, &Cyan_label,
+                           &Magenta_Label, &Yellow_label, &luminance_label, &L_Label, &A_Label, &b_Label};
+  static_assert(std::size(targets) == std::size(docstate::kInfoReadout));
+  for (int i = 0; i < InfoLabels.size(); ++i) *targets[i] = InfoLabels[i];
   auto* sel = new QHBoxLayout;
   Selx_Label = named(new vcl::TLabel(Info_AdvTabSheet, QStringLiteral("B:")), "Selx_Label");
   Sely_label = named(new vcl::TLabel(Info_AdvTabSheet, QStringLiteral("H:")), "Sely_label");

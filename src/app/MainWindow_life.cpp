@@ -35,6 +35,7 @@
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 #include "platform/SystemStatus.h"
+#include "text/GlyphCache.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Themes.h"
@@ -144,6 +145,8 @@ void TForm1::FormCreate() {
   }
   // The help pages too, so a program folder carried elsewhere keeps them.
   platform::InstallShippedFiles(QStringLiteral("help"));
+  SmoothFontManager3D = std::make_shared<TSmoothFontManager3D>();
+  SmoothFontManager3D->SetDiskCacheDirectory(progdir + QStringLiteral("FontCache3D"));
 
   // Curve menu: one item per stored curve file.
   int imageIndex = 8;
@@ -367,6 +370,8 @@ bool TForm1::FormCloseQuery() {
 void TForm1::FormClose() {
   if (!FirstActivationDone) return;
   ShuttingDown = true;
+  // Slots reach the disk only when evicted while the program runs.
+  if (SmoothFontManager3D) SmoothFontManager3D->SetUseDiskCache(false);
   for (QToolBar* t : {Datei_AdvToolBar, Snap_AdvToolBar, Filter_AdvToolBar, Zoom_AdvToolBar}) t->setEnabled(false);
   Ram_Timer->SetEnabled(false);
   try {

@@ -195,6 +195,7 @@ void TForm1::pressTool(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardModif
   }
   // 11.6 A button is held; Alt moves once at the press.
   ToolMouseDown = true;
+  PressButton = int(Button);
   if (Shift & Qt::AltModifier) ImageEnVect1MouseMove(Shift, X, Y);
   // 11.7 The black and white point dialog.
   if (BlackFormPickActive) {

@@ -19,6 +19,7 @@
 #include "app/Imageprocessing_Unit.h"
 #include "views/Lupe_Unit.h"
 #include "views/Properties_Unit.h"
+#include "tools/BrushTables.h"
 #include "tools/Selektion_Unit.h"
 #include "layers/Layer_option_Unit.h"
 #include "app/CommandTable.h"
@@ -318,9 +319,6 @@ void TForm1::HSVBox1Change(QObject* sender) {
   Q_UNUSED(sender);
 }
 
-void TForm1::Ueberg() {}
-
-void TForm1::Durchmesser_Array() {}
 
 void TForm1::Loaded() {
   // Capture mode: the window hides and waits for the capture command.
@@ -408,6 +406,14 @@ void TForm1::buildToolEngine() {
   HSVBox1->setFixedSize(24, 16);
   row->addWidget(HSVBox1);
   if (auto* v = qobject_cast<QVBoxLayout*>(Right_AdvToolPanel->layout())) v->insertLayout(1, row);
+  connect(EllipseBrush_AdvOfficeCheckBox, &QCheckBox::clicked, this,
+          [this] { Guarded("EllipseBrush_AdvOfficeCheckBoxClick", [this] { EllipseBrush_AdvOfficeCheckBoxClick(); }); });
+  connect(Quadratbrush_AdvOfficeCheckBox, &QCheckBox::clicked, this,
+          [this] { Guarded("QuadratBrush_AdvOfficeCheckBoxClick", [this] { QuadratBrush_AdvOfficeCheckBoxClick(); }); });
+  Durchmesser_Array();
+  Reptool_Timer = new vcl::TTimer(this, 100, false);
+  Reptool_Timer->setObjectName(QStringLiteral("Reptool_Timer"));
+  tools::BuildFalloff(tools::Brushes(), ra_brush, ueberg_brush, Deckung, Farbst);
   // The brush slider's panel floats over the canvas.
   Slider_Panel = new QWidget(this);
   Slider_Panel->setObjectName(QStringLiteral("Slider_Panel"));

@@ -216,6 +216,7 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
     int L, a, b;
     labOf(s.Mean(), L, a, b);
     if (ParamMoveMode) {
+      ParamMoveStartY = PressY;
       if (picks.ParamMovePick) picks.ParamMovePick(QPoint(PressX, PressY), L, a, b);
     } else {
       doc->CloneLabel->move(v->XBmp2Scr(PressX), v->YBmp2Scr(PressY));

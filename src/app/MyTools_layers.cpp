@@ -107,17 +107,7 @@ int AddShadowTextLayer(TIELayerList& layers, const TShadowText& t) {
 
 bool IsImageLayer(const TIELayerList& layers) { return layers.CurrentLayer().IsImageLayer(); }
 
-void AlignLayerToBelow(TIELayerList& layers) {
-  const int cur = layers.LayersCurrent();
-  TIELayer& layer = layers.CurrentLayer();
-  if (cur < 1) {
-    layer.PosX = 0;
-    layer.PosY = 0;
-    return;
-  }
-  layer.PosX = layers[cur - 1].PosX;
-  layer.PosY = layers[cur - 1].PosY;
-}
+void AlignLayerToBelow(TIELayerList& layers) { layers.AlignCurrentToBelow(); }
 
 void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, const TFitParams& fit) {
   const int width = fit.width, height = fit.height;

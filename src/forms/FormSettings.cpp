@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/Paths.h"
+#include "vcl/IniFiles.h"
 #include "vcl/Controls.h"
 #include "vcl/IniFiles.h"
 
@@ -153,6 +154,30 @@ bool TSettings::Write(QString* error) const {
   vcl::TIniFile ini(platform::SettingsFile());
   Write(ini);
   return ini.UpdateFile(error);
+}
+
+QString FormPosFile() { return platform::ProgramFolder() + QStringLiteral("MervaloPro.ini"); }
+
+void RW_FormPos(QWidget* form, const QString& section, bool read) {
+  if (!form) return;
+  vcl::TIniFile ini(FormPosFile());
+  if (read) {
+    const int top = ini.ReadInteger(section, QStringLiteral("Form_Top"), 80);
+    const int left = ini.ReadInteger(section, QStringLiteral("Form_Left"), 100);
+    const int height = ini.ReadInteger(section, QStringLiteral("Form_height"), form->height());
+    const int width = ini.ReadInteger(section, QStringLiteral("Form_width"), form->width());
+    form->move(left, top);
+    form->resize(width, height);
+    return;
+  }
+  // A maximised or minimised dialog keeps the bounds it will return to.
+  const bool normal = !(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+  const QRect g = normal ? QRect(form->pos(), form->size()) : form->normalGeometry();
+  ini.WriteInteger(section, QStringLiteral("Form_Top"), g.top());
+  ini.WriteInteger(section, QStringLiteral("Form_Left"), g.left());
+  ini.WriteInteger(section, QStringLiteral("Form_height"), g.height());
+  ini.WriteInteger(section, QStringLiteral("Form_width"), g.width());
+  ini.UpdateFile();
 }
 
 }  // namespace forms

@@ -117,4 +117,11 @@ private:
   std::vector<TSettingKey> keys_;
 };
 
+// The geometry file of the dialogs that keep only their place (the program
+// folder's MervaloPro.ini), and a window's place in it: section keys
+// "Form_Top" (default 80), "Form_Left" (100), "Form_height" and "Form_width"
+// (default: the window's current size). Errors are swallowed.
+QString FormPosFile();
+void RW_FormPos(QWidget* form, const QString& section, bool read);
+
 }  // namespace forms

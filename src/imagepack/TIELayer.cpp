@@ -157,6 +157,13 @@ int TIELayerList::LayersIndexOf(const QString& name) const {
   return -1;
 }
 
+void TIELayerList::AlignCurrentToBelow() {
+  TIELayer& l = CurrentLayer();
+  const bool below = current_ >= 1;
+  l.PosX = below ? layers_[size_t(current_ - 1)]->PosX : 0;
+  l.PosY = below ? layers_[size_t(current_ - 1)]->PosY : 0;
+}
+
 struct TIELayer::DrawCache {
   TIELayer key;  // the layer as it was drawn; shares its pixel buffers, which keeps them alive
   TIEBitmap result;

@@ -243,6 +243,8 @@ public:
   // Moves layer from -> to (both indexes of the list as it is now).
   void LayersMove(int from, int to);
   int LayersIndexOf(const QString& name) const;  // -1 when none
+  // The current layer takes the position of the layer below it (layer 0: 0, 0).
+  void AlignCurrentToBelow();
 
   // Merges the layer `upper` onto `lower` (indexes, any order is accepted: the
   // higher one is drawn onto the lower). The result takes the lower layer's

@@ -11,6 +11,7 @@
 
 #include "imagepack/TIELayer.h"
 #include "imagepack/view/TImageEnView.h"
+#include "platform/ClipboardStore.h"
 #include "vcl/Numbers.h"
 
 int PaletteLayerIndex = 0;
@@ -52,6 +53,8 @@ THooks& Hooks() {
 }
 
 }  // namespace layerpalette
+
+QListWidget* NewLayerListWidget(QWidget* parent);  // the list that drags our layer type
 
 namespace {
 
@@ -257,7 +260,7 @@ void TLayer_Option_Form::build() {
   Timer1->setSingleShot(false);
 
   // The layer list.
-  IELayerMView1 = new QListWidget(Layer_AdvTabSheet);
+  IELayerMView1 = NewLayerListWidget(Layer_AdvTabSheet);
   IELayerMView1->setObjectName(QStringLiteral("IELayerMView1"));
   IELayerMView1->setSelectionMode(QAbstractItemView::SingleSelection);
   IELayerMView1->setUniformItemSizes(false);
@@ -294,8 +297,12 @@ void TLayer_Option_Form::build() {
     row->addWidget(w);
   row->addStretch();
   page->addWidget(bottom);
+  StatusBar1 = new vcl::TStatusBar(Layer_AdvTabSheet, 1);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  page->addWidget(StatusBar1);
 
   buildChannelAndObjectPages();
+  buildLayerMenus();
 
   connect(LayerNotFix_AdvGlowButton, &QToolButton::clicked, this,
           [this] { LayerNotFix_AdvGlowButtonClick(LayerNotFix_AdvGlowButton); });
@@ -476,6 +483,12 @@ void TLayer_Option_Form::refreshControls(bool thumbnails) {
     Layercropped_AdvGlowButton->SetDown(l.Cropped);
   }
   if (Hooks().MaskCommandsShown) Hooks().MaskCommandsShown(l.IsMask);
+  // The sources and items that need something to work on.
+  LayervonClipboard_menuitem->setEnabled(platform::HasClipboardPicture());
+  SelectionLayer_menuitem->setEnabled(c->Selected());
+  HintergrundinEbenendern1->setEnabled(isBackground(l));
+  EbeneineinfacheEbenekonvertieren1->setEnabled(!l.IsImageLayer());
+  Ebeneloeschen->setEnabled(index > 0);
   fillList(layers, thumbnails);
 }
 
@@ -683,6 +696,7 @@ void TLayer_Option_Form::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TLayer_Option_Form::eventFilter(QObject* o, QEvent* e) {
+  if (layerDropEvent(o, e)) return true;
   if (o == IELayerMView1->viewport() && e->type() == QEvent::MouseButtonPress) {
     const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
     LastListPress = QPoint(p.x() + x(), p.y() + y());

@@ -24,8 +24,11 @@ class QAction;
 class QListWidget;
 class QListWidgetItem;
 class QTimer;
+class TImageEnProc;
 class TImageEnView;
 class TIELayerList;
+class TLayerName_Form;
+class QMimeData;
 
 // Index of the layer that was current when the controls were last refreshed;
 // the tool engine compares it with the current index after a mouse-up.
@@ -33,6 +36,12 @@ extern int PaletteLayerIndex;
 // Blend operation last chosen in a blend-mode menu; every property click gives it to the layer.
 // Settings slot of the current adjustment layer (the low byte of its Tag).
 extern int CurLyrSlot;
+// Set by a caller right before the new-layer command: that one call skips
+// the new-layer dialog and takes its last results.
+extern bool SkipLayerDialog;
+// The opacity (percent) a duplicate gets: set from the source layer before
+// the dialog runs, replaced by the dialog's opacity on OK.
+extern int DuplicateOpacity;
 
 class TLayer_Option_Form;
 extern TLayer_Option_Form* Layer_Option_Form;
@@ -81,6 +90,24 @@ struct THooks {
   std::function<void()> OpenLayerSettings;             // double click on any other layer
   std::function<void()> AfterSelect;                   // status and histogram after a selection
   std::function<void()> LeaveChannelEdit;              // the page change ends a single-channel edit
+  // The layer commands.
+  std::function<bool()> PastePending;             // a pasted selection waits to be placed or deleted
+  std::function<void()> RemoveBrushOutline;       // the brush outline object goes
+  std::function<TImageEnProc*()> CurrentProc;     // the current document's undo lists
+  std::function<void(bool on)> CopyCommands;      // the main window's copy commands on or off
+  std::function<void()> SelectionLayerMade;       // the selection became a layer
+  std::function<void(bool checked)> LockAllChecked;   // the main window's "all layers fixed" mark
+  std::function<void(bool enabled)> ObjPasteEnabled;  // the main window's merge button
+  std::function<void()> UndoChanged;                  // the undo menu follows the lists
+  std::function<void()> RefreshTextControls;          // the main window's text-layer controls
+  std::function<void()> ShowPaletteWanted;            // shown on its Layers page when the menu says so
+  std::function<QString()> DefaultLayerText;          // the text of new text layers
+  std::function<void()> AllFlattened;                 // a layered file's caption loses ".ien"
+  std::function<void()> NeutralTool;                  // the main window's neutral tool
+  // The layer settings editor on the canvas's current layer; layerchange
+  // false: the layer was just added. True when the user kept the change
+  // (the editor has written it into the layer).
+  std::function<bool(bool layerchange)> RunLayerSettingsEditor;
 };
 THooks& Hooks();
 
@@ -171,10 +198,41 @@ public:
   vcl::TEdit* Obj_TextEdit = nullptr;
   // Gives the selected vector objects (or the current text layer) the page's settings.
   void font_comboboxChange();
-  // "Simple Text" with change 0: a new text layer, current. The settings
-  // layers of the colour corrections ("SelColorKorr", "FarbKorr") come with
-  // their dialogs; until then they add nothing.
+  // ---- layer commands ----
+  // The new-layer command; the Sender names the source (a menu item of
+  // Layer_AdvPopupMenu or the add button).
+  void addLayer_MenuButtonClick(QObject* Sender);
+  // Object layers ("Text", "Simple Text", "Shape", "Line", "PolyLine",
+  // "Image") are added and handed to the layer settings editor; "Change" (or
+  // any other word) opens it on the current layer.
   void NewOrChange_Layer(const QString& Typ, int change);
+  bool layerchange = true;  // the editor works on an existing layer
+  void EbeneineinfacheEbenekonvertieren1Click();  // to an image layer
+  void LayerDelete_AdvGlowButtonClick();
+  void Merge_AdvGlowMenuButtonClick();            // with the layer below
+  void EbenenaufHintergrundreduzierenClick();     // flatten all
+  void sichtbareEbenenaufHintergrundreduzierenClick();  // flatten the visible layers
+  void PosX0Y0Layer_AdvGlowButtonClick();
+  void HintergrundinEbenendern1Click();           // the background becomes "Ebene 0"
+  void Layer_AdvPopupMenuPopup();                 // the clipboard item follows the clipboard
+  // The new-layer dialog (the one of the program, made when missing).
+  TLayerName_Form* NameDialog();
+  QMenu* Layer_AdvPopupMenu = nullptr;
+  QMenu* Merge_ADVPopUpMenu = nullptr;
+  vcl::TMenuItem *NewLayer_Menuitem = nullptr, *NewSpaceLayer_MenuItem = nullptr, *copyLayer_MenuItem = nullptr,
+                 *layervonHintergrund_menuitem = nullptr, *SelectionLayer_menuitem = nullptr,
+                 *LayervonClipboard_menuitem = nullptr, *Layerausdatei_menuitem = nullptr, *BildEbene1 = nullptr,
+                 *TextEbene1 = nullptr, *FormEbene1 = nullptr, *LabelEbene1 = nullptr, *PolygonEbene1 = nullptr,
+                 *EbeneineinfacheEbenekonvertieren1 = nullptr, *Ebeneloeschen = nullptr,
+                 *HintergrundinEbenendern1 = nullptr, *Icongroesse1 = nullptr;
+  vcl::TMenuItem *Ebenemitdarunterliegenderverbinden = nullptr, *sichtbareEbenenaufHintergrundreduzieren = nullptr,
+                 *EbenenaufHintergrundreduzieren = nullptr, *Ebeneloeschen1 = nullptr;
+  vcl::TStatusBar* StatusBar1 = nullptr;
+  // The MIME type of layers dragged from the list onto the add and delete buttons.
+  static constexpr const char* LayerMimeType = "application/x-mervalo-layer";
+  // A drop on the add button (a layer from the selection) or the delete
+  // button; only our own layer type is taken. True when it was.
+  bool DropOn(QObject* button, const QMimeData* data);
 
   // Property button handlers.
   void LayerNotFix_AdvGlowButtonClick(QObject* Sender);
@@ -194,6 +252,11 @@ protected:
 private:
   void build();
   void buildChannelAndObjectPages();
+  void buildLayerMenus();
+  bool addLayerFromSource(QObject* sender, TImageEnView* c, const QString& name);
+  // Drops on the add and delete buttons and Ctrl+J in the list; true when handled.
+  bool layerDropEvent(QObject* o, QEvent* e);
+  void placeAtView(TImageEnView* c);
   void fillList(TIELayerList& layers, bool thumbnails = true);
   void refreshControls(bool thumbnails);
   bool guardBackground(TIELayerList& layers);

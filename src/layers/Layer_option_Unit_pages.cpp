@@ -111,14 +111,3 @@ void TLayer_Option_Form::font_comboboxChange() {
   v->Update();
 }
 
-void TLayer_Option_Form::NewOrChange_Layer(const QString& Typ, int change) {
-  TImageEnView* v = canvas();
-  if (!v || Typ != QLatin1String("Simple Text") || change != 0) return;
-  TIELayerList& layers = v->LayerList();
-  const int i = layers.LayersAdd(ielkText);
-  layers[i].Width = layers.Width();
-  layers[i].Height = layers.Height();
-  layers.SetLayersCurrent(i);
-  v->Update();
-  RefreshLayerControls();
-}

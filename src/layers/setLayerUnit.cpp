@@ -1,21 +1,15 @@
 #include "layers/setLayerUnit.h"
 
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "imagepack/TIELayer.h"
 #include "layers/BlendModeMenu.h"
+#include "layers/OpacityDropDown.h"
 #include "vcl/Dialogs.h"
-
-namespace {
-constexpr int kSliderWidth = 140;
-constexpr int kThumbWidth = 7;
-}  // namespace
 
 TSetLayer_Form::TSetLayer_Form(QWidget* owner, TFadeTarget target)
     : TDialogForm(owner, QStringLiteral("SetLayer_Form"), QStringLiteral("SetLayer_Form")), target_(std::move(target)) {
@@ -46,13 +40,9 @@ TSetLayer_Form::TSetLayer_Form(QWidget* owner, TFadeTarget target)
   // The slider floats over the form, below the edit, while it is dropped down.
   LayerDeckung_AdvTrackBar = new vcl::TAdvTrackBar(this, 0, 100, 100);
   LayerDeckung_AdvTrackBar->setObjectName(QStringLiteral("LayerDeckung_AdvTrackBar"));
-  LayerDeckung_AdvTrackBar->setOrientation(Qt::Horizontal);
-  LayerDeckung_AdvTrackBar->ResetOnRightClick = false;
-  LayerDeckung_AdvTrackBar->setFixedWidth(kSliderWidth);
-  LayerDeckung_AdvTrackBar->hide();
-  LayerDeckung_AdvTrackBar->installEventFilter(this);
   Timer1 = new vcl::TTimer(this, 3500, false);
   Timer1->OnTimer = [this] { Timer1Timer(); };
+  dropDown_ = new TOpacityDropDown(this, LayerDeckung_AdvTrackBar, Timer1, Deckung_AdvLUEdit);
 
   MakeOkButton()->SetTag(545);
   MakeCancelButton()->SetTag(537);
@@ -146,58 +136,10 @@ void TSetLayer_Form::LayerDeckung_AdvTrackBarChange() {
   repaint();
 }
 
-void TSetLayer_Form::deckung_AdvGlowButtonDropDown() {
-  // The pointer goes to the thumb so that the drag starts at once.
-  const QPoint at = mapToGlobal(LayerDeckung_AdvTrackBar->geometry().topLeft());
-  const int thumbX = at.x() + int(LayerDeckung_AdvTrackBar->Position() * 1.4);
-  QCursor::setPos(thumbX, QCursor::pos().y());
-  const QRect edit = Deckung_AdvLUEdit->geometry();
-  LayerDeckung_AdvTrackBar->move(std::max(0, std::min(edit.left(), width() - kSliderWidth)), edit.bottom() + 2);
-  LayerDeckung_AdvTrackBar->show();
-  LayerDeckung_AdvTrackBar->raise();
-  Timer1->SetEnabled(false);
-  LayerDeckung_AdvTrackBar->grabMouse();
-}
+void TSetLayer_Form::deckung_AdvGlowButtonDropDown() { dropDown_->DropDown(); }
 
-int TSetLayer_Form::PositionAt(int x, int sliderWidth) {
-  const int span = std::max(1, sliderWidth - kThumbWidth);
-  return std::clamp(x * 100 / span, 0, 100);
-}
+int TSetLayer_Form::PositionAt(int x, int sliderWidth) { return TOpacityDropDown::PositionAt(x, sliderWidth); }
 
-bool TSetLayer_Form::eventFilter(QObject* watched, QEvent* e) {
-  if (watched != LayerDeckung_AdvTrackBar) return QDialog::eventFilter(watched, e);
-  auto* me = static_cast<QMouseEvent*>(e);
-  switch (e->type()) {
-    case QEvent::MouseButtonPress:
-      Timer1->SetEnabled(false);
-      if (me->button() == Qt::LeftButton) {
-        LayerDeckung_AdvTrackBar->SetPosition(PositionAt(int(me->position().x()), LayerDeckung_AdvTrackBar->width()));
-        return true;
-      }
-      break;
-    case QEvent::MouseMove:
-      if (me->buttons() & Qt::LeftButton) {
-        LayerDeckung_AdvTrackBar->SetPosition(PositionAt(int(me->position().x()), LayerDeckung_AdvTrackBar->width()));
-        return true;
-      }
-      break;
-    case QEvent::MouseButtonRelease:
-      LayerDeckung_AdvTrackBar->releaseMouse();
-      Timer1->SetEnabled(true);
-      return me->button() == Qt::LeftButton;
-    default:
-      break;
-  }
-  return QDialog::eventFilter(watched, e);
-}
+void TSetLayer_Form::Timer1Timer() { dropDown_->Hide(); }
 
-void TSetLayer_Form::Timer1Timer() {
-  LayerDeckung_AdvTrackBar->releaseMouse();
-  LayerDeckung_AdvTrackBar->hide();
-  Timer1->SetEnabled(false);
-}
-
-void TSetLayer_Form::FormClosing() {
-  LayerDeckung_AdvTrackBar->releaseMouse();
-  Timer1->SetEnabled(false);
-}
+void TSetLayer_Form::FormClosing() { dropDown_->Release(); }

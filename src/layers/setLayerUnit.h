@@ -11,6 +11,7 @@
 #include "vcl/Timers.h"
 
 class QMenu;
+class TOpacityDropDown;
 class TIELayerList;
 
 // What the dialog reaches of the main window and the current document.
@@ -51,7 +52,6 @@ public:
   static int PositionAt(int x, int sliderWidth);
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
   // The floating slider lets the pointer go.
   void FormClosing() override;
 
@@ -59,4 +59,5 @@ private:
   TIELayerList* layers() const;
   void repaint();
   TFadeTarget target_;
+  TOpacityDropDown* dropDown_;
 };

@@ -22,6 +22,8 @@ struct TPickHooks {
   // (grey point), or the press and that colour (brightness drag).
   std::function<void(int L, int a, int b)> GreyPointPick;
   std::function<void(QPoint press, int L, int a, int b)> ParamMovePick;
+  // The brightness drag: the chosen slider moves by step (every second row).
+  std::function<void(int step)> BrightnessDrag;
 };
 TPickHooks& PickHooks();
 

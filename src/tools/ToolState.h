@@ -49,6 +49,8 @@ struct TToolState {
 
   // ---- the engine's own ----
   bool ToolMouseDown = false;        // a button is held on the canvas (also the 3D label's)
+  int PressButton = 0;               // the button held (Qt::MouseButton)
+  int ParamMoveStartY = 0;           // the brightness drag's last row
   bool StrokeCopyValid = false;      // the scratch view holds this tool's stroke-start copy
   bool BlackFormPickActive = false;  // the black/white point dialog waits for picks
   bool CropToolUsed = false;         // the press came while the crop interaction was on

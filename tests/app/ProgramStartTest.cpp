@@ -10,6 +10,7 @@
 #include "app/MainWindow_start.h"
 #include "filterhost/PluginList.h"
 #include "filterhost/SyntheticModule.h"
+#include "text/GlyphCache.h"
 #include "platform/ClipboardStore.h"
 #include "platform/HandOver.h"
 #include "platform/SingleInstance.h"
@@ -313,6 +314,24 @@ TEST_F(ProgramStart, ModulesInThePluginFolderAreListedInTheMenuAndTheListFile) {
   QFile list(ProgramDir() + "MVPlugins.mvf");
   ASSERT_TRUE(list.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(list.readAll()), QString::fromUtf8("Blur|Café\nBlur|Soft\nDistort|Wave\n"));
+}
+
+TEST_F(ProgramStart, TheGlyphCacheLivesInFontCache3DAndWritesNothingAtClose) {
+  GlyphCache().Reset();
+  const QString folder = ProgramDir() + "FontCache3D";
+  app::MervaloMain({"RunOK"}, {[&](TForm1& f) {
+                     EXPECT_EQ(GlyphCache().DiskCacheDirectory, folder);
+                     EXPECT_TRUE(QFileInfo(folder).isDir());
+                     EXPECT_TRUE(f.SmoothFontManager3D && f.SmoothFontManager3D->UseDiskCache());
+                     vcl::TFont font;
+                     font.Name = "DejaVu Sans";
+                     TFont3D d;
+                     f.SmoothFontManager3D->FillMemoryCacheChar(font, d, U'A');
+                     return runAndClose(f);
+                   }});
+  EXPECT_FALSE(GlyphCache().UseDiskCache);
+  EXPECT_TRUE(QDir(folder).isEmpty()) << "slots reach the disk only when evicted";
+  GlyphCache().Reset();
 }
 
 TEST_F(ProgramStart, AnEmptyPluginFolderSaysSoInTheMenu) {

@@ -134,6 +134,22 @@ void TImageEnView::invalidateComposite() {
   viewport()->update();
 }
 
+void TImageEnView::UpdateRect(const QRect& bitmapRect) {
+  invalidateComposite();
+  if (lockCount_ > 0) return;
+  const QRectF r(QPointF(XBmp2Scr(bitmapRect.left()), YBmp2Scr(bitmapRect.top())),
+                 QPointF(XBmp2Scr(bitmapRect.right() + 1), YBmp2Scr(bitmapRect.bottom() + 1)));
+  viewport()->update(r.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void TImageEnView::SetRubberBand(int shape, const QRect& bitmapRect, uint32_t color, int width) {
+  rubberTool_ = shape;
+  rubberRect_ = bitmapRect;
+  rubberColor_ = color;
+  rubberWidth_ = width;
+  repaintOverlays();
+}
+
 void TImageEnView::repaintOverlays() {
   if (lockCount_ == 0) viewport()->update();
 }
@@ -806,6 +822,21 @@ void TImageEnView::paintOverlays(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, 1, Qt::DashLine));
     p.drawPolyline(s);
+  }
+  // The pen's rubber band: the shape being dragged, drawn over the picture, never into it.
+  if (rubberTool_ != 0) {
+    const QRectF r(QPointF(XBmp2Scr(rubberRect_.left()), YBmp2Scr(rubberRect_.top())),
+                   QPointF(XBmp2Scr(rubberRect_.right()), YBmp2Scr(rubberRect_.bottom())));
+    p.setPen(QPen(QColor(int(rubberColor_ & 0xFF), int((rubberColor_ >> 8) & 0xFF), int((rubberColor_ >> 16) & 0xFF)),
+                  std::max(1.0, rubberWidth_ * Zoom() / 100.0), Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    switch (rubberTool_) {
+      case 1: p.drawLine(r.topLeft(), r.bottomRight()); break;
+      case 2: p.drawRect(r.normalized()); break;
+      case 3: p.drawEllipse(r.normalized()); break;
+      case 4: p.drawRoundedRect(r.normalized(), r.width() / 4, r.height() / 4); break;
+      default: break;
+    }
   }
   p.restore();
 }

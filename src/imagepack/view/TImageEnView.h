@@ -51,6 +51,12 @@ public:
 
   // Pixels or layers changed: re-read sizes and repaint (deferred while locked).
   void Update();
+  // Only a part of the picture changed (bitmap coordinates): that part is shown again.
+  void UpdateRect(const QRect& bitmapRect);
+  // The pen's rubber band over the picture (shape 1 line, 2 rectangle, 3
+  // ellipse, 4 rounded rectangle; 0 none), bitmap coordinates, colour 0x00BBGGRR.
+  void SetRubberBand(int shape, const QRect& bitmapRect, uint32_t color, int width);
+  int RubberBandShape() const { return rubberTool_; }
   void LockPaint();
   void UnlockPaint();  // the last unlock repaints when something changed meanwhile
   int PaintLocked() const { return lockCount_; }
@@ -309,6 +315,9 @@ private:
   TIESelectionOptions selOptions_ = iesoSizeable | iesoMoveable | iesoCanScroll | iesoAnimated;
   TIEGripStyle layerGrips_, selGrips_;
   bool forceAlt_ = false;
+  int rubberTool_ = 0, rubberWidth_ = 1;
+  QRect rubberRect_;
+  uint32_t rubberColor_ = 0;
   QCursor viewCursor_;
 
   bool visibleSelection_ = true;
