@@ -154,8 +154,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   AboutForm->SetSystemText(form->OS);
   const bool splash = !(form->snap || form->justload || form->about_checkbox);
   if (splash) {
-    AboutForm->show();
-    AboutForm->repaint();
+    AboutForm->ShowAsSplash();
     AboutForm->ProgressBar1->SetPosition(5);
   }
   log().push_back(shown(QStringLiteral("TAboutForm")));

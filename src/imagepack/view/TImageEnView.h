@@ -75,7 +75,6 @@ public:
   int ViewX() const { return geo_.ViewX(); }
   int ViewY() const { return geo_.ViewY(); }
   void SetViewXY(int x, int y);
-  // Client size that shows the picture at the current zoom without scroll bars.
   // Zooms so that the picture fills the client's width (height).
   void FitWidth();
   void FitHeight();
@@ -84,6 +83,7 @@ public:
   // The pixel grid, drawn while the zoom is above 400 %.
   bool DisplayGrid() const { return displayGrid_; }
   void SetDisplayGrid(bool b);
+  // Client size that shows the picture at the current zoom without scroll bars.
   int IdealComponentWidth() const;
   int IdealComponentHeight() const;
   double XScr2Bmp(double x) const { return geo_.XScr2Bmp(x); }
