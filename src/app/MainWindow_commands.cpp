@@ -447,7 +447,7 @@ const std::vector<TCommandRow> kRows = {
      .slot = &TForm1::Autofit_AdvGlowButton},
     // Its scale and its right press: TForm1::buildZoomCommands.
     {.kind = kTrackBar, .name = "Zoom_AdvTrackBar", .parent = "Zoom_AdvToolBar", .rules = E | D,
-     .hint = "Zoom 0%", .min = -99, .max = 100, .value = 0, .width = 140, .slot = &TForm1::Zoom_AdvTrackBar},
+     .min = -99, .max = 100, .value = 0, .width = 140, .slot = &TForm1::Zoom_AdvTrackBar},
     {.kind = kButton, .name = "Zoom_AdvGlowButton", .parent = "Zoom_AdvToolBar", .caption = "Zoom", .tag = 259,
      CALL(Zoom_ButtonClick), .rules = E | D, .icon = "zoom-in",
      .hint = "Ansicht ändern, vergrößern = linke Maustaste, verkleinern = rechte Maustaste",
@@ -460,7 +460,7 @@ const std::vector<TCommandRow> kRows = {
      .hint = "Zoom Qualität Einstellungen", .slot = &TForm1::ZoomOptions_AdvGlowButton},
     // The full-screen view is the slide show's: built with it.
     {.kind = kButton, .name = "FullScreen_AdvGlowButton", .parent = "Zoom_AdvToolBar", .caption = "Vollbild",
-     .tag = 229, .rules = E | D, .icon = "view-fullscreen", .hint = "Anzeige auf gesamten Bildschirm",
+     .tag = 229, .icon = "view-fullscreen", .hint = "Anzeige auf gesamten Bildschirm",
      .slot = &TForm1::FullScreen_AdvGlowButton},
     {.kind = kCheckBox, .name = "Grid_CheckBox", .parent = "Zoom_AdvToolBar", .caption = "Gitter", .tag = 165,
      .rules = E | D, .hint = "anzeigen eines Gitters bei Zoom>400", .slot = &TForm1::Grid_CheckBox},

@@ -499,8 +499,12 @@ void TForm1::keepFrameOnScreen() {
   if (frame.width() > area.width()) inside.setWidth(std::max(minimumWidth(), area.width() - margins.width()));
   if (inside != size()) resize(inside);
   const QSize outer = inside + margins;
-  const QPoint at(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
-                  std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+  // A frame that fits is kept wholly inside; one larger than the area (its
+  // smallest size is) only keeps its top left, and with it the title bar, in
+  // the area, and is not pushed into the corner.
+  auto keep = [](int at, int lowest, int highest) { return highest < lowest ? std::max(at, lowest) : std::clamp(at, lowest, highest); };
+  const QPoint at(keep(frame.x(), area.left(), area.right() + 1 - outer.width()),
+                  keep(frame.y(), area.top(), area.bottom() + 1 - outer.height()));
   if (at != frame.topLeft()) move(at);
 }
 

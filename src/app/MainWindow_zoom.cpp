@@ -33,6 +33,8 @@ QString sliderHint(double zoom, int position) {
 void TForm1::buildZoomCommands() {
   if (Zoom_AdvTrackBar) {
     Zoom_AdvTrackBar->setMinimumWidth(120);
+    // Its hint is built as it moves; this is the one it starts with.
+    Zoom_AdvTrackBar->SetHint(QStringLiteral("Zoom 0%"));
     connect(Zoom_AdvTrackBar, &QSlider::valueChanged, this,
             [this] { Guarded("Zoom_AdvTrackBarChange", [this] { Zoom_AdvTrackBarChange(); }); });
     // The press is seen before the slider's own: a right press resets it to 100 %.
