@@ -44,10 +44,8 @@ void TForm1::buildZoomCommands() {
     });
   }
   if (Autofit_AdvGlowButton)
-    vcl::OnMousePress(Autofit_AdvGlowButton, [this](Qt::MouseButton b) {
-      if (b != Qt::RightButton) return false;
-      Guarded("Autofit_AdvGlowButtonMouseDown", [this, b] { Autofit_AdvGlowButtonMouseDown(b); });
-      return true;
+    vcl::OnRightPress(Autofit_AdvGlowButton, [this] {
+      Guarded("Autofit_AdvGlowButtonMouseDown", [this] { Autofit_AdvGlowButtonMouseDown(Qt::RightButton); });
     });
   if (Grid_CheckBox)
     connect(Grid_CheckBox, &QCheckBox::clicked, this,

@@ -288,6 +288,14 @@ void OnMousePress(QWidget* w, std::function<bool(Qt::MouseButton)> fn) {
   if (w) w->installEventFilter(new TPressFilter(w, std::move(fn)));
 }
 
+void OnRightPress(QWidget* w, std::function<void()> onRight) {
+  OnMousePress(w, [onRight = std::move(onRight)](Qt::MouseButton b) {
+    if (b != Qt::RightButton) return false;
+    onRight();
+    return true;
+  });
+}
+
 TStatusBar::TStatusBar(QWidget* parent, int panels) : QStatusBar(parent) {
   for (int i = 0; i < panels; ++i) {
     auto* l = new QLabel(this);
