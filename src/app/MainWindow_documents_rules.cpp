@@ -155,7 +155,6 @@ const std::vector<TDocControl>& DocControlTable() {
         {"EbenevomClipboard1", P | C | K},
         // buttons
         {"Save_Encrypt_AdvGlowButton", E | D},
-        {"Histogramm_AdvGlowButton", E},
         {"IPTC_AdvGlowButton", E | D | X},
         {"Exif_AdvGlowButton", E | D | X},
         {"GMaps_AdvGlowButton", E | D | X},
