@@ -1,11 +1,14 @@
 #include "app/LayerPaletteLink.h"
 
 #include <QAction>
+#include <QToolBar>
 
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_start.h"
+#include "app/MyTools.h"
+#include "imagepack/TIEEditScope.h"
 #include "app/Cursors.h"
 #include "layers/LayerDialogs.h"
 #include "layers/LayerMove_Unit.h"
@@ -31,6 +34,53 @@ void InstallLayerPalette() {
     if (!Form1) return;
     if (Form1->LyrsMove_AdvGlowButton) Form1->LyrsMove_AdvGlowButton->SetDown(notLocked);
     if (Form1->SetLayerFix_MenuItem) Form1->SetLayerFix_MenuItem->setChecked(!notLocked);
+  };
+  h.EditChannel = []() -> QChar& { return EditChannel; };
+  h.MakeChannelLayer = [] {
+    // One step of the layer as it is; the action layer then holds the channel.
+    if (!Form1 || !ActiveChild) return;
+    TIEEditScope step(ActiveChild->Proc(), QStringLiteral("ChannelLayer_") + EditChannel);
+    Form1->SetTemplayer(Form1, true, false);
+    step.Commit();
+  };
+  h.ChannelShown = [] {
+    if (!Form1) return;
+    Form1->HistDraw();
+    Form1->Set_Progressbar1(0);
+  };
+  h.AlphaOn = [] {
+    if (Form1) Form1->Alpha_AdvOfficeCheckBoxClick(Layer_Option_Form);
+  };
+  h.ToolBarEnabled = [](bool on) {
+    if (Form1 && Form1->Werkzeug_AdvToolBar) Form1->Werkzeug_AdvToolBar->setEnabled(on);
+  };
+  h.KeepChannels = [](const TIEBitmap& s, TIEBitmap& t, const QString& letters, bool zero) {
+    return mytools::KeepChannels(s, t, letters, zero);
+  };
+  h.ChannelToGray = [](const TIEBitmap& s, TIEBitmap& t, int bytes) {
+    return mytools::ChannelToGray(s, t, mytools::TChannelCopy(bytes));
+  };
+  h.SplitLab = [](const TIEBitmap& s, TIEBitmap& t, QChar ch, bool rebuild) { return mytools::SplitLab(s, t, ch, rebuild); };
+  h.SplitCMYK = [](const TIEBitmap& s, TIEBitmap& t, QChar ch, bool rebuild) {
+    return mytools::SplitCMYK(s, t, ch, rebuild);
+  };
+  h.MergeLab = [](const TIEBitmap& s, TIEBitmap& t, const QString& l) { return mytools::MergeLab(s, t, l); };
+  h.MergeCMYK = [](const TIEBitmap& s, TIEBitmap& t, const QString& l) { return mytools::MergeCMYK(s, t, l); };
+  // After an operation on one channel the palette writes it back.
+  RunnerHooks().ReselectChannel = [](QChar ch) {
+    if (Layer_Option_Form) Layer_Option_Form->ImageEnMView1ImageBackSelect(ch);
+  };
+  h.ObjectValues = []() -> layerpalette::TObjectValues {
+    TForm1* f = Form1;
+    return {&f->ra_softshadow, &f->offsx_softshadow, &f->offsy_softshadow, &f->cr_pen_color, &f->object_tr,
+            &f->layer_tr, &f->Cr_Font, &f->layer_da, &f->cr, &f->myobj};
+  };
+  h.ObjectMoving = [] { return ActiveChild && ActiveChild->obj_move; };
+  h.PenColorShown = [](vcl::TColor c) {
+    if (Form1 && Form1->HSVBox1) Form1->HSVBox1->SetColor(c);
+  };
+  h.ObjectOpacityShown = [](int position) {
+    if (Form1 && Form1->Transparent_AdvTrackBar) Form1->Transparent_AdvTrackBar->SetPosition(position);
   };
   h.ApplyLanguage = [] {
     if (Form1) Form1->akt_sprache();
@@ -160,6 +210,14 @@ void LayerPaletteSelect(int layer) {
   // Slots whose layer is gone are free again (not while an object layer is being made).
   if (ActiveChild && ActiveChild->Layers().CurrentLayer().Tag < layerpalette::kTagNewLayer)
     Layer_Option_Form->FreeLyrSettingForms();
+}
+
+void LayerPaletteNewObject(int hobj) {
+  if (Layer_Option_Form) Layer_Option_Form->setObjectproperties(hobj);
+}
+
+void LayerPaletteObjectSelected() {
+  if (Layer_Option_Form) Layer_Option_Form->Text2Controls();
 }
 
 void LayerPaletteDoubleClick() {

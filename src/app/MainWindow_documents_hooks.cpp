@@ -6,8 +6,6 @@
 #include "app/MainWindow.h"
 
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
-void TForm1::RefreshControls() {}
-void TForm1::Refresh_Channel(int what) { Q_UNUSED(what); }
 void TForm1::SmoothLabel3DDblClick() {}
 // The 3D label holds the canvas's button flag while it is dragged.
 void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = true; }
