@@ -19,6 +19,7 @@
 #include "app/Language.h"
 #include "layers/LayerDialogs.h"
 #include "views/Acquire.h"
+#include "views/ToolbarLook.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
@@ -112,6 +113,8 @@ struct TToolBarLookColours {
   vcl::TColor dock, face, hot, down;
 };
 TToolBarLookColours ToolBarLookColours(int look);
+// A look's colours as an own look to start the customiser from.
+looks::TToolbarLook ToolbarLookOf(int look);
 }
 
 // Where a settings key's value lives.
@@ -409,6 +412,9 @@ public:
   void MervaloLightClick();
   void Toolbars2Click();
   void Datei_AdvToolBarOptionClick() { ToolbarOptionUsed = true; }
+  // The items of a tool bar's option menu: one check item per button, which
+  // shows or hides it and marks the option menu as used.
+  QList<QAction*> ToolbarOptionActions(QToolBar* bar);
   void ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar);
   // A View-menu toggle that has flipped its own mark: its tool bar follows.
   void ToolbarToggled(QAction* toggle, QToolBar* bar);
@@ -427,6 +433,20 @@ public:
   void SetForm_Style();
   QString PreviousStyleName;
   int StyleManagerCalls = 0;
+  // The own look (look 8): read from cfg/Mervalotmp.sty and .mty.
+  looks::TToolbarLook CustomToolbarLook;
+  looks::TMenuLook CustomMenuLook;
+  QString CfgFolder() const;
+  // The colours of the current look (the own look's for look 8).
+  app::TToolBarLookColours currentLookColours() const;
+  // Reads the own look's two files; a file that is there but cannot be read
+  // says "Fehler ! Mervalo neu starten." once per run.
+  void loadCustomLook();
+  bool LookReadErrorShown = false;
+  // "Eigener Stil" chosen: a ".sty" (and its ".mty") becomes the own look.
+  void chooseCustomLookFile();
+  // "Eigenes Design von Stil2 bearbeiten": the customiser, modally.
+  void Customizer1Click();
 
   // ---- plug-in menu (MainWindow_plugins.cpp) ----
   void CreatePspi_Items();

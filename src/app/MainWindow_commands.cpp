@@ -233,7 +233,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Symbolleistenfixieren1", .parent = "Toolbars2", .caption = "Symbolleisten fixieren",
      .tag = 1430, CALL(Symbolleistenfixieren1Click, nullptr), .flags = Check, .slot = &TForm1::Symbolleistenfixieren1},
     {.kind = kItem, .name = "Customizer2", .parent = "Toolbars2", .caption = "Customizer",
-     .flags = cfHidden | cfNoText, .slot = &TForm1::Customizer2},
+     CALL(Customizer1Click), .flags = cfHidden | cfNoText, .slot = &TForm1::Customizer2},
     // Menu items flip their own mark before they report; the light mode decides it itself.
     {.kind = kItem, .name = "MervaloLight", .parent = "Ansicht1", .caption = "Mervalo_Light",
      .handlerName = "MervaloLightClick",
@@ -349,7 +349,8 @@ const std::vector<TCommandRow> kRows = {
     DROPLOOK("DropLook19", "Office2013Gray", 19),
     SEPARATOR("Ansicht1"),
     {.kind = kItem, .name = "Customize_Toolbarstyle", .parent = "Ansicht1",
-     .caption = "Eigenes Design von Stil2 bearbeiten", .tag = 774, .slot = &TForm1::Customize_Toolbarstyle},
+     .caption = "Eigenes Design von Stil2 bearbeiten", .tag = 774, CALL(Customizer1Click),
+     .slot = &TForm1::Customize_Toolbarstyle},
 
     // ---- Plug-in menu: its fixed items; the plug-ins follow at start ----
     {.kind = kMenu, .name = "PS_Plugin_Menu", .caption = "PS_Plugins", .tag = -1, .rules = E | D,

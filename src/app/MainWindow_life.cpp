@@ -369,7 +369,8 @@ void TForm1::FormActivate() {
 
 bool TForm1::FormCloseQuery() {
   if (!CloseDocumentsForShutdown()) return false;
-  if (FirstActivationDone) Save_AdvToolBars();
+  // The layout is stored at close only after an option menu of a tool bar was used.
+  if (FirstActivationDone && ToolbarOptionUsed) Save_AdvToolBars();
   return true;
 }
 
@@ -627,7 +628,7 @@ app::TLanguageEnv TForm1::LanguageEnv() {
     QWidget* dialog = app::LongLivedWindow(QStringLiteral("TLayerName_Form"));
     return dialog ? dialog->findChild<QMenu*>(QStringLiteral("Operation_AdvPopupMenu")) : nullptr;
   };
-  const app::TToolBarLookColours look = app::ToolBarLookColours(ToolBarLook);
+  const app::TToolBarLookColours look = currentLookColours();
   env.DockColor = look.dock;
   env.ToolBarGlow = {true, look.face, look.hot, look.down};
   return env;
