@@ -415,6 +415,10 @@ public:
   // Gives the browser what it reaches of this window (the start does it once
   // it is made; the browser command again before each showing).
   void ConnectBrowser();
+  // The resize command and the resize itself (resizefactorx x resizefactory).
+  void ConnectResize();
+  void Size_AdvGlowButtonMouseDown();
+  void decClick();
   int aktpic = 0;  // index of the page-list picture to open next
   // ==== end of the picture browser ====
   void NewInst() {}

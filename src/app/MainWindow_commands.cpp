@@ -432,7 +432,7 @@ const std::vector<TCommandRow> kRows = {
      .tag = 1064, .flags = Check, .hint = "Helligkeit im Bild mit Maus verändern",
      .slot = &TForm1::ParamMove_AdvGlowButton},
     {.kind = kButton, .name = "Size_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Größe", .tag = 236,
-     .rules = E | D, .hint = "Bildgröße ändern", .slot = &TForm1::Size_AdvGlowButton},
+     CALL(Size_AdvGlowButtonMouseDown), .rules = E | D, .hint = "Bildgröße ändern", .slot = &TForm1::Size_AdvGlowButton},
     {.kind = kButton, .name = "PSPlugin_AdvGlowButton", .parent = "Filter_AdvToolBar", .tag = 256, .imageIndex = 9,
      .slot = &TForm1::PSPlugin_AdvGlowButton},
     {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
