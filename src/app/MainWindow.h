@@ -270,6 +270,9 @@ public:
                  *Seitenverhltnisbeibehalten1 = nullptr, *Layer_Options_MenuItem = nullptr;
   QMenu *Objekte_Menu = nullptr, *AdvMergeLayer_PopupMenu = nullptr, *MergeLay_AdvPopupMenu = nullptr;
   vcl::TAdvGlowButton* ObjPaste_AdvGlowMenuButton = nullptr;
+  // The object defaults shared with the palette's object page: soft shadow and the font of text objects.
+  int ra_softshadow = 3, offsx_softshadow = 0, offsy_softshadow = 0;
+  QFont Cr_Font;
 
 private:
   void buildLayerCommands();
@@ -779,8 +782,16 @@ public:
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
+  // Painting and film looks (MainWindow_paint.cpp): the dialog first; OK
+  // records the step, makes the action layer and applies at full size.
+  void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
+  void Paintingeasy1Click(QObject* Sender);       // step "Painting_easy"
+  void Stiftzeichnungeasy1Click(QObject* Sender); // step "PencilSketch"
+  void Vintage1Click(QObject* Sender);            // step "Vintage pur", the document flattened
+  void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
 private:
   void buildFilterCommands();
+  bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====
   // ==== gradient commands (MainWindow_gradient.cpp) ====
