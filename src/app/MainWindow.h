@@ -514,6 +514,10 @@ public:
   // Gives the browser what it reaches of this window (the start does it once
   // it is made; the browser command again before each showing).
   void ConnectBrowser();
+  // The resize command and the resize itself (resizefactorx x resizefactory).
+  void ConnectResize();
+  void Size_AdvGlowButtonMouseDown();
+  void decClick();
   int aktpic = 0;  // index of the page-list picture to open next
   // ==== end of the picture browser ====
   void NewInst() {}
@@ -838,8 +842,16 @@ public:
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
+  // Painting and film looks (MainWindow_paint.cpp): the dialog first; OK
+  // records the step, makes the action layer and applies at full size.
+  void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
+  void Paintingeasy1Click(QObject* Sender);       // step "Painting_easy"
+  void Stiftzeichnungeasy1Click(QObject* Sender); // step "PencilSketch"
+  void Vintage1Click(QObject* Sender);            // step "Vintage pur", the document flattened
+  void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
 private:
   void buildFilterCommands();
+  bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====
   // ==== gradient commands (MainWindow_gradient.cpp) ====
