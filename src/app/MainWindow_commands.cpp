@@ -436,7 +436,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "PSPlugin_AdvGlowButton", .parent = "Filter_AdvToolBar", .tag = 256, .imageIndex = 9,
      .slot = &TForm1::PSPlugin_AdvGlowButton},
     {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
-     .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .rules = E | D, .hint = "Histogramm anzeigen"},
+     .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .hint = "Histogramm anzeigen"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},
