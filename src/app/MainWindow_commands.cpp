@@ -112,7 +112,7 @@ const std::vector<TCommandRow> kRows = {
     // ---- Selection menu ----
     {.kind = kMenu, .name = "Auswahl1", .caption = "&Auswahl", .tag = 1419, .slot = &TForm1::Auswahl},
     {.kind = kItem, .name = "selektionalsEbene2", .parent = "Auswahl1", .caption = "Selektion als Ebene", .tag = 191,
-     .slot = &TForm1::selektionalsEbene2},
+     CALL(selektionalsEbene1Click), .slot = &TForm1::selektionalsEbene2},
     // Enabled by the clipboard; the command itself does nothing without a current document.
     {.kind = kItem, .name = "BildausZwischenablage1", .parent = "Auswahl1", .caption = "Bild aus Zwischenablage",
      .tag = 1420, CALL(BildausZwischenablage1Click), .rules = K, .icon = "edit-paste",
@@ -136,9 +136,9 @@ const std::vector<TCommandRow> kRows = {
      .handlerName = "SoftFaktor10Click", .handler = [](TForm1& f, QObject*) { f.SoftFactor = 16; },
      .flags = Check | cfNoText, .group = 1, .slot = &TForm1::SoftFaktor10},
     {.kind = kItem, .name = "Ebenendrehbar1", .parent = "Auswahl1", .caption = "Ebenen drehbar", .tag = 1423,
-     .flags = Check, .slot = &TForm1::Ebenendrehbar1},
+     CALL(Ebenendrehbar1Click), .flags = Check, .slot = &TForm1::Ebenendrehbar1},
     {.kind = kItem, .name = "SetLayerFix_MenuItem", .parent = "Auswahl1", .caption = "sel. Ebene fix/unbeweglich",
-     .tag = 1424, .flags = Check, .slot = &TForm1::SetLayerFix_MenuItem},
+     .tag = 1424, CALL(SetLayerFix_MenuItemClick, sender), .flags = Check, .slot = &TForm1::SetLayerFix_MenuItem},
     {.kind = kItem, .name = "Objekteselektieren1", .parent = "Auswahl1", .caption = "Objekte selektieren",
      .tag = 1425, .flags = Check, .slot = &TForm1::Objekteselektieren1},
     {.kind = kItem, .name = "Objekteselektierbar1", .parent = "Auswahl1", .caption = "Objekte selektierbar",
@@ -164,6 +164,13 @@ const std::vector<TCommandRow> kRows = {
     // ---- Tone and colour commands ----
     {.kind = kMenu, .name = "Farbe_Menu", .caption = "&Farbe", .tag = 1475},
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
+    // ---- Filters ----
+    {.kind = kMenu, .name = "Filter_Menu", .caption = "&Filter", .tag = 4000, .rules = E | D},
+    {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4043},
+    {.kind = kItem, .name = "masksharpen2", .parent = "Schaerfen_Menu", .caption = "Schärfen USM* (unscharf maskieren)",
+     .tag = 121, CALL(masksharpen1Click, sender)},
+    {.kind = kItem, .name = "Konturenfinden2", .parent = "Filter_Menu", .caption = "Konturen finden", .tag = 198,
+     CALL(Konturenfinden1Click, sender)},
     // Gradients and patterns.
     {.kind = kItem, .name = "Verlauf1", .parent = "Farbe_Menu", .caption = "Verlauf", .tag = 1700,
      CALL(Verlauf1Click, sender), .rules = E | D},
@@ -182,6 +189,7 @@ const std::vector<TCommandRow> kRows = {
      CALL(Curves_ToolButtonClick, sender), .rules = E | D},
     // The layer commands fill this menu.
     {.kind = kMenu, .name = "Layer_Menu", .caption = "&Ebenen", .tag = 90, .rules = E | D, .slot = &TForm1::Layer_Menu},
+    {.kind = kMenu, .name = "Objekte_Menu", .caption = "&Objekte", .tag = 6055, .slot = &TForm1::Objekte_Menu},
     {.kind = kMenu, .name = "Sprache2", .caption = "Sprache", .tag = 19, .handlerName = "Sprache2Click",
      .handler = [](TForm1& f, QObject*) { f.hhTopic = QStringLiteral("sprache.htm"); }, .slot = &TForm1::Sprache2},
     {.kind = kItem, .name = "Deutsch2", .parent = "Sprache2", .caption = "Deutsch", .tag = 20, CALL(Deutsch1Click),
@@ -437,6 +445,8 @@ const std::vector<TCommandRow> kRows = {
      .rules = E | D, .hint = "Bildgröße ändern", .slot = &TForm1::Size_AdvGlowButton},
     {.kind = kButton, .name = "PSPlugin_AdvGlowButton", .parent = "Filter_AdvToolBar", .tag = 256, .imageIndex = 9,
      .slot = &TForm1::PSPlugin_AdvGlowButton},
+    {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
+     .tag = 4044, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
     {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
      .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .hint = "Histogramm anzeigen"},
     {.kind = kButton, .name = "Curves_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Kurven",
@@ -608,7 +618,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "QuickMask_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "Maske",
      .tag = 1467, .hint = "Maskierungsmodus", .imageIndex = 2, .slot = &TForm1::QuickMask_AdvGlowButton},
     {.kind = kButton, .name = "LyrsMove_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "Ebene",
-     .tag = 1468, .flags = cfCheckable, .hint = "Ebene verschieben", .imageIndex = 3,
+     .tag = 1468, CALL(LyrsMove_AdvGlowButtonMouseUp), .flags = cfCheckable, .hint = "Ebene verschieben",
+     .imageIndex = 3,
      .slot = &TForm1::LyrsMove_AdvGlowButton},
     // Its Tag and picture follow the text kind chosen in the settings.
     {.kind = kButton, .name = "Glow_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "T", .tag = 302,
@@ -629,6 +640,15 @@ const std::vector<TCommandRow> kRows = {
 
 }  // namespace
 
-const std::vector<TCommandRow>& MainCommandTable() { return kRows; }
+const std::vector<TCommandRow>& MainCommandTable() {
+  // The layer commands' rows come after every menu and tool bar they go into.
+  static const std::vector<TCommandRow> all = [] {
+    std::vector<TCommandRow> rows = kRows;
+    const std::vector<TCommandRow>& layers = LayerCommandRows();
+    rows.insert(rows.end(), layers.begin(), layers.end());
+    return rows;
+  }();
+  return all;
+}
 
 }  // namespace commands

@@ -82,9 +82,11 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildBlendMenus();
   buildToolEngine();
   buildAdjustCommands();
+  buildFilterCommands();
   buildGradientCommands();
   buildToneCommands();
   buildScanCommands();
+  buildLayerCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
