@@ -270,6 +270,9 @@ public:
                  *Seitenverhltnisbeibehalten1 = nullptr, *Layer_Options_MenuItem = nullptr;
   QMenu *Objekte_Menu = nullptr, *AdvMergeLayer_PopupMenu = nullptr, *MergeLay_AdvPopupMenu = nullptr;
   vcl::TAdvGlowButton* ObjPaste_AdvGlowMenuButton = nullptr;
+  // The object defaults shared with the palette's object page: soft shadow and the font of text objects.
+  int ra_softshadow = 3, offsx_softshadow = 0, offsy_softshadow = 0;
+  QFont Cr_Font;
 
 private:
   void buildLayerCommands();
