@@ -895,6 +895,7 @@ public:
   void KontrastKorrektur1Click(QObject* Sender);
   void MitteltonKorrektur1Click(QObject* Sender);
   void Histogramm_ToolButtonClick(QObject* Sender);
+  void Curves_ToolButtonClick(QObject* Sender);
 private:
   void buildToneCommands();
 public:

@@ -199,6 +199,8 @@ const std::vector<TCommandRow> kRows = {
      .tag = 1705, CALL(MitteltonKorrektur1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "ShowHistogram2", .parent = "Farbe_Menu", .caption = "zeige Histogramm", .tag = 1706,
      CALL(Histogramm_ToolButtonClick, sender), .rules = E | D},
+    {.kind = kItem, .name = "Gradationskurven2", .parent = "Farbe_Menu", .caption = "Gradationskurven", .tag = 1708,
+     CALL(Curves_ToolButtonClick, sender), .rules = E | D},
     // The layer commands fill this menu.
     {.kind = kMenu, .name = "Layer_Menu", .caption = "&Ebenen", .tag = 90, .rules = E | D, .slot = &TForm1::Layer_Menu},
     {.kind = kMenu, .name = "Objekte_Menu", .caption = "&Objekte", .tag = 6055, .slot = &TForm1::Objekte_Menu},
@@ -524,7 +526,9 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
      .tag = 4044, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
     {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
-     .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .rules = E | D, .hint = "Histogramm anzeigen"},
+     .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .hint = "Histogramm anzeigen"},
+    {.kind = kButton, .name = "Curves_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Kurven",
+     .tag = 1709, CALL(Curves_ToolButtonClick, sender), .rules = E | D, .hint = "Gradationskurven"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},
