@@ -872,6 +872,7 @@ public:
   void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
   void Paintingeasy1Click(QObject* Sender);       // step "Painting_easy"
   void Stiftzeichnungeasy1Click(QObject* Sender); // step "PencilSketch"
+  void StiftzeichnungPro1Click(QObject* Sender);  // step "PencilPro", the dialog's picture
   void Vintage1Click(QObject* Sender);            // step "Vintage pur", the document flattened
   void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
 private:

@@ -180,7 +180,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Stiftzeichnungeasy1", .parent = "Malen_Menu", .caption = "Stiftzeichnung easy",
      .tag = 4063, CALL(Stiftzeichnungeasy1Click, sender)},
     {.kind = kItem, .name = "StiftzeichnungPro1", .parent = "Malen_Menu", .caption = "Stiftzeichnung Pro",
-     .tag = 4064},
+     .tag = 4064, CALL(StiftzeichnungPro1Click, sender)},
     {.kind = kItem, .name = "Vintage1", .parent = "Malen_Menu", .caption = "Vintage pur", .tag = 4065,
      CALL(Vintage1Click, sender)},
     {.kind = kItem, .name = "BleachBypass1", .parent = "Malen_Menu", .caption = "Bleach Bypass", .tag = 4066,
