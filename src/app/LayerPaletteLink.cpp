@@ -32,10 +32,11 @@ void InstallLayerPalette() {
     if (Form1->LyrsMove_AdvGlowButton) Form1->LyrsMove_AdvGlowButton->SetDown(notLocked);
     if (Form1->SetLayerFix_MenuItem) Form1->SetLayerFix_MenuItem->setChecked(!notLocked);
   };
-  // The settings windows of adjustment layers and the layer settings editor
-  // answer through the main window's layer-parameter command.
-  h.OpenSlotSettings = [](int) {
-    if (Form1) Form1->Layer_ParamChange1Click();
+  h.ApplyLanguage = [] {
+    if (Form1) Form1->akt_sprache();
+  };
+  h.HelpTopic = [](const QString& topic) {
+    if (Form1) Form1->hhTopic = topic;
   };
   h.OpenLayerSettings = [] {
     if (!Form1) return;
@@ -154,7 +155,11 @@ void LayerPaletteDocumentSwitched() {
 }
 
 void LayerPaletteSelect(int layer) {
-  if (Layer_Option_Form) Layer_Option_Form->IELayerMView1ImageSelect(layer);
+  if (!Layer_Option_Form) return;
+  Layer_Option_Form->IELayerMView1ImageSelect(layer);
+  // Slots whose layer is gone are free again (not while an object layer is being made).
+  if (ActiveChild && ActiveChild->Layers().CurrentLayer().Tag < layerpalette::kTagNewLayer)
+    Layer_Option_Form->FreeLyrSettingForms();
 }
 
 void LayerPaletteDoubleClick() {

@@ -18,6 +18,7 @@
 
 #include "app/Language.h"
 #include "layers/LayerDialogs.h"
+#include "views/Acquire.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
@@ -426,6 +427,10 @@ public:
   // The newest document is returned and becomes current; null when nothing
   // was made ("close", a file that could not be read).
   TMDIChild* CreateMDIChild(const QString& Name, bool newWindow);
+  // A document called Name holding picture (a scan, a capture): made by a
+  // command, so it starts changed; the name selects no source. Null for an
+  // empty picture.
+  TMDIChild* CreatePictureDocument(const QString& Name, const TIEBitmap& picture);
   void New_ToolButtonClick();
   void Load_AdvGlowButtonMouseDown(Qt::MouseButton button);
   void Load_AdvGlowButtonClick() {}
@@ -465,8 +470,37 @@ private:
   void showNewPicture(TMDIChild* child, opening::TSource source);
   void startNewDocument(opening::TSource source, bool previousMaximised);
   void applyDocumentSettings(TMDIChild* newest, const QString& Name);
+  TMDIChild* createDocument(const QString& Name, opening::TSource source);
+  TIEBitmap givenPicture_;  // CreatePictureDocument's picture while the document is made
 public:
   // ==== end of opening pictures ====
+
+  // ==== scanning (MainWindow_scan.cpp) ====
+  // "Scannen": the chosen source's dialog, the transfer, a document named by
+  // the scan name. The source window opens first when none is chosen.
+  void Scan1Click();
+  // "Scanner auswählen": the source window ("Scanner Check").
+  void SelectSource1Click();
+  // The "Scanner" tool button: the right button (or no chosen source) opens
+  // the source window; then Scan_Timer acquires and asks for a name.
+  void Twain_AdvGlowButtonMouseDown(Qt::MouseButton button);
+  void Scan_TimerTimer();
+  // The chosen source's picture; false (after telling the user why) when none came.
+  bool AcquireScan(TIEBitmap& picture);
+  vcl::TTimer* Scan_Timer = nullptr;
+  vcl::TMenuItem* SelectSource2 = nullptr;
+  acquire::TSourceInfo ChosenSource;  // the source chosen this run (api None: none yet)
+  QString ScannerDevice;              // [Scanner] Device: the id of the source chosen last
+  int ScannerStoredIndex = -1;        // [Scanner] Index as read (the fallback for Device)
+  bool Scanning = false;              // a transfer runs
+private:
+  void buildScanCommands();
+  bool sourceChosen() const;
+  TMDIChild* makeScanDocument(const QString& Name, const TIEBitmap& picture);
+  void showScanStatus();
+  acquire::TAcquireResult runScanTransfer(acquire::IAcquireDevice& device);
+public:
+  // ==== end of scanning ====
 
   // ---- state (names as the rest of the program uses them) ----
   QStringList Args;

@@ -81,6 +81,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildBlendMenus();
   buildToolEngine();
   buildAdjustCommands();
+  buildScanCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };
@@ -395,6 +396,11 @@ void TForm1::FormClose() {
 void TForm1::closeEvent(QCloseEvent* e) {
   if (closing_) {
     e->accept();
+    return;
+  }
+  // A scan still transferring ends first (Esc); its device is in use.
+  if (Scanning) {
+    e->ignore();
     return;
   }
   bool ok = true;

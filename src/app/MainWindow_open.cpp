@@ -76,27 +76,15 @@ void setClientSize(TMDIChild* c, int w, int h) {
   c->resize(std::max(1, w) + std::max(0, frame.width()), std::max(1, h) + std::max(0, frame.height()));
 }
 
+}  // namespace
+
 // The open dialog's filter: every picture the readers know, then each family.
-QString openFilter(bool german) {
+QString opening::OpenDialogFilter(bool german) {
   return TImageEnIO::ReaderFilter(german, {QStringLiteral("Mervalo|*.ien"), QStringLiteral("ZIP|*.zip"),
                                            QStringLiteral("Video|*.avi;*.swf;*.mp4;*.mpg;*.mkv;*.wmv;*.flv;*.mov")});
 }
 
-// The Open button answers the right mouse button too (the video list).
-class TRightPressFilter : public QObject {
-public:
-  TRightPressFilter(QObject* parent, std::function<void()> onRight) : QObject(parent), onRight_(std::move(onRight)) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-      onRight_();
-      return true;
-    }
-    return QObject::eventFilter(o, e);
-  }
-
-private:
-  std::function<void()> onRight_;
-};
+namespace {
 
 // ---- desktop wallpaper ----
 
@@ -162,9 +150,9 @@ TIEBitmap SourcePicture(TSource source) {
 // press opens the dialog in the picture folder.
 void TForm1::buildOpenCommands() {
   if (!Open_AdvGlowButton) return;
-  Open_AdvGlowButton->installEventFilter(new TRightPressFilter(Open_AdvGlowButton, [this] {
+  vcl::OnRightPress(Open_AdvGlowButton, [this] {
     Guarded("Load_AdvGlowButtonMouseDown", [this] { Load_AdvGlowButtonMouseDown(Qt::RightButton); });
-  }));
+  });
 }
 
 // ---- the new-picture dialog ---------------------------------------------------------------
@@ -309,6 +297,18 @@ void TForm1::makeChannelDocuments(const QString& Name) {
 }
 
 TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
+  return createDocument(Name, opening::SourceOfName(Name, QFileInfo(Name).isFile(), newWindow));
+}
+
+TMDIChild* TForm1::CreatePictureDocument(const QString& Name, const TIEBitmap& picture) {
+  if (picture.IsEmpty()) return nullptr;
+  givenPicture_ = picture;
+  TMDIChild* doc = createDocument(Name, opening::TSource::Given);
+  givenPicture_ = TIEBitmap();
+  return doc;
+}
+
+TMDIChild* TForm1::createDocument(const QString& Name, opening::TSource source) {
   QWidget* components = findChild<QWidget*>(QStringLiteral("Components_Button"));
   if (components) components->hide();
   if (Datei_AdvToolBar) Datei_AdvToolBar->setEnabled(true);
@@ -318,8 +318,6 @@ TMDIChild* TForm1::CreateMDIChild(const QString& Name, bool newWindow) {
   const bool previousMaximised = previous && previous->isMaximized();
   const QPoint position = previous ? previous->pos() + QPoint(15, 15) : QPoint(5, 5);
 
-  const bool isFile = QFileInfo(Name).isFile();
-  const opening::TSource source = opening::SourceOfName(Name, isFile, newWindow);
   if (source == opening::TSource::Close) {
     SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
     if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->setEnabled(true);
@@ -439,6 +437,9 @@ TIEBitmap TForm1::newDocumentPicture(opening::TSource source, QSize& client) {
     case opening::TSource::Collage:
     case opening::TSource::SnapDesk:
       pic = provided;
+      break;
+    case opening::TSource::Given:
+      pic = givenPicture_;
       break;
     case opening::TSource::AVIVideo:
     case opening::TSource::MervScan:
@@ -660,7 +661,7 @@ void TForm1::Load_AdvGlowButtonMouseDown(Qt::MouseButton button) {
   int filter = open_filterindex;
   SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
   const bool ok = vcl::PromptOpenFile(german ? QStringLiteral("Bild öffnen") : QStringLiteral("Open picture"),
-                                      openFilter(german), file, &filter, load_dir);
+                                      opening::OpenDialogFilter(german), file, &filter, load_dir);
   SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
   if (!ok || file.isEmpty()) return;
   const QString folder = QFileInfo(file).absolutePath();

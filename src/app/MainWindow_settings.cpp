@@ -123,6 +123,7 @@ std::vector<TIniKey> buildTable() {
       // [Scanner]
       {"Scanner", "Index", T::I, -1, 0, &F::ScannerIndex},
       {"Scanner", "ScanName", T::S, "MervScan", 0, &F::ScanName},
+      {"Scanner", "Device", T::S, "", 0, &F::ScannerDevice},
       {"Scanner", "ScanCount", T::I, 0, 0, &F::ScanCount},
       // [New]
       {"New", "New_Image_Color", T::I, 16777215, 0, TColorField{[](F& f) { return &f.NewImage.New_image_color; }}},
@@ -671,7 +672,9 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
   ShowRecentFiles();
   if (plugin_dir.isEmpty() || plugin_dir == QLatin1String("?") || !QFileInfo(plugin_dir).isDir())
     plugin_dir = progdir + QStringLiteral("Plug-Ins");
-  // The scanner source is chosen once; the remembered index starts over.
+  // The scanner source is chosen once a run; the stored index and device
+  // only preselect it in the source window.
+  ScannerStoredIndex = ScannerIndex;
   ScannerIndex = -1;
 
   // Style menus.

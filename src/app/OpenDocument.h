@@ -2,6 +2,7 @@
 // What a document keeps of the file it was read from: the picture
 // parameters (format, resolution, EXIF, DICOM tags, ...). The document window
 // holds no file I/O of its own, so the opening commands attach these to it.
+#include <QString>
 #include <functional>
 
 #include "imagepack/io/TIOParams.h"
@@ -19,4 +20,6 @@ namespace opening {
 enum class TSource;
 void SetSourceProvider(TSource source, std::function<TIEBitmap()> provider);
 TIEBitmap SourcePicture(TSource source);  // empty without a provider
+// The filter of the picture open dialog ("All pictures" first, then each family).
+QString OpenDialogFilter(bool german);
 }  // namespace opening

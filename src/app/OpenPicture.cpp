@@ -36,6 +36,7 @@ const std::vector<TSourceRow>& SourceTable() {
 }
 
 bool StartsChanged(TSource source) {
+  if (source == TSource::Given) return true;  // no marker names it: it is made by a command
   for (const TSourceRow& row : SourceTable())
     if (row.source == source) return row.madeByCommand;
   return false;  // a file, or a blank picture

@@ -31,6 +31,7 @@ enum class TSource {
   Collage,       // the collage window's picture
   SnapDesk,      // a copy of the screen capture
   Blank,         // a blank picture of the new-picture dialog's size
+  Given,         // the picture a command hands in (a scan, say), whatever the name says
 };
 
 struct TSourceRow {

@@ -171,6 +171,7 @@ void TLayer_Option_Form::SetNewLayDefaults(const QString& Name) {
 
 TLayer_Option_Form::~TLayer_Option_Form() {
   if (Layer_Option_Form == this) Layer_Option_Form = nullptr;
+  lyrslots::SetAvailabilityChanged(nullptr);
 }
 
 void TLayer_Option_Form::build() {
@@ -266,6 +267,9 @@ void TLayer_Option_Form::build() {
   IELayerMView1->setUniformItemSizes(false);
   IELayerMView1->viewport()->installEventFilter(this);
   page->addWidget(IELayerMView1, 1);
+  LaySetListBox = new QListWidget(IELayerMView1);
+  LaySetListBox->setObjectName(QStringLiteral("LaySetListBox"));
+  LaySetListBox->hide();
 
   // Bottom panel: the layer commands.
   auto* bottom = new QWidget(Layer_AdvTabSheet);
@@ -520,12 +524,10 @@ void TLayer_Option_Form::IELayerMView1DblClick() {
     return;
   // The effect-text layers are made again by their dialogs, which have no palette entry yet.
   if (l.Name == QLatin1String("FxGlowText") || l.Name == QLatin1String("FXText")) return;
-  const int slot = l.Tag >= layerpalette::kTagFirstSlot && l.Tag <= layerpalette::kTagLastSlot ? l.Tag : 0;
-  if (slot) {
-    if (Hooks().OpenSlotSettings) Hooks().OpenSlotSettings(slot);
-  } else if (Hooks().OpenLayerSettings) {
-    Hooks().OpenLayerSettings();
-  }
+  // An adjustment layer of this document reopens its settings window.
+  const QString kind = lyrslots::BoundKind(l.Tag, c);
+  if (!kind.isEmpty()) NewOrChange_Layer(kind, 1);
+  else if (Hooks().OpenLayerSettings) Hooks().OpenLayerSettings();
 }
 
 bool TLayer_Option_Form::guardBackground(TIELayerList& layers) {

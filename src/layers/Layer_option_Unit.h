@@ -19,6 +19,7 @@ class QAction;
 #include "forms/FormSettings.h"
 #include "imagepack/TIERenderOperation.h"
 #include "layers/BlendModeMenu.h"
+#include "layers/LyrSettingSlots.h"
 #include "vcl/Controls.h"
 
 class QListWidget;
@@ -86,7 +87,6 @@ struct THooks {
   std::function<void()> CommitActionLayer;       // merges it (and removes it)
   std::function<void()> LayersChanged;           // a layer property changed: mark the document
   std::function<void(bool notLocked)> LockStateShown;  // main window mirrors of the lock state
-  std::function<void(int slot)> OpenSlotSettings;      // double click on an adjustment layer
   std::function<void()> OpenLayerSettings;             // double click on any other layer
   std::function<void()> AfterSelect;                   // status and histogram after a selection
   std::function<void()> LeaveChannelEdit;              // the page change ends a single-channel edit
@@ -108,6 +108,9 @@ struct THooks {
   // false: the layer was just added. True when the user kept the change
   // (the editor has written it into the layer).
   std::function<bool(bool layerchange)> RunLayerSettingsEditor;
+  // Adjustment layers: the chosen language applied again to every window, the help topic.
+  std::function<void()> ApplyLanguage;
+  std::function<void(const QString& topic)> HelpTopic;
 };
 THooks& Hooks();
 
@@ -205,7 +208,18 @@ public:
   // Object layers ("Text", "Simple Text", "Shape", "Line", "PolyLine",
   // "Image") are added and handed to the layer settings editor; "Change" (or
   // any other word) opens it on the current layer.
+  // The adjustment and fill kinds ("Muster", "Vollton", "Verlauf",
+  // "Verlaufsumsetzung", "FarbKorr", "SelColorKorr", "Curves") take a settings
+  // slot and run the slot's window (see LyrSettingSlots.h).
   void NewOrChange_Layer(const QString& Typ, int change);
+  // Frees the slots whose layer is gone and refills LaySetListBox (the argument is not used).
+  void FreeLyrSettingForms(const QString& LyrFormName = QString());
+  QListWidget* LaySetListBox = nullptr;  // hidden: one line per slot
+  // The adjustment-layer items follow the registered settings windows.
+  void SlotKindsAvailable();
+  vcl::TMenuItem *Verlaufsebene2 = nullptr, *VerlausUmsetzung1 = nullptr, *VolltonEbene1 = nullptr,
+                 *MusterEbene1 = nullptr, *Gradationskurven1 = nullptr, *FarbtonSttigung1 = nullptr,
+                 *SelektiveFarbkorrektur1 = nullptr;
   bool layerchange = true;  // the editor works on an existing layer
   void EbeneineinfacheEbenekonvertieren1Click();  // to an image layer
   void LayerDelete_AdvGlowButtonClick();
@@ -254,6 +268,13 @@ private:
   void buildChannelAndObjectPages();
   void buildLayerMenus();
   bool addLayerFromSource(QObject* sender, TImageEnView* c, const QString& name);
+  // The slot half of NewOrChange_Layer.
+  void newOrChangeSlotLayer(TImageEnView* c, const lyrslots::TSlotKind& kind, int change);
+  void makeSlotLayer(TImageEnView* c, const lyrslots::TSlotKind& kind);
+  void slotOK(TImageEnView* c, const lyrslots::TSlotKind& kind, TLyrSettingWindow& w);
+  QRect slotFillRect_;
+  QPoint slotOrigin_;
+  int savedOpacity_ = 255;
   // Drops on the add and delete buttons and Ctrl+J in the list; true when handled.
   bool layerDropEvent(QObject* o, QEvent* e);
   void placeAtView(TImageEnView* c);

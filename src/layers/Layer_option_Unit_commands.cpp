@@ -114,6 +114,14 @@ void TLayer_Option_Form::buildLayerMenus() {
       {&FormEbene1, "FormEbene1", 0, "Form Ebene", -1, kind("Shape")},
       {&LabelEbene1, "LabelEbene1", 0, "Label Ebene", -1, kind("Line")},
       {&PolygonEbene1, "PolygonEbene1", 0, "Polygon Ebene", -1, kind("PolyLine")},
+      {&Verlaufsebene2, "Verlaufsebene2", 0, "Verlaufs-Ebene", -1, kind("Verlauf")},
+      {&VerlausUmsetzung1, "VerlausUmsetzung1", 0, "Verlaufsumsetzungs-Ebene", -1, kind("Verlaufsumsetzung")},
+      {&VolltonEbene1, "VolltonEbene1", 0, "Volltonfarben-Ebene", -1, kind("Vollton")},
+      {&MusterEbene1, "MusterEbene1", 0, "Muster-Ebene", -1, kind("Muster")},
+      {&Gradationskurven1, "Gradationskurven1", 0, "Gradationskurven-Ebene", -1, kind("Curves")},
+      {&FarbtonSttigung1, "FarbtonSttigung1", 0, "Farbton/Sättigungs-Ebene", -1, kind("FarbKorr")},
+      {&SelektiveFarbkorrektur1, "SelektiveFarbkorrektur1", 0, "Selektive Farbkorrektur-Ebene", -1,
+       kind("SelColorKorr")},
   };
   const Row tail[] = {
       {&Ebeneloeschen, "Ebeneloeschen", 0, "Ebene löschen", 11,
@@ -153,6 +161,8 @@ void TLayer_Option_Form::buildLayerMenus() {
                 "Ebene in Bild Ebene konvertieren", -1,
                 [](TLayer_Option_Form* f, QObject*) { f->EbeneineinfacheEbenekonvertieren1Click(); }});
   for (const Row& r : tail) place(Layer_AdvPopupMenu, r);
+  SlotKindsAvailable();
+  lyrslots::SetAvailabilityChanged([this] { SlotKindsAvailable(); });
   connect(Layer_AdvPopupMenu, &QMenu::aboutToShow, this, [this] { Layer_AdvPopupMenuPopup(); });
   addLayer_MenuButton->SetDropDownMenu(Layer_AdvPopupMenu);
   IELayerMView1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -215,6 +225,7 @@ bool TLayer_Option_Form::DropOn(QObject* button, const QMimeData* data) {
 
 void TLayer_Option_Form::Layer_AdvPopupMenuPopup() {
   LayervonClipboard_menuitem->setEnabled(platform::HasClipboardPicture());
+  SlotKindsAvailable();
 }
 
 TLayerName_Form* TLayer_Option_Form::NameDialog() {
@@ -382,10 +393,14 @@ void TLayer_Option_Form::addLayer_MenuButtonClick(QObject* Sender) {
 // ---- object layers and the layer settings editor ----
 
 void TLayer_Option_Form::NewOrChange_Layer(const QString& Typ, int change) {
-  Q_UNUSED(change);
   TImageEnView* c = canvas();
   if (!c) return;
   if (pastePending()) return;
+  if (change == 0) CurLyrSlot = lyrslots::FirstFree();
+  if (const lyrslots::TSlotKind* slotKind = lyrslots::KindOf(Typ)) {
+    newOrChangeSlotLayer(c, *slotKind, change);
+    return;
+  }
   TIELayerList& layers = c->LayerList();
   layerchange = true;
   struct Kind {

@@ -26,6 +26,27 @@ void SetKeepsOwnText(QObject* o, bool keeps) {
 
 bool KeepsOwnText(const QObject* o) { return o && o->property("KeepsOwnText").toBool(); }
 
+namespace {
+class TRightPressFilter : public QObject {
+public:
+  TRightPressFilter(QObject* parent, std::function<void()> onRight) : QObject(parent), onRight_(std::move(onRight)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+      onRight_();
+      return true;
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+private:
+  std::function<void()> onRight_;
+};
+}  // namespace
+
+void OnRightPress(QWidget* w, std::function<void()> onRight) {
+  if (w) w->installEventFilter(new TRightPressFilter(w, std::move(onRight)));
+}
+
 QString CaptionOf(const QObject* o) {
   if (auto* t = dynamic_cast<const TControlText*>(o)) return t->Caption();
   if (auto* a = qobject_cast<const QAction*>(o)) return a->text();

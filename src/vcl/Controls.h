@@ -5,6 +5,7 @@
 // window. The controls are thin layers over Qt widgets; their names follow the
 // classes the windows were designed with.
 #include <QAction>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -38,6 +39,9 @@ void SetTag(QObject* o, int tag);
 // menu numbers the document): the language walk leaves its texts alone.
 void SetKeepsOwnText(QObject* o, bool keeps = true);
 bool KeepsOwnText(const QObject* o);
+// Runs onRight when the right mouse button is pressed on w; that press goes
+// no further (the button's click stays the left button's).
+void OnRightPress(QWidget* w, std::function<void()> onRight);
 
 // Caption and hint slots of a control. Every control of this file implements
 // them; the language walk binds texts through this interface.

@@ -17,6 +17,7 @@
 #include "layers/LayerNameUnit.h"
 #include "layers/Layer_option_Unit.h"
 #include "platform/ClipboardStore.h"
+#include "LayerTestDocs.h"
 
 namespace {
 
@@ -42,20 +43,7 @@ protected:
   }
   // A document of the given size with a white background and red layers at the given places.
   TMDIChild* NewDoc(int w, int h, std::initializer_list<QRect> layers = {}) {
-    auto* c = new TMDIChild();
-    c->SetCaption("Neu1");
-    TIEBitmap white(w, h);
-    white.Fill(TRGB{255, 255, 255});
-    c->SetPicture(white);
-    c->Layers()[0].Name = QStringLiteral("Hintergrund");
-    int n = 1;
-    for (const QRect& r : layers) {
-      TIEBitmap red(r.width(), r.height());
-      red.Fill(CreateRGB(255, 0, 0));
-      const int i = c->Layers().LayersAdd(red, r.x(), r.y());
-      c->Layers()[i].Name = QStringLiteral("Ebene %1").arg(n++);
-    }
-    form->AdoptMDIChild(c);
+    TMDIChild* c = mvtest::AdoptLayerDoc(*form, w, h, layers);
     palette->RefreshLayerControls();
     return c;
   }

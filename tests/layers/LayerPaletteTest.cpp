@@ -28,7 +28,6 @@ protected:
     form->show();
     app::InstallLayerPalette();
     // The settings windows are counted instead of opened.
-    layerpalette::Hooks().OpenSlotSettings = [this](int slot) { slotsOpened.push_back(slot); };
     layerpalette::Hooks().OpenLayerSettings = [this] { ++editorOpened; };
   }
   void TearDown() override {
@@ -94,7 +93,6 @@ protected:
   std::unique_ptr<TThumbnail_form> browser;
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TLayer_Option_Form> palette;
-  std::vector<int> slotsOpened;
   int editorOpened = 0;
 };
 
@@ -366,14 +364,13 @@ TEST_F(LayerPalette, DoubleClickOpensTheSettingsOfTheLayer) {
   c->Layers()[5].IsMask = true;
   Palette().RefreshLayerControls();
   // Rows top first: Maske, Simple Text, Ebene 3, Ebene 2, Ebene 1, Hintergrund.
+  // Tag 3 names no taken slot of this document: the layer is edited like any other.
   DoubleClickRow(4);
-  EXPECT_EQ(slotsOpened, std::vector<int>{3});
   DoubleClickRow(3);
   DoubleClickRow(2);
-  EXPECT_EQ(editorOpened, 2);
+  EXPECT_EQ(editorOpened, 3);
   for (int row : {0, 1, 5}) DoubleClickRow(row);  // mask, plain text, background
-  EXPECT_EQ(editorOpened, 2);
-  EXPECT_EQ(slotsOpened.size(), 1u);
+  EXPECT_EQ(editorOpened, 3);
 }
 
 TEST_F(LayerPalette, SelectingAnotherLayerHidesTheMaskLeft) {
