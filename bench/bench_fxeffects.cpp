@@ -35,6 +35,15 @@ MV_EFFECT(UnSharpen, "unsharp", V(15, {2, 10}));
 MV_EFFECT(Canny, "canny", V(25, {30, 60}, {5}));
 MV_EFFECT(Motion, "motion", V(16, {30, 10}));
 MV_EFFECT(ZoomHigh, "zoom", V(3, {2, 20}, {0, 0}));
+MV_EFFECT(HistEqualize, "histeq", V(22, {100}));
+MV_EFFECT(Sepia, "sepia", V(8, {80}));
+MV_EFFECT(ExposureContrast, "exposure", V(28, {40, -30}));
+MV_EFFECT(ShadowHighlightsHsv, "shadowhsv", [] {
+  TGfxValues v = V(2, {40, -30, 20, -10});
+  v.GfxBool[0] = true;
+  return v;
+}());
+MV_EFFECT(FilmStock, "filmstock", V(18, {640}));
 
 #ifdef MV_HAVE_VIPS
 void BM_VipsGauss(benchmark::State& s) {
@@ -59,12 +68,24 @@ BENCHMARK(BM_VipsGauss)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(BM_VipsRank)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_VipsSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_VipsCanny)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_VipsHistEqual(benchmark::State& s) {
+  mvbench::RunVips(s, "vipshisteq", [](VipsImage* in, VipsImage** out) { return vips_hist_equal(in, out, nullptr); });
+}
+void BM_VipsLinear(benchmark::State& s) {
+  // The same table-like work on bytes: out = in * a + b, written back as bytes.
+  mvbench::RunVips(s, "vipslinear", [](VipsImage* in, VipsImage** out) {
+    return vips_linear1(in, out, 1.2, -20.0, "uchar", TRUE, nullptr);
+  });
+}
+BENCHMARK(BM_VipsHistEqual)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VipsLinear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
 void BM_ConvertPeers(benchmark::State& s) {
   for (auto _ : s) {
     if (!mvbench::TimeConvert("convertmotion", {"-motion-blur", "0x10+30"}) ||
-        !mvbench::TimeConvert("convertradial", {"-radial-blur", "10"})) {
+        !mvbench::TimeConvert("convertradial", {"-radial-blur", "10"}) ||
+        !mvbench::TimeConvert("convertsepia", {"-sepia-tone", "80%"})) {
       s.SkipWithError("convert missing or failed");
       return;
     }
@@ -83,7 +104,11 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("Motion 30/10 vs -motion-blur 0x10+30", "motion/all", "convertmotion", "convert", 1.0);
     mvbench::PrintRatio("Zoom high vs -radial-blur 10", "zoom/all", "convertradial", "convert", 1.0);
     mvbench::PrintRatio("Tiltshift r 100 vs Gaussian IIR r 100", "tilt100/all", "gauss100/all", "gauss", 3.0);
-    for (const char* k : {"gauss", "gauss100", "tilt100", "median2", "unsharp", "canny", "motion", "zoom"})
+    mvbench::PrintRatio("Histogram equalize 100 vs hist_equal", "histeq/all", "vipshisteq", "vips", 1.5);
+    mvbench::PrintRatio("Sepia 80 vs -sepia-tone 80%", "sepia/all", "convertsepia", "convert", 1.5);
+    mvbench::PrintRatio("Exposure/Contrast vs linear (uchar)", "exposure/all", "vipslinear", "vips", 1.5);
+    for (const char* k : {"gauss", "gauss100", "tilt100", "median2", "unsharp", "canny", "motion", "zoom", "histeq",
+                          "sepia", "exposure", "shadowhsv", "filmstock"})
       mvbench::PrintSpeedUp(k, k, 0.6);
   });
 }

@@ -410,7 +410,15 @@ public:
   void RawReset_AdvGlowButtonClick() {}
   void ShrinkKar_ButtonClick() {}
   void Videosanzeigen1Click() {}
-  void Thumbnail_AdvGlowButtonMouseDown() {}
+  // ==== the picture browser (MainWindow_browser.cpp) ====
+  // The browser button and menu: shows the browser modally; OK opens the
+  // selected pictures, anything else empties its selection list.
+  void Thumbnail_AdvGlowButtonMouseDown();
+  // Gives the browser what it reaches of this window (the start does it once
+  // it is made; the browser command again before each showing).
+  void ConnectBrowser();
+  int aktpic = 0;  // index of the page-list picture to open next
+  // ==== end of the picture browser ====
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();

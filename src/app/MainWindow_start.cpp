@@ -183,7 +183,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
          };
          Setup_Form->CaptureNow = [form] { form->Guarded("Capture_Click", [form] { form->Capture_Click(); }); };
        }},
-      {"TThumbnail_form", make(Thumbnail_form), 65, "TW_Form", [] { Thumbnail_form->SetFolder(QString()); }},
+      {"TThumbnail_form", make(Thumbnail_form), 65, "TW_Form", [form] { form->ConnectBrowser(); }},
       {"TTW_Form", make(TW_Form), 70, "Print_Forms"},
       {"TPrint_form", make(Print_form), 75, nullptr},
       {"TPosterPrint_Form", make(PosterPrint_Form), -1, nullptr},

@@ -1,33 +1,234 @@
 #pragma once
-// The picture browser. Its selection list Memo2 doubles as the record of
-// what the main window works on: one line is the file of the document just
-// opened; two or more lines are a picture list.
+// The picture browser: the user picks a folder, searches it (optionally with
+// its subfolders) for files of chosen types, sees the hits as thumbnails,
+// selects some and opens them in the editor or hands them to a batch tool or
+// another window. One instance lives from the start to the end of the
+// program; the main window shows it modally, others read its members.
+//
+// Its selection list Memo2 is the hand-over: the full path of every selected
+// file, one a line, in display order. It doubles as the record of what the
+// main window works on: one line is the file of the document just opened;
+// two or more lines are a picture list.
+//
+// The class is split over files by concern: thumbnail.cpp (window, controls,
+// settings), thumbnail_search.cpp (search, listing, folders, stop and keys),
+// thumbnail_selection.cpp (selection, delete, display options, batch buttons).
 #include <QDateTime>
-#include <QWidget>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <vector>
 
+#include "browser/SelectionList.h"
+#include "forms/DialogForm.h"
+#include "imagepack/io/TImageEnIO.h"
 #include "vcl/Controls.h"
+#include "vcl/Timers.h"
 
+class QFileSystemModel;
+class QListWidget;
+class QMainWindow;
+class QDockWidget;
+class QStackedWidget;
+class QTreeView;
+class QToolBar;
 class TImageEnFolderMView;
 namespace vcl { class TIniFile; }
 
-class TThumbnail_form : public QWidget {
+// Stop request of every long loop of the browser (and of the video
+// creator's clean-up loop): set by the stop buttons, ESC, a double click on
+// the folder tree; cleared when a search or a batch tool starts.
+extern bool BrowserStop;
+
+// What the browser reaches of the main window. Every member may be empty
+// (a browser made on its own, in tests): it then does nothing.
+struct TBrowserTarget {
+  std::function<void(const QString&)> SetLoadFileName;  // the picture the next open opens
+  std::function<void(int)> SetAktpic;                   // the page-list picture to open next
+  std::function<bool()> German;                         // German texts are shown
+  std::function<bool()> PluginButtonEnabled;            // the main window's plug-in button
+  std::function<void(const QString&)> SetHelpTopic;     // the main window's help topic
+  std::function<void()> Help;                           // the main window's context help (F1)
+  std::function<bool()> ToolbarLayoutLoaded;
+  std::function<void()> SaveToolbarLayout;              // the main window's tool-bar layout, with the browser's docks
+};
+
+class TThumbnail_form : public TDialogForm {
   Q_OBJECT
 public:
   explicit TThumbnail_form(QWidget* parent = nullptr);
+  ~TThumbnail_form() override;
+
+  TBrowserTarget Target;
+
+  // ---- members other windows read or set ----
+  SelectionList* Memo2;                      // the selection list
+  TImageEnFolderMView* IEFolderMView1;       // the thumbnail grid
+  QListWidget* Img_ListBox;                  // the list of list mode
+  vcl::TCheckBox* LastCheck_CheckBox;        // "letzter Check"
+  vcl::TAdvGlowButton *Go_AdvGlowButton, *GoAdvGlowButton;
+  QDateTime Ab_Date, Bis_Date;               // date range of the search filter
+  vcl::TLabel *Select_Label, *ImgCount, *Error_label, *DirLabel, *ShowPath, *FileSizeGes;
+  TImageEnIO ImageEnIO1;                     // reads a file's parameters without its pixels
+  struct TSaveDialog { QString FileName; } SaveDialog1;
+  bool tncollage = false;
+  QString CreateDateS;
+  bool StopFlag = false;  // set by the update and reinstall commands
+  // The picture the next open opens: the one clicked last, or line 0 of the
+  // list when the user works with all selected pictures.
+  QString LoadFileName;
+  int aktpic = 0;
+
+  // ---- state kept for the life of the program ----
+  QString CurrentFolder;
+  int LastPicIndex = -1;
+  int FocusIndex = 0;
+  bool ThumbsLoading = false;
+  bool DateRepairRunning = false;
+  bool SortRestorePending = false;
+  int SavedSortIndex = 4;
+  int SortIndex = 4;            // the sort chosen (0..6)
+  bool SortDescending = false;  // "Absteigend"
+  bool DateCorrection = false;  // "Korrektur Datum"
+  long long TotalSizeKB = 0;
+  QStringList SearchTerms;
+  QString SeasonMonths;
+  QString UserCommentText;
+  QString PdfTargetName, SmallCopyFolder, CsvFolder;
+  bool FolderTextGuard = false;
+
+  // ---- published operations ----
+  bool RW_Ini(bool read_ini) { return TDialogForm::RW_Ini(read_ini); }
+  void Button_on(bool on);
+  void memo2clear();
+  void sel_all(QObject* Sender);
+  void SetImgView(QObject* Sender);
+  // Lists folder + "/" + type text into the view (returns at once; the
+  // listing goes on in the background and ends in listingDone).
+  void GetAllFiles(const QString& Mask);
+  // The search of either search button (Sender: the button; the main
+  // window, a timer or a batch tool pass themselves or null).
+  void Search(QObject* Sender);
+  bool Searching() const;  // a listing is still running
+  void Stop();             // the stop buttons
+  void DeleteSelected();   // the delete button and menu item
+  void DicomRename();      // renames extension-less DICOM files of the folder to name.DIC
   // Writes its dock panels into the tool-bar layout file ([TN_Top], [TN_left], [TN_Bottom]).
   void SaveDockLayout(vcl::TIniFile& ini);
-  // The folder its thumbnail view shows; empty at start so that nothing loads.
-  void SetFolder(const QString& folder) { folder_ = folder; }
-  QString Folder() const { return folder_; }
+  void LoadDockLayout();
+  bool picsel() const { return picsel_; }
 
-  vcl::TMemo* Memo2;
-  QDateTime Ab_Date, Bis_Date;
-  TImageEnFolderMView* IEFolderMView1 = nullptr;  // comes with the picture views
-  struct TSaveDialog { QString FileName; } SaveDialog1;
-  bool StopFlag = false;  // set by the update and reinstall commands
+  // ---- controls ----
+  QMainWindow* Dock_Area;  // holds the three dock panels around the grid
+  QDockWidget *Top_AdvDockPanel, *Left_AdvDockPanel, *Bottom_AdvDockPanel;
+  QToolBar* Top_Toolbar;
+  vcl::TAdvGlowButton *StopAdvGlowButton, *Stop_AdvGlowButton, *Back_AdvGlowButton, *AdvGlowButton1,
+      *Refresh_AdvGlowButton, *Selall_AdvGlowButton, *Eraseall_AdvGlowButton, *Style_AdvGlowButton,
+      *Help_AdvGlowButton, *Sel_AdvGlowButtonx, *BildDirectory_Button, *BildDirectory_Button1;
+  vcl::TEdit *BildDirectory_AdvEditBtn, *BildDirectory_AdvEditBtn1, *Search_Edit;
+  vcl::TCheckBox *With_Subdirs, *subdirs1, *ShowFolders_AdvOfficeCheckBox, *Anz_RightAdvOfficeCheckBox,
+      *Listview_AdvOfficeCheckBox, *DateiNamen_AdvOfficeCheckBox, *TNHint_AdvOfficeCheckBox,
+      *Quick_AdvOfficeCheckBox;
+  vcl::TComboBox *Type_AdvComboBox, *Type_AdvComboBox1, *TopTxt_AdvComboBox, *Infotxt_AdvComboBox,
+      *Bottomtxt_AdvComboBox;
+  vcl::TAdvSpinEdit *TN_Size_AdvSpinEdit, *SelBorderWidth_AdvSpinEdit;
+  vcl::TColorSelector* Colorbox_AdvColorSelector;
+  vcl::TProgressBar* ProgressBar1;
+  QWidget *Search_Panel, *Panel4;
+  QTreeView* IEFolderTree1;
+  QFileSystemModel* FolderModel;
+  QStackedWidget* View_Stack;
+  QMenu *MyPopupMenu, *Style_PopupMenu;
+  QList<QAction*> StyleItems;  // "Kachel", "Banner", "Liste", "Dateinamen"
+  vcl::TTimer* DblClick_Timer;  // 250 ms: the folder tree's double click starts a search
+  // The batch and hand-over buttons enabled together (Button_on), with the
+  // plug-in batch and the automatic tone correction.
+  struct TBatchButton {
+    const char* name;
+    vcl::TAdvGlowButton* button;
+    std::function<void()> run;  // null: the tool is not built yet, the button stays disabled
+  };
+  std::vector<TBatchButton> BatchButtons;
+  vcl::TAdvGlowButton* BatchButton(const QString& name) const;
+
+  // ---- handlers (the Part's names) ----
+  void Type_AdvComboBoxChange(vcl::TComboBox* from);
+  void IEFolderTree1Change();
+  void IEFolderTree1Click();
+  void IEFolderTree1DblClick();
+  void Back_AdvGlowButtonClick();
+  void BildDirectory_AdvEditBtnClick(vcl::TEdit* edit);
+  void subdirs1Click();
+  void With_SubdirsClick();
+  void ShowFolders_AdvOfficeCheckBoxClick();
+  void Style_MenuClick(int item);
+  void TextKindChange();
+  void TN_Size_AdvSpinEditChange();
+  void TN_Size_AdvSpinEditKeyUp();
+  void SelectionFrameChange();
+  void Listview_AdvOfficeCheckBoxClick();
+  void Img_ListBoxMouseUp();
+  void Help_AdvGlowButtonClick();
+  void WorkAll_AdvGlowButtonClick();
+
+  // The view's reports.
+  void IEFolderMView1SelectionChanged();
+  void IEFolderMView1ImageSelect(int index);
+  void IEFolderMView1ImageDeselect(int index);
+  void IEFolderMView1Click(int index);
+  void IEFolderMView1DblClick(int index);
+  void IEFolderMView1Progress(int percent);
+  void IEFolderMView1AllDisplayed();
+
+  // The sort of the listed pictures; the browser's own sort runs it after a
+  // search when the chosen one differs from the listing's.
+  void Sort_AdvRadioGroupClick(QObject* Sender);
+
+  int StyleIndex() const { return styleIndex_; }  // 0..3 of the style menu
+  // Every path of the search's hits, in display order (what list mode lists).
+  QStringList ListedFiles() const;
+
+protected:
+  void FormActivate() override;
+  void FormClosing() override;
+  void reject() override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-  QString folder_;
+  void buildControls();
+  void buildDocks();
+  void buildBatchButtons(QToolBar* bar);
+  void buildContextMenu();
+  void buildSettings();
+  void applyReadSettings();
+  void firstShow();
+  void listingDone(bool stopped);
+  void afterSearch(bool stopped);
+  void setFolderTexts(bool both);
+  void setTreeFolder(const QString& folder);
+  void enableSearch(bool on);
+  void resetCursors();
+  void showProgress(int percent);
+  void fillSelectionFromView();
+  void selectRemembered(bool enableButtons);
+  QString folderOfTree() const;
+  bool isRoot(const QString& folder) const;
+  bool germanTexts() const;
+  QString typeText() const;
+
+  bool picsel_ = false;
+  bool firstShowDone_ = false;
+  bool searchFromButton_ = false;
+  bool closing_ = false;   // the close box: Esc-like stop first does not apply
+  bool building_ = true;   // creation has not finished
+  int styleIndex_ = 0;
+  int searchIndexSetting_ = 0;
+  QString searchTextSetting_, styleCaption_;
+  QSize normalSize_;
+  QPoint normalPos_;
 };
 
 extern TThumbnail_form* Thumbnail_form;

@@ -14,6 +14,9 @@ std::atomic<int> g_maxThreads{0};
 thread_local bool t_inBand = false;  // nested calls run inline: no thread explosion
 }  // namespace
 
+TInlineRows::TInlineRows() : was_(t_inBand) { t_inBand = true; }
+TInlineRows::~TInlineRows() { t_inBand = was_; }
+
 void SetMaxThreads(int n) { g_maxThreads = std::max(0, n); }
 
 int MaxThreads() {

@@ -28,6 +28,20 @@ inline void ParallelRows(TIEBitmap& written, int rows, const std::function<void(
   ParallelRows({&written}, rows, body, minRows);
 }
 
+// While one lives, pixel routines called on this thread run on it alone: for
+// a thread that is itself one of many workers (a pool that makes
+// thumbnails), where more threads per picture would only crowd the cores.
+class TInlineRows {
+public:
+  TInlineRows();
+  ~TInlineRows();
+  TInlineRows(const TInlineRows&) = delete;
+  TInlineRows& operator=(const TInlineRows&) = delete;
+
+private:
+  bool was_;
+};
+
 // Upper bound on threads for ParallelRows; 0 = all cores (the default).
 // 1 makes every routine single-threaded (tests compare both runs).
 void SetMaxThreads(int n);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "MainWindowTestSupport.h"
+#include "imagepack/view/TImageEnFolderMView.h"
 #include "app/LongLivedWindows.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_start.h"
@@ -110,7 +111,9 @@ TEST_F(ProgramStart, CreatesEveryWindowInOrderWhileTheSplashTellsWhatComesNext) 
   app::MervaloMain({"RunOK"}, {[&](TForm1&) {
                      for (const Step& s : expected)
                        if (app::LongLivedWindow(s.window)) alive << s.window;
-                     EXPECT_TRUE(Thumbnail_form->Folder().isEmpty());
+                     // The browser searches only when it is first shown.
+                     EXPECT_FALSE(Thumbnail_form->Searching());
+                     EXPECT_EQ(Thumbnail_form->IEFolderMView1->EntryCount(), 0);
                      splashInFront = AboutForm->isVisible();
                      // The splash's own clock takes the bar on from there and closes it.
                      while (AboutForm->Timer2->Enabled()) AboutForm->Timer2->Fire();

@@ -4,6 +4,7 @@
 // and one that reads neighbours and random numbers like the real ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -224,6 +225,54 @@ inline std::shared_ptr<const TIEBitmap> Picture(int w, int h, unsigned seed = 1)
     for (int i = 0; i < w * 3; ++i) p[i] = uint8_t((s = s * 1103515245u + 12345u) >> 16);
   }
   return b;
+}
+
+// ---- Real effects through the engine and on one whole block ----------------
+
+// An effect request as the catalogue's controls fill it: id, then the
+// integer, float and Boolean slots in order.
+struct Params {
+  int id;
+  std::vector<int> ints;
+  std::vector<float> floats;
+  std::vector<bool> bools = {};
+};
+
+inline TGfxValues Values(const Params& p) {
+  TGfxValues v;
+  v.GfxId = p.id;
+  for (size_t k = 0; k < p.ints.size(); ++k) v.GfxInt[k] = p.ints[k];
+  for (size_t k = 0; k < p.floats.size(); ++k) v.GfxFloat[k] = p.floats[k];
+  for (size_t k = 0; k < p.bools.size(); ++k) v.GfxBool[k] = p.bools[k];
+  return v;
+}
+
+inline const TGfxEffect& Row(int id) { return GfxDispatchTable()[size_t(id)]; }
+
+// The effect through the engine with n threads.
+inline TIEBitmap ThroughEngine(const std::shared_ptr<const TIEBitmap>& src, const TGfxValues& v, int threads) {
+  Rig rig(threads, src, GfxDispatchTable());
+  rig.engine.SetSeed(77);
+  EXPECT_TRUE(rig.Run(v));
+  return *rig.engine.LockResult();
+}
+
+// The effect on one block covering the whole picture.
+inline TIEBitmap WholePicture(const TIEBitmap& src, const TGfxValues& v) {
+  return GfxRunOnRect(Row(v.GfxId), src, TGfxRect{0, 0, src.Width() - 1, src.Height() - 1}, v, 77);
+}
+
+inline std::shared_ptr<const TIEBitmap> Flat(int w, int h, TRGB c) {
+  auto b = std::make_shared<TIEBitmap>(w, h, ie24RGB);
+  b->Fill(c);
+  return b;
+}
+
+inline int Diff(const TIEBitmap& a, const TIEBitmap& b) {
+  int worst = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int i = 0; i < a.RowLen(); ++i) worst = std::max(worst, std::abs(a.ScanLine(y)[i] - b.ScanLine(y)[i]));
+  return worst;
 }
 
 }  // namespace fxtest

@@ -15,48 +15,6 @@ using namespace fxtest;
 
 namespace {
 
-struct Params {
-  int id;
-  std::vector<int> ints;
-  std::vector<float> floats;
-};
-
-TGfxValues Values(const Params& p) {
-  TGfxValues v;
-  v.GfxId = p.id;
-  for (size_t k = 0; k < p.ints.size(); ++k) v.GfxInt[k] = p.ints[k];
-  for (size_t k = 0; k < p.floats.size(); ++k) v.GfxFloat[k] = p.floats[k];
-  return v;
-}
-
-const TGfxEffect& Row(int id) { return GfxDispatchTable()[size_t(id)]; }
-
-// The effect through the engine with n threads.
-TIEBitmap ThroughEngine(const std::shared_ptr<const TIEBitmap>& src, const TGfxValues& v, int threads) {
-  Rig rig(threads, src, GfxDispatchTable());
-  rig.engine.SetSeed(77);
-  EXPECT_TRUE(rig.Run(v));
-  return *rig.engine.LockResult();
-}
-
-// The effect on one block covering the whole picture.
-TIEBitmap WholePicture(const TIEBitmap& src, const TGfxValues& v) {
-  return GfxRunOnRect(Row(v.GfxId), src, TGfxRect{0, 0, src.Width() - 1, src.Height() - 1}, v, 77);
-}
-
-std::shared_ptr<const TIEBitmap> Flat(int w, int h, TRGB c) {
-  auto b = std::make_shared<TIEBitmap>(w, h, ie24RGB);
-  b->Fill(c);
-  return b;
-}
-
-int Diff(const TIEBitmap& a, const TIEBitmap& b) {
-  int worst = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int i = 0; i < a.RowLen(); ++i) worst = std::max(worst, std::abs(a.ScanLine(y)[i] - b.ScanLine(y)[i]));
-  return worst;
-}
-
 // Ids, integer slots and float slots as the catalogue's controls fill them.
 const Params kEffects[] = {
     {0, {0, 3, 50}, {}},      {0, {1, 2, 0}, {}},          {0, {0, 10, 100}, {}},
@@ -73,6 +31,14 @@ const Params kEffects[] = {
     {12, {5}, {}},            {12, {1}, {}},
     {15, {2, 10}, {}},        {15, {10, 100}, {}},
     {26, {50}, {}},           {26, {-100}, {}},
+    // Tone and colour.
+    {2, {40, -30, 70, -100}, {}, {false}}, {2, {-60, 80, -20, 30}, {}, {true}},
+    {8, {50}, {}},            {8, {100}, {}},              {8, {0}, {}},
+    {10, {30, -40, 60}, {}},  {10, {-100, 100, -100}, {}},
+    {18, {640}, {}},          {18, {32}, {}},              {18, {1600}, {}},
+    {22, {30}, {}},           {22, {100}, {}},             {22, {1}, {}},
+    {27, {60}, {}},           {27, {-100}, {}},
+    {28, {40, -30}, {}},      {28, {-100, 100}, {}},
 };
 
 }  // namespace

@@ -22,6 +22,10 @@ struct ReadJob {
   TIOParams& p;
   bool paramsOnly = false;
   QString err;         // set by the reader on failure
+  // JPEG only: when set, the decoder picks the largest of its reductions
+  // (1/2, 1/4, 1/8) whose result still covers the picture fitted into this
+  // size, in place of p.JPEG_Scale.
+  int coverWidth = 0, coverHeight = 0;
 
   const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(data.constData()); }
   size_t size() const { return size_t(data.size()); }
@@ -78,6 +82,9 @@ inline void PutBe32(QByteArray& b, uint32_t v) { PutBe16(b, int(v >> 16)); PutBe
 
 // Per-format entry points. Readers return false with job.err set.
 bool ReadJPEG(ReadJob& job);
+// The reduction 1, 2, 4 or 8 whose decoded size still covers width x height
+// fitted into coverWidth x coverHeight.
+int CoveringJpegScale(int width, int height, int coverWidth, int coverHeight);
 // The bytes of a JPEG file up to and with the header of its first scan
 // (the whole file when it has none): every marker segment is in them.
 qsizetype JpegHeadLength(const QByteArray& data);

@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "imagepack/io/Codecs.h"
+#include "imagepack/io/Thumbnails.h"
 
 namespace ieio {
 namespace {
@@ -111,6 +112,7 @@ bool decode(DecodeState& s, ReadJob& job, TIEBitmap& bmp, std::vector<uint8_t>& 
   if (job.paramsOnly) return true;
 
   int scale = p.JPEG_Scale;
+  if (job.coverWidth > 0 && job.coverHeight > 0) scale = CoveringJpegScale(int(c.image_width), int(c.image_height), job.coverWidth, job.coverHeight);
   c.scale_num = 1;
   c.scale_denom = (scale == 2 || scale == 4 || scale == 8) ? unsigned(scale) : 1;
   bool grey = c.num_components == 1;
@@ -199,6 +201,17 @@ bool encode(EncodeState& s, WriteJob& job, const TIEBitmap& src) {
 }
 
 }  // namespace
+
+int CoveringJpegScale(int width, int height, int coverWidth, int coverHeight) {
+  if (width <= 0 || height <= 0 || coverWidth <= 0 || coverHeight <= 0) return 1;
+  // The fitted size, as the thumbnail will show it (never enlarged).
+  const QSize fit = IEFittedSize(width, height, coverWidth, coverHeight);
+  const int fw = fit.width(), fh = fit.height();
+  for (int d : {8, 4, 2})
+    // libjpeg rounds a reduced size up.
+    if ((width + d - 1) / d >= fw && (height + d - 1) / d >= fh) return d;
+  return 1;
+}
 
 qsizetype JpegHeadLength(const QByteArray& data) {
   const auto* d = reinterpret_cast<const uint8_t*>(data.constData());

@@ -40,6 +40,36 @@ int TImageEnMView::AppendImage() {
   return ImageCount() - 1;
 }
 
+int TImageEnMView::AppendImages(int n) {
+  const int first = ImageCount();
+  items_.reserve(items_.size() + size_t(std::max(0, n)));
+  for (int k = 0; k < n; ++k) {
+    Item it;
+    it.id = nextId_++;
+    items_.push_back(it);
+  }
+  syncScroll();
+  return first;
+}
+
+void TImageEnMView::ReorderImages(const std::vector<int>& order) {
+  const int n = ImageCount();
+  if (int(order.size()) != n) throw std::invalid_argument("a new order names every entry once");
+  std::vector<int> newIndexOf(size_t(n), -1);
+  for (int k = 0; k < n; ++k) {
+    const int old = order[size_t(k)];
+    if (old < 0 || old >= n || newIndexOf[size_t(old)] >= 0) throw std::invalid_argument("a new order names every entry once");
+    newIndexOf[size_t(old)] = k;
+  }
+  std::vector<Item> moved;
+  moved.reserve(size_t(n));
+  for (int old : order) moved.push_back(std::move(items_[size_t(old)]));
+  items_ = std::move(moved);
+  if (selected_ >= 0) selected_ = newIndexOf[size_t(selected_)];
+  for (int& m : multi_) m = newIndexOf[size_t(m)];
+  viewport()->update();
+}
+
 void TImageEnMView::InsertImage(int index) {
   index = std::clamp(index, 0, ImageCount());
   Item it;
@@ -307,7 +337,33 @@ void TImageEnMView::paintEvent(QPaintEvent*) {
 // ---- Selection ------------------------------------------------------------------------------
 
 bool TImageEnMView::IsSelected(int index) const {
-  return index == selected_ || std::find(multi_.begin(), multi_.end(), index) != multi_.end();
+  return std::find(multi_.begin(), multi_.end(), index) != multi_.end();
+}
+
+std::vector<int> TImageEnMView::SelectedInDisplayOrder() const {
+  std::vector<int> s = multi_;
+  std::sort(s.begin(), s.end());
+  return s;
+}
+
+void TImageEnMView::selectionChanged() {
+  viewport()->update();
+  if (OnSelectionChange) OnSelectionChange();
+}
+
+void TImageEnMView::SelectAll() {
+  multi_.resize(size_t(ImageCount()));
+  for (int i = 0; i < ImageCount(); ++i) multi_[size_t(i)] = i;
+  if (selected_ < 0 && ImageCount() > 0) selected_ = 0;
+  selectionChanged();
+}
+
+void TImageEnMView::SetMultiSelected(const std::vector<int>& indexes) {
+  multi_.clear();
+  for (int i : indexes)
+    if (i >= 0 && i < ImageCount() && !IsSelected(i)) multi_.push_back(i);
+  selected_ = multi_.empty() ? -1 : multi_.back();
+  selectionChanged();
 }
 
 void TImageEnMView::SetSelectedImage(int index) {
@@ -316,14 +372,16 @@ void TImageEnMView::SetSelectedImage(int index) {
   multi_.clear();
   if (index >= 0) multi_.push_back(index);
   EnsureVisible(index);
-  viewport()->update();
+  selectionChanged();
   if (index >= 0 && OnImageSelect) OnImageSelect(index);
 }
 
 void TImageEnMView::DeselectNone() {
   selected_ = -1;
+  const bool had = !multi_.empty();
   multi_.clear();
   viewport()->update();
+  if (had && OnSelectionChange) OnSelectionChange();
 }
 
 void TImageEnMView::mousePressEvent(QMouseEvent* e) {
@@ -333,16 +391,21 @@ void TImageEnMView::mousePressEvent(QMouseEvent* e) {
   if (e->modifiers() & Qt::ControlModifier) {
     // Ctrl toggles one entry in the multiple selection.
     auto it = std::find(multi_.begin(), multi_.end(), i);
-    if (it != multi_.end()) multi_.erase(it);
+    const bool off = it != multi_.end();
+    if (off) multi_.erase(it);
     else multi_.push_back(i);
     selected_ = i;
-    viewport()->update();
-    if (OnImageSelect) OnImageSelect(i);
+    selectionChanged();
+    if (off) {
+      if (OnImageDeselect) OnImageDeselect(i);
+    } else if (OnImageSelect) {
+      OnImageSelect(i);
+    }
   } else if ((e->modifiers() & Qt::ShiftModifier) && selected_ >= 0) {
     const int a = std::min(selected_, i), b = std::max(selected_, i);
     multi_.clear();
     for (int k = a; k <= b; ++k) multi_.push_back(k);
-    viewport()->update();
+    selectionChanged();
     if (OnImageSelect) OnImageSelect(i);
   } else {
     SetSelectedImage(i);

@@ -21,9 +21,13 @@ public:
   // Entries.
   int ImageCount() const { return int(items_.size()); }
   int AppendImage();                    // an empty entry at the end; returns its index
+  int AppendImages(int n);              // n empty entries at the end; returns the first index
   void InsertImage(int index);          // an empty entry before index (0..count)
   void DeleteImage(int index);
   void MoveImage(int from, int to);     // to is the index the entry has afterwards
+  // A new order of all entries: entry k afterwards is the one at order[k]
+  // before (order holds every index once); the selection goes with its entries.
+  void ReorderImages(const std::vector<int>& order);
   void Clear();
   void SetImageFileName(int index, const QString& fileName, int page = 0);
   QString ImageFileName(int index) const;
@@ -63,14 +67,27 @@ public:
   // Selection.
   int SelectedImage() const { return selected_; }  // -1 none
   void SetSelectedImage(int index);                // fires OnImageSelect
+  // In the order the entries were selected; SelectedInDisplayOrder sorts them.
   const std::vector<int>& MultiSelectedImages() const { return multi_; }
+  std::vector<int> SelectedInDisplayOrder() const;
   bool IsSelected(int index) const;
   void DeselectNone();
+  void SelectAll();
+  // Exactly these entries (out-of-range indexes are left out); current = the last one.
+  void SetMultiSelected(const std::vector<int>& indexes);
 
-  std::function<void(int index)> OnImageSelect;
+  std::function<void(int index)> OnImageSelect;    // an entry became selected by the user
+  std::function<void(int index)> OnImageDeselect;  // the user took one entry out (Ctrl+click)
   std::function<void(int index)> OnImageDblClick;
+  std::function<void()> OnSelectionChange;         // the set of selected entries changed
 
 protected:
+  // The layout of the cells; a view of another look overrides them.
+  virtual int columns() const;
+  virtual int cellW() const { return thumbW_ + 2 * spacing_; }
+  virtual int cellH() const;
+  void syncScroll();
+  void selectionChanged();  // tells OnSelectionChange
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void scrollContentsBy(int, int) override;
@@ -91,10 +108,6 @@ private:
     quint64 id;
     TIEBitmap thumb;
   };
-  int columns() const;
-  int cellW() const { return thumbW_ + 2 * spacing_; }
-  int cellH() const;
-  void syncScroll();
   void loadVisible();
   TIEBitmap makeThumb(const Item& it, int index);
   static QImage decodeFile(const QString& file, int page, int w, int h);
@@ -109,10 +122,14 @@ private:
   int cacheSize_ = 20;
   int loads_ = 0;
   quint64 nextId_ = 1;
+
+protected:
   int thumbW_ = 100, thumbH_ = 80, spacing_ = 6;
   bool horizontal_ = true;
   int selected_ = -1;
   std::vector<int> multi_;
+
+private:
   QTimer loadTimer_;
   std::vector<quint64> pending_;  // ids whose file is being decoded
   int generation_ = 0;            // thumbnail size changes make older decodes stale

@@ -1,0 +1,55 @@
+// The main window's picture browser command and what the browser reaches of
+// the main window.
+#include <QFileInfo>
+#include <QToolBar>
+
+#include "app/Childwin.h"
+#include "app/MainWindow.h"
+#include "browser/thumbnail.h"
+#include "vcl/Dialogs.h"
+
+void TForm1::ConnectBrowser() {
+  if (!Thumbnail_form) return;
+  Thumbnail_form->Target = TBrowserTarget{
+      .SetLoadFileName = [](const QString& f) { LoadFileName = f; },
+      .SetAktpic = [this](int i) { aktpic = i; },
+      .German = [this] { return german; },
+      .PluginButtonEnabled = [this] { return PSPlugin_AdvGlowButton && PSPlugin_AdvGlowButton->isEnabled(); },
+      .SetHelpTopic = [this](const QString& t) { hhTopic = t; },
+      .Help = [this] { Guarded("Hilfe_InhaltClick", [this] { Hilfe_InhaltClick(); }); },
+      .ToolbarLayoutLoaded = [this] { return ToolbarLayoutLoaded; },
+      .SaveToolbarLayout = [this] { Guarded("Save_AdvToolBars", [this] { Save_AdvToolBars(); }); },
+  };
+}
+
+void TForm1::Thumbnail_AdvGlowButtonMouseDown() {
+  if (!Thumbnail_form) return;
+  ConnectBrowser();
+  // Unsaved changes first: Yes leaves the command so that the user saves.
+  // (No goes on; the document stays marked changed, so closing still asks.)
+  if (Active_Child(true) && ActiveChild->Changed &&
+      vcl::MessageDlg(QStringLiteral("Bild wurde geändert !\rSoll die Änderung erst gespeichert werden ?"),
+                      vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes)
+    return;
+  if (Active_Child(true)) MergeTemplayer(true);
+  hhTopic = QStringLiteral("thumbnails.html");
+  Thumbnail_form->LastCheck_CheckBox->SetChecked(IniCurrent(QStringLiteral("Thumbnail"), QStringLiteral("Last_Listxxx")).toBool());
+  Thumbnail_form->Go_AdvGlowButton->setEnabled(true);
+  Thumbnail_form->GoAdvGlowButton->setEnabled(true);
+  if (Tiff_AdvToolBar) Tiff_AdvToolBar->hide();
+  const int result = vcl::ShowModal(Thumbnail_form);
+  Thumbnail_form->FormClose();
+  if (result != vcl::mrOk) {
+    Thumbnail_form->Memo2->clear();
+    return;
+  }
+  // Every picture of the list opens in a window of its own, the first one first.
+  const QStringList lines = Thumbnail_form->Memo2->Lines();
+  const QStringList files = lines.isEmpty() ? QStringList{LoadFileName} : lines;
+  for (const QString& f : files) {
+    if (f.isEmpty()) continue;
+    LoadFileName = f;
+    loadfile(true);
+  }
+  if (!files.isEmpty()) LoadFileName = files.first();
+}
