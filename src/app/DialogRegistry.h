@@ -27,6 +27,7 @@ class QDialog;
 class QObject;
 class QWidget;
 class TMDIChild;
+class TIEEditScope;
 
 namespace dispatch {
 
@@ -123,6 +124,9 @@ struct TBranchContext {
   QDialog* dialog = nullptr;
   TMDIChild* doc = nullptr;
   bool repeat = false;  // applied without showing the dialog
+  // The row's undo step, still open: an apply that records a step of its own
+  // instead rolls this one back first.
+  TIEEditScope* step = nullptr;
 };
 
 // A dialog's factory: creates the window for one call (owner: the main window).

@@ -7,6 +7,7 @@
 #include "app/MyTools.h"
 #include "app/MainWindow.h"
 #include "imagepack/TImageEnProc.h"
+#include "layers/GradientMap.h"
 #include "vcl/Numbers.h"
 
 QChar EditChannel = QLatin1Char('A');
@@ -94,14 +95,7 @@ void gradientMap(TRuleContext& c, int y) {
   TRGB* w = workRow(c, y);
   const uint8_t* a = c.work->AlphaScanLine(y);
   const TRGB* strip = sourceRow(c, 0);
-  for (int x = 0; x < c.work->Width(); ++x) {
-    if (a && a[x] == 0) {
-      w[x] = kWhite;
-      continue;
-    }
-    const int g = (w[x].b + w[x].g + w[x].r) / 3;
-    if (strip && g < c.source->Width()) w[x] = strip[g];
-  }
+  GradientMapRow(w, a, c.work->Width(), strip, strip ? c.source->Width() : 0);
 }
 
 void redEyeGreen(TRuleContext& c, int y) {

@@ -778,6 +778,27 @@ private:
 public:
   // ==== end of tone and colour commands ====
 
+  // ==== gradient commands (MainWindow_gradient.cpp) ====
+  void VerlaufsumsetzungClick(QObject* Sender);
+  void Verlauf_AdvGlowButtonMouseUp(QObject* Sender);
+  void Verlauf1Click(QObject* Sender);
+  void Muster1Click(QObject* Sender);
+private:
+  void buildGradientCommands();
+  // A document whose current layer is an image layer, no floating paste in the way.
+  bool imageLayerCommand();
+public:
+  // ==== end of gradient commands ====
+
+  // ==== contrast, midtone and histogram commands (MainWindow_tone.cpp) ====
+  void KontrastKorrektur1Click(QObject* Sender);
+  void MitteltonKorrektur1Click(QObject* Sender);
+  void Histogramm_ToolButtonClick(QObject* Sender);
+private:
+  void buildToneCommands();
+public:
+  // ==== end of contrast, midtone and histogram commands ====
+
   // ==== dialog dispatcher (MainWindow_dispatcher.cpp) ====
   // Opens the dialog of key FormStr (see DialogRegistry.h) on the current
   // document and keeps or rolls back its change; mergelayer first commits a

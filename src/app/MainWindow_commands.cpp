@@ -164,6 +164,20 @@ const std::vector<TCommandRow> kRows = {
     // ---- Tone and colour commands ----
     {.kind = kMenu, .name = "Farbe_Menu", .caption = "&Farbe", .tag = 1475},
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
+    // Gradients and patterns.
+    {.kind = kItem, .name = "Verlauf1", .parent = "Farbe_Menu", .caption = "Verlauf", .tag = 1700,
+     CALL(Verlauf1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "verlaufsumsetzung", .parent = "Farbe_Menu", .caption = "Verlaufsumsetzung", .tag = 1701,
+     CALL(VerlaufsumsetzungClick, sender), .rules = E | D},
+    {.kind = kItem, .name = "Muster1", .parent = "Farbe_Menu", .caption = "Muster", .tag = 1702,
+     CALL(Muster1Click, sender), .rules = E | D},
+    // Contrast, midtones, histogram.
+    {.kind = kItem, .name = "KontrastKorrektur1", .parent = "Farbe_Menu", .caption = "Kontrast Korrektur",
+     .tag = 1704, CALL(KontrastKorrektur1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "MitteltonKorrektur1", .parent = "Farbe_Menu", .caption = "Mittelton Korrektur",
+     .tag = 1705, CALL(MitteltonKorrektur1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "ShowHistogram2", .parent = "Farbe_Menu", .caption = "zeige Histogramm", .tag = 1706,
+     CALL(Histogramm_ToolButtonClick, sender), .rules = E | D},
     // The layer commands fill this menu.
     // ---- Tools: the painting tools; the brush variants are twins of the brush button's drop-down ----
     {.kind = kMenu, .name = "Werkzeuge1", .caption = "Werkzeuge", .tag = 786, .rules = E | D, .slot = &TForm1::Werkzeuge1},
@@ -480,6 +494,8 @@ const std::vector<TCommandRow> kRows = {
      .rules = E | D, .hint = "Bildgröße ändern", .slot = &TForm1::Size_AdvGlowButton},
     {.kind = kButton, .name = "PSPlugin_AdvGlowButton", .parent = "Filter_AdvToolBar", .tag = 256, .imageIndex = 9,
      .slot = &TForm1::PSPlugin_AdvGlowButton},
+    {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
+     .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .rules = E | D, .hint = "Histogramm anzeigen"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},
@@ -683,6 +699,10 @@ const std::vector<TCommandRow> kRows = {
     // Its Tag and picture follow the text kind chosen in the settings.
     {.kind = kButton, .name = "Glow_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "T", .tag = 302,
      .hint = "Text", .imageIndex = 17, .slot = &TForm1::Glow_AdvGlowButton},
+    // A right click on the document before makes it the gradient map.
+    {.kind = kButton, .name = "Verlauf_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "Gradient",
+     .tag = 1703, CALL(Verlauf_AdvGlowButtonMouseUp, sender), .rules = E | D,
+     .hint = "Farbverlauf (nach Rechtsklick ins Bild: Verlaufsumsetzung)", .imageIndex = 18},
 
     // The page strip of picture lists and multipage documents, at the bottom.
     {.kind = kToolBar, .name = "Tiff_AdvToolBar", .rules = O0 | H | L, .flags = cfNoText, .area = Bottom,

@@ -235,6 +235,7 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
   ctx.dialog = dlg;
   ctx.doc = st.doc;
   ctx.repeat = repeat;
+  ctx.step = &st.step;
   const TBranchHooks* hooks = HooksOf(QString::fromLatin1(k.key));
 
   int result;

@@ -81,6 +81,8 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildBlendMenus();
   buildToolEngine();
   buildAdjustCommands();
+  buildGradientCommands();
+  buildToneCommands();
   buildScanCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);

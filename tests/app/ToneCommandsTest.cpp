@@ -1,0 +1,131 @@
+// The contrast, midtone and histogram commands on the real main window.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+
+#include "ActionLayerWindowTest.h"
+#include "adjust/Kontrast_Unit.h"
+#include "adjust/histogramm_Unit.h"
+#include "vcl/Timers.h"
+
+namespace {
+
+class ToneCommands : public mvtest::WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    GrayLayerActive = false;
+    vcl::testing::HoldTimers(true);
+    mvtest::ProcessEvents(0);
+  }
+  void TearDown() override {
+    vcl::testing::HoldTimers(false);
+    WindowTest::TearDown();
+  }
+  TMDIChild* Ramp() {
+    TMDIChild* c = NewDoc(256, 2);
+    for (int x = 0; x < 256; ++x) {
+      c->Layers()[0].Bitmap().SetPixel(x, 0, CreateRGB(x, x, x));
+      c->Layers()[0].Bitmap().SetPixel(x, 1, CreateRGB(x, 255 - x, x / 2));
+    }
+    return c;
+  }
+  // The dialog shown, its sliders set by `during`, the preview computed, then OK or Esc.
+  template <class Dialog>
+  void Answer(bool ok, const std::function<void(Dialog&)>& during) {
+    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<Dialog*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      during(*d);
+      d->PreviewNow();
+      if (ok) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
+      else QTest::keyClick(d, Qt::Key_Escape);
+      return vcl::TDialogAnswer{ok ? vcl::mrOk : vcl::mrCancel};
+    });
+  }
+};
+
+TEST_F(ToneCommands, ContrastMapsTheActionLayerThroughItsCurve) {
+  TMDIChild* c = Ramp();
+  Answer<TKontrast_Form>(true, [](TKontrast_Form& d) {
+    d.StKontrast_TrackBar->SetPosition(100);
+    d.Tonbreite_TrackBar->SetPosition(100);
+  });
+  auto* item = form->findChild<QAction*>("KontrastKorrektur1");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_EQ(c->LayerCount(), 2);
+  const TToneCurve curve = ContrastCurve(100, 100);
+  for (int x : {0, 30, 64, 128, 191, 250})
+    EXPECT_EQ(Px(c, 1, x, 0), CreateRGB(curve[size_t(x)], curve[size_t(x)], curve[size_t(x)])) << x;
+  EXPECT_EQ(Px(c, 1, 10, 1), CreateRGB(curve[10], curve[245], curve[5]));
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "Kontrast");
+  // Values went both ways: both indicators red.
+  EXPECT_EQ(form->Lichter_AdvShape->Color(), vcl::clRed);
+  EXPECT_EQ(form->Tiefen_AdvShape->Color(), vcl::clRed);
+}
+
+TEST_F(ToneCommands, MidtonesOnlyInsideTheSelectionAndCancelKeepsThePicture) {
+  TMDIChild* c = Ramp();
+  c->ImageEnVect->Select(0, 0, 100, 1);
+  Answer<TMitten_Form>(true, [](TMitten_Form& d) { d.StMitten_TrackBar->SetPosition(100); });
+  form->MitteltonKorrektur1Click(form.get());
+  ASSERT_EQ(c->LayerCount(), 2);
+  // What the picture shows: mapped inside the selection only.
+  TIEBitmap shown;
+  c->Layers().Render(shown);
+  EXPECT_EQ(shown.Pixel(78, 0), CreateRGB(177, 177, 177));
+  EXPECT_EQ(shown.Pixel(150, 0), CreateRGB(150, 150, 150));  // outside the selection
+  EXPECT_EQ(shown.Pixel(78, 1), CreateRGB(78, 177, 39));     // below it
+  TMDIChild* d = Ramp();
+  Answer<TMitten_Form>(false, [](TMitten_Form& m) { m.StMitten_TrackBar->SetPosition(-60); });
+  form->MitteltonKorrektur1Click(form.get());
+  EXPECT_EQ(d->LayerCount(), 1);
+  EXPECT_EQ(Px(d, 0, 78, 0), CreateRGB(78, 78, 78));
+}
+
+TEST_F(ToneCommands, HistogramWindowAnalysesAndSavesTheCounts) {
+  NewDoc(20, 10, CreateRGB(128, 128, 128));
+  QString verdict, mean;
+  const QString csv = TempPath("werte.csv");
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    auto* h = qobject_cast<THistogramm_Form*>(rq.dialog);
+    EXPECT_NE(h, nullptr);
+    if (!h) return vcl::TDialogAnswer{vcl::mrCancel};
+    h->show();
+    verdict = h->Label6->text();
+    mean = h->Label1->text();
+    for (auto* b : {h->Red_AdvOfficeCheckBox, h->Green_AdvOfficeCheckBox, h->Blue_AdvOfficeCheckBox,
+                    h->LUM_AdvOfficeCheckBox})
+      if (b->Checked()) QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_TRUE(h->LUM_AdvOfficeCheckBox->Checked());  // one channel always stays
+    Dialogs().Answer(vcl::mrOk, csv);
+    QTest::mouseClick(h->Save_Daten_AdvGlowButton, Qt::LeftButton);
+    return vcl::TDialogAnswer{vcl::mrOk};
+  });
+  form->Histogramm_ToolButtonClick(form.get());
+  EXPECT_EQ(verdict, "Überbelichtet !!!");
+  EXPECT_EQ(mean, "Mittelwert=128");
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+  EXPECT_EQ(lines.size(), 257);
+  EXPECT_EQ(lines[129].trimmed(), "128;200;200;200");
+}
+
+TEST_F(ToneCommands, HistogramRefusesAGreyLayer) {
+  TMDIChild* c = NewDoc(10, 10);
+  c->Layers()[0].Bitmap().ConvertTo(ie8g);
+  Dialogs().Handle([](const vcl::TDialogRequest& rq) {
+    if (auto* h = qobject_cast<THistogramm_Form*>(rq.dialog)) h->show();
+    return vcl::TDialogAnswer{vcl::mrOk};
+  });
+  Dialogs().Answer(vcl::mrOk);  // the message shown by the activation
+  form->Histogramm_ToolButtonClick(form.get());
+  EXPECT_TRUE(Dialogs().Texts().contains("Das ist kein TrueColor Bild !"));
+}
+
+}  // namespace
