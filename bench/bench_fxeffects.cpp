@@ -44,6 +44,13 @@ MV_EFFECT(ShadowHighlightsHsv, "shadowhsv", [] {
   return v;
 }());
 MV_EFFECT(FilmStock, "filmstock", V(18, {640}));
+MV_EFFECT(OilPaint3, "oil3", V(6, {3, 20}));
+MV_EFFECT(Sketch, "sketch", V(17, {90, 28, 5, 50}));
+MV_EFFECT(Paint, "paint", V(23, {30, 9, 50}));
+MV_EFFECT(Diffuse, "diffuse", V(21, {3, 10, 10}));
+MV_EFFECT(Halftone, "halftone", V(4, {108, 162, 90}, {2.5f}));
+MV_EFFECT(GlassTiles, "glass", V(7, {45, 50, 0}));
+MV_EFFECT(Kaleidoscope, "kaleido", V(13, {3, 0, 0, 100}));
 
 #ifdef MV_HAVE_VIPS
 void BM_VipsGauss(benchmark::State& s) {
@@ -85,7 +92,11 @@ void BM_ConvertPeers(benchmark::State& s) {
   for (auto _ : s) {
     if (!mvbench::TimeConvert("convertmotion", {"-motion-blur", "0x10+30"}) ||
         !mvbench::TimeConvert("convertradial", {"-radial-blur", "10"}) ||
-        !mvbench::TimeConvert("convertsepia", {"-sepia-tone", "80%"})) {
+        !mvbench::TimeConvert("convertsepia", {"-sepia-tone", "80%"}) ||
+        !mvbench::TimeConvert("convertpaint", {"-paint", "3"}, 1) ||
+        !mvbench::TimeConvert("convertsketch", {"-sketch", "0x10+120"}, 1) ||
+        !mvbench::TimeConvert("convertcharcoal", {"-charcoal", "2"}, 1) ||
+        !mvbench::TimeConvert("convertspread", {"-spread", "3"}, 1)) {
       s.SkipWithError("convert missing or failed");
       return;
     }
@@ -107,8 +118,13 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("Histogram equalize 100 vs hist_equal", "histeq/all", "vipshisteq", "vips", 1.5);
     mvbench::PrintRatio("Sepia 80 vs -sepia-tone 80%", "sepia/all", "convertsepia", "convert", 1.5);
     mvbench::PrintRatio("Exposure/Contrast vs linear (uchar)", "exposure/all", "vipslinear", "vips", 1.5);
+    mvbench::PrintRatio("Oil paint r 3 vs -paint 3", "oil3/all", "convertpaint", "convert", 1.0);
+    mvbench::PrintRatio("Sketch vs -sketch 0x10+120", "sketch/all", "convertsketch", "convert", 1.0);
+    mvbench::PrintRatio("Paint vs -charcoal 2", "paint/all", "convertcharcoal", "convert", 1.0);
+    mvbench::PrintRatio("Diffuse vs -spread 3", "diffuse/all", "convertspread", "convert", 1.0);
     for (const char* k : {"gauss", "gauss100", "tilt100", "median2", "unsharp", "canny", "motion", "zoom", "histeq",
-                          "sepia", "exposure", "shadowhsv", "filmstock"})
+                          "sepia", "exposure", "shadowhsv", "filmstock", "oil3", "sketch", "paint", "diffuse",
+                          "halftone", "glass", "kaleido"})
       mvbench::PrintSpeedUp(k, k, 0.6);
   });
 }

@@ -19,6 +19,13 @@ void TForm1::ConnectBrowser() {
       .Help = [this] { Guarded("Hilfe_InhaltClick", [this] { Hilfe_InhaltClick(); }); },
       .ToolbarLayoutLoaded = [this] { return ToolbarLayoutLoaded; },
       .SaveToolbarLayout = [this] { Guarded("Save_AdvToolBars", [this] { Save_AdvToolBars(); }); },
+      .SetDateRangeTexts =
+          [this](const QString& from, const QString& to) {
+            tn_ab_date = from.left(255);
+            tn_bis_date = to.left(255);
+          },
+      .ExifOnly = [this] { return IniCurrent(QStringLiteral("Thumbnail"), QStringLiteral("Exif")).toBool(); },
+      .SetExifOnly = [this](bool on) { SetIniCurrent(QStringLiteral("Thumbnail"), QStringLiteral("Exif"), on); },
   };
 }
 

@@ -142,7 +142,6 @@ const std::vector<TDocControl>& DocControlTable() {
         // buttons
         {"Save_Encrypt_AdvGlowButton", E | D},
         {"FullScreen_AdvGlowButton", E},
-        {"Histogramm_AdvGlowButton", E},
         {"IPTC_AdvGlowButton", E | D | X},
         {"Exif_AdvGlowButton", E | D | X},
         {"GMaps_AdvGlowButton", E | D | X},

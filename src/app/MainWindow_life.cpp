@@ -1,5 +1,6 @@
 // The main window's life: creation, first show and activation, closing,
 // geometry, keys and the application-wide input watch.
+#include <QDateEdit>
 #include <QMdiSubWindow>
 #include <QApplication>
 #include <QClipboard>
@@ -323,8 +324,8 @@ void TForm1::FormActivate() {
     if (Thumbnail_form) {
       const QDateTime ab = QDateTime::fromString(tn_ab_date, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
       const QDateTime bis = QDateTime::fromString(tn_bis_date, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-      if (ab.isValid()) Thumbnail_form->Ab_Date = ab;
-      if (bis.isValid()) Thumbnail_form->Bis_Date = bis;
+      if (ab.isValid()) Thumbnail_form->Ab_Date->setDate(ab.date());
+      if (bis.isValid()) Thumbnail_form->Bis_Date->setDate(bis.date());
     }
 
     // The hand-over store: used once, then emptied. A picture named on the

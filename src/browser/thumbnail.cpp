@@ -91,8 +91,6 @@ TThumbnail_form::TThumbnail_form(QWidget* parent) : TDialogForm(parent, QStringL
   };
   Memo2 = new SelectionList(this);
   Memo2->setObjectName(QStringLiteral("Memo2"));
-  Bis_Date = QDateTime::currentDateTime();
-  Ab_Date = Bis_Date.addDays(-3650);
   buildControls();
   buildSettings();
   // Creation: the stored folder and view settings, then the look they ask for.
@@ -165,9 +163,7 @@ void TThumbnail_form::buildControls() {
   IEFolderMView1->OnDrawProgress = [this](int p) { IEFolderMView1Progress(p); };
   IEFolderMView1->OnAllDisplayed = [this] { IEFolderMView1AllDisplayed(); };
   IEFolderMView1->OnListingDone = [this](bool stopped) { listingDone(stopped); };
-  IEFolderMView1->OnListingProgress = [this](int n) {
-    ImgCount->setText(QStringLiteral("Bildanzahl: %1").arg(n));
-  };
+  IEFolderMView1->OnListingProgress = [this](int n) { countListed(n); };
   IEFolderMView1->OnContextMenu = [this](QPoint at) { MyPopupMenu->popup(at); };
   DblClick_Timer->OnTimer = [this] {
     DblClick_Timer->SetEnabled(false);
@@ -209,6 +205,7 @@ void TThumbnail_form::buildControls() {
   connect(DateiNamen_AdvOfficeCheckBox, &QCheckBox::toggled, IEFolderMView1, &TImageEnFolderMView::SetShowTexts);
   connect(TNHint_AdvOfficeCheckBox, &QCheckBox::toggled, this, [this](bool on) { IEFolderMView1->SetShowHint(on); });
   connect(Help_AdvGlowButton, &QToolButton::clicked, this, [this] { Help_AdvGlowButtonClick(); });
+  wireFilterControls();
   // The first type box starts a search on Enter and on a double click.
   Type_AdvComboBox->installEventFilter(this);
   if (Type_AdvComboBox->lineEdit()) Type_AdvComboBox->lineEdit()->installEventFilter(this);
@@ -299,6 +296,7 @@ void TThumbnail_form::buildDocks() {
   Search_Edit->setObjectName(QStringLiteral("Search_Edit"));
   Search_Edit->setToolTip(QStringLiteral("Dieser Suchbegriff, muss im Dateinamen vorhanden sein ! z.B.: Storch,ente,Abs"));
   form->addWidget(Search_Edit);
+  buildFilterControls(Search_Panel, form);
   GoAdvGlowButton = glow(Search_Panel, "GoAdvGlowButton", QStringLiteral("Check"),
                          QStringLiteral("suche Bilder in gewähltem Verzeichnis"), 3002);
   StopAdvGlowButton = glow(Search_Panel, "StopAdvGlowButton", QStringLiteral("Stop"), QStringLiteral("Aktion beenden"), 3003);
@@ -486,8 +484,8 @@ void TThumbnail_form::buildSettings() {
       {"SelFrameColor", TKeyType::Color, 0xFF0000, {}, forms::Bind(Colorbox_AdvColorSelector)},
       {"LastPos", TKeyType::Int, -1, forms::AtLeast(-1), forms::Bind(LastPicIndex)},
       {"Searchstring", TKeyType::Text, QString(), {}, searchString},
-      {"Ascending", TKeyType::Bool, false, {}, forms::Bind(SortDescending)},
-      {"SortType", TKeyType::Int, 4, forms::WithinOrDefault(0, 6), forms::Bind(SortIndex)},
+      {"Ascending", TKeyType::Bool, false, {}, forms::Bind(SortAscending_AdvOfficeCheckBox)},
+      {"SortType", TKeyType::Int, 4, forms::WithinOrDefault(0, 6), forms::Bind(Sort_AdvRadioGroup)},
       {"TN_Toptext", TKeyType::Int, 1, forms::WithinOrDefault(0, 14), forms::Bind(TopTxt_AdvComboBox)},
       {"TN_Infotext", TKeyType::Int, 7, forms::WithinOrDefault(0, 14), forms::Bind(Infotxt_AdvComboBox)},
       {"TN_Bottomtext", TKeyType::Int, 4, forms::WithinOrDefault(0, 14), forms::Bind(Bottomtxt_AdvComboBox)},
@@ -495,7 +493,7 @@ void TThumbnail_form::buildSettings() {
       {"StylePopupMenuItem", TKeyType::Int, 0, forms::WithinOrDefault(0, 3), styleItem},
       {"SavesmalFolder", TKeyType::Text, QString(), {}, forms::Bind(SmallCopyFolder)},
       {"CSVSaveDir", TKeyType::Text, progdir, {}, forms::Bind(CsvFolder)},
-      {"DateKorr", TKeyType::Bool, false, {}, forms::Bind(DateCorrection)},
+      {"DateKorr", TKeyType::Bool, false, {}, forms::Bind(CrDateKorr_AdvOfficeCheckBox)},
   });
 }
 

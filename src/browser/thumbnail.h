@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "browser/SearchFilter.h"
 #include "browser/SelectionList.h"
 #include "forms/DialogForm.h"
 #include "imagepack/io/TImageEnIO.h"
@@ -29,7 +30,10 @@ class QFileSystemModel;
 class QListWidget;
 class QMainWindow;
 class QDockWidget;
+class QDateEdit;
 class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
 class QTreeView;
 class QToolBar;
 class TImageEnFolderMView;
@@ -51,6 +55,11 @@ struct TBrowserTarget {
   std::function<void()> Help;                           // the main window's context help (F1)
   std::function<bool()> ToolbarLayoutLoaded;
   std::function<void()> SaveToolbarLayout;              // the main window's tool-bar layout, with the browser's docks
+  // The date range's texts (dd.MM.yyyy hh:mm:ss) the main window keeps in its settings.
+  std::function<void(const QString& from, const QString& to)> SetDateRangeTexts;
+  // The program-wide "only pictures with EXIF data" flag ([Thumbnail] Exif).
+  std::function<bool()> ExifOnly;
+  std::function<void(bool)> SetExifOnly;
 };
 
 class TThumbnail_form : public TDialogForm {
@@ -67,7 +76,7 @@ public:
   QListWidget* Img_ListBox;                  // the list of list mode
   vcl::TCheckBox* LastCheck_CheckBox;        // "letzter Check"
   vcl::TAdvGlowButton *Go_AdvGlowButton, *GoAdvGlowButton;
-  QDateTime Ab_Date, Bis_Date;               // date range of the search filter
+  QDateEdit *Ab_Date, *Bis_Date;             // date range of the search filter ("Bilder vom" ... "bis")
   vcl::TLabel *Select_Label, *ImgCount, *Error_label, *DirLabel, *ShowPath, *FileSizeGes;
   TImageEnIO ImageEnIO1;                     // reads a file's parameters without its pixels
   struct TSaveDialog { QString FileName; } SaveDialog1;
@@ -87,9 +96,8 @@ public:
   bool DateRepairRunning = false;
   bool SortRestorePending = false;
   int SavedSortIndex = 4;
-  int SortIndex = 4;            // the sort chosen (0..6)
-  bool SortDescending = false;  // "Absteigend"
-  bool DateCorrection = false;  // "Korrektur Datum"
+  int SortIndex() const;        // the sort chosen (0..6) in Sort_AdvRadioGroup
+  void SetSortIndex(int i);     // sets the sort group without running the sort
   long long TotalSizeKB = 0;
   QStringList SearchTerms;
   QString SeasonMonths;
@@ -117,6 +125,13 @@ public:
   void SaveDockLayout(vcl::TIniFile& ini);
   void LoadDockLayout();
   bool picsel() const { return picsel_; }
+  // Duplicate check: reduces the view to the pictures whose name (without
+  // case), size in KB and picture size match another listed picture.
+  void check_Clone();
+  // The file list: every listed picture with dates, size and format, saved as CSV.
+  void Excel_AdvGlowButtonClick();
+  void Clone_AdvGlowButtonClick();
+  bool DupCheckMode = false;
 
   // ---- controls ----
   QMainWindow* Dock_Area;  // holds the three dock panels around the grid
@@ -151,6 +166,22 @@ public:
   std::vector<TBatchButton> BatchButtons;
   vcl::TAdvGlowButton* BatchButton(const QString& name) const;
 
+  // ---- search filters, sort, duplicate check and file list ----
+  vcl::TAdvGlowButton *FilterRefresh_AdvGlowButton, *UserComment_AdvGlowButton, *Clone_AdvGlowButton,
+      *Excel_AdvGlowButton;
+  vcl::TCheckBox *Icon_AdvOfficeCheckBox, *Exif_AdvOfficeCheckBox, *NoExif_AdvOfficeCheckBox, *vonbis_checkbox,
+      *Fruehjahr_CheckBox, *Sommer_CheckBox, *Herbst_CheckBox, *Winter_CheckBox, *SortAscending_AdvOfficeCheckBox,
+      *Add_AdvOfficeCheckBox, *CrDateKorr_AdvOfficeCheckBox;
+  vcl::TLabel *UserComment_Text, *Label1;
+  vcl::TRadioGroup* Sort_AdvRadioGroup;
+  vcl::TTimer* Sort_Timer;  // 500 ms: the duplicate check waits for the thumbnails
+  // The duplicate grid (never shown) and the file-list grid (shown while it is saved).
+  QStandardItemModel *CloneGrid = nullptr, *FileListGrid = nullptr;
+  QTableView *ADVStringGrid1 = nullptr, *AdvStringGrid2 = nullptr;
+  bool FileListAscending = true;  // the file list's next header click sorts ascending
+  // The add filter of the search panel as it stands.
+  browser::TAddFilter AddFilter() const;
+
   // ---- handlers (the Part's names) ----
   void Type_AdvComboBoxChange(vcl::TComboBox* from);
   void IEFolderTree1Change();
@@ -183,6 +214,17 @@ public:
   // The sort of the listed pictures; the browser's own sort runs it after a
   // search when the chosen one differs from the listing's.
   void Sort_AdvRadioGroupClick(QObject* Sender);
+  void Exif_AdvOfficeCheckBoxClick();
+  void NoExif_AdvOfficeCheckBoxClick();
+  void UserComment_AdvGlowButtonClick();
+  void SeasonClick();
+  void vonbis_checkboxClick();
+  void Ab_DateChange();
+  void Bis_DateChange();
+  void FilterRefresh_AdvGlowButtonClick();
+  void SortAscending_AdvOfficeCheckBoxClick();
+  void Sort_TimerTimer();
+  void AdvStringGrid2ClickCell(int row, int col);
 
   int StyleIndex() const { return styleIndex_; }  // 0..3 of the style menu
   // Every path of the search's hits, in display order (what list mode lists).
@@ -202,6 +244,14 @@ private:
   void buildDocks();
   void buildBatchButtons(QToolBar* bar);
   void buildContextMenu();
+  void buildFilterControls(QWidget* panel, class QVBoxLayout* form);
+  void wireFilterControls();
+  void countListed(int listed);
+  void mergeRemembered();
+  void fillCloneGrid();
+  std::vector<QStringList> gridRows(const QStandardItemModel* grid) const;
+  void resetGrids();
+  bool restoreSort();
   void buildSettings();
   void applyReadSettings();
   void firstShow();
@@ -220,6 +270,8 @@ private:
   QString typeText() const;
 
   bool picsel_ = false;
+  QStringList remembered_;  // "+ new Check": the pictures of the last result, merged when loading completes
+  int counted_ = 0;         // listed entries already in TotalSizeKB
   bool firstShowDone_ = false;
   bool searchFromButton_ = false;
   bool closing_ = false;   // the close box: Esc-like stop first does not apply

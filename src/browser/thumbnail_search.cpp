@@ -228,8 +228,12 @@ void TThumbnail_form::Search(QObject* Sender) {
     LastPicIndex = -1;
   }
   // 3. The name terms of the add filter; the display filter goes.
-  SearchTerms = Search_Edit->text().left(255).toUpper().split(QLatin1Char(','));
+  SearchTerms = browser::SearchTermsOf(Search_Edit->text());
   IEFolderMView1->SetDisplayFilter(QString());
+  // The add filter runs on the listing worker with the panel's settings as they are now.
+  IEFolderMView1->AllowFile = [f = AddFilter()](TIEFolderEntry& e) {
+    return browser::PassesAddFilter(f, browser::FilterRecordOf(e, f.NeedsParameters()));
+  };
   // 4. Nothing can start twice while the listing runs.
   DateRepairRunning = false;
   enableSearch(false);
@@ -241,21 +245,30 @@ void TThumbnail_form::Search(QObject* Sender) {
   ShowPath->setText(QStringLiteral("SuchPfad"));
   Selall_AdvGlowButton->SetDown(false);
   Button_on(false);
-  // 5. Fresh counts.
-  TotalSizeKB = 0;
-  Error_label->setText(drive);
-  FileSizeGes->setText(QStringLiteral("Dateigrösse ges.: 0"));
-  ImgCount->setText(QStringLiteral("Bildanzahl : 0"));
+  // 5. Fresh counts, unless this result joins the last one.
+  const bool addToLast = Add_AdvOfficeCheckBox->Checked();
+  if (!addToLast) {
+    TotalSizeKB = 0;
+    Error_label->setText(drive);
+    FileSizeGes->setText(QStringLiteral("Dateigrösse ges.: 0"));
+    ImgCount->setText(QStringLiteral("Bildanzahl : 0"));
+    resetGrids();
+  }
+  counted_ = 0;
+  FileListAscending = true;
   // 6. The listing runs unsorted; the sort chosen comes back when loading completes.
   IEFolderMView1->DeselectNone();
   // (A search started while the last one still waits for its sort keeps the one chosen.)
-  if (!SortRestorePending) SavedSortIndex = SortIndex;
-  SortIndex = 0;
+  if (!SortRestorePending) SavedSortIndex = SortIndex();
+  SetSortIndex(0);
   if (Sender == Go_AdvGlowButton) LastPicIndex = -1;
   Search_Panel->setEnabled(false);
   // 7. The listing itself.
   Quick_AdvOfficeCheckBox->setEnabled(false);
+  // "+ new Check" remembers the pictures of the last result (their own paths) to join them afterwards.
+  remembered_ = addToLast ? ListedFiles() : QStringList();
   Img_ListBox->clear();
+  Img_ListBox->addItems(remembered_);
   Memo2->clear();
   Search_Panel->setEnabled(true);
   StopAdvGlowButton->setEnabled(true);
@@ -330,6 +343,10 @@ void TThumbnail_form::afterSearch(bool stopped) {
   // 10.
   const bool any = IEFolderMView1->ImageCount() > 0;
   TN_Size_AdvSpinEdit->setEnabled(any);
+  Excel_AdvGlowButton->setEnabled(any);
+  Clone_AdvGlowButton->setEnabled(any);
+  Clone_AdvGlowButton->SetDown(false);
+  Clone_AdvGlowButton->SetImageIndex(-1);
   ThumbsLoading = true;
   showProgress(0);
   resetCursors();
@@ -387,6 +404,13 @@ void TThumbnail_form::FormActivate() {
   Search_Panel->setEnabled(true);
   raise();
   TN_Size_AdvSpinEdit->setEnabled(IEFolderMView1->ImageCount() > 0);
+  // The duplicate check starts switched off; the EXIF filter takes the program-wide flag.
+  Clone_AdvGlowButton->setEnabled(false);
+  Clone_AdvGlowButton->SetDown(false);
+  Clone_AdvGlowButton->SetImageIndex(-1);
+  DupCheckMode = false;
+  Sort_AdvRadioGroup->setEnabled(true);
+  if (Target.ExifOnly) Exif_AdvOfficeCheckBox->SetChecked(Target.ExifOnly());
   ThumbsLoading = true;
   if (!firstShowDone_) firstShow();
   SortRestorePending = false;

@@ -193,13 +193,7 @@ void TThumbnail_form::IEFolderMView1Progress(int percent) {
   // Only every quarter and the very end are shown: the bar is not repainted per picture.
   if (percent % 2 == 0 && (percent % 25 == 0 || percent > 96)) showProgress(percent);
   if (percent < 100) return;
-  if (SortRestorePending && SavedSortIndex != SortIndex) {
-    SortIndex = SavedSortIndex;
-    Sort_AdvRadioGroupClick(nullptr);
-    SortRestorePending = false;
-  } else if (ThumbsLoading) {
-    selectRemembered(true);
-  }
+  if (!restoreSort() && ThumbsLoading) selectRemembered(true);
   SortRestorePending = false;
   ThumbsLoading = false;
   showProgress(0);
@@ -207,27 +201,26 @@ void TThumbnail_form::IEFolderMView1Progress(int percent) {
 }
 
 void TThumbnail_form::IEFolderMView1AllDisplayed() {
-  if (IEFolderMView1->ImageCount() == 0) {
+  if (IEFolderMView1->ImageCount() == 0 && remembered_.isEmpty()) {
     ThumbsLoading = false;
     return;
   }
-  if (SortRestorePending && SavedSortIndex != SortIndex) {
-    SortIndex = SavedSortIndex;
-    Sort_AdvRadioGroupClick(nullptr);
-  }
-  SortRestorePending = false;
+  restoreSort();
   resetCursors();
   showProgress(0);
   TN_Size_AdvSpinEdit->setEnabled(true);
   ThumbsLoading = false;
 }
 
-// The sort of the listed pictures. Every sort leaves nothing selected.
-void TThumbnail_form::Sort_AdvRadioGroupClick(QObject* Sender) {
-  if (Sender == nullptr) SortRestorePending = false;
-  if (IEFolderMView1->ImageCount() > 1) IEFolderMView1->EnsureVisible(0);
-  Selall_AdvGlowButton->SetDown(false);
-  sel_all(this);
+// Loading complete: the sort chosen before the search comes back, and the
+// pictures "+ new Check" remembered join the result whatever the sort.
+bool TThumbnail_form::restoreSort() {
+  const bool differs = SortRestorePending && SavedSortIndex != SortIndex();
+  SortRestorePending = false;
+  if (!differs && remembered_.isEmpty()) return false;
+  if (differs) SetSortIndex(SavedSortIndex);
+  Sort_AdvRadioGroupClick(nullptr);
+  return true;
 }
 
 // ---- delete -------------------------------------------------------------------------------

@@ -72,7 +72,8 @@ TEST_F(BrowserSearch, SubfoldersAreSearchedWhenAsked) {
   EXPECT_EQ(Names(), QStringList{"top.jpg"});
   b->With_Subdirs->click();
   Search();
-  EXPECT_EQ(Names(), (QStringList{"top.jpg", "one.jpg", "two.jpg"}));
+  // The stored sort (file name without folder) comes back when loading completes.
+  EXPECT_EQ(Names(), (QStringList{"one.jpg", "top.jpg", "two.jpg"}));
   EXPECT_TRUE(b->subdirs1->Checked());
 }
 

@@ -268,6 +268,12 @@ inline std::shared_ptr<const TIEBitmap> Flat(int w, int h, TRGB c) {
   return b;
 }
 
+// Pixel (x, y) of a 24-bit picture.
+inline TRGB At(const TIEBitmap& b, int x, int y) {
+  const uint8_t* p = b.ScanLine(y) + 3 * x;
+  return TRGB{p[0], p[1], p[2]};
+}
+
 inline int Diff(const TIEBitmap& a, const TIEBitmap& b) {
   int worst = 0;
   for (int y = 0; y < a.Height(); ++y)

@@ -39,6 +39,14 @@ const Params kEffects[] = {
     {22, {30}, {}},           {22, {100}, {}},             {22, {1}, {}},
     {27, {60}, {}},           {27, {-100}, {}},
     {28, {40, -30}, {}},      {28, {-100, 100}, {}},
+    // Artistic.
+    {4, {108, 162, 90}, {2.5f}}, {4, {0, 45, 90}, {6}},
+    {6, {3, 20}, {}},         {6, {1, 0}, {}},             {6, {2, 250}, {}},
+    {7, {45, 50, 0}, {}},     {7, {10, 8, -7}, {}},
+    {13, {3, 0, 0, 100}, {}}, {13, {1, 30, 20, 50}, {}},
+    {17, {90, 28, 5, 50}, {}}, {17, {200, 0, 2, 100}, {}},
+    {21, {3, 10, 10}, {}},    {21, {10, 255, 50}, {}},
+    {23, {30, 9, 50}, {}},    {23, {0, 1, 100}, {}},
 };
 
 }  // namespace
@@ -53,7 +61,10 @@ TEST(GfxEffects, BlockByBlockEqualsWholePictureForAnyThreadCount) {
       // The recursive Gaussian's tails reach past any margin: its family may
       // differ by one level where a block's margin cut them off.
       const bool recursive = p.id == 14 || p.id == 15 || p.id == 26;
-      EXPECT_LE(Diff(one, whole), recursive ? 1 : 0)
+      // Diffuse draws from each block's own generator: its pattern follows
+      // the grid (the thread count must still not matter).
+      if (p.id != 21)
+        EXPECT_LE(Diff(one, whole), recursive ? 1 : 0)
           << Row(p.id).routineName << " " << w << "x" << h << " (param set " << (&p - kEffects) << ")";
       EXPECT_TRUE(ThroughEngine(src, v, 8).SameContent(one)) << Row(p.id).routineName << " with 8 threads";
     }

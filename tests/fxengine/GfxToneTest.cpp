@@ -14,11 +14,6 @@ using namespace fxtest;
 
 namespace {
 
-TRGB At(const TIEBitmap& b, int x, int y) {
-  const uint8_t* p = b.ScanLine(y) + 3 * x;
-  return TRGB{p[0], p[1], p[2]};
-}
-
 // Greys in columns: the luma of a grey is its level, and YCbCr leaves it so.
 std::shared_ptr<const TIEBitmap> Greys(std::initializer_list<int> levels, int h = 3) {
   auto b = std::make_shared<TIEBitmap>(int(levels.size()), h, ie24RGB);
