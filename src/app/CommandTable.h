@@ -132,6 +132,8 @@ struct TCommandRow {
 
 // Every row of the main window's menus and tool bars, in building order.
 const std::vector<TCommandRow>& MainCommandTable();
+// The layer commands' rows (MainWindow_commands_layers.cpp), part of the table above.
+const std::vector<TCommandRow>& LayerCommandRows();
 
 // The document-state rules of the rows that have any, for the one table of
 // document controls. A command not built yet keeps only the rules that hide

@@ -1,11 +1,14 @@
 #include "app/LayerPaletteLink.h"
 
 #include <QAction>
+#include <QToolBar>
 
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_start.h"
+#include "app/MyTools.h"
+#include "imagepack/TIEEditScope.h"
 #include "app/Cursors.h"
 #include "layers/LayerDialogs.h"
 #include "layers/LayerMove_Unit.h"
@@ -31,6 +34,41 @@ void InstallLayerPalette() {
     if (!Form1) return;
     if (Form1->LyrsMove_AdvGlowButton) Form1->LyrsMove_AdvGlowButton->SetDown(notLocked);
     if (Form1->SetLayerFix_MenuItem) Form1->SetLayerFix_MenuItem->setChecked(!notLocked);
+  };
+  h.EditChannel = []() -> QChar& { return EditChannel; };
+  h.MakeChannelLayer = [] {
+    // One step of the layer as it is; the action layer then holds the channel.
+    if (!Form1 || !ActiveChild) return;
+    TIEEditScope step(ActiveChild->Proc(), QStringLiteral("ChannelLayer_") + EditChannel);
+    Form1->SetTemplayer(Form1, true, false);
+    step.Commit();
+  };
+  h.ChannelShown = [] {
+    if (!Form1) return;
+    Form1->HistDraw();
+    Form1->Set_Progressbar1(0);
+  };
+  h.AlphaOn = [] {
+    if (Form1) Form1->Alpha_AdvOfficeCheckBoxClick(Layer_Option_Form);
+  };
+  h.ToolBarEnabled = [](bool on) {
+    if (Form1 && Form1->Werkzeug_AdvToolBar) Form1->Werkzeug_AdvToolBar->setEnabled(on);
+  };
+  h.KeepChannels = [](const TIEBitmap& s, TIEBitmap& t, const QString& letters, bool zero) {
+    return mytools::KeepChannels(s, t, letters, zero);
+  };
+  h.ChannelToGray = [](const TIEBitmap& s, TIEBitmap& t, int bytes) {
+    return mytools::ChannelToGray(s, t, mytools::TChannelCopy(bytes));
+  };
+  h.SplitLab = [](const TIEBitmap& s, TIEBitmap& t, QChar ch, bool rebuild) { return mytools::SplitLab(s, t, ch, rebuild); };
+  h.SplitCMYK = [](const TIEBitmap& s, TIEBitmap& t, QChar ch, bool rebuild) {
+    return mytools::SplitCMYK(s, t, ch, rebuild);
+  };
+  h.MergeLab = [](const TIEBitmap& s, TIEBitmap& t, const QString& l) { return mytools::MergeLab(s, t, l); };
+  h.MergeCMYK = [](const TIEBitmap& s, TIEBitmap& t, const QString& l) { return mytools::MergeCMYK(s, t, l); };
+  // After an operation on one channel the palette writes it back.
+  RunnerHooks().ReselectChannel = [](QChar ch) {
+    if (Layer_Option_Form) Layer_Option_Form->ImageEnMView1ImageBackSelect(ch);
   };
   h.ApplyLanguage = [] {
     if (Form1) Form1->akt_sprache();

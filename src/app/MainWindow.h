@@ -37,6 +37,7 @@ class QActionGroup;
 namespace vcl { class TIniFile; }
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
 class TSmoothFontManager3D;
+class TLayer_Option_Form;
 namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
@@ -224,6 +225,75 @@ public:
   // The layer-properties dialog of the current layer (image, shape, line or
   // text); afterwards a text or a label is the default text of new text layers.
   void Layer_ParamChange1Click();
+
+  // ---- layer commands (MainWindow_layers*.cpp) ----
+  void neueEbene1Click();
+  void EbeneCopy1Click();
+  void aktBildalsEbeneduplizieren1Click();
+  void selektionalsEbene1Click();
+  void EbenevomClipboard1Click();
+  void add_layerClick();
+  void EbenevonLuminanz1Click();
+  void Ebeneduplizieren1Click();
+  void EbenevonDatei1Click();
+  void neueFormEbene1Click();
+  void MarkierungsEbene1Click();
+  void PolylinieEbene1Click();
+  void adjustmentLayer(const char* kind);  // the palette's NewOrChange_Layer with that kind
+  void LockAll_layerClick(QObject* sender);
+  void SetLayerFix_MenuItemClick(QObject* sender);
+  void SetLayerFix_MenuItem1Click();
+  void LyrsMove_AdvGlowButtonMouseUp();
+  void Ebenendrehbar1Click();
+  void Ebenedrehbar_MenuItem1Click();
+  void Seitenverhltnisbeibehalten1Click();
+  void AlleEbenenselektieren1Click();
+  void sync_LayerClick();
+  void Ebeneverschieben1Click();
+  void Merge_Layer_MenuItemClick();
+  void Merge_all_layer_MenuItemClick();
+  void sichtbareEbenenaufHintergrundreduzierenClick();
+  void sichtbareEbenenzuneuerEbenereduzieren1Click();
+  void remove_LayerClick();
+  void alleEbenenloeschen1Click();
+  void EbeneinnormaleEbenekonvertieren1Click();
+  void EbeneinPolilineEbenekonvertieren1Click();
+  void EbeneinEbenenmaskendern1Click();
+  void EbenenBildwechseln1Click();
+  void new_MaskClick();
+  void MaskevonEbene1Click();
+  void MaskfromSelectionClick();
+  void Use_MaskClick();
+  void invert_MaskClick();
+  void Del_MaskClick();
+  void layer_optionClick(QObject* sender);  // the Layers page, or the Objects page for Object_option1
+  void Layer_OptionsClick();
+  void Transparent_AdvTrackBarChange();
+  // Another sender (the palette, the calculation dialogs) checks the box first.
+  void Alpha_AdvOfficeCheckBoxClick(QObject* sender);
+  vcl::TMenuItem *LockAll_layer = nullptr, *SetLayerFix_MenuItem1 = nullptr, *Ebenedrehbar_MenuItem1 = nullptr,
+                 *Seitenverhltnisbeibehalten1 = nullptr, *Layer_Options_MenuItem = nullptr;
+  QMenu *Objekte_Menu = nullptr, *AdvMergeLayer_PopupMenu = nullptr, *MergeLay_AdvPopupMenu = nullptr;
+  vcl::TAdvGlowButton* ObjPaste_AdvGlowMenuButton = nullptr;
+
+private:
+  void buildLayerCommands();
+  void commitLayerActionLayer();  // a pending action layer of ActiveChild merged
+  bool prepareLayerCommand();                  // preparation P
+  bool prepareOnBackground();                  // committed, layer 0 current, no selection, copy off
+  void askObjectsFirst();                      // preparation Q
+  void showLayerPage(bool onlyForAllChannels);  // preparation S
+  void moveResizeRotate();                     // preparation M
+  bool pastePendingStops();                    // preparation D
+  void paletteAdd(vcl::TMenuItem* source);
+  void standardLayer(const QString& defaults, TIELayerKind kind);
+  void showLockState(bool locked);
+  void afterMerge();
+  void removeMagnifierLayers();
+  void pasteAllObjects(bool record);
+  void maskCommand(void (TLayer_Option_Form::*make)());
+
+public:
   // What the layer dialogs need of a document (none: an empty target).
   layerdlg::TLayerDialogTarget LayerDialogTarget(TMDIChild* doc);
   bool DocumentHasExif(TMDIChild* doc);

@@ -112,7 +112,7 @@ const std::vector<TCommandRow> kRows = {
     // ---- Selection menu ----
     {.kind = kMenu, .name = "Auswahl1", .caption = "&Auswahl", .tag = 1419, .slot = &TForm1::Auswahl},
     {.kind = kItem, .name = "selektionalsEbene2", .parent = "Auswahl1", .caption = "Selektion als Ebene", .tag = 191,
-     .slot = &TForm1::selektionalsEbene2},
+     CALL(selektionalsEbene1Click), .slot = &TForm1::selektionalsEbene2},
     // Enabled by the clipboard; the command itself does nothing without a current document.
     {.kind = kItem, .name = "BildausZwischenablage1", .parent = "Auswahl1", .caption = "Bild aus Zwischenablage",
      .tag = 1420, CALL(BildausZwischenablage1Click), .rules = K, .icon = "edit-paste",
@@ -136,9 +136,9 @@ const std::vector<TCommandRow> kRows = {
      .handlerName = "SoftFaktor10Click", .handler = [](TForm1& f, QObject*) { f.SoftFactor = 16; },
      .flags = Check | cfNoText, .group = 1, .slot = &TForm1::SoftFaktor10},
     {.kind = kItem, .name = "Ebenendrehbar1", .parent = "Auswahl1", .caption = "Ebenen drehbar", .tag = 1423,
-     .flags = Check, .slot = &TForm1::Ebenendrehbar1},
+     CALL(Ebenendrehbar1Click), .flags = Check, .slot = &TForm1::Ebenendrehbar1},
     {.kind = kItem, .name = "SetLayerFix_MenuItem", .parent = "Auswahl1", .caption = "sel. Ebene fix/unbeweglich",
-     .tag = 1424, .flags = Check, .slot = &TForm1::SetLayerFix_MenuItem},
+     .tag = 1424, CALL(SetLayerFix_MenuItemClick, sender), .flags = Check, .slot = &TForm1::SetLayerFix_MenuItem},
     {.kind = kItem, .name = "Objekteselektieren1", .parent = "Auswahl1", .caption = "Objekte selektieren",
      .tag = 1425, .flags = Check, .slot = &TForm1::Objekteselektieren1},
     {.kind = kItem, .name = "Objekteselektierbar1", .parent = "Auswahl1", .caption = "Objekte selektierbar",
@@ -239,6 +239,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "NachbelichtenD", .parent = "Schwamm_AdvPopupMenu", .caption = "Nachbelichten",
      .tag = 5026, CALL(Abwedler2_MenuItemClick, sender)},
     {.kind = kMenu, .name = "Layer_Menu", .caption = "&Ebenen", .tag = 90, .rules = E | D, .slot = &TForm1::Layer_Menu},
+    {.kind = kMenu, .name = "Objekte_Menu", .caption = "&Objekte", .tag = 6055, .slot = &TForm1::Objekte_Menu},
     {.kind = kMenu, .name = "Sprache2", .caption = "Sprache", .tag = 19, .handlerName = "Sprache2Click",
      .handler = [](TForm1& f, QObject*) { f.hhTopic = QStringLiteral("sprache.htm"); }, .slot = &TForm1::Sprache2},
     {.kind = kItem, .name = "Deutsch2", .parent = "Sprache2", .caption = "Deutsch", .tag = 20, CALL(Deutsch1Click),
@@ -694,7 +695,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "QuickMask_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "Maske",
      .tag = 1467, .hint = "Maskierungsmodus", .imageIndex = 2, .slot = &TForm1::QuickMask_AdvGlowButton},
     {.kind = kButton, .name = "LyrsMove_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "Ebene",
-     .tag = 1468, .flags = cfCheckable, .hint = "Ebene verschieben", .imageIndex = 3,
+     .tag = 1468, CALL(LyrsMove_AdvGlowButtonMouseUp), .flags = cfCheckable, .hint = "Ebene verschieben",
+     .imageIndex = 3,
      .slot = &TForm1::LyrsMove_AdvGlowButton},
     // Its Tag and picture follow the text kind chosen in the settings.
     {.kind = kButton, .name = "Glow_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "T", .tag = 302,
@@ -715,6 +717,15 @@ const std::vector<TCommandRow> kRows = {
 
 }  // namespace
 
-const std::vector<TCommandRow>& MainCommandTable() { return kRows; }
+const std::vector<TCommandRow>& MainCommandTable() {
+  // The layer commands' rows come after every menu and tool bar they go into.
+  static const std::vector<TCommandRow> all = [] {
+    std::vector<TCommandRow> rows = kRows;
+    const std::vector<TCommandRow>& layers = LayerCommandRows();
+    rows.insert(rows.end(), layers.begin(), layers.end());
+    return rows;
+  }();
+  return all;
+}
 
 }  // namespace commands

@@ -6,8 +6,6 @@
 #include "app/MainWindow.h"
 
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
-void TForm1::RefreshControls() {}
-void TForm1::Refresh_Channel(int what) { Q_UNUSED(what); }
 void TForm1::ImageEnVect1ZoomIn(double& zoom) { Q_UNUSED(zoom); }
 void TForm1::ImageEnVect1ZoomOut(double& zoom) { Q_UNUSED(zoom); }
 void TForm1::SmoothLabel3DDblClick() {}

@@ -307,6 +307,7 @@ void TLayer_Option_Form::build() {
 
   buildChannelAndObjectPages();
   buildLayerMenus();
+  buildMaskMenu();
 
   connect(LayerNotFix_AdvGlowButton, &QToolButton::clicked, this,
           [this] { LayerNotFix_AdvGlowButtonClick(LayerNotFix_AdvGlowButton); });

@@ -12,11 +12,13 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QAction;
 
 #include "forms/FormSettings.h"
+#include "imagepack/TIEBitmap.h"
 #include "imagepack/TIERenderOperation.h"
 #include "layers/BlendModeMenu.h"
 #include "layers/LyrSettingSlots.h"
@@ -30,6 +32,7 @@ class TImageEnView;
 class TIELayerList;
 class TLayerName_Form;
 class QMimeData;
+class TImageEnMView;
 
 // Index of the layer that was current when the controls were last refreshed;
 // the tool engine compares it with the current index after a mouse-up.
@@ -108,6 +111,18 @@ struct THooks {
   // false: the layer was just added. True when the user kept the change
   // (the editor has written it into the layer).
   std::function<bool(bool layerchange)> RunLayerSettingsEditor;
+  // The single-channel edit: the program's channel selector, the action
+  // layer of a channel edit (recorded as one undo step), the histogram.
+  std::function<QChar&()> EditChannel;
+  std::function<void()> MakeChannelLayer;
+  std::function<void()> ChannelShown;                  // histogram redrawn when shown, progress reset
+  std::function<void()> AlphaOn;                       // the document's alpha channel switched on
+  std::function<void(bool enabled)> ToolBarEnabled;    // the main window's tool bar
+  // The colour-channel routines (KeepChannels, ChannelToGray, SplitLab, ...).
+  std::function<bool(const TIEBitmap& source, TIEBitmap& target, const QString& letters, bool zeroOthers)> KeepChannels;
+  std::function<bool(const TIEBitmap& source, TIEBitmap& target, int bytes)> ChannelToGray;  // 1 red, 2 green, 3 blue
+  std::function<bool(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool rebuild)> SplitLab, SplitCMYK;
+  std::function<bool(const TIEBitmap& source, TIEBitmap& target, const QString& letters)> MergeLab, MergeCMYK;
   // Adjustment layers: the chosen language applied again to every window, the help topic.
   std::function<void()> ApplyLanguage;
   std::function<void(const QString& topic)> HelpTopic;
@@ -189,6 +204,45 @@ public:
   vcl::TAdvShape* HSVBox1 = nullptr;  // the palette's colour box; follows the main window's
   // The page change: a "ChannelLayer" goes, the edit is of all channels again, the page is refreshed.
   void LCO_AdvPageControlChange();
+  // The channel list of the current layer: composite, channels, extra channel.
+  TImageEnMView* ImageEnMView1 = nullptr;
+  vcl::TAdvGlowButton *GkCh_AdvGlowButton = nullptr, *ChannelSelection_GlowButton = nullptr;
+  vcl::TCheckBox *ShowColor_AdvOfficeCheckBox = nullptr, *RGB_AdvOfficeCheckBox = nullptr,
+                 *CMYK_AdvOfficeCheckBox = nullptr, *Lab_AdvOfficeCheckBox = nullptr;
+  vcl::TAdvShape* Channel_LED = nullptr;
+  QMenu* Channel_AdvPopupMenu = nullptr;
+  vcl::TMenuItem *KanalalsAuswahlladen1 = nullptr, *AuswahlalsKanalanzeigen1 = nullptr,
+                 *ChannelCopy_MenuItem = nullptr, *ChannelDelete_MenuItem = nullptr;
+  // The full-size picture of each list entry.
+  std::vector<TIEBitmap> ChannelPictures;
+  int ChannelColorSpace = 0;  // 0 RGB, 1 CMYK, 2 Lab
+  void ChannelAdvTabSheetShow();
+  void ChannelNewDraw();
+  void ImageEnMView1ImageSelect(int idx);
+  // The edited channel written back into the composite after an operation on it.
+  void ImageEnMView1ImageBackSelect(QChar ch);
+  void channelrefresh();
+  void ShowColor_AdvOfficeCheckBoxClick();
+  void ColorSpaceClick(vcl::TCheckBox* box);
+  void ChannelCopy_MenuItemClick();
+  void AlphaChannelDelete_MenuItemClick();
+  void ChannelSelection_GlowButtonClick();
+  void ChannelSelectionSave_AdvGlowButtonClick();
+  void GkCh_AdvGlowButtonClick();
+  // ---- masks ----
+  void Mask_AdvGlowMenuButtonClick();     // empty black mask
+  void newMask_menuitemClick();           // empty white mask
+  void MaskFromLayer_menuitemClick();
+  void maskfromselection_menuitemClick();
+  void Maskeinvertieren1Click();
+  void Maskeanwenden_menuitemClick();
+  void EbenealsMaskeverwenden1Click();   // the current layer becomes a mask
+  // Finishes a new mask layer for layer cl: above it, at its place, named txt + cl, hidden and locked.
+  void AdNew_Layer(const QString& txt, int cl);
+  // A mask for the current layer: add makes its layer on top, AdNew_Layer finishes it, as one undo step.
+  void newMask(const QString& name, const std::function<void(TImageEnView&)>& add);
+  QMenu* Mask_AdvPopupMenu = nullptr;
+  vcl::TEdit* obj_deckung_edit = nullptr;  // the opacity of the tool bar's track bar, in percent
   // ---- Objects page ----
   vcl::TColorSelector *Pen_AdvColorSelector = nullptr, *Brush_AdvColorSelector = nullptr;
   vcl::TComboBox *PenStyleSelector = nullptr, *BrushStyleSelector = nullptr, *LArrow_ComboBox = nullptr,
@@ -266,6 +320,16 @@ protected:
 private:
   void build();
   void buildChannelAndObjectPages();
+  void buildChannelPage();
+  void buildMaskMenu();
+  QChar& editChannel();
+  void setChannelPicture(int entry, const TIEBitmap& pic);
+  void removeChannelLayer();
+  void colourBoxesEnabled(bool rgb, bool cmyk, bool lab);
+  void appendExtraChannel(const QString& caption);
+  int lastChannel_ = 0;             // the last chosen entry (999 after a colour-space change)
+  bool skipChannelRefresh_ = false;  // set by a colour-space change
+  bool extraFromSelection_ = false;
   void buildLayerMenus();
   bool addLayerFromSource(QObject* sender, TImageEnView* c, const QString& name);
   // The slot half of NewOrChange_Layer.

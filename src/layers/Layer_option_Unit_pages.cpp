@@ -7,79 +7,50 @@
 
 using layerpalette::Hooks;
 
-namespace {
-template <class C>
-C* named(C* c, const char* name) {
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
-}
-}  // namespace
 
 void TLayer_Option_Form::buildChannelAndObjectPages() {
-  auto* cv = new QVBoxLayout(Channel_AdvTabSheet);
-  RGB_ImageEnView = named(new TImageEnView(Channel_AdvTabSheet), "RGB_ImageEnView");
-  AlphaChannels_ImageEnView = named(new TImageEnView(Channel_AdvTabSheet), "AlphaChannels_ImageEnView");
-  for (TImageEnView* v : {RGB_ImageEnView, AlphaChannels_ImageEnView}) {
-    v->setMinimumHeight(90);
-    cv->addWidget(v);
-  }
-  ChannelSelectionSave_AdvGlowButton =
-      named(new vcl::TAdvGlowButton(Channel_AdvTabSheet, QStringLiteral("Auswahl speichern")),
-            "ChannelSelectionSave_AdvGlowButton");
-  HSVBox1 = named(new vcl::TAdvShape(Channel_AdvTabSheet), "HSVBox1");
-  HSVBox1->setFixedSize(40, 20);
-  cv->addWidget(ChannelSelectionSave_AdvGlowButton);
-  cv->addWidget(HSVBox1);
-  cv->addStretch();
+  buildChannelPage();
 
   auto* ov = new QVBoxLayout(Object_AdvTabSheet);
   QWidget* o = Object_AdvTabSheet;
-  Pen_AdvColorSelector = named(new vcl::TColorSelector(o, vcl::clBlack), "Pen_AdvColorSelector");
-  Brush_AdvColorSelector = named(new vcl::TColorSelector(o, vcl::clWhite), "Brush_AdvColorSelector");
-  PenStyleSelector = named(new vcl::TComboBox(o), "PenStyleSelector");
+  Pen_AdvColorSelector = vcl::Named(new vcl::TColorSelector(o, vcl::clBlack), "Pen_AdvColorSelector");
+  Brush_AdvColorSelector = vcl::Named(new vcl::TColorSelector(o, vcl::clWhite), "Brush_AdvColorSelector");
+  PenStyleSelector = vcl::Named(new vcl::TComboBox(o), "PenStyleSelector");
   PenStyleSelector->SetItems({QStringLiteral("Solid"), QStringLiteral("Dash"), QStringLiteral("Dot"),
                               QStringLiteral("DashDot"), QStringLiteral("DashDotDot"), QStringLiteral("Clear")});
-  BrushStyleSelector = named(new vcl::TComboBox(o), "BrushStyleSelector");
+  BrushStyleSelector = vcl::Named(new vcl::TComboBox(o), "BrushStyleSelector");
   BrushStyleSelector->SetItems({QStringLiteral("Solid"), QStringLiteral("Clear"), QStringLiteral("Horizontal"),
                                 QStringLiteral("Vertical"), QStringLiteral("FDiagonal"), QStringLiteral("BDiagonal"),
                                 QStringLiteral("Cross"), QStringLiteral("DiagCross")});
   BrushStyleSelector->SetItemIndex(1);
-  ObjFrame_CheckBox = named(new vcl::TCheckBox(o, QStringLiteral("mit Rahmen")), "ObjFrame_CheckBox");
-  Soft_AdvOfficeCheckBox = named(new vcl::TAdvOfficeCheckBox(o, QStringLiteral("weicher Schatten")), "Soft_AdvOfficeCheckBox");
-  Transparent_TrackBar = named(new vcl::TAdvTrackBar(o, 0, 255, 255), "Transparent_TrackBar");
+  ObjFrame_CheckBox = vcl::Named(new vcl::TCheckBox(o, QStringLiteral("mit Rahmen")), "ObjFrame_CheckBox");
+  Soft_AdvOfficeCheckBox = vcl::Named(new vcl::TAdvOfficeCheckBox(o, QStringLiteral("weicher Schatten")), "Soft_AdvOfficeCheckBox");
+  Transparent_TrackBar = vcl::Named(new vcl::TAdvTrackBar(o, 0, 255, 255), "Transparent_TrackBar");
   Transparent_TrackBar->setOrientation(Qt::Horizontal);
-  Object_shadow_Ra_Edit = named(new vcl::TAdvSpinEdit(o, 0, 100, 3), "Object_shadow_Ra_Edit");
-  font_combobox = named(new vcl::TFontSelector(o), "font_combobox");
-  TextObject_Fontsize = named(new vcl::TAdvSpinEdit(o, 1, 999, 12), "TextObject_Fontsize");
-  AutoFontsize_CheckBox = named(new vcl::TCheckBox(o, QStringLiteral("Autosize")), "AutoFontsize_CheckBox");
-  ObjAspectRatio_AdvOfficeCheckBox = named(new vcl::TAdvOfficeCheckBox(o, QStringLiteral("Seitenverhältnis beachten")),
+  Object_shadow_Ra_Edit = vcl::Named(new vcl::TAdvSpinEdit(o, 0, 100, 3), "Object_shadow_Ra_Edit");
+  font_combobox = vcl::Named(new vcl::TFontSelector(o), "font_combobox");
+  TextObject_Fontsize = vcl::Named(new vcl::TAdvSpinEdit(o, 1, 999, 12), "TextObject_Fontsize");
+  AutoFontsize_CheckBox = vcl::Named(new vcl::TCheckBox(o, QStringLiteral("Autosize")), "AutoFontsize_CheckBox");
+  ObjAspectRatio_AdvOfficeCheckBox = vcl::Named(new vcl::TAdvOfficeCheckBox(o, QStringLiteral("Seitenverhältnis beachten")),
                                            "ObjAspectRatio_AdvOfficeCheckBox");
-  LArrow_ComboBox = named(new vcl::TComboBox(o), "LArrow_ComboBox");
+  LArrow_ComboBox = vcl::Named(new vcl::TComboBox(o), "LArrow_ComboBox");
   LArrow_ComboBox->SetItems({QStringLiteral("-"), QStringLiteral("<-"), QStringLiteral("->"), QStringLiteral("<->")});
-  Labelborder_AdvComboBox = named(new vcl::TComboBox(o), "Labelborder_AdvComboBox");
+  Labelborder_AdvComboBox = vcl::Named(new vcl::TComboBox(o), "Labelborder_AdvComboBox");
   Labelborder_AdvComboBox->SetItems({QStringLiteral("keiner"), QStringLiteral("Rechteck"), QStringLiteral("Ellipse")});
-  Schrift_Form_ComboBox = named(new vcl::TComboBox(o), "Schrift_Form_ComboBox");
+  Schrift_Form_ComboBox = vcl::Named(new vcl::TComboBox(o), "Schrift_Form_ComboBox");
   Schrift_Form_ComboBox->SetItems({QStringLiteral("normal"), QStringLiteral("fett"), QStringLiteral("kursiv")});
-  Obj_TextEdit = named(new vcl::TEdit(o), "Obj_TextEdit");
+  Obj_TextEdit = vcl::Named(new vcl::TEdit(o), "Obj_TextEdit");
+  obj_deckung_edit = vcl::Named(new vcl::TEdit(o), "obj_deckung_edit");
+  obj_deckung_edit->setReadOnly(true);
   for (QWidget* w : std::initializer_list<QWidget*>{
            Pen_AdvColorSelector, Brush_AdvColorSelector, PenStyleSelector, BrushStyleSelector, ObjFrame_CheckBox,
            Soft_AdvOfficeCheckBox, Transparent_TrackBar, Object_shadow_Ra_Edit, font_combobox, TextObject_Fontsize,
            AutoFontsize_CheckBox, ObjAspectRatio_AdvOfficeCheckBox, LArrow_ComboBox, Labelborder_AdvComboBox,
-           Schrift_Form_ComboBox, Obj_TextEdit})
+           Schrift_Form_ComboBox, Obj_TextEdit, obj_deckung_edit})
     ov->addWidget(w);
   ov->addStretch();
 
   connect(LCO_AdvPageControl, &QTabWidget::currentChanged, this, [this] { LCO_AdvPageControlChange(); });
-}
-
-void TLayer_Option_Form::LCO_AdvPageControlChange() {
-  if (TImageEnView* v = canvas()) {
-    TIELayerList& layers = v->LayerList();
-    const int channel = layers.LayersIndexOf(QStringLiteral("ChannelLayer"));
-    if (channel > 0) v->LayersRemove(channel);
-  }
-  if (Hooks().LeaveChannelEdit) Hooks().LeaveChannelEdit();
-  RefreshLayerControls();
 }
 
 void TLayer_Option_Form::font_comboboxChange() {

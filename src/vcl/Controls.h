@@ -35,6 +35,12 @@ namespace vcl {
 // Tag of any object (widgets, actions, menus): a dynamic property, 0 when unset.
 int TagOf(const QObject* o);
 void SetTag(QObject* o, int tag);
+// o with its object name set, for building windows in one expression.
+template <class C>
+C* Named(C* o, const char* name) {
+  o->setObjectName(QString::fromLatin1(name));
+  return o;
+}
 // A control whose Tag is no text number (a document's item in the window
 // menu numbers the document): the language walk leaves its texts alone.
 void SetKeepsOwnText(QObject* o, bool keeps = true);

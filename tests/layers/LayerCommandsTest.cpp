@@ -23,23 +23,18 @@ namespace {
 
 using layerpalette::Hooks;
 
-class LayerCommands : public mvtest::MainWindowTest<> {
+class LayerCommands : public mvtest::LayerPaletteWindowTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
-    app::InstallLayerPalette();
-    palette = std::make_unique<TLayer_Option_Form>();
-    palette->show();
+    LayerPaletteWindowTest::SetUp();
     NewLayerResults = TNewLayerResults();
     SkipLayerDialog = false;
     NewLayerOperation = ielNormal;
   }
   void TearDown() override {
-    palette.reset();
     nameDialog.reset();
-    Hooks() = {};
     platform::ClearClipboardPicture();
-    MainWindowTest::TearDown();
+    LayerPaletteWindowTest::TearDown();
   }
   // A document of the given size with a white background and red layers at the given places.
   TMDIChild* NewDoc(int w, int h, std::initializer_list<QRect> layers = {}) {
@@ -64,7 +59,6 @@ public:
 
 protected:
   TLayer_Option_Form& P() { return *palette; }
-  std::unique_ptr<TLayer_Option_Form> palette;
   std::unique_ptr<TLayerName_Form> nameDialog;
 };
 

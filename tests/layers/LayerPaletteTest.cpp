@@ -377,8 +377,8 @@ TEST_F(LayerPalette, SelectingAnotherLayerHidesTheMaskLeft) {
   TMDIChild* c = NewDoc("a.png", {"Ebene 1", "Maske", "Ebene 3"});
   c->Layers()[2].IsMask = true;
   Palette().RefreshLayerControls();
-  auto* useMask = new QAction(form.get());
-  useMask->setObjectName("Use_Mask");
+  auto* useMask = form->findChild<QAction*>("Use_Mask");
+  ASSERT_NE(useMask, nullptr);
   ClickRow(1);  // the mask
   EXPECT_TRUE(c->Layers()[2].Visible);
   EXPECT_TRUE(useMask->isEnabled());

@@ -45,15 +45,12 @@ public:
   int Value = 0;
 };
 
-class LayerSlots : public mvtest::MainWindowTest<> {
+class LayerSlots : public mvtest::LayerPaletteWindowTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
     lyrslots::Reset();
-    app::InstallLayerPalette();
+    LayerPaletteWindowTest::SetUp();
     Hooks().OpenLayerSettings = [this] { ++editorRuns; };
-    palette = std::make_unique<TLayer_Option_Form>();
-    palette->show();
     for (const char* cls : {"TMusterForm", "TVollTonFarbeForm", "TGradientForm", "TCurves_Form"})
       lyrslots::RegisterWindow(QString::fromLatin1(cls), [this](QWidget* owner) {
         auto* w = new TStandInWindow(owner);
@@ -64,10 +61,8 @@ protected:
   void TearDown() override {
     for (const char* cls : {"TMusterForm", "TVollTonFarbeForm", "TGradientForm", "TCurves_Form"})
       lyrslots::RegisterWindow(QString::fromLatin1(cls), nullptr);
-    palette.reset();
+    LayerPaletteWindowTest::TearDown();
     lyrslots::Reset();
-    Hooks() = {};
-    MainWindowTest::TearDown();
   }
   TMDIChild* NewDoc(int w = 40, int h = 30) {
     TMDIChild* c = mvtest::AdoptLayerDoc(*form, w, h);
@@ -86,7 +81,6 @@ protected:
     });
   }
   TLayer_Option_Form& P() { return *palette; }
-  std::unique_ptr<TLayer_Option_Form> palette;
   std::vector<TStandInWindow*> made;
   int editorRuns = 0;
 };

@@ -5,8 +5,14 @@
 #include <QRect>
 #include <initializer_list>
 
+#include <memory>
+
 #include "app/Childwin.h"
+#include "app/Imageprocessing_Unit.h"
+#include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowTestSupport.h"
+#include "layers/Layer_option_Unit.h"
 
 namespace mvtest {
 
@@ -27,5 +33,24 @@ inline TMDIChild* AdoptLayerDoc(TForm1& form, int w, int h, std::initializer_lis
   form.AdoptMDIChild(c);
   return c;
 }
+
+// The main window with the layer palette bound to it and shown.
+class LayerPaletteWindowTest : public MainWindowTest<> {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    app::InstallLayerPalette();
+    palette = std::make_unique<TLayer_Option_Form>();
+    palette->show();
+    EditChannel = QLatin1Char('A');
+  }
+  void TearDown() override {
+    palette.reset();
+    layerpalette::Hooks() = {};
+    EditChannel = QLatin1Char('A');
+    MainWindowTest::TearDown();
+  }
+  std::unique_ptr<TLayer_Option_Form> palette;
+};
 
 }  // namespace mvtest

@@ -71,6 +71,7 @@ public:
   void EndTextEdit(bool keepText = true);
   bool IsEditingText() const { return editor_ != nullptr; }
   QPlainTextEdit* TextEditor() const { return editor_; }
+  int EditedObject() const { return editor_ ? editObj_ : -1; }  // the object whose text is being edited
   bool EditOnNewText = false;
 
   TIEMouseInteractVt MouseInteractVt() const { return mouseVt_; }
