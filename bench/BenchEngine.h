@@ -104,19 +104,9 @@ void RunVips(benchmark::State& state, const std::string& key, Op&& op) {
 // main() of an engine benchmark program: the benchmarks, then the report.
 template <class Report>
 int EngineBenchMain(int argc, char** argv, Report&& report) {
-#ifdef MV_HAVE_VIPS
-  if (VIPS_INIT(argv[0])) return 1;
-#endif
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\nBest times on %d x %d, in memory:\n", kPhotoW, kPhotoH);
-#ifndef MV_HAVE_VIPS
-  std::printf("  (libvips' development files were not installed at build time: no peer)\n");
-#endif
-  report();
-  return 0;
+  char heading[80];
+  std::snprintf(heading, sizeof heading, "Best times on %d x %d, in memory:", kPhotoW, kPhotoH);
+  return RunWithReport(argc, argv, heading, report);
 }
 
 }  // namespace mvbench

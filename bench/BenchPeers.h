@@ -4,6 +4,8 @@
 // and the report divides our median by the peer's. Peers that run in memory
 // (libvips' C interface) are timed the same way as ours: input ready in
 // memory, output computed into memory.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -125,6 +127,25 @@ inline void RecordBest(const std::string& key, double seconds) { RecordTime(key,
 template <class F>
 double TimeBest(const std::string& key, F&& f) {
   return TimeRun(key, std::forward<F>(f));
+}
+
+// main() of a benchmark program with peers: libvips started (when built
+// with it), the benchmarks, then the heading and the report of ratios.
+template <class Report>
+int RunWithReport(int argc, char** argv, const char* heading, Report&& report) {
+#ifdef MV_HAVE_VIPS
+  if (VIPS_INIT(argv[0])) return 1;
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("\n%s\n", heading);
+#ifndef MV_HAVE_VIPS
+  std::printf("  (libvips' development files were not installed at build time: no peer)\n");
+#endif
+  report();
+  return 0;
 }
 
 }  // namespace mvbench

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchPeers.h"
+#include "BenchPhotoRun.h"
 #include "BenchPictures.h"
 #include "app/MyTools.h"
 #include "imagepack/IEBlur.h"
@@ -21,22 +22,8 @@ constexpr int kW = mvbench::kPhotoW, kH = mvbench::kPhotoH;
 
 using mvbench::Photo;
 
-// A private copy of the photo for each run, made outside the timing; the
-// median all-core time is kept under key for the ratios.
 void Run(benchmark::State& state, const std::function<void(TIEBitmap&)>& filter, const std::string& key = {}) {
-  const int threads = int(state.range(0));
-  ie::SetMaxThreads(threads);
-  for (auto _ : state) {
-    state.PauseTiming();
-    TIEBitmap b = Photo();
-    b.Detach();
-    state.ResumeTiming();
-    if (!key.empty() && threads == 0) mvbench::TimeRun(key, [&] { filter(b); });
-    else filter(b);
-    benchmark::DoNotOptimize(b.Bits());
-  }
-  ie::SetMaxThreads(0);
-  state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
+  mvbench::RunOnPhoto(state, filter, key);
 }
 
 void BM_SoftenUSM(benchmark::State& s) {
@@ -133,23 +120,15 @@ BENCHMARK(BM_VipsSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef MV_HAVE_VIPS
-  if (VIPS_INIT(argv[0])) return 1;
-#endif
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\nMedian all-core times on %d x %d, in memory, against libvips:\n", kW, kH);
-#ifndef MV_HAVE_VIPS
-  std::printf("  (libvips' development files were not installed at build time: no peer)\n");
-#endif
-  char label[96];
-  for (int radius : {3, 10}) {
-    std::snprintf(label, sizeof label, "blur radius %d vs gaussblur sigma %.2f", radius, IEBlurSigma(radius));
-    mvbench::PrintRatio(label, "blur" + std::to_string(radius), "vipsblur" + std::to_string(radius), "vips", 1.5);
-  }
-  mvbench::PrintRatio("UnsharpMaskView radius 3 vs sharpen", "usmview", "vipssharpen", "vips", 1.5);
-  mvbench::PrintRatio("library unsharp mask radius 3 vs sharpen", "usm", "vipssharpen", "vips", 1.5);
-  return 0;
+  char heading[96];
+  std::snprintf(heading, sizeof heading, "Median all-core times on %d x %d, in memory, against libvips:", kW, kH);
+  return mvbench::RunWithReport(argc, argv, heading, [] {
+    char label[96];
+    for (int radius : {3, 10}) {
+      std::snprintf(label, sizeof label, "blur radius %d vs gaussblur sigma %.2f", radius, IEBlurSigma(radius));
+      mvbench::PrintRatio(label, "blur" + std::to_string(radius), "vipsblur" + std::to_string(radius), "vips", 1.5);
+    }
+    mvbench::PrintRatio("UnsharpMaskView radius 3 vs sharpen", "usmview", "vipssharpen", "vips", 1.5);
+    mvbench::PrintRatio("library unsharp mask radius 3 vs sharpen", "usm", "vipssharpen", "vips", 1.5);
+  });
 }

@@ -125,12 +125,14 @@ void TMDIChild::ImageEnVectSelectionChange() {
 // palette; until then these answers keep the canvas's own state right.
 
 void TMDIChild::ImageEnVectNewObject(int hobj) {
-  Q_UNUSED(hobj);
+  // The palette's object page gives the new object its look.
+  app::LayerPaletteNewObject(hobj);
   ImageEnVect->SetMouseInteractVt(miObjectSelect);
 }
 
 void TMDIChild::ImageEnVectSelectObject(int hobj) {
   Q_UNUSED(hobj);
+  app::LayerPaletteObjectSelected();
   if (!SelPaste) return;
   auto* sb = statusBar();
   for (int h : ImageEnVect->SelObjects()) {

@@ -9,6 +9,7 @@
 #include "imagepack/TImageEnProc.h"
 #include "layers/GradientMap.h"
 #include "vcl/Numbers.h"
+#include "video/SlideShow.h"
 
 QChar EditChannel = QLatin1Char('A');
 bool MaskEditActive = false;
@@ -456,4 +457,13 @@ bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo, TIEEdit
   if (open) *open = std::move(step);
   else step.Commit();
   return true;
+}
+
+bool RunScratchOperation(const TScratchBorrow& scratch, const QString& name, bool autoUndo) {
+  if (!scratch) return false;
+  struct TShown {
+    explicit TShown(const TIEBitmap* p) { RunnerViews().Scratch = p; }
+    ~TShown() { RunnerViews().Scratch = nullptr; }
+  } shown(&scratch.Picture());
+  return RunPixelOperation(name, true, autoUndo);
 }

@@ -37,6 +37,7 @@
 #include "imagepack/TIEMask.h"
 
 class TImageEnProc;
+class TScratchBorrow;
 
 // The colour channel being edited: 'A' all channels; R, G, B, C, M, Y, K,
 // L, a, b one colour channel; 'X' alpha or a copied channel; 'T' a tone channel.
@@ -168,3 +169,8 @@ bool RunStep(TImageEnProc& proc, const QString& name, bool runLoop, bool autoUnd
 // pending paste, or a command of the same document is processing messages.
 // With open, the step is handed over uncommitted (see above).
 bool RunPixelOperation(const QString& Name, bool RunLoop, bool AutoUndo, TIEEditScope* open = nullptr);
+
+// The step `name` (a rule that reads the scratch view: "USMsharpen",
+// "Relief", "BewUnscharf", ...) with the borrowed scratch view's picture as
+// the rule's source; the runner sees it only during this one step.
+bool RunScratchOperation(const TScratchBorrow& scratch, const QString& name, bool autoUndo);

@@ -70,6 +70,18 @@ void InstallLayerPalette() {
   RunnerHooks().ReselectChannel = [](QChar ch) {
     if (Layer_Option_Form) Layer_Option_Form->ImageEnMView1ImageBackSelect(ch);
   };
+  h.ObjectValues = []() -> layerpalette::TObjectValues {
+    TForm1* f = Form1;
+    return {&f->ra_softshadow, &f->offsx_softshadow, &f->offsy_softshadow, &f->cr_pen_color, &f->object_tr,
+            &f->layer_tr, &f->Cr_Font, &f->layer_da, &f->cr, &f->myobj};
+  };
+  h.ObjectMoving = [] { return ActiveChild && ActiveChild->obj_move; };
+  h.PenColorShown = [](vcl::TColor c) {
+    if (Form1 && Form1->HSVBox1) Form1->HSVBox1->SetColor(c);
+  };
+  h.ObjectOpacityShown = [](int position) {
+    if (Form1 && Form1->Transparent_AdvTrackBar) Form1->Transparent_AdvTrackBar->SetPosition(position);
+  };
   h.ApplyLanguage = [] {
     if (Form1) Form1->akt_sprache();
   };
@@ -198,6 +210,14 @@ void LayerPaletteSelect(int layer) {
   // Slots whose layer is gone are free again (not while an object layer is being made).
   if (ActiveChild && ActiveChild->Layers().CurrentLayer().Tag < layerpalette::kTagNewLayer)
     Layer_Option_Form->FreeLyrSettingForms();
+}
+
+void LayerPaletteNewObject(int hobj) {
+  if (Layer_Option_Form) Layer_Option_Form->setObjectproperties(hobj);
+}
+
+void LayerPaletteObjectSelected() {
+  if (Layer_Option_Form) Layer_Option_Form->Text2Controls();
 }
 
 void LayerPaletteDoubleClick() {

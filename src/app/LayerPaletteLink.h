@@ -14,6 +14,10 @@ void LayerPaletteDocumentSwitched();
 void LayerPaletteSelect(int layer);
 // The palette's double click on the current layer.
 void LayerPaletteDoubleClick();
+// The canvas made a vector object: the object page gives it its look.
+void LayerPaletteNewObject(int hobj);
+// An object was selected: the page shows the character format of a memo being typed in.
+void LayerPaletteObjectSelected();
 // Ctrl+J: the current layer duplicated without the new-layer dialog.
 void LayerPaletteDuplicate();
 

@@ -275,6 +275,9 @@ public:
                  *Seitenverhltnisbeibehalten1 = nullptr, *Layer_Options_MenuItem = nullptr;
   QMenu *Objekte_Menu = nullptr, *AdvMergeLayer_PopupMenu = nullptr, *MergeLay_AdvPopupMenu = nullptr;
   vcl::TAdvGlowButton* ObjPaste_AdvGlowMenuButton = nullptr;
+  // The object defaults shared with the palette's object page: soft shadow and the font of text objects.
+  int ra_softshadow = 3, offsx_softshadow = 0, offsy_softshadow = 0;
+  QFont Cr_Font;
 
 private:
   void buildLayerCommands();
@@ -672,16 +675,16 @@ public:
   QMenu *Layers_PopupMenu = nullptr, *Bild_PopupMenu = nullptr, *SelPaste_AdvPopupMenu = nullptr,
         *Selektions_PopupMenu = nullptr;
   QPointer<QMenu> LastPopupMenu;
-  // The stroke-start copy in the scratch view belongs to one layer of one
-  // document, of the size it had: Ctrl + right click puts it back only there.
+  // The tools' stroke-start copy belongs to one layer of one document, of
+  // the size it had: Ctrl + right click puts it back only there. It is the
+  // tools' own (sharing the layer's pixels until either changes), never the
+  // scratch view, which no command holds between commands.
   struct TStrokeCopy {
     QPointer<TMDIChild> doc;
     int layer = -1;
     QSize size;
+    TIEBitmap picture;
   } StrokeCopy;
-  // The scratch view: the slide-show window's, or one of our own while that window is not made.
-  TImageEnView* ScratchView();
-  TIEBitmap ScratchPlaceholder;  // 1 x 1, made at start: what the scratch view holds when idle
   TIEBitmap ImgViewCopy;         // the hidden view ImgView's copy of the current layer
   // The colour read-outs of the colour panel and its colour box.
   vcl::TLabel *RL = nullptr, *GL = nullptr, *BL = nullptr, *HL = nullptr;
@@ -730,7 +733,6 @@ private:
   bool handReset(TMDIChild* doc);
   void buildToolEngine();
   void brushShapeChanged();
-  TImageEnView* ownScratch_ = nullptr;
 public:
   // ==== end of tool engine ====
 
@@ -848,6 +850,20 @@ private:
 public:
   // ==== end of tone and colour commands ====
 
+  // ==== filters (MainWindow_filters.cpp) ====
+  // Unsharp-mask sharpening: the dialog (or, after a right click on a
+  // document without a selection, its stored settings), then the whole
+  // layer under the undo step "USMsharpen".
+  void masksharpen1Click(QObject* Sender);
+  // The quick panel's sharpen button: the same for an image layer.
+  void SharpPic_AdvGlowButtonMouseUp(QObject* Sender);
+  // Contours of the current layer, grey on the view's background, after the
+  // contour parameters; the undo step "find Contur".
+  void Konturenfinden1Click(QObject* Sender);
+private:
+  void buildFilterCommands();
+public:
+  // ==== end of filters ====
   // ==== gradient commands (MainWindow_gradient.cpp) ====
   void VerlaufsumsetzungClick(QObject* Sender);
   void Verlauf_AdvGlowButtonMouseUp(QObject* Sender);

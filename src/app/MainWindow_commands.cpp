@@ -164,6 +164,13 @@ const std::vector<TCommandRow> kRows = {
     // ---- Tone and colour commands ----
     {.kind = kMenu, .name = "Farbe_Menu", .caption = "&Farbe", .tag = 1475},
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
+    // ---- Filters ----
+    {.kind = kMenu, .name = "Filter_Menu", .caption = "&Filter", .tag = 4000, .rules = E | D},
+    {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4043},
+    {.kind = kItem, .name = "masksharpen2", .parent = "Schaerfen_Menu", .caption = "Schärfen USM* (unscharf maskieren)",
+     .tag = 121, CALL(masksharpen1Click, sender)},
+    {.kind = kItem, .name = "Konturenfinden2", .parent = "Filter_Menu", .caption = "Konturen finden", .tag = 198,
+     CALL(Konturenfinden1Click, sender)},
     // Gradients and patterns.
     {.kind = kItem, .name = "Verlauf1", .parent = "Farbe_Menu", .caption = "Verlauf", .tag = 1700,
      CALL(Verlauf1Click, sender), .rules = E | D},
@@ -495,6 +502,8 @@ const std::vector<TCommandRow> kRows = {
      .rules = E | D, .hint = "Bildgröße ändern", .slot = &TForm1::Size_AdvGlowButton},
     {.kind = kButton, .name = "PSPlugin_AdvGlowButton", .parent = "Filter_AdvToolBar", .tag = 256, .imageIndex = 9,
      .slot = &TForm1::PSPlugin_AdvGlowButton},
+    {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
+     .tag = 4044, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
     {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
      .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .rules = E | D, .hint = "Histogramm anzeigen"},
 

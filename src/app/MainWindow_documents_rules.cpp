@@ -116,7 +116,6 @@ const std::vector<TDocControl>& DocControlTable() {
         {"TestButton", E | D},
         {"Button1", E | D},
         // menus
-        {"Filter_Menu", E | D},
         {"Selektion_Menu", E | D},
         {"Colors_Menu", E | D},
         {"Bearbeiten_Menu", E | D},

@@ -7,6 +7,7 @@
 #include "app/Imageprocessing_Unit.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
+#include "video/SlideShow.h"
 #include "imagepack/IEResample.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/view/TImageEnView.h"
@@ -87,7 +88,10 @@ void TForm1::buildGradientCommands() {
   dispatch::Register(QStringLiteral("GradientForm"), factory, fill);
 
   dispatch::TBranchHooks map;
-  map.Run = [this](dispatch::TBranchContext& c) {
+  // The scratch view is held from the dialog's OK until the apply has read it.
+  auto held = std::make_shared<TScratchBorrow>();
+  map.Run = [this, held](dispatch::TBranchContext& c) {
+    held->Release();
     TGradientForm* g = gradientForm(c);
     if (!g || !c.doc) return int(vcl::mrCancel);
     g->setWindowTitle(QStringLiteral("Verlaufsumsetzung"));
@@ -106,14 +110,15 @@ void TForm1::buildGradientCommands() {
     TImageEnVect* view = c.doc->ImageEnVect;
     const QSize size = view->Selected() ? QSize(view->SelX2() - view->SelX1(), view->SelY2() - view->SelY1())
                                         : QSize(layer.Bitmap().Width(), layer.Bitmap().Height());
-    TImageEnView* scratch = ScratchView();
-    scratch->LayerList()[0].SetBitmap(GradientMapScratch(g->GradientImage, size.width(), size.height()), true);
-    RunnerViews().Scratch = &scratch->LayerList()[0].Bitmap();
+    *held = BorrowScratchView("Verlaufsumsetzung");
+    if (!*held) return int(vcl::mrCancel);  // another command holds it: change nothing
+    held->Clean().Assign(GradientMapScratch(g->GradientImage, size.width(), size.height()));
+    RunnerViews().Scratch = &held->Picture();
     return r;
   };
-  map.AfterOk = [this](dispatch::TBranchContext&) {
+  map.AfterOk = [held](dispatch::TBranchContext&) {
     RunnerViews().Scratch = nullptr;
-    ScratchView()->LayerList()[0].SetBitmap(ScratchPlaceholder, true);
+    held->Release();
   };
   dispatch::Register(QStringLiteral("Verlaufsumsetzung"), factory, map);
 

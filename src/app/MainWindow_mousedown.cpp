@@ -26,23 +26,9 @@
 
 // ---- helpers of the engine ----
 
-TImageEnView* TForm1::ScratchView() {
-  if (Snap_Form && Snap_Form->ImageEnView1) return Snap_Form->ImageEnView1;
-  // The slide-show window is not made (a window without the start): a view of our own.
-  if (!ownScratch_) {
-    ownScratch_ = new TImageEnView(this);
-    ownScratch_->setObjectName(QStringLiteral("Scratch_ImageEnView"));
-    ownScratch_->hide();
-    ownScratch_->LayerList()[0].SetBitmap(ScratchPlaceholder, true);
-  }
-  return ownScratch_;
-}
-
 void TForm1::takeStrokeCopy(TMDIChild* doc) {
-  TImageEnView* s = ScratchView();
   const TIEBitmap& b = doc->Layers().CurrentLayer().Bitmap();
-  s->LayerList()[0].SetBitmap(b, true);
-  StrokeCopy = {doc, doc->CurrentLayerIndex(), QSize(b.Width(), b.Height())};
+  StrokeCopy = {doc, doc->CurrentLayerIndex(), QSize(b.Width(), b.Height()), b};
 }
 
 bool TForm1::restoreStrokeCopy(TMDIChild* doc) {
@@ -52,7 +38,7 @@ bool TForm1::restoreStrokeCopy(TMDIChild* doc) {
   if (StrokeCopy.doc != doc || StrokeCopy.layer != doc->CurrentLayerIndex() ||
       StrokeCopy.size != QSize(layer.Bitmap().Width(), layer.Bitmap().Height()))
     return false;
-  const TIEBitmap& copy = ScratchView()->LayerList()[0].Bitmap();
+  const TIEBitmap& copy = StrokeCopy.picture;
   if (copy.Width() != StrokeCopy.size.width() || copy.Height() != StrokeCopy.size.height()) return false;
   layer.SetBitmap(copy, false);
   doc->PictureChanged();

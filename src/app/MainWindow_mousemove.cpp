@@ -210,7 +210,7 @@ bool TForm1::moveKernels(TMDIChild* doc, Qt::KeyboardModifiers Shift) {
   dab.selection = v->Selected() ? &v->SelectionPlane() : nullptr;
   dab.layerX = layer.PosX;
   dab.layerY = layer.PosY;
-  const TIEBitmap& copy = ScratchView()->LayerList()[0].Bitmap();
+  const TIEBitmap& copy = StrokeCopy.picture;
   auto stepped = [&](int step) { return std::abs(x - LastDabX) > step || std::abs(y - LastDabY) > step; };
   auto done = [&](int r) {
     LastDabX = x;

@@ -382,7 +382,6 @@ void TForm1::About1Click() {
 // ---- the engine's controls and the preferences it reads live ----
 
 void TForm1::buildToolEngine() {
-  ScratchPlaceholder = TIEBitmap(1, 1);
   // The colour read-outs and the colour box under the swatches.
   auto* row = new QHBoxLayout;
   auto label = [&](vcl::TLabel*& l, const char* name, const char* caption) {

@@ -110,7 +110,7 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
   if ((pendraw || brushdraw) && right) {
     // The right button picks the colour under the pointer from the stroke-start copy.
     if (!inside) return;
-    const TIEBitmap& copy = ScratchView()->LayerList()[0].Bitmap();
+    const TIEBitmap& copy = StrokeCopy.picture;
     const TIEBitmap& from = mytools::PointInBitmap(copy, lx, ly) ? copy : pic;
     const uint32_t c = TRGB2TColor(from.Pixel(lx, ly));
     ShowPickedColor(c);
@@ -264,7 +264,7 @@ void TForm1::pressRepairBrush(TMDIChild* doc, bool right) {
     CloneOffsetX = CloneOffsetY = 0;
     v->SetViewCursor(app::cursorFor(14));
     showCloneSource(doc, true);
-    ScratchView()->LayerList()[0].SetBitmap(doc->Layers()[0].Bitmap(), true);
+    StrokeCopy.picture = doc->Layers()[0].Bitmap();
     ToolMouseDown = false;
     if (newwork) {
       RunPixelOperation(QStringLiteral("ReparaturPinsel"), false, true);

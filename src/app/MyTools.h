@@ -358,8 +358,9 @@ void ApplySaturationCurve(TIEBitmap& picture, int strength);
 float PowerF(float base, float exponent);
 // Each input pushed away from 127 by |127 - x| * amount / 255 (127 stays).
 void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount);
-// Motion blur along rows: forward averages x-n+1..x, backward x..x+n-1
-// (wrapping at the row's end); both halves n and runs forward then backward.
+// Motion blur along rows: forward averages x-n+1..x, backward x..x+n-1,
+// each over pixels of the row only (past an end the edge pixel repeats);
+// both halves n and runs forward then backward.
 void BoxBlurRows(TIEBitmap& picture, bool both, bool forward, int n);
 struct TBorderFade {
   TColor colour = vcl::clWhite;      // what the edge becomes
@@ -487,8 +488,8 @@ void HighPassBlend(TIEBitmap& picture, const THighPassParams& p);
 // threshold above 3 and a halo limit of 45 * strength; first and last rows
 // stay. Channels with L or K: split into that grey channel and measure
 // brightness on it. Model RGBLuminance takes only the lightness of the
-// result; MotionBlur blurs along Angle by Trunc(Radius). Radius 0 changes
-// nothing.
+// result; MotionBlur blurs along Angle by Trunc(Radius), else the mask is a
+// Gaussian of spread Radius (IEGaussianBlur). Radius 0 changes nothing.
 struct TUnsharpParams {
   bool MotionBlur = false;
   TBlurDiffModel Model = TBlurDiffModel::RGB;

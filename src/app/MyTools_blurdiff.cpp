@@ -8,6 +8,7 @@
 
 #include "app/MyTools.h"
 #include "imagepack/IEBlur.h"
+#include "imagepack/IEGaussian.h"
 #include "imagepack/TIERenderOperation.h"
 #include "imagepack/view/TImageEnView.h"
 #include "vcl/Numbers.h"
@@ -36,6 +37,11 @@ char16_t SplitFor(TIEBitmap& picture, TBlurDiffModel model) {
   }
   return 0;
 }
+
+// The sharpening family's blur: the dialogs' radius is the Gaussian's spread
+// itself, in tenths of a pixel, so 0.3 and 1.4 give different masks (the
+// box blur would round both to one box width).
+void GaussBlur(TIEBitmap& picture, double radius) { IEGaussianBlur(picture, radius); }
 
 void MergeBack(TIEBitmap& picture, char16_t letter) {
   if (!letter) return;
@@ -118,7 +124,7 @@ void UnsharpMaskView(TIEBitmap& picture, const TUnsharpParams& p) {
   else if (p.Channels & bdLabL) split = SplitFor(picture, TBlurDiffModel::Lab);
   TIEBitmap sharp = picture, blurred = picture;
   if (p.MotionBlur) IEMotionBlur(blurred, p.Angle, int(vcl::Trunc(p.Radius)));
-  else IEBlur(blurred, p.Radius);
+  else GaussBlur(blurred, p.Radius);
   const float dark = float(p.DarkStrength) / 100.0f, light = float(p.LightStrength) / 100.0f;
   const bool redDark = BytesOf(p.Channels).r;
   const bool greenBlue = p.Model == TBlurDiffModel::RGB || p.Model == TBlurDiffModel::RGBLuminance;

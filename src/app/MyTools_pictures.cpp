@@ -70,46 +70,41 @@ void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount
 
 namespace {
 
-// Forward: each pixel becomes the sum of itself and the n - 1 pixels to its
-// left as they are by then (already averaged), divided by n; near the left
-// edge fewer pixels are summed but the division stays by n. A running sum of
-// the averaged values keeps it linear in the width.
+// Forward: each pixel becomes the mean of itself and the n - 1 pixels to its
+// left as they are by then (already averaged). Past the row's start the
+// window repeats the first pixel, which keeps its own value: a flat row stays
+// flat up to its ends. A running sum of the averaged values keeps it linear
+// in the width.
 void blurRowForward(uint8_t* row, int w, int n) {
-  int run[3] = {0, 0, 0};  // sum of the new values of the n - 1 pixels to the left
+  const uint8_t edge[3] = {row[0], row[1], row[2]};
+  int run[3];  // sum of the new values of the n - 1 pixels to the left
+  for (int c = 0; c < 3; ++c) run[c] = (n - 1) * edge[c];
   for (int x = 0; x < w; ++x) {
     uint8_t* p = row + 3 * x;
     for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] + run[c]) / n);
     const int drop = x - (n - 1);
-    for (int c = 0; c < 3; ++c) run[c] += p[c] - (drop >= 0 ? row[3 * drop + c] : 0);
+    for (int c = 0; c < 3; ++c) run[c] += p[c] - (drop >= 0 ? row[3 * drop + c] : edge[c]);
   }
 }
 
-// Backward: from the right end, each pixel becomes the sum over itself and
-// the n - 1 pixels to its right (indices past the end wrap to the row's
-// start), as the buffer holds them at that moment, divided by n.
+// Backward: from the right end, each pixel becomes the mean of itself and the
+// n - 1 pixels to its right, as the buffer holds them at that moment. Past
+// the row's end the window repeats the last pixel (which keeps its value).
 void blurRowBackward(uint8_t* row, int w, int n) {
-  if (n > w) {
-    // The window covers some pixels twice: sum it as it stands.
-    for (int x = w - 1; x >= 0; --x) {
-      int sum[3] = {0, 0, 0};
-      for (int k = 0; k < n; ++k)
-        for (int c = 0; c < 3; ++c) sum[c] += row[3 * ((x + k) % w) + c];
-      for (int c = 0; c < 3; ++c) row[3 * x + c] = uint8_t(sum[c] / n);
-    }
-    return;
-  }
+  const uint8_t* last = row + 3 * (w - 1);
+  const uint8_t edge[3] = {last[0], last[1], last[2]};
+  auto at = [&](int i, int c) { return i < w ? int(row[3 * i + c]) : int(edge[c]); };
   int sum[3] = {0, 0, 0};
   for (int k = 0; k < n; ++k)
-    for (int c = 0; c < 3; ++c) sum[c] += row[3 * ((w - 1 + k) % w) + c];
+    for (int c = 0; c < 3; ++c) sum[c] += at(w - 1 + k, c);
   for (int x = w - 1; x >= 0; --x) {
     uint8_t* p = row + 3 * x;
-    uint8_t old[3] = {p[0], p[1], p[2]};
+    const uint8_t old[3] = {p[0], p[1], p[2]};
     for (int c = 0; c < 3; ++c) p[c] = uint8_t(sum[c] / n);
     if (x == 0) break;
     // Window of x - 1: drops x + n - 1 (unchanged since it was summed), adds
     // x - 1, and holds x with its new value.
-    const int drop = (x + n - 1) % w;
-    for (int c = 0; c < 3; ++c) sum[c] += row[3 * (x - 1) + c] - row[3 * drop + c] + p[c] - old[c];
+    for (int c = 0; c < 3; ++c) sum[c] += int(row[3 * (x - 1) + c]) - at(x + n - 1, c) + p[c] - old[c];
   }
 }
 

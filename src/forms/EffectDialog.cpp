@@ -12,6 +12,7 @@
 #include "imagepack/IEResample.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnView.h"
+#include "vcl/Numbers.h"
 
 namespace effect {
 
@@ -34,6 +35,7 @@ const std::vector<TPreviewRule> kRules = {
   {"Vignette",            V::LivePreview,      5,   50,    0,      F::AtMostOneBefore,      R::Recompute},
   {"HueRange",            V::ReducedPreview,   3,   50,    0,      F::AtMostZeroAfter,      R::Recompute},
   {"BlackAndWhite",       V::ParameterDialog,  0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
+  {"USM",                 V::ViewportPreview,  3,   250,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   0},
 };
 // clang-format on
 }  // namespace
@@ -44,6 +46,17 @@ const TPreviewRule* FindPreviewRule(const QString& name) {
   for (const TPreviewRule& r : kRules)
     if (name == QLatin1String(r.name)) return &r;
   return nullptr;
+}
+
+TIEBitmap PreviewCopy(const TIEBitmap& picture, TCopySize size) {
+  if (picture.IsEmpty() || size == TCopySize::AsItIs) return picture;
+  const int w = picture.Width(), h = picture.Height();
+  auto scaled = [&](int width, TResampleFilter f) {
+    const int height = std::max(1, int(vcl::Round(static_cast<long double>(h) * width / w)));
+    return IEResample(picture, width, height, f);
+  };
+  if (size == TCopySize::Lanczos640) return scaled(640, rfLanczos3);
+  return w > 1200 ? scaled(1200, rfFastLinear) : picture;
 }
 
 THooks& Hooks() {
@@ -87,16 +100,19 @@ EffectDialog::EffectDialog(QWidget* owner, const QString& objectName, const QStr
 EffectDialog::~EffectDialog() { showBusy(false); }
 
 void EffectDialog::Init() {
-  if (!placeAdded_) {
-    placeAdded_ = true;
-    // A place never stored (or off the desktop's left or top) leaves the
-    // dialog at its default, or where the system puts it.
-    Settings().Add({
-        {"Form_Top", forms::TKeyType::Int, placeTop_, forms::WithinOrKept(0, INT_MAX), forms::FormTop(this)},
-        {"Form_Left", forms::TKeyType::Int, placeLeft_, forms::WithinOrKept(0, INT_MAX), forms::FormLeft(this)},
-    });
-  }
+  AddPlaceRows();
   TDialogForm::Init();
+}
+
+void EffectDialog::AddPlaceRows() {
+  if (placeAdded_) return;
+  placeAdded_ = true;
+  // A place never stored (or off the desktop's left or top) leaves the
+  // dialog at its default, or where the system puts it.
+  Settings().Add({
+      {"Form_Top", forms::TKeyType::Int, placeTop_, forms::WithinOrKept(0, INT_MAX), forms::FormTop(this)},
+      {"Form_Left", forms::TKeyType::Int, placeLeft_, forms::WithinOrKept(0, INT_MAX), forms::FormLeft(this)},
+  });
 }
 
 void EffectDialog::SetPlaceDefaults(int top, int left) {
@@ -140,6 +156,7 @@ void EffectDialog::FormActivate() {
     case TVariant::CopyPreview: activateCopy(false); break;
     case TVariant::ReducedPreview: activateCopy(true); break;
     case TVariant::ViewportPreview: activateViewport(); break;
+    case TVariant::TextPreview: activateText(); break;
     case TVariant::ParameterDialog: break;
   }
 }
@@ -161,6 +178,8 @@ void EffectDialog::activateCopy(bool reduced) {
   if (reduced && source_.Width() > ReducedWidth && ReducedWidth > 0) {
     const int h = std::max(1, int(int64_t(source_.Height()) * ReducedWidth / source_.Width()));
     source_ = IEResample(source_, ReducedWidth, h, rfLanczos3);
+  } else if (!reduced) {
+    source_ = effect::PreviewCopy(source_, CopySize);
   }
   if (view_) {
     view_->SetAutoUndo(false);
@@ -182,19 +201,41 @@ void EffectDialog::activateViewport() {
   view_->Update();
   view_->SetZoom(100);
   view_->SetViewXY(doc_.Canvas->ViewX(), doc_.Canvas->ViewY());
+  // Only scrolling; the selection frame of the copy would hide the effect's edges.
+  view_->SetMouseInteract(miScroll);
+  view_->HideSelection();
   lastZoom_ = view_->Zoom();
   view_->OnViewChange = [this] {
-    if (!view_) return;
+    // The recompute's own zoom and scroll are not the user's.
+    if (!view_ || computing_) return;
     const bool zoomed = view_->Zoom() != lastZoom_;
     lastZoom_ = view_->Zoom();
-    ArmPreview(zoomed ? rule_.zoomArm : rule_.arm);
+    ArmPreview(zoomed ? rule_.zoomArm : rule_.scrollArm < 0 ? rule_.arm : rule_.scrollArm);
   };
   PreviewNow();
+}
+
+void EffectDialog::activateText() {
+  const TIELayer* l = WorkLayer();
+  if (!l || !l->IsImageLayer() || !view_) return;
+  source_ = l->Bitmap();
+  view_->SetAutoUndo(false);
+  TIELayerList& layers = view_->LayerList();
+  layers[0].SetBitmap(source_, true);
+  // The dialog's own text layer over the copy, transparent until it draws.
+  TIEBitmap text(source_.Width(), source_.Height());
+  text.EnsureAlphaChannel(0);
+  if (layers.LayersCount() < 2) layers.LayersAdd(text);
+  else layers[1].SetBitmap(text, true);
+  view_->Update();
+  ArmPreview();
+  Timer1->SetEnabled(true);
 }
 
 // ---- the countdown ----
 
 void EffectDialog::ArmPreview(int ticks) {
+  if (resetting_) return;
   if (ticks < 0) ticks = rule_.arm;
   if (ticks <= 0) return;
   *countdown_ = ticks;
@@ -263,6 +304,13 @@ void EffectDialog::recompute() {
     showBusy(false);
     return;
   }
+  // The user looks at the picture without the effect: the release recomputes.
+  if (mouseDown_ || computing_) return;
+  struct TComputing {
+    bool& flag;
+    explicit TComputing(bool& f) : flag(f) { flag = true; }
+    ~TComputing() { flag = false; }
+  } computing(computing_);
   showBusy(true);
   ++previews_;
   switch (rule_.variant) {
@@ -281,8 +329,16 @@ void EffectDialog::recompute() {
         view_->Update();
       }
       break;
+    case TVariant::TextPreview:
+      if (view_ && view_->LayerList().LayersCount() > 1) {
+        Preview();
+        view_->Update();
+      }
+      break;
     case TVariant::ViewportPreview:
       if (view_ && !source_.IsEmpty()) {
+        // A dialog that does not follow zooms previews at 100 %.
+        if (rule_.zoomArm == 0 && view_->Zoom() != 100) view_->SetZoom(100);
         const QRect part = VisiblePart();
         TIEBitmap work = source_.Copy(part);  // the hidden work view
         ComputeOn(work);
@@ -353,15 +409,30 @@ const TIEBitmap* EffectDialog::ResultPicture(const QString& viewName) const {
 
 bool EffectDialog::eventFilter(QObject* watched, QEvent* e) {
   if (view_ && watched == view_->viewport() && rule_.variant == TVariant::ViewportPreview && !source_.IsEmpty()) {
-    if (e->type() == QEvent::MouseButtonPress) {
+    const QEvent::Type t = e->type();
+    const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+                       t == QEvent::MouseMove || t == QEvent::MouseButtonDblClick || t == QEvent::Wheel;
+    // While a recompute runs the view takes no mouse: it would scroll away
+    // from the part being computed.
+    if (mouse && computing_) return true;
+    if (t == QEvent::MouseButtonPress) {
       // The unprocessed picture while a button is held.
+      mouseDown_ = true;
       view_->LayerList()[0].SetBitmap(source_, true);
       view_->Update();
-    } else if (e->type() == QEvent::MouseButtonRelease) {
+    } else if (t == QEvent::MouseButtonRelease && mouseDown_) {
+      mouseDown_ = false;
       PreviewNow();
     }
   }
   return TDialogForm::eventFilter(watched, e);
+}
+
+vcl::TLabel* EffectDialog::AddOriginalHint() {
+  auto* l = new vcl::TLabel(body_, QStringLiteral("Klick ins Bild zeigt Original"));
+  l->setObjectName(QStringLiteral("Label1"));
+  body_->layout()->addWidget(l);
+  return l;
 }
 
 void EffectDialog::resizeEvent(QResizeEvent* e) {
@@ -370,8 +441,11 @@ void EffectDialog::resizeEvent(QResizeEvent* e) {
 }
 
 void EffectDialog::Reset_AdvGlowButtonClick() {
-  // Each changed slider re-arms the countdown through its change handler.
+  // The sliders move while their changes arm nothing; the preview follows once.
+  resetting_ = true;
   for (vcl::TAdvTrackBar* s : sliders_) s->SetPosition(s->DefaultPosition());
+  resetting_ = false;
+  ArmPreview();
 }
 
 // ---- closing ----

@@ -8,8 +8,18 @@
 //    ViewportPreview computes only the part of the layer that the dialog's
 //    view shows at 100 % (the opener repeats the effect on the whole layer);
 //    ReducedPreview computes into the dialog's view on a copy reduced to a
-//    fixed width and reruns the effect at full size on OK; ParameterDialog
-//    has no preview;
+//    fixed width and reruns the effect at full size on OK; TextPreview
+//    draws into a text layer of its own over a copy of the layer and touches
+//    the document only after OK; ParameterDialog has no preview;
+//  - the whole-copy previews (CopyPreview) hold the layer as it is, or
+//    resampled for the preview (CopySize: Lanczos3 to 640 pixels wide,
+//    linear to at most 1200 wide); the opener applies the same values at
+//    full size after OK;
+//  - the viewport preview shows its copy at 100 %, scrolled to where the
+//    document view is, and takes only scrolling: a press shows the picture
+//    without the effect, the release recomputes at the new place; no
+//    recompute starts while the button is held, and no mouse or view event
+//    gets in while one runs;
 //  - a debounced preview: a change re-arms a countdown that the preview timer
 //    (Timer1; two-stage dialogs first Timer2) counts down; how far, how fast,
 //    when it fires and what releasing a slider does is the dialog's row of the
@@ -56,7 +66,16 @@ class TImageEnProc;
 
 namespace effect {
 
-enum class TVariant { LivePreview, CopyPreview, ViewportPreview, ReducedPreview, ParameterDialog };
+enum class TVariant { LivePreview, CopyPreview, ViewportPreview, ReducedPreview, TextPreview, ParameterDialog };
+
+// How a whole-copy preview holds the layer.
+enum class TCopySize {
+  AsItIs,
+  Lanczos640,        // Lanczos3 to 640 pixels wide, also a narrower picture
+  LinearAtMost1200,  // linear down to 1200 pixels wide; narrower ones as they are
+};
+// The preview copy of a picture by that rule (the height keeps the aspect, at least 1).
+TIEBitmap PreviewCopy(const TIEBitmap& picture, TCopySize size);
 
 // When a tick of the countdown recomputes.
 enum class TFire {
@@ -84,6 +103,9 @@ struct TPreviewRule {
   TFire fire;
   TRelease release;
   int zoomArm = 0, resizeArm = 0;  // ViewportPreview: a zoom and a resize of the dialog re-arm with these
+  // ViewportPreview: scrolling re-arms with this (-1: arm); 0: only the
+  // mouse release recomputes. Without a zoomArm the view stays at 100 %.
+  int scrollArm = -1;
 };
 // The dialogs of the editor, one row each; the first row is the default of a
 // dialog that picks none.
@@ -189,6 +211,19 @@ public:
   TImageEnView* PreviewView() const { return view_; }
   // ReducedPreview: the widest copy the view holds (wider ones are resampled).
   int ReducedWidth = 800;
+  // CopyPreview: how the view holds the layer.
+  effect::TCopySize CopySize = effect::TCopySize::AsItIs;
+  // The picture the view's preview starts from (the copy of the layer).
+  const TIEBitmap& PreviewSource() const { return source_; }
+  // ViewportPreview: the mouse is held on the view (the picture without the
+  // effect shows), or a recompute runs.
+  bool MouseDownOnPreview() const { return mouseDown_; }
+  bool Recomputing() const { return computing_; }
+  // The label under the viewport preview that tells what a click shows.
+  vcl::TLabel* AddOriginalHint();
+  // The place rows (Form_Top, Form_Left) now, for a dialog whose stored
+  // order puts them first; otherwise Init adds them after the dialog's own.
+  void AddPlaceRows();
   // ViewportPreview: the picture part the view shows (picture coordinates).
   QRect VisiblePart() const;
 
@@ -213,6 +248,7 @@ private:
   void activateLive();
   void activateCopy(bool reduced);
   void activateViewport();
+  void activateText();
   void showBusy(bool on);
   effect::TDocument doc_;
   effect::TPreviewRule rule_;
@@ -225,7 +261,10 @@ private:
   int autoUndoBefore_ = -1;  // -1: not known
   bool placeAdded_ = false;
   int placeTop_ = -1, placeLeft_ = -1;
-  bool busy_ = false;
+  bool busy_ = false;       // the hourglass shows
+  bool computing_ = false;  // a recompute runs
+  bool mouseDown_ = false;  // a button is held on the viewport preview
+  bool resetting_ = false;  // Reset moves the sliders: one recompute after all of them
   TImageEnView* view_ = nullptr;
   TIEBitmap source_;        // what the view's preview starts from
   double lastZoom_ = 100;

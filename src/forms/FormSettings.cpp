@@ -32,6 +32,7 @@ QVariant ControlValue(const QObject* o) {
   if (auto* b = qobject_cast<const QAbstractButton*>(o)) return b->isChecked();
   if (auto* s = qobject_cast<const QAbstractSlider*>(o)) return s->value();
   if (auto* sp = qobject_cast<const QSpinBox*>(o)) return sp->value();
+  if (auto* d = qobject_cast<const QDoubleSpinBox*>(o)) return d->value();
   if (auto* c = qobject_cast<const QComboBox*>(o)) return c->currentIndex();
   if (auto* t = qobject_cast<const QTabWidget*>(o)) return t->currentIndex();
   return {};
@@ -44,6 +45,7 @@ bool SetControlValue(QObject* o, const QVariant& v) {
   else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setChecked(v.toBool());
   else if (auto* s = qobject_cast<QAbstractSlider*>(o)) s->setValue(v.toInt());
   else if (auto* sp = qobject_cast<QSpinBox*>(o)) sp->setValue(v.toInt());
+  else if (auto* d = qobject_cast<QDoubleSpinBox*>(o)) d->setValue(v.toDouble());
   else if (auto* c = qobject_cast<QComboBox*>(o)) c->setCurrentIndex(v.toInt());
   else if (auto* t = qobject_cast<QTabWidget*>(o)) t->setCurrentIndex(v.toInt());
   else return false;
@@ -82,6 +84,10 @@ TBinding FormHeight(QWidget* w) {
   return {[w] { return QVariant(w->height()); }, [w](const QVariant& v) { w->resize(w->width(), v.toInt()); }};
 }
 
+TBinding FormWidth(QWidget* w) {
+  return {[w] { return QVariant(w->width()); }, [w](const QVariant& v) { w->resize(v.toInt(), w->height()); }};
+}
+
 void TSettings::Add(TSettingKey k) { keys_.push_back(std::move(k)); }
 
 void TSettings::Add(std::initializer_list<TSettingKey> keys) {
@@ -98,6 +104,7 @@ QVariant TSettings::ReadValue(const vcl::TIniFile& ini, const TSettingKey& k) co
   const TKeyRange& r = k.range;
   switch (k.type) {
     case TKeyType::Bool: return ini.ReadBool(section_, k.key, k.def.toBool());
+    case TKeyType::Float: return ini.ReadFloat(section_, k.key, k.def.toDouble());
     case TKeyType::Text: {
       const QString t = ini.ReadString(section_, k.key, k.def.toString());
       if (r.texts.isEmpty() || r.texts.contains(t)) return t;
@@ -139,6 +146,7 @@ void TSettings::Write(vcl::TIniFile& ini) const {
       case TKeyType::Bool: ini.WriteBool(section_, k.key, v.toBool()); break;
       case TKeyType::Color: ini.WriteColor(section_, k.key, unsigned(v.toLongLong())); break;
       case TKeyType::Text: ini.WriteString(section_, k.key, v.toString()); break;
+      case TKeyType::Float: ini.WriteFloat(section_, k.key, v.toDouble()); break;
     }
   }
 }

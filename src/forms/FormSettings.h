@@ -30,8 +30,10 @@ class TIniFile;
 namespace forms {
 
 // Int: a whole number (also a list index); Bool: written 1/0; Color: a packed
-// colour (red in the low byte), read as its 24 colour bits; Text: a string.
-enum class TKeyType { Int, Bool, Color, Text };
+// colour (red in the low byte), read as its 24 colour bits; Text: a string;
+// Float: a decimal number written with '.' (its range is the bound
+// control's own: a float spin edit clamps what it is given).
+enum class TKeyType { Int, Bool, Color, Text, Float };
 
 // What a read value must be, and what becomes of one that is not.
 struct TKeyRange {
@@ -58,8 +60,8 @@ struct TBinding {
   std::function<QVariant()> get;
   std::function<void(const QVariant&)> set;
 };
-// A control: slider, spin edit, check box, combo box or radio group index,
-// colour selector.
+// A control: slider, spin edit (whole or decimal), check box, combo box or
+// radio group index, colour selector.
 TBinding Bind(QObject* control);
 TBinding Bind(int& value);
 TBinding Bind(bool& value);
@@ -70,6 +72,7 @@ TBinding Constant(const QVariant& value);
 TBinding FormTop(QWidget* w);
 TBinding FormLeft(QWidget* w);
 TBinding FormHeight(QWidget* w);
+TBinding FormWidth(QWidget* w);
 
 // The value of a control as the settings keep it (index, position, checked,
 // colour); invalid for a kind of control they do not know.

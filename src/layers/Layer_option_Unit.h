@@ -7,6 +7,7 @@
 //
 // Channels and objects have their own pages; the layer commands at the foot
 // of the page (new, delete, move, merge) belong to the palette commands.
+#include <QFont>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,8 @@ class QListWidgetItem;
 class QTimer;
 class TImageEnProc;
 class TImageEnView;
+class TImageEnVect;
+struct TIEVObject;
 class TIELayerList;
 class TLayerName_Form;
 class QMimeData;
@@ -78,6 +81,14 @@ struct TNewLayerPreferences {
 // The lines of the canvas's defaults for layers the user draws, Name followed by the layer count.
 QStringList NewLayerDefaultLines(const QString& name, int layerCount, const TNewLayerPreferences& prefs);
 
+// The object values the palette shares with the main window (its fields).
+struct TObjectValues {
+  int *ra_softshadow, *offsx_softshadow, *offsy_softshadow;  // shadow radius and offsets
+  int *cr_pen_color, *object_tr, *layer_tr;                  // pen and text colour, object and layer opacity
+  QFont* Cr_Font;                                            // the font of new text objects
+  const bool *layer_da, *cr, *myobj;                         // the tool engine's mode flags
+};
+
 // What the palette needs of the rest of the program.
 struct THooks {
   std::function<TNewLayerPreferences()> Preferences;   // default: all off
@@ -123,6 +134,11 @@ struct THooks {
   std::function<bool(const TIEBitmap& source, TIEBitmap& target, int bytes)> ChannelToGray;  // 1 red, 2 green, 3 blue
   std::function<bool(const TIEBitmap& source, TIEBitmap& target, QChar channel, bool rebuild)> SplitLab, SplitCMYK;
   std::function<bool(const TIEBitmap& source, TIEBitmap& target, const QString& letters)> MergeLab, MergeCMYK;
+  // The objects page's values shared with the main window, and what it shows there.
+  std::function<TObjectValues()> ObjectValues;
+  std::function<bool()> ObjectMoving;                  // the document is moving an object
+  std::function<void(vcl::TColor)> PenColorShown;      // the main window's colour box
+  std::function<void(int position)> ObjectOpacityShown;  // the main window's opacity track bar
   // Adjustment layers: the chosen language applied again to every window, the help topic.
   std::function<void()> ApplyLanguage;
   std::function<void(const QString& topic)> HelpTopic;
@@ -243,7 +259,34 @@ public:
   void newMask(const QString& name, const std::function<void(TImageEnView&)>& add);
   QMenu* Mask_AdvPopupMenu = nullptr;
   vcl::TEdit* obj_deckung_edit = nullptr;  // the opacity of the tool bar's track bar, in percent
-  // ---- Objects page ----
+  // ---- Objects page (Layer_option_Unit_objects.cpp) ----
+  vcl::TAdvGlowButton *Bold_AdvGlowButton = nullptr, *Italic_AdvGlowButton = nullptr,
+                      *Underline_AdvGlowButton = nullptr, *Strikeout_AdvGlowButton = nullptr,
+                      *Left_AdvGlowButton = nullptr, *Center_AdvGlowButton = nullptr, *Right_AdvGlowButton = nullptr,
+                      *justify_AdvGlowButton = nullptr, *OnTop_AdvGlowButton = nullptr,
+                      *OnBack_AdvGlowButton = nullptr, *ObjRotate_AdvGlowButton = nullptr,
+                      *Fliphor_AdvGlowButton = nullptr, *Flipvert_AdvGlowButton = nullptr;
+  vcl::TAdvSpinEdit *Obj_Pen_Width_edit = nullptr, *Object_shadow_offsX_Edit = nullptr,
+                    *Object_shadow_offsY_Edit = nullptr, *Phase_SpinEdit = nullptr, *Richtung_SpinEdit = nullptr,
+                    *Angle_SpinEdit = nullptr;
+  vcl::TColorSelector* Shadow_AdvColorSelector = nullptr;
+  vcl::TComboBox* RArrow_ComboBox = nullptr;
+  vcl::TCheckBox* Forward_CheckBox = nullptr;
+  // Applies the page to one new object of the canvas.
+  void setObjectproperties(int obj);
+  // The character format of the memo being typed in and the controls, both ways.
+  void Controls2Text();
+  void Text2Controls();
+  void HSVBox1Change();
+  void Pen_AdvColorSelectorSelect();
+  void Brush_AdvColorSelectorSelect();
+  void BrushStyleSelectorSelect();
+  void Transparent_TrackBarChange();
+  void Transparent_TrackBarMouseUp();
+  void OnTop_AdvGlowButtonClick();
+  void OnBack_AdvGlowButtonClick();
+  void ObjRotate_AdvGlowButtonClick();
+  void Flip_AdvGlowButtonMouseDown(bool horizontal);
   vcl::TColorSelector *Pen_AdvColorSelector = nullptr, *Brush_AdvColorSelector = nullptr;
   vcl::TComboBox *PenStyleSelector = nullptr, *BrushStyleSelector = nullptr, *LArrow_ComboBox = nullptr,
                  *Labelborder_AdvComboBox = nullptr, *Schrift_Form_ComboBox = nullptr;
@@ -253,8 +296,8 @@ public:
   vcl::TAdvSpinEdit *Object_shadow_Ra_Edit = nullptr, *TextObject_Fontsize = nullptr;
   vcl::TFontSelector* font_combobox = nullptr;
   vcl::TEdit* Obj_TextEdit = nullptr;
-  // Gives the selected vector objects (or the current text layer) the page's settings.
-  void font_comboboxChange();
+  // The shared change handler: the page's settings to every selected object.
+  void font_comboboxChange(QObject* Sender = nullptr);
   // ---- layer commands ----
   // The new-layer command; the Sender names the source (a menu item of
   // Layer_AdvPopupMenu or the add button).
@@ -321,6 +364,15 @@ private:
   void build();
   void buildChannelAndObjectPages();
   void buildChannelPage();
+  void buildObjectPage();
+  TImageEnVect* objectCanvas() const;
+  void takeSharedValues(TImageEnVect& v);
+  QFont styledFont() const;
+  void applyFont(TIEVObject& ob, const QFont& f) const;
+  void applyTextObject(TImageEnVect& v, TIEVObject& ob, QObject* sender, bool fresh);
+  void applyShadow(TIEVObject& ob) const;
+  void applyPenAndBrush(TIEVObject& ob) const;
+  bool changing_ = false;  // a transfer between memo and controls is running
   void buildMaskMenu();
   QChar& editChannel();
   void setChannelPicture(int entry, const TIEBitmap& pic);

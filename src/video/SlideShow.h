@@ -1,21 +1,106 @@
 #pragma once
 // The slide-show window. Hidden at all other times, its view is the program's
-// scratch view: a picture view that commands borrow for work off screen
-// (fill it before use, take the result before returning to the user, only on
-// the interface thread).
+// scratch view: a picture view that commands borrow for whole-picture work
+// off screen. A borrower fills it, works on it and takes its result before it
+// returns to the user; the borrow gives the view back as a one-pixel picture,
+// so no picture outlives the command that put it there.
+//
+// The view's settings are fixed when the window is made: its processing
+// records no undo steps, its background is black, a mouse drag on it selects
+// a rectangle of the picture, and it shows zoomed pictures through Lanczos3.
+// While the window is hidden, the progress the borrower reports on the view
+// drives the main window's progress bar (ScratchProgressSink) and the bar
+// returns to 0 when the work ends; while the slide show or the full-screen
+// view shows it, nothing is forwarded.
+//
+//   TScratchBorrow scratch = BorrowScratchView("Relief");
+//   if (!scratch) return;              // another command holds it: touch nothing
+//   scratch.Clean().Assign(layer.Bitmap());
+//   ...work on scratch.Picture(), scratch.Proc(), scratch.IO()...
+//   // leaving the scope gives the view back, also on an exception
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 
+#include "imagepack/TIEBitmap.h"
+#include "imagepack/TImageEnProc.h"
+#include "imagepack/io/TImageEnIO.h"
 #include "vcl/Timers.h"
 
 class TImageEnView;
+class TSnap_Form;
+
+// One borrower's hold on the scratch view. Empty (false) when the borrow was
+// refused; the holder then ends its command without touching the picture.
+// Ending the hold, on every path, leaves the view 1 x 1 and free.
+class TScratchBorrow {
+public:
+  TScratchBorrow() = default;
+  TScratchBorrow(TScratchBorrow&& o) noexcept;
+  TScratchBorrow& operator=(TScratchBorrow&& o) noexcept;
+  TScratchBorrow(const TScratchBorrow&) = delete;
+  TScratchBorrow& operator=(const TScratchBorrow&) = delete;
+  ~TScratchBorrow() { Release(); }
+
+  explicit operator bool() const { return view_ != nullptr; }
+  TImageEnView& View() const { return *view_; }
+  // The picture of the view's current layer.
+  TIEBitmap& Picture() const;
+  // The view's processing (current layer, selection; records no undo steps).
+  TImageEnProc& Proc() const;
+  // The view's reader and writer, on the current layer's picture.
+  TImageEnIO& IO() const;
+  // What most borrowers need first: one layer, no selection, the reader's
+  // and writer's default parameters (whatever the last borrower left).
+  const TScratchBorrow& Clean() const;
+  // Puts picture into the current layer and lets the view take its size
+  // (a selection is then made on it, not on the old size).
+  const TScratchBorrow& Assign(const TIEBitmap& picture) const;
+  // A progress report of the work on the view (0..100).
+  void Progress(int percent) const;
+  // Gives the view back now (blank, 1 x 1).
+  void Release();
+
+private:
+  friend class TSnap_Form;
+  TScratchBorrow(TSnap_Form* owner, TImageEnView* view) : owner_(owner), view_(view) {}
+  QPointer<TSnap_Form> owner_;
+  TImageEnView* view_ = nullptr;
+};
 
 class TSnap_Form : public QWidget {
   Q_OBJECT
 public:
   explicit TSnap_Form(QWidget* parent = nullptr);
-  // The scratch view (never shown).
+  // The scratch view; borrowers reach it through Borrow.
   TImageEnView* ImageEnView1 = nullptr;
   vcl::TTimer* snap_Timer1;  // slide-show interval
+
+  // The scratch view for `borrower` (named in the log when refused). Refused
+  // while another borrower holds it (the first borrower's picture stays) and
+  // off the interface thread; debug builds stop there too, unless
+  // AssertOnRefusal is off (tests of the refusal).
+  TScratchBorrow Borrow(const char* borrower);
+  bool ScratchInUse() const { return !holder_.isEmpty(); }
+  QString ScratchHolder() const { return holder_; }
+  static bool AssertOnRefusal;
+
+private:
+  friend class TScratchBorrow;
+  void giveBack();
+  void forwardProgress(int percent);
+  QString holder_;
+  TImageEnProc proc_;
+  TImageEnIO io_;
+  bool progressShown_ = false;  // the bar moved during this borrow
 };
 
 extern TSnap_Form* Snap_Form;
+
+// The scratch view of the program's slide-show window (made hidden when the
+// program has none yet).
+TScratchBorrow BorrowScratchView(const char* borrower);
+
+// Where the scratch view's progress goes while its window is hidden: the
+// main window's progress bar (set by the main window; none: nowhere).
+std::function<void(int percent)>& ScratchProgressSink();

@@ -5,6 +5,7 @@
 #include "MyToolsTestPictures.h"
 #include "app/MyTools.h"
 #include "imagepack/IEBlur.h"
+#include "imagepack/IEGaussian.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/view/TImageEnView.h"
 
@@ -31,11 +32,13 @@ struct Spot {
   TIEBitmap pic;
   TIEBitmap blurred;  // the filters' blur of pic at the same radius
   static constexpr int W = 41, H = 31, X = 20, Y = 15;
-  Spot(TRGB ground, TRGB spot, int radius) : pic(W, H, ie24RGB) {
+  // gaussian: the unsharp mask's blur (the radius is the spread), else the box blur.
+  Spot(TRGB ground, TRGB spot, double radius, bool gaussian = false) : pic(W, H, ie24RGB) {
     pic.Fill(ground);
     *pic.PPixels_ie24RGB(X, Y) = spot;
     blurred = pic;
-    IEBlur(blurred, radius);
+    if (gaussian) IEGaussianBlur(blurred, radius);
+    else IEBlur(blurred, radius);
   }
   TRGB At(const TIEBitmap& b) const { return *b.PPixels_ie24RGB(X, Y); }
 };
@@ -148,7 +151,7 @@ TEST(BlurDiff, HighPassKeepsLargeDifferencesAndFlattensSmallOnes) {
 TEST(BlurDiff, UnsharpMaskLimitsHalosAndKeepsBorderRows) {
   // A grey spot 200 above a black ground: the difference is far above 45, so
   // at strength 100 % the byte moves by exactly 45.
-  Spot s(TRGB{0, 0, 0}, TRGB{150, 150, 150}, 2);
+  Spot s(TRGB{0, 0, 0}, TRGB{150, 150, 150}, 2, true);
   const int q = s.At(s.blurred).r;
   ASSERT_GT(150 - q, 45);
   TIEBitmap b = s.pic;
@@ -171,7 +174,7 @@ TEST(BlurDiff, UnsharpMaskLimitsHalosAndKeepsBorderRows) {
 TEST(BlurDiff, UnsharpMaskSmallDifferenceAndSoftThreshold) {
   // Spot 20 above the ground: below the halo limit the change is the plain
   // difference times the strength.
-  Spot s(TRGB{100, 100, 100}, TRGB{120, 120, 120}, 1);
+  Spot s(TRGB{100, 100, 100}, TRGB{120, 120, 120}, 1, true);
   const int q = s.At(s.blurred).r, d = 120 - q;
   ASSERT_LE(d, 45);
   struct Case {

@@ -29,20 +29,26 @@ std::vector<int> RedOf(const TIEBitmap& b, int y = 0) {
 void LiteralBlurRow(uint8_t* row, int w, bool both, bool forward, int n) {
   if (both) n /= 2;
   if (n <= 1) return;
-  if (forward || both)
+  // Past either end the window repeats the edge pixel as it was.
+  auto at = [&](int i, int c, const uint8_t edge[3]) { return i < 0 || i >= w ? int(edge[c]) : int(row[3 * i + c]); };
+  if (forward || both) {
+    const uint8_t edge[3] = {row[0], row[1], row[2]};
     for (int x = 0; x < w; ++x)
       for (int c = 0; c < 3; ++c) {
         int s = 0;
-        for (int k = 0; k < n && x - k >= 0; ++k) s += row[3 * (x - k) + c];
+        for (int k = 0; k < n; ++k) s += at(x - k, c, edge);
         row[3 * x + c] = uint8_t(s / n);
       }
-  if (!forward || both)
+  }
+  if (!forward || both) {
+    const uint8_t edge[3] = {row[3 * (w - 1)], row[3 * (w - 1) + 1], row[3 * (w - 1) + 2]};
     for (int x = w - 1; x >= 0; --x)
       for (int c = 0; c < 3; ++c) {
         int s = 0;
-        for (int k = 0; k < n; ++k) s += row[3 * ((x + k) % w) + c];
+        for (int k = 0; k < n; ++k) s += at(x + k, c, edge);
         row[3 * x + c] = uint8_t(s / n);
       }
+  }
 }
 
 }  // namespace
@@ -135,17 +141,26 @@ TEST(MyToolsRowBlur, HandComputedRows) {
   } cases[] = {
       {false, true, 1, {10, 20, 30, 40, 50}},   // one pixel: unchanged
       {false, false, 1, {10, 20, 30, 40, 50}},
-      {false, true, 2, {5, 12, 21, 30, 40}},    // over already averaged pixels; the edge darkens
-      {false, false, 2, {18, 26, 32, 35, 30}},  // the last pixel wraps to the first
-      {true, true, 4, {11, 17, 23, 26, 22}},    // n halved, forward then backward
-      {false, true, 3, {3, 7, 13, 20, 27}},
-      {false, false, 3, {20, 24, 27, 25, 26}},
+      {false, true, 2, {10, 15, 22, 31, 40}},   // over already averaged pixels; the first pixel repeats
+      {false, false, 2, {19, 28, 37, 45, 50}},  // the last pixel repeats: no colour from the other end
+      {true, true, 4, {15, 21, 28, 35, 40}},    // n halved, forward then backward
+      {false, true, 3, {10, 13, 17, 23, 30}},
+      {false, false, 3, {29, 36, 42, 46, 50}},
       {true, false, 1, {10, 20, 30, 40, 50}},   // halved to 0: nothing to average
   };
   for (const auto& c : cases) {
     TIEBitmap row = GreyRow({10, 20, 30, 40, 50});
     BoxBlurRows(row, c.both, c.forward, c.n);
     EXPECT_EQ(RedOf(row), c.want) << c.both << c.forward << c.n;
+  }
+}
+
+TEST(MyToolsRowBlur, AFlatRowStaysFlatUpToItsEnds) {
+  // Neither a dark band nor the other end's colour comes in at the edges.
+  for (int mode = 0; mode < 3; ++mode) {
+    TIEBitmap row = GreyRow({90, 90, 90, 90, 90, 90});
+    BoxBlurRows(row, mode == 2, mode == 0, 9);
+    EXPECT_EQ(RedOf(row), (std::vector<int>{90, 90, 90, 90, 90, 90})) << mode;
   }
 }
 

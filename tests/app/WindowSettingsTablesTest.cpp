@@ -10,6 +10,7 @@
 #include "app/Childwin.h"
 #include "forms/EffectDialog.h"
 #include "app/MainWindow.h"
+#include "filters/USM_Unit.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/NewPicture_Unit.h"
 #include "layers/setLayerUnit.h"
@@ -57,10 +58,12 @@ std::vector<TWindowCase> windows() {
       {"selection", [] { return new TSelectionDialog; }, tableOf<TSelectionDialog>,
        [](QWidget* w) { static_cast<TSelectionDialog*>(w)->RW_Ini(false); },
        [](QWidget* w) { static_cast<TSelectionDialog*>(w)->RW_Ini(true); }},
+      {"unsharp mask", [] { return new TUSM_Form; }, tableOf<TDialogForm>, rejectDialog, rereadDialog},
   };
 }
 
 bool inRange(const forms::TSettingKey& k, const QVariant& v) {
+  if (k.type == forms::TKeyType::Float) return true;  // the bound control's own range
   if (k.type == forms::TKeyType::Text) return k.range.texts.isEmpty() || k.range.texts.contains(v.toString());
   const long long n = v.toLongLong();
   return n >= k.range.min && n <= k.range.max;
@@ -70,6 +73,7 @@ bool inRange(const forms::TSettingKey& k, const QVariant& v) {
 QVariant nonDefault(const forms::TSettingKey& k) {
   switch (k.type) {
     case forms::TKeyType::Bool: return !k.def.toBool();
+    case forms::TKeyType::Float: return k.def.toDouble() + 0.7;
     case forms::TKeyType::Color: return uint((k.def.toUInt() + 0x203040u) & 0xFFFFFFu);
     case forms::TKeyType::Text:
       for (const QString& t : k.range.texts)
@@ -91,6 +95,7 @@ std::string fileText(const forms::TSettingKey& k, const QVariant& v) {
     case forms::TKeyType::Color: return std::to_string(v.toUInt());
     case forms::TKeyType::Int: return std::to_string(v.toInt());
     case forms::TKeyType::Text: return v.toString().toStdString();
+    case forms::TKeyType::Float: return vcl::FloatToIniText(v.toDouble()).toStdString();
   }
   return {};
 }
@@ -166,8 +171,11 @@ TEST_F(WindowSettingsTables, KeysAreTheOnesTheFilesAlwaysHad) {
        {"Top", "Left", "Size", "DPI", "HochFormat", "BackColor", "BackColor2", "GradColor", "Style", "Txt"}},
       {"layer palette", {"Form_Top", "Form_Left", "Form_Height", "RGB", "CMYK", "Lab", "BigView"}},
       {"selection", {"Magicwandmode", "Magicwandsize"}},
+      {"unsharp mask",
+       {"Form_Top", "Form_Left", "Form_Height", "Form_Width", "Hight", "Radius", "Schwelle", "FarbChannels", "Farbraum",
+        "Helle_DunkleKanten", "LightEdgeStaerke", "DarkEdgeStaerke", "MotionUnscharp", "MoBlurAngle"}},
   };
-  const QStringList sections{"TwoSlider", "SetLayer_Form", "New", "Layer", "Selektion"};
+  const QStringList sections{"TwoSlider", "SetLayer_Form", "New", "Layer", "Selektion", "USM"};
   const std::vector<TWindowCase> all = windows();
   ASSERT_EQ(all.size(), std::size(cases));
   for (size_t i = 0; i < all.size(); ++i) {

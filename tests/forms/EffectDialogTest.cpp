@@ -408,3 +408,95 @@ TEST_F(EffectDialogTest, ViewportPreviewComputesOnlyTheShownPart) {
   EXPECT_EQ(d.Countdown(), 3);
   d.done(vcl::mrCancel);
 }
+
+TEST_F(EffectDialogTest, WholeCopiesAreResampledByTheirRule) {
+  struct TCase {
+    effect::TCopySize size;
+    int w, h, wantW, wantH;
+  } cases[] = {
+      {effect::TCopySize::AsItIs, 3000, 2000, 3000, 2000},
+      {effect::TCopySize::Lanczos640, 3000, 2000, 640, 427},
+      {effect::TCopySize::Lanczos640, 320, 100, 640, 200},  // a narrower picture grows to 640 as well
+      {effect::TCopySize::LinearAtMost1200, 3000, 1500, 1200, 600},
+      {effect::TCopySize::LinearAtMost1200, 900, 700, 900, 700},
+      {effect::TCopySize::Lanczos640, 6400, 3, 640, 1},  // never 0 rows
+  };
+  for (const TCase& c : cases) {
+    TIEBitmap b(c.w, c.h);
+    b.Fill(TRGB{30, 60, 90});
+    const TIEBitmap copy = effect::PreviewCopy(b, c.size);
+    EXPECT_EQ(copy.Width(), c.wantW) << c.w << "x" << c.h;
+    EXPECT_EQ(copy.Height(), c.wantH) << c.w << "x" << c.h;
+    EXPECT_EQ(copy.Pixel(copy.Width() / 2, copy.Height() / 2), (TRGB{30, 60, 90}));
+  }
+  // The dialog's view holds the copy its rule asks for.
+  SetPicture(1280, 960, TRGB{10, 10, 10});
+  TProbe d("Contrast");
+  d.CopySize = effect::TCopySize::Lanczos640;
+  d.AddPreviewView("ImageEnView1");
+  d.show();
+  d.Timer1->Fire();
+  EXPECT_EQ(d.lastSize, QSize(640, 480));
+  d.done(vcl::mrCancel);
+}
+
+TEST_F(EffectDialogTest, ResetMovesEverySliderAndRecomputesOnce) {
+  TProbe d("Levels");
+  d.SetVariant(TVariant::LivePreview);
+  d.show();
+  d.Strength->SetPosition(60);
+  d.Radius->SetPosition(30);
+  EXPECT_GT(TicksToPreview(d), 0);
+  const int before = d.PreviewCount();
+  QTest::mouseClick(d.Reset_AdvGlowButton, Qt::LeftButton);
+  EXPECT_EQ(d.Strength->Position(), 20);
+  EXPECT_EQ(d.Radius->Position(), 5);
+  // One countdown with the row's arm, not one per slider (the radius would arm 4).
+  EXPECT_EQ(d.Countdown(), 3);
+  EXPECT_EQ(TicksToPreview(d), 3);
+  EXPECT_EQ(d.PreviewCount(), before + 1);
+  d.done(vcl::mrCancel);
+}
+
+TEST_F(EffectDialogTest, ViewportPreviewTakesOnlyScrollingAndNoEventsWhileItComputes) {
+  SetPicture(600, 400, TRGB{10, 10, 10});
+  TProbe d("USM");
+  TImageEnView* v = d.AddPreviewView("USM_ImageEnView");
+  v->setFixedSize(160, 120);
+  d.show();
+  QApplication::processEvents();
+  EXPECT_EQ(v->MouseInteract(), uint32_t(miScroll));
+  EXPECT_EQ(d.Timer1->Interval(), 250);
+  // Scrolling alone does not re-arm this row: the release recomputes.
+  v->SetViewXY(40, 30);
+  EXPECT_FALSE(d.PreviewPending());
+  // A zoom is taken back to 100 % by the next recompute.
+  v->SetZoom(200);
+  d.PreviewNow();
+  EXPECT_EQ(v->Zoom(), 100);
+  EXPECT_FALSE(d.Recomputing());
+  d.done(vcl::mrCancel);
+}
+
+TEST_F(EffectDialogTest, TextPreviewDrawsIntoItsOwnLayerAndLeavesTheDocument) {
+  SetPicture(40, 30, TRGB{10, 10, 10});
+  struct TText : TProbe {
+    TText() : TProbe("Levels") { SetVariant(TVariant::TextPreview); }
+    void Preview() override {
+      ++computed;
+      TIELayerList& l = PreviewView()->LayerList();
+      l[1].Bitmap().SetPixel(3, 3, TRGB{0, 0, 255});
+      l[1].Bitmap().SetAlpha(3, 3, 255);
+    }
+  } d;
+  TImageEnView* v = d.AddPreviewView("TextView");
+  d.show();
+  ASSERT_EQ(v->LayerList().LayersCount(), 2);
+  EXPECT_EQ(v->LayerList()[1].Bitmap().Alpha(0, 0), 0);  // transparent until the dialog draws
+  EXPECT_GT(TicksToPreview(d), 0);
+  EXPECT_EQ(v->LayerList()[1].Bitmap().Pixel(3, 3), (TRGB{0, 0, 255}));
+  EXPECT_EQ(v->LayerList()[0].Bitmap().Pixel(3, 3), (TRGB{10, 10, 10}));
+  EXPECT_EQ(Px(3, 3), (TRGB{10, 10, 10}));
+  d.done(vcl::mrOk);
+  EXPECT_EQ(Px(3, 3), (TRGB{10, 10, 10}));  // the opener's branch touches the document
+}

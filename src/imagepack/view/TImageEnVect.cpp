@@ -1,3 +1,4 @@
+#include <QTransform>
 #include "imagepack/view/TImageEnVect.h"
 
 #include <QKeyEvent>
@@ -71,6 +72,56 @@ void TImageEnVect::RemoveObject(int h) {
   UnSelObject(h);
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [h](const Entry& e) { return e.handle == h; }),
                  objects_.end());
+  repaintOverlays();
+}
+
+void TImageEnVect::BringToFront(int h) {
+  auto it = std::find_if(objects_.begin(), objects_.end(), [h](const Entry& e) { return e.handle == h; });
+  if (it == objects_.end()) return;
+  std::rotate(it, it + 1, objects_.end());
+  repaintOverlays();
+}
+
+void TImageEnVect::SendToBack(int h) {
+  auto it = std::find_if(objects_.begin(), objects_.end(), [h](const Entry& e) { return e.handle == h; });
+  if (it == objects_.end()) return;
+  std::rotate(objects_.begin(), it, it + 1);
+  repaintOverlays();
+}
+
+void TImageEnVect::RotateObject90(int h) {
+  Entry* e = find(h);
+  if (!e) return;
+  TIEVObject& o = e->obj;
+  const QPointF c = o.Rect().center();
+  // A quarter turn clockwise about the object's centre (y grows downwards).
+  auto turn = [c](QPointF p) { return QPointF(c.x() - (p.y() - c.y()), c.y() + (p.x() - c.x())); };
+  for (QPointF& p : o.Points) p = turn(p);
+  if (o.Kind == iekLINE || o.Kind == iekLINELABEL || o.Kind == iekRULER) {
+    const QPointF a = turn(QPointF(o.Left, o.Top)), b = turn(QPointF(o.Left + o.Width, o.Top + o.Height));
+    o.Left = a.x();
+    o.Top = a.y();
+    o.Width = b.x() - a.x();
+    o.Height = b.y() - a.y();
+  } else {
+    const QRectF r = o.Rect();
+    o.Left = c.x() - r.height() / 2;
+    o.Top = c.y() - r.width() / 2;
+    o.Width = r.height();
+    o.Height = r.width();
+    if (o.Kind == iekBITMAP && !o.Bitmap.IsEmpty())
+      o.Bitmap = TIEBitmap::FromQImage(o.Bitmap.ToQImage().transformed(QTransform().rotate(90)));
+  }
+  repaintOverlays();
+}
+
+void TImageEnVect::FlipObjectBitmap(int h, bool horizontal) {
+  Entry* e = find(h);
+  if (!e || e->obj.Kind != iekBITMAP || e->obj.Bitmap.IsEmpty()) return;
+  const bool alpha = e->obj.Bitmap.HasAlphaChannel();
+  TIEBitmap flipped = TIEBitmap::FromQImage(e->obj.Bitmap.ToQImage().mirrored(horizontal, !horizontal));
+  if (!alpha) flipped.RemoveAlphaChannel();
+  e->obj.Bitmap = flipped;
   repaintOverlays();
 }
 

@@ -43,6 +43,13 @@ public:
   TIEVObjectKind ObjKind(int hobj) const;  // iekNONE when there is no such object
   void RemoveObject(int hobj);
   void RemoveAllObjects();
+  // Stacking: the object drawn last (front) or first (back).
+  void BringToFront(int hobj);
+  void SendToBack(int hobj);
+  // A quarter turn clockwise about the object's centre.
+  void RotateObject90(int hobj);
+  // A bitmap object's picture mirrored; other kinds are left alone.
+  void FlipObjectBitmap(int hobj, bool horizontal);
   // Draws every object into the current layer's pixels (undo step first), then removes them;
   // overlays are neither drawn nor removed.
   void CopyObjectsToBack(bool antialias = true);

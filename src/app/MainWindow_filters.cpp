@@ -1,0 +1,158 @@
+// The main window's filter commands and what the filter dialogs take from
+// it: the shared picture routines of the toolbox, and the scratch view for
+// the whole-layer pass after a dialog's OK.
+#include <QApplication>
+
+#include "app/Childwin.h"
+#include "app/Imageprocessing_Unit.h"
+#include "app/MainWindow.h"
+#include "app/MyTools.h"
+#include "app/DialogRegistry.h"
+#include "filters/Contours.h"
+#include "filters/FilterShell.h"
+#include "filters/Kontur_Unit.h"
+#include "filters/USM_Unit.h"
+#include "imagepack/view/TImageEnVect.h"
+#include "video/SlideShow.h"
+
+namespace {
+
+mytools::TUnsharpParams unsharpParams(const filters::TUSMValues& v) {
+  mytools::TUnsharpParams p;
+  p.MotionBlur = v.MotionBlur;
+  p.Model = mytools::TBlurDiffModel(std::clamp(v.ColorSpace, 0, 3));
+  p.Channels = mytools::BlurDiffChannels(v.Channels);
+  p.Threshold = v.Threshold;
+  p.Radius = v.Radius;
+  p.Angle = v.Angle;
+  p.DarkStrength = v.DarkStrength;
+  p.LightStrength = v.LightStrength;
+  return p;
+}
+
+}  // namespace
+
+namespace app {
+
+void InstallFilterLink() {
+  filters::Shell().UnsharpMask = [](TIEBitmap& picture, const filters::TUSMValues& v) {
+    mytools::UnsharpMaskView(picture, unsharpParams(v));
+  };
+}
+
+}  // namespace app
+
+void TForm1::buildFilterCommands() {
+  app::InstallFilterLink();
+  // Work on the hidden scratch view shows its progress in our status bar.
+  ScratchProgressSink() = [self = QPointer<TForm1>(this)](int percent) {
+    if (self) self->Set_Progressbar1(percent);
+  };
+  dispatch::Register(QStringLiteral("Kontur_Form"), [](QWidget* owner) { return new TKontur_Form(owner); });
+}
+
+void TForm1::Konturenfinden1Click(QObject* Sender) {
+  // The parameters first; a cancelled dialog leaves the radius at 0.
+  const double kept = ContourRadius;
+  Show_Form(Sender, QStringLiteral("Kontur_Form"), true);
+  QCoreApplication::processEvents();
+  if (ContourRadius == 0) {
+    ContourRadius = kept;
+    return;
+  }
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  c->Proc().AutoUndo = false;
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("find Contur"), false, true, &step)) return;
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  // The action layer becomes its contours, grey on the view's background colour.
+  TIELayer& layer = c->Layers().CurrentLayer();
+  if (layer.IsImageLayer()) {
+    mytools::TBusyCursor busy;
+    layer.SetBitmap(filters::FindContours(layer.Bitmap(), {.Radius = ContourRadius,
+                                                           .Threshold = ContourThreshold,
+                                                           .ByColour = ContourByColour,
+                                                           .Ground = c->ImageEnVect->Background()}),
+                    false);
+  }
+  step.Commit();
+  Set_Progressbar1(0);
+  c->ImageEnVect->Deselect();
+  c->PictureChanged();
+  Active_Child(false);
+}
+
+void TForm1::masksharpen1Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  // 1. The dialog reads [USM]; the action layer is what it sharpens.
+  auto* dlg = new TUSM_Form(this);
+  struct TRelease {
+    QPointer<TUSM_Form> d;
+    ~TRelease() {
+      if (d) d->deleteLater();
+    }
+  } release{dlg};
+  akt_sprache();
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  // The activation copies the current layer (now the action layer) into the preview.
+  dlg->EditChannel = EditChannel;
+
+  // 2. A right click on a document without a selection repeats with the stored settings.
+  bool ok;
+  if (RightClickOnDocument) {
+    dlg->Repeat = true;
+    dlg->FormActivate();
+    ok = true;
+  } else {
+    ok = vcl::ShowModal(dlg) == vcl::mrOk;
+    dlg->FormClose();
+  }
+  if (!c) return;
+
+  if (ok) {
+    // 3. The whole layer, in the scratch view, then copied in as one undo step.
+    mytools::TBusyCursor busy;
+    QCoreApplication::processEvents();
+    if (c) {
+      TScratchBorrow scratch = BorrowScratchView("USMsharpen");
+      if (scratch) {
+        scratch.Picture() = c->Layers().CurrentLayer().Bitmap();
+        Set_Progressbar1(45);
+        mytools::UnsharpMaskView(scratch.Picture(), unsharpParams(dlg->Values()));
+        Set_Progressbar1(50);
+        RunScratchOperation(scratch, QStringLiteral("USMsharpen"), true);
+        c->PictureChanged();
+        const QChar ch = EditChannel;
+        const bool colourEdit = ch == 'A' || ch == 'R' || ch == 'G' || ch == 'B';
+        if (colourEdit && dlg->RGBLuminanz1->isChecked() && c->Layers().LayersCurrent() > 0)
+          c->Layers().CurrentLayer().Operation = ielLuminosity;
+      }
+    }
+  } else {
+    RemoveTemplayer(Sender);
+  }
+  if (!c) return;
+  // 4. Either way: the selection as it was, the bar at rest.
+  TImageEnVect* v = c->ImageEnVect;
+  if (!ActionSelActive) v->Deselect();
+  if (!(Auswahlausblenden && Auswahlausblenden->isChecked())) v->ShowSelection();
+  Set_Progressbar1(0);
+  c->PictureChanged();
+  Active_Child(false);
+}
+
+void TForm1::SharpPic_AdvGlowButtonMouseUp(QObject* Sender) {
+  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers())) return;
+  masksharpen1Click(Sender);
+  if (!ActiveChild) return;
+  // Afterwards the selection can be moved and scrolled again, and the dock works.
+  TImageEnVect* v = ActiveChild->ImageEnVect;
+  if (v->Selected()) {
+    v->SetSelectionOptions(v->SelectionOptions() | iesoMoveable | iesoCanScroll);
+    v->SetMouseInteract(miSelect);
+  }
+}

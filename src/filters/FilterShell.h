@@ -1,0 +1,48 @@
+#pragma once
+// What the filter dialogs share with the main window: the last colour-space
+// choice of the unsharp-mask dialogs, the contour and de-noise values, and
+// the editor's shared picture routines that live with the main window's
+// toolbox, which the main window hands in when it is made (filters::Shell()).
+// Without them a dialog previews nothing.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "imagepack/TIEBitmap.h"
+
+// The colour space of the unsharp-mask dialogs: 0 RGB, 1 CMY(K), 2 (L)ab,
+// 3 RGB luminance (the menu index of the chosen item).
+extern uint8_t SharpColorSpace;
+// The channel letters the sharpening rule is given: "RGB", a non-empty part
+// of "R", "G", "B" in that order, "K" for CMY(K), "L" for (L)ab.
+extern QString SharpChannels;
+
+// The contour command's values (0 radius: the dialog was cancelled).
+extern double ContourRadius;
+extern int ContourThreshold;
+extern bool ContourByColour;
+// [Filter] Kantenschutz and Strong of the settings file.
+extern int EdgeProtectThreshold;
+extern double DeNoiseStrength;
+
+namespace filters {
+
+// The values of one unsharp-mask run, as the dialog's controls hold them.
+struct TUSMValues {
+  bool MotionBlur = false;
+  int ColorSpace = 0;                    // as SharpColorSpace
+  QString Channels = QStringLiteral("RGB");  // as SharpChannels
+  int Threshold = 0;                     // levels
+  double Radius = 1.0;                   // pixels
+  double Angle = 0;                      // degrees, with MotionBlur
+  double DarkStrength = 100;             // percent
+  double LightStrength = 100;            // percent
+};
+
+struct TShellRoutines {
+  // The unsharp-mask rule on a picture (the visible part or a whole copy).
+  std::function<void(TIEBitmap&, const TUSMValues&)> UnsharpMask;
+};
+TShellRoutines& Shell();
+
+}  // namespace filters

@@ -1,0 +1,97 @@
+#pragma once
+// The unsharp-mask dialog "Schärfen USM": radius in tenths of a pixel,
+// threshold, separate strengths for the dark and the light side of an edge,
+// the colour space (RGB, CMY(K), (L)ab, RGB luminance) with per-channel work
+// in RGB, and a motion-blur mask with its angle dial. It previews only the
+// part of its copy that its view shows; the command repeats the sharpening
+// on the whole layer after OK (TForm1::masksharpen1Click).
+#include <QMenu>
+
+#include "filters/AngleDial.h"
+#include "filters/FilterShell.h"
+#include "forms/EffectDialog.h"
+
+// A spin edit whose arrow steps (buttons, keys, wheel) are told apart from
+// typed values: they wait longer before the preview follows.
+class TUSMSpinEdit : public vcl::TAdvSpinEdit {
+  Q_OBJECT
+public:
+  using vcl::TAdvSpinEdit::TAdvSpinEdit;
+  void stepBy(int steps) override;
+signals:
+  void Stepped();
+};
+class TUSMFloatSpinEdit : public vcl::TAdvFloatSpinEdit {
+  Q_OBJECT
+public:
+  using vcl::TAdvFloatSpinEdit::TAdvFloatSpinEdit;
+  void stepBy(int steps) override;
+signals:
+  void Stepped();
+};
+
+class TUSM_Form : public EffectDialog {
+  Q_OBJECT
+public:
+  explicit TUSM_Form(QWidget* owner = nullptr);
+
+  // Set by the opener before the activation: the channel being edited ('A'
+  // all), and a repeat without showing the dialog.
+  QChar EditChannel = QLatin1Char('A');
+  bool Repeat = false;
+
+  void FormActivate() override;
+  void ComputeOn(TIEBitmap& picture) override;
+  // What the controls hold, for the preview and the command's whole-layer pass.
+  filters::TUSMValues Values() const;
+
+  // The handlers, named as the controls' events.
+  void RGB1Click(int index);  // the four colour-space items
+  void Extended_AdvGlowButtonClick();
+  void RGB_R_CheckBoxClick();  // every channel box
+  void USMRadius_AdvSpinEditChange();
+  void USMRadius_AdvTrackBarChange();
+  void USMRadius_AdvSpinEditDownClick();  // an arrow step of either spin edit
+  void USMThreshold_AdvTrackBarChange();
+  void USMThreshold_AdvSpinEditChange();
+  void LightEdge_AdvTrackBarChange(bool light);
+  void DeLe_AdvOfficeCheckBoxClick();
+  void Bewegungsunsch_AdvOfficeCheckBoxClick();
+  void MoBlurAngle_AdvTrackBarChange();
+  void Hight_AdvOfficeCheckBoxClick();
+  void Vorschau_CheckBoxClick();
+  void UpdateEverything() { Image1->SetAngle(MoBlurAngle_AdvTrackBar->Position()); }
+
+  TUSMFloatSpinEdit* USMRadius_AdvSpinEdit = nullptr;
+  vcl::TAdvTrackBar* USMRadius_AdvTrackBar = nullptr;
+  vcl::TAdvOfficeCheckBox* Hight_AdvOfficeCheckBox = nullptr;
+  TUSMSpinEdit* USMThreshold_AdvSpinEdit = nullptr;
+  vcl::TAdvTrackBar* USMThreshold_AdvTrackBar = nullptr;
+  vcl::TAdvTrackBar* LightEdge_AdvTrackBar = nullptr;
+  vcl::TAdvTrackBar* DarkEdge_AdvTrackBar = nullptr;
+  vcl::TAdvOfficeCheckBox* DeLe_AdvOfficeCheckBox = nullptr;
+  vcl::TAdvOfficeCheckBox* Bewegungsunsch_AdvOfficeCheckBox = nullptr;
+  vcl::TAdvTrackBar* MoBlurAngle_AdvTrackBar = nullptr;
+  filters::TAngleDial* Image1 = nullptr;
+  vcl::TAdvGlowButton* FR_AdvGlowButton = nullptr;
+  QMenu* AdvPopupMenu1 = nullptr;
+  vcl::TMenuItem *RGB1 = nullptr, *CMYK1 = nullptr, *Lab1 = nullptr, *RGBLuminanz1 = nullptr;
+  vcl::TAdvGlowButton* Extended_AdvGlowButton = nullptr;
+  vcl::TAdvGroupBox *RGB_GroupBox = nullptr, *CMYK_GroupBox = nullptr, *Lab_GroupBox = nullptr;
+  vcl::TCheckBox *RGB_R_CheckBox = nullptr, *RGB_G_CheckBox = nullptr, *RGB_B_CheckBox = nullptr;
+  vcl::TCheckBox *CMYK_C_CheckBox = nullptr, *CMYK_M_CheckBox = nullptr, *CMYK_Y_CheckBox = nullptr,
+                 *CMYK_K_CheckBox = nullptr;
+  vcl::TCheckBox *Lab_L_CheckBox = nullptr, *Lab_a_CheckBox = nullptr, *Lab_b_CheckBox = nullptr;
+  TImageEnView* USM_ImageEnView = nullptr;
+  vcl::TLabel* Label1 = nullptr;
+  vcl::TCheckBox* Vorschau_CheckBox = nullptr;
+
+private:
+  vcl::TMenuItem* spaceItem(int index) const;
+  void showTrackValues();
+  bool coupling_ = false;  // one control of a pair is following the other
+  std::vector<std::pair<vcl::TAdvTrackBar*, vcl::TLabel*>> trackLabels_;
+};
+
+// The countdown of the dialog's preview (outlives the dialog).
+extern int USMPreviewCountdown;

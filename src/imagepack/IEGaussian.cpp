@@ -1,0 +1,190 @@
+// Gaussian blur of a real spread. Small spreads convolve with the sampled
+// kernel: each output row sums its 2R + 1 source rows (columns first) into a
+// 16-bit row held in the cache, then sums along that row, so no intermediate
+// picture is written and one rounding happens at the end. Large spreads run
+// three box passes each way, whose two box widths are picked so that the
+// variances add up to sigma squared.
+#include "imagepack/IEGaussian.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "imagepack/IEParallel.h"
+
+namespace {
+
+int channelsOf(const TIEBitmap& b) {
+  switch (b.PixelFormat()) {
+    case ie24RGB: return 3;
+    case ie8g: return 1;
+    default: return 0;
+  }
+}
+
+// ---- the sampled kernel ----
+
+// Weights of exp(-k^2 / (2 sigma^2)) for k = 0..R, the whole kernel (both
+// sides) summing to exactly 4096: the centre takes what rounding left over.
+std::vector<int32_t> kernelWeights(double sigma, int R) {
+  std::vector<double> g(size_t(R) + 1);
+  double total = 0;
+  for (int k = 0; k <= R; ++k) {
+    g[size_t(k)] = std::exp(-double(k) * k / (2 * sigma * sigma));
+    total += k == 0 ? g[0] : 2 * g[size_t(k)];
+  }
+  std::vector<int32_t> w(size_t(R) + 1);
+  int32_t sum = 0;
+  for (int k = 1; k <= R; ++k) {
+    w[size_t(k)] = int32_t(std::lround(4096.0 * g[size_t(k)] / total));
+    sum += 2 * w[size_t(k)];
+  }
+  w[0] = 4096 - sum;
+  return w;
+}
+
+// Columns, then rows, per output row. The column sums keep 4 bits below the
+// byte (weights sum to 4096, >> 8 leaves value * 16); the row sums then hold
+// value * 65536 and the result is rounded once.
+void convolve(const TIEBitmap& src, TIEBitmap& dst, int C, double sigma) {
+  const int R = std::max(1, int(std::ceil(3 * sigma)));
+  const std::vector<int32_t> w = kernelWeights(sigma, R);
+  const int width = src.Width(), height = src.Height();
+  const int n = width * C;
+  ie::ParallelRows(dst, height, [&](int y0, int y1) {
+    std::vector<int32_t> acc(static_cast<size_t>(n));
+    std::vector<uint16_t> row(size_t(n) + 2 * size_t(R) * C);
+    uint16_t* mid = row.data() + size_t(R) * C;
+    for (int y = y0; y < y1; ++y) {
+      // Column pass: the symmetric pairs of rows around y, edges repeated.
+      const uint8_t* centre = src.ScanLine(y);
+      for (int i = 0; i < n; ++i) acc[size_t(i)] = w[0] * centre[i];
+      for (int k = 1; k <= R; ++k) {
+        const uint8_t* up = src.ScanLine(std::max(0, y - k));
+        const uint8_t* down = src.ScanLine(std::min(height - 1, y + k));
+        const int32_t wk = w[size_t(k)];
+        int32_t* a = acc.data();
+        for (int i = 0; i < n; ++i) a[i] += wk * (int32_t(up[i]) + int32_t(down[i]));
+      }
+      for (int i = 0; i < n; ++i) mid[i] = uint16_t((acc[size_t(i)] + 128) >> 8);
+      // The row's ends repeat its edge pixels.
+      for (int k = 1; k <= R; ++k)
+        for (int c = 0; c < C; ++c) {
+          mid[-k * C + c] = mid[c];
+          mid[n - C + k * C + c] = mid[n - C + c];
+        }
+      // Row pass.
+      for (int i = 0; i < n; ++i) acc[size_t(i)] = w[0] * mid[i];
+      for (int k = 1; k <= R; ++k) {
+        const uint16_t* left = mid - k * C;
+        const uint16_t* right = mid + k * C;
+        const int32_t wk = w[size_t(k)];
+        int32_t* a = acc.data();
+        for (int i = 0; i < n; ++i) a[i] += wk * (int32_t(left[i]) + int32_t(right[i]));
+      }
+      uint8_t* out = dst.ScanLine(y);
+      for (int i = 0; i < n; ++i) out[i] = uint8_t(std::min(255, (acc[size_t(i)] + 32768) >> 16));
+    }
+  });
+}
+
+// ---- box passes ----
+
+// Three boxes of widths wl (the first m) and wl + 2 whose variances sum to sigma^2.
+struct Boxes {
+  int radius[3];
+};
+Boxes boxesFor(double sigma) {
+  const double ideal = std::sqrt(4 * sigma * sigma + 1);
+  int wl = int(std::floor(ideal));
+  if (wl % 2 == 0) --wl;
+  const int wu = wl + 2;
+  const double mIdeal = (12 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9) / (-4.0 * wl - 4);
+  const int m = std::clamp(int(std::lround(mIdeal)), 0, 3);
+  Boxes b{};
+  for (int i = 0; i < 3; ++i) b.radius[i] = ((i < m ? wl : wu) - 1) / 2;
+  return b;
+}
+
+// One box of radius r over n samples spaced `step` apart, in -> out; the
+// ends repeat the edge sample. Rounded to the nearest byte.
+void boxLine(const uint8_t* in, uint8_t* out, int n, size_t step, int r) {
+  const int width = 2 * r + 1;
+  auto at = [&](int i) -> int32_t { return in[size_t(std::clamp(i, 0, n - 1)) * step]; };
+  int32_t sum = 0;
+  for (int i = -r; i <= r; ++i) sum += at(i);
+  for (int i = 0; i < n; ++i) {
+    out[size_t(i) * step] = uint8_t((sum + width / 2) / width);
+    sum += at(i + r + 1) - at(i - r);
+  }
+}
+
+// The picture's edges extend outward once, before the first pass: each line
+// is padded by the three radii with its edge sample, so the passes blur the
+// extended picture as the kernel does (a pass that repeated the edge of its
+// own, already blurred, input would weigh the edge pixel differently).
+void boxBlur(const TIEBitmap& src, TIEBitmap& dst, int C, double sigma) {
+  const Boxes boxes = boxesFor(sigma);
+  const int pad = boxes.radius[0] + boxes.radius[1] + boxes.radius[2];
+  const int width = src.Width(), height = src.Height();
+  const int n = width * C;
+  // Columns: strips of bytes, each down the whole height in a buffer of its own.
+  constexpr int kStrip = 64;
+  const int strips = (n + kStrip - 1) / kStrip;
+  const int tall = height + 2 * pad;
+  ie::ParallelRows(dst, strips, [&](int s0, int s1) {
+    std::vector<uint8_t> a(size_t(tall) * kStrip), b(size_t(tall) * kStrip);
+    for (int s = s0; s < s1; ++s) {
+      const int x0 = s * kStrip, cols = std::min(kStrip, n - x0);
+      for (int y = -pad; y < height + pad; ++y)
+        std::copy_n(src.ScanLine(std::clamp(y, 0, height - 1)) + x0, cols, a.data() + size_t(y + pad) * kStrip);
+      for (int pass = 0; pass < 3; ++pass) {
+        for (int x = 0; x < cols; ++x) boxLine(a.data() + x, b.data() + x, tall, kStrip, boxes.radius[pass]);
+        a.swap(b);
+      }
+      for (int y = 0; y < height; ++y) std::copy_n(a.data() + size_t(y + pad) * kStrip, cols, dst.ScanLine(y) + x0);
+    }
+  }, 1);
+  // Rows, in place: each row is its own.
+  const int wide = n + 2 * pad * C;
+  ie::ParallelRows(dst, height, [&](int y0, int y1) {
+    std::vector<uint8_t> a(static_cast<size_t>(wide)), b(static_cast<size_t>(wide));
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* row = dst.ScanLine(y);
+      for (int k = 0; k < pad; ++k)
+        for (int c = 0; c < C; ++c) {
+          a[size_t(k * C + c)] = row[c];
+          a[size_t(pad * C + n + k * C + c)] = row[n - C + c];
+        }
+      std::copy_n(row, n, a.data() + size_t(pad) * C);
+      for (int pass = 0; pass < 3; ++pass) {
+        for (int c = 0; c < C; ++c) boxLine(a.data() + c, b.data() + c, width + 2 * pad, size_t(C), boxes.radius[pass]);
+        a.swap(b);
+      }
+      std::copy_n(a.data() + size_t(pad) * C, n, row);
+    }
+  });
+}
+
+}  // namespace
+
+int IEGaussianReach(double sigma) {
+  if (!(sigma > 0)) return 0;
+  if (sigma <= kIEGaussianExactLimit) return std::max(1, int(std::ceil(3 * sigma)));
+  const Boxes b = boxesFor(sigma);
+  return b.radius[0] + b.radius[1] + b.radius[2];
+}
+
+void IEGaussianBlur(TIEBitmap& bmp, double sigma) {
+  const int C = channelsOf(bmp);
+  if (!(sigma > 0) || C == 0 || bmp.IsEmpty()) return;
+  // The source stays readable by every band while the result goes into a
+  // plane of its own, which then takes the picture's place.
+  const TIEBitmap src = bmp;
+  TIEBitmap dst;
+  dst.AllocateForOverwrite(bmp.Width(), bmp.Height(), bmp.PixelFormat());
+  if (sigma <= kIEGaussianExactLimit) convolve(src, dst, C, sigma);
+  else boxBlur(src, dst, C, sigma);
+  bmp.SwapPixels(dst);
+}
