@@ -122,7 +122,7 @@ bool TForm1::moveBrushLayer(TMDIChild* doc, Qt::KeyboardModifiers Shift) {
   brush.PosY = pos.y();
   if (CloneBrushMode) {
     // The source under the brush from the stroke-start copy, when the whole dab lies on it.
-    const TIEBitmap& copy = ScratchView()->LayerList()[0].Bitmap();
+    const TIEBitmap& copy = StrokeCopy.picture;
     const QRect from(brush.PosX + CloneOffsetX, brush.PosY + CloneOffsetY, brush.Bitmap().Width(),
                      brush.Bitmap().Height());
     const QRect layer0(0, 0, layers[0].Bitmap().Width(), layers[0].Bitmap().Height());
