@@ -860,8 +860,16 @@ public:
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
+  // Painting and film looks (MainWindow_paint.cpp): the dialog first; OK
+  // records the step, makes the action layer and applies at full size.
+  void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
+  void Paintingeasy1Click(QObject* Sender);       // step "Painting_easy"
+  void Stiftzeichnungeasy1Click(QObject* Sender); // step "PencilSketch"
+  void Vintage1Click(QObject* Sender);            // step "Vintage pur", the document flattened
+  void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
 private:
   void buildFilterCommands();
+  bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====
   // ==== gradient commands (MainWindow_gradient.cpp) ====
