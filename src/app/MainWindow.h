@@ -515,6 +515,11 @@ public:
   vcl::TTimer* Rec_Timer = nullptr;
   void Hilfe_InhaltClick();
   void ProgrammLinkClick();
+  // File menu "Tools": the raw developer Tervane; the main window closes after the start.
+  void RAWKonverter1Click();
+  // Starts a companion program without waiting; false when it could not be
+  // started (tests answer it).
+  std::function<bool(const QString& program, const QStringList& args, const QString& dir)> StartCompanionProgram;
   void Cutto_AdvGlowButtonClick() {}
   void Glow_AdvGlowButtonClick() {}
   void QuickMask_AdvGlowButtonClick() {}
