@@ -89,7 +89,7 @@ void TurnByOrientation(TIEBitmap& picture, int orientation) {
   else if (orientation == 8) picture = IERotate(picture, 90, true, TRGB{0, 0, 0});
 }
 
-TDevelopResult DevelopRawFile(const QString& path, const TRawOptions& o, std::function<bool()> cancel) {
+TDevelopResult DevelopRawFile(const QString& path, const TRawOptions& o, std::function<bool()> cancel, bool turn) {
   TDevelopResult r;
   TImageEnIO io;
   ApplyOptions(o, io.Params());
@@ -108,7 +108,7 @@ TDevelopResult DevelopRawFile(const QString& path, const TRawOptions& o, std::fu
   r.height = r.picture.Height();
   r.camera = io.Params().RAW_Camera;
   r.orientation = io.Params().RAW_Orientation;
-  TurnByOrientation(r.picture, r.orientation);
+  if (turn) TurnByOrientation(r.picture, r.orientation);
   r.ok = true;
   return r;
 }

@@ -67,8 +67,10 @@ struct TDevelopResult {
   int orientation = 1;             // EXIF code of the file
   QString error;                   // the reader's reason when !ok
 };
-// Develops path with o; cancel (when set) is asked now and then and stops it.
-TDevelopResult DevelopRawFile(const QString& path, const TRawOptions& o, std::function<bool()> cancel = {});
+// Develops path with o; cancel (when set) is asked now and then and stops
+// it. turn: upright by the EXIF orientation (the batch saves unturned).
+TDevelopResult DevelopRawFile(const QString& path, const TRawOptions& o, std::function<bool()> cancel = {},
+                              bool turn = true);
 // Orientation 6: a quarter turn clockwise; 8: counter-clockwise; others: none.
 void TurnByOrientation(TIEBitmap& picture, int orientation);
 // "Size: 6000Px x 4000Px".

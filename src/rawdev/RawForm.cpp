@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -90,12 +92,16 @@ const TRawStyle* RawStyle(int index) {
   return index >= 0 && index < int(std::size(kStyles)) ? &kStyles[index] : nullptr;
 }
 
-TRAW_Form::TRAW_Form(QWidget* parent) : QMainWindow(parent), ClickTimer(this, 500), ReloadTimer(this, 250) {
+TRAW_Form::TRAW_Form(QWidget* parent)
+    : QMainWindow(parent), ClickTimer(this, 500), ReloadTimer(this, 250), Raw_Timer(this, 200) {
   progdir = platform::ProgramFolder();
   setObjectName(QStringLiteral("RAW_Form"));
   setWindowTitle(QStringLiteral("Mervalo Tervane ") + app::kVersion + QStringLiteral(" - 64bit"));
   StartProgram = [](const QString& program, const QStringList& args, const QString& dir) {
     return platform::StartDetached(program, args, dir);
+  };
+  Develop = [this](const QString& path, bool turn, const std::function<bool()>& cancel) {
+    return developBlocking(path, turn, cancel);
   };
 
   // The main view over the strip.
@@ -136,6 +142,8 @@ TRAW_Form::TRAW_Form(QWidget* parent) : QMainWindow(parent), ClickTimer(this, 50
   ImageEnMView1->OnImageDblClick = [this](int i) { stripDoubleClick(i); };
   ClickTimer.OnTimer = [this] { clickTimerFired(); };
   ReloadTimer.OnTimer = [this] { DevelopRaw(); };
+  Raw_Timer.OnTimer = [this] { RunQuick(); };
+  HistogramBox->installEventFilter(this);
   connect(&Developer, &TRawDeveloper::Developed, this, &TRAW_Form::developed);
 
   // Creation: settings, style, the panels' layout, reset and develop, the strip.
@@ -290,30 +298,48 @@ void TRAW_Form::buildPanels() {
   // Save options (size, quality, format, target folder of batch saving).
   auto* save = new QGridLayout;
   NewWidth_Edit = new vcl::TAdvSpinEdit(page, -1, 65535, 2048);
+  NewWidth_Edit->SetHint(QStringLiteral("Neue Breite, -1 Breite wird an Höhe angepasst"));
   NewHeight_Edit = new vcl::TAdvSpinEdit(page, -1, 65535, -1);
+  NewHeight_Edit->SetHint(QStringLiteral("Neue Höhe, -1 Höhe wird an Breite angepasst"));
   OrgSize_CheckBox = checkBox(page, QStringLiteral("Original Größe"), true);
-  JPGQuali_Edit = new vcl::TAdvSpinEdit(page, 1, 100, 85);
+  JPG_AdvTrackBar = new vcl::TAdvTrackBar(page, 10, 100, 85);
+  JPG_AdvTrackBar->setOrientation(Qt::Horizontal);
+  JPG_AdvTrackBar->ResetOnRightClick = false;
+  JPG_AdvTrackBar->SetHint(QStringLiteral("JPG Qualität"));
   Format_ComboBox = new vcl::TComboBox(page);
-  Format_ComboBox->addItems({QStringLiteral("JPG"), QStringLiteral("PNG"), QStringLiteral("DNG"), QStringLiteral("BMP"),
-                             QStringLiteral("TIF"), QStringLiteral("PDF")});
+  Format_ComboBox->SetHint(QStringLiteral("Neues Bildformat"));
+  Format_ComboBox->addItems(SaveFormats());
   SaveDir_Edit = new vcl::TEdit(page);
+  SaveDir_Edit->SetHint(QStringLiteral("Alle selektierten Bilder werden in das gewählte Verzeichnis gespeichert"));
+  SaveDir_Button = new vcl::TAdvGlowButton(page, QStringLiteral("..."));
+  SaveDir_Button->SetHint(SaveDir_Edit->Hint());
   save->addWidget(new vcl::TLabel(page, QStringLiteral("Breite")), 0, 0);
   save->addWidget(NewWidth_Edit, 0, 1);
   save->addWidget(new vcl::TLabel(page, QStringLiteral("Höhe")), 0, 2);
   save->addWidget(NewHeight_Edit, 0, 3);
   save->addWidget(OrgSize_CheckBox, 1, 0, 1, 2);
   save->addWidget(new vcl::TLabel(page, QStringLiteral("JPEG Qualität")), 1, 2);
-  save->addWidget(JPGQuali_Edit, 1, 3);
+  save->addWidget(JPG_AdvTrackBar, 1, 3);
   save->addWidget(new vcl::TLabel(page, QStringLiteral("Format")), 2, 0);
   save->addWidget(Format_ComboBox, 2, 1);
-  save->addWidget(SaveDir_Edit, 3, 0, 1, 4);
+  save->addWidget(SaveDir_Edit, 3, 0, 1, 3);
+  save->addWidget(SaveDir_Button, 3, 3);
   v->addLayout(save);
   connect(OrgSize_CheckBox, &QCheckBox::toggled, this, [this](bool on) {
     NewWidth_Edit->setEnabled(!on);
     NewHeight_Edit->setEnabled(!on);
+    if (on && PictureDeveloped && DevelopedWidth > 0) NewWidth_Edit->setValue(DevelopedWidth);
   });
-  connect(Format_ComboBox, &QComboBox::currentIndexChanged, this,
-          [this](int i) { JPGQuali_Edit->setEnabled(i != 1); });
+  connect(Format_ComboBox, &QComboBox::currentIndexChanged, this, [this](int i) { JPG_AdvTrackBar->setEnabled(i == 0); });
+  // At most one side is given: the other follows by aspect ratio.
+  connect(NewWidth_Edit, &QSpinBox::valueChanged, this, [this] { sizeChanged(true); });
+  connect(NewHeight_Edit, &QSpinBox::valueChanged, this, [this] { sizeChanged(false); });
+  for (auto* e : {NewWidth_Edit, NewHeight_Edit})
+    connect(e, &QSpinBox::editingFinished, this, [e] { e->setValue(HeldSize(e->value())); });
+  connect(SaveDir_Button, &QToolButton::clicked, this, [this] {
+    QString folder = SaveDir_Edit->text();
+    if (vcl::PromptFolder(QStringLiteral("Zielverzeichnis"), folder) && !folder.isEmpty()) SaveDir_Edit->setText(folder);
+  });
   v->addStretch(1);
   RawOptions_Panel->setWidget(page);
   addDockWidget(Qt::RightDockWidgetArea, RawOptions_Panel);
@@ -321,7 +347,7 @@ void TRAW_Form::buildPanels() {
   Quick_Panel = new QDockWidget(QStringLiteral("Ziel SchnellKorrektur"), this);
   Quick_Panel->setObjectName(QStringLiteral("Quick_Panel"));
   auto* quick = new QWidget(Quick_Panel);
-  new QVBoxLayout(quick);
+  buildQuickPanel(quick);
   Quick_Panel->setWidget(quick);
   addDockWidget(Qt::RightDockWidgetArea, Quick_Panel);
   tabifyDockWidget(RawOptions_Panel, Quick_Panel);
@@ -340,8 +366,8 @@ void TRAW_Form::buildMenus() {
   OpenRaw_Item = item(QStringLiteral("RAW Datei öffnen"), &TRAW_Form::OpenRawClick);
   OpenLast_Item = item(QStringLiteral("Letztes Bild öffnen"), &TRAW_Form::OpenLastClick);
   Datei_Menu->addSeparator();
-  SaveAs_Item = item(QStringLiteral("Bild speichern unter"), nullptr);
-  SaveAll_Item = item(QStringLiteral("alle selektierten Bilder speichern"), nullptr);
+  SaveAs_Item = item(QStringLiteral("Bild speichern unter"), &TRAW_Form::SaveAsClick);
+  SaveAll_Item = item(QStringLiteral("alle selektierten Bilder speichern"), &TRAW_Form::SaveAllClick);
   Datei_Menu->addSeparator();
   Close_Item = item(QStringLiteral("Bild schließen"), &TRAW_Form::CloseImageClick);
   ExitToMervalo_Item = item(QStringLiteral("Beenden und Mervalo starten"), &TRAW_Form::ExitAndStartMervaloClick);
@@ -392,7 +418,7 @@ void TRAW_Form::buildSettings() {
       {"NewWidth", TKeyType::Int, 2048, forms::Clamped(-1, 65535), forms::Bind(NewWidth_Edit)},
       {"NewHeight", TKeyType::Int, -1, forms::Clamped(-1, 65535), forms::Bind(NewHeight_Edit)},
       {"OrgSize", TKeyType::Bool, true, {}, forms::Bind(OrgSize_CheckBox)},
-      {"JPG_Quali", TKeyType::Int, 85, forms::Clamped(1, 100), forms::Bind(JPGQuali_Edit)},
+      {"JPG_Quali", TKeyType::Int, 85, forms::Clamped(10, 100), forms::Bind(JPG_AdvTrackBar)},
       {"Format", TKeyType::Int, 0, forms::WithinOrDefault(0, 5), forms::Bind(Format_ComboBox)},
       {"SaveDir", TKeyType::Text, progdir, {},
        forms::TBinding{[this] { return QVariant(SaveDir_Edit->text()); },
@@ -411,7 +437,7 @@ void TRAW_Form::ReadSettings() {
   // The handlers of these two run after reading, whatever changed.
   NewWidth_Edit->setEnabled(!OrgSize_CheckBox->isChecked());
   NewHeight_Edit->setEnabled(!OrgSize_CheckBox->isChecked());
-  JPGQuali_Edit->setEnabled(Format_ComboBox->currentIndex() != 1);
+  JPG_AdvTrackBar->setEnabled(Format_ComboBox->currentIndex() == 0);
   Shortcut_Item->setChecked(CreateShortCut);
 }
 
@@ -428,6 +454,12 @@ bool TRAW_Form::WriteSettings() {
 // ---- window events --------------------------------------------------------------------------
 
 void TRAW_Form::closeEvent(QCloseEvent* e) {
+  if (batchRunning_) {
+    // The batch stops first; the window stays until it has.
+    batchStop_ = true;
+    e->ignore();
+    return;
+  }
   Developer.Cancel();
   WriteSettings();
   UpdateShortcut();
@@ -442,7 +474,9 @@ void TRAW_Form::showEvent(QShowEvent* e) {
 
 void TRAW_Form::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
-    close();
+    // Esc stops a batch; otherwise it closes the window.
+    if (batchRunning_) batchStop_ = true;
+    else close();
     return;
   }
   QMainWindow::keyPressEvent(e);
@@ -570,7 +604,7 @@ void TRAW_Form::OpenLastClick() {
     OpenRawClick();
     return;
   }
-  if (OnResetCorrections) OnResetCorrections();
+  ResetQuickSliders();
   resetFactors(2.222);
   DevelopRaw();
   FillStrip(RawExtensionsLast());
@@ -583,6 +617,7 @@ void TRAW_Form::CloseImageClick() {
     return;
   ImageEnView1->IEBitmap() = TIEBitmap();
   ImageEnView1->Update();
+  PictureDeveloped = false;
   UpdateHistogram();
 }
 

@@ -13,9 +13,12 @@
 #include <QPointer>
 #include <functional>
 
+#include "adjust/IntensityCurve.h"
 #include "forms/FormSettings.h"
 #include "imagepack/TIEBitmap.h"
+#include "rawdev/QuickCorrections.h"
 #include "rawdev/RawDevelop.h"
+#include "rawdev/RawSave.h"
 #include "vcl/Timers.h"
 
 class QDockWidget;
@@ -95,10 +98,20 @@ public:
   vcl::TCheckBox *Hist_Red = nullptr, *Hist_Green = nullptr, *Hist_Blue = nullptr, *Hist_Gray = nullptr,
                  *Hist_Lines = nullptr;
   // Save options.
-  vcl::TAdvSpinEdit *NewWidth_Edit = nullptr, *NewHeight_Edit = nullptr, *JPGQuali_Edit = nullptr;
+  vcl::TAdvSpinEdit *NewWidth_Edit = nullptr, *NewHeight_Edit = nullptr;
+  vcl::TAdvTrackBar* JPG_AdvTrackBar = nullptr;
   vcl::TCheckBox* OrgSize_CheckBox = nullptr;
   vcl::TComboBox* Format_ComboBox = nullptr;
   vcl::TEdit* SaveDir_Edit = nullptr;
+  vcl::TAdvGlowButton* SaveDir_Button = nullptr;
+  // Quick corrections.
+  vcl::TAdvTrackBar *Blende_AdvTrackBar = nullptr, *Reparatur_AdvTrackBar = nullptr, *Fuellicht_AdvTrackBar = nullptr,
+                    *Kontrast_AdvTrackBar = nullptr, *Helligkeit_AdvTrackBar = nullptr,
+                    *Schwarzwert_AdvTrackBar = nullptr, *Weiss_AdvTrackBar = nullptr, *Sat_AdvTrackBar = nullptr,
+                    *Klarheit_AdvTrackBar = nullptr, *Dynamik_AdvTrackBar = nullptr;
+  TIntensityCurveModel Raw_IntensityCurve;
+  bool CurveUsed = false;
+  int DevelopedWidth = 0;  // of the last development
   // Menus.
   QMenu *Datei_Menu = nullptr, *Style_Menu = nullptr;
   vcl::TMenuItem *OpenRaw_Item = nullptr, *OpenLast_Item = nullptr, *SaveAs_Item = nullptr, *SaveAll_Item = nullptr,
@@ -106,6 +119,7 @@ public:
 
   vcl::TTimer ClickTimer;   // 500 ms: a single click that no double click followed
   vcl::TTimer ReloadTimer;  // 250 ms: options changed, develop again
+  vcl::TTimer Raw_Timer;    // 200 ms: a quick-correction slider was released
   TRawDeveloper Developer;
 
   // Starts a program of the set without waiting; false when it could not be
@@ -148,16 +162,31 @@ public:
   QString SizeTextShown() const;
   QString CameraShown() const;
 
-  // The quick corrections: run again after a development while active, and
-  // their sliders set to neutral.
-  std::function<void()> OnDeveloped;
-  std::function<void()> OnResetCorrections;
+  // ---- quick corrections ----
+  TQuickSliders QuickSliders() const;
+  void SetQuickSliders(const TQuickSliders& s);
+  // Every slider but vibrance to neutral.
+  void ResetQuickSliders();
+  // One run over the stored state (only while ToneEditsActive).
+  void RunQuick();
+  // A click in the histogram at box x: left sets the black point, other buttons the white point.
+  void HistogramClick(int x, Qt::MouseButton button);
+
+  // ---- saving ----
+  TSaveOptions SaveOptions() const;
+  QString FormatText() const;  // ".JPG" ...
+  void SaveAsClick();
+  void SaveAllClick();
+  bool BatchRunning() const { return batchRunning_; }
+  // Develops a file for saving, keeping the window alive; tests answer it.
+  TDevelopFn Develop;
 
 protected:
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   void buildMenus();
@@ -172,12 +201,17 @@ private:
   void setThumbs(int left, int right);
   // Aberration sliders 0, the slider thumbs and factors as after a reset, gamma factor gamma.
   void resetFactors(double gamma);
+  void buildQuickPanel(QWidget* page);
+  void sizeChanged(bool width);
+  TDevelopResult developBlocking(const QString& path, bool turn, const std::function<bool()>& cancel);
 
   forms::TSettings settings_{QStringLiteral("MVRAW")};
   bool closing_ = false;
   bool firstFill_ = true;
   bool busyCursor_ = false;
-  bool selecting_ = false;  // the program selects a thumbnail: no click logic
+  bool selecting_ = false;
+  bool batchRunning_ = false, batchStop_ = false;
+  bool sizeGuard_ = false;  // the program selects a thumbnail: no click logic
 };
 
 }  // namespace rawdev

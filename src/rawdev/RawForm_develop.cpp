@@ -100,9 +100,13 @@ void TRAW_Form::developed(const QString& path, const TDevelopResult& r) {
   // The state the quick corrections and the rotation start from.
   UndoBase = r.picture;
   UndoCaption = QStringLiteral("SchnellKorrektur");
+  DevelopedWidth = r.picture.Width();
   if (OrgSize_CheckBox->isChecked()) NewWidth_Edit->setValue(r.picture.Width());
-  if (ToneEditsActive && OnDeveloped) OnDeveloped();
+  // The corrections follow a change of the raw options.
+  if (ToneEditsActive) Raw_Timer.SetEnabled(true);
   PictureDeveloped = true;
+  // A developed picture (also the stored one at start) opens the panels.
+  EnablePanels();
   UpdateHistogram();
 }
 
@@ -110,7 +114,7 @@ void TRAW_Form::Reset_BitBtnClick() {
   for (auto* c : {chkFourColorRGB, chkQuickInterpolate, chkUseAutoWB, chkUseCameraWB, chkAutoAdjustColors})
     c->setChecked(false);
   StatusBar1->SetPanelText(0, QString());
-  JPGQuali_Edit->setValue(85);
+  JPG_AdvTrackBar->setValue(85);
   NewWidth_Edit->setValue(1024);
   NewHeight_Edit->setValue(-1);
   Noise_AdvTrackBar->setValue(100);
@@ -120,8 +124,10 @@ void TRAW_Form::Reset_BitBtnClick() {
       ImageEnView1->IEBitmap() = UndoBase;
       ImageEnView1->Update();
     }
-    if (OnResetCorrections) OnResetCorrections();
+    ResetQuickSliders();
   }
+  Raw_IntensityCurve.ResetCurve();
+  Raw_Timer.SetEnabled(false);
   ToneEditsActive = false;
   if (RGB_AdvComboBox->currentIndex() != 1) RGB_AdvComboBox->setCurrentIndex(1);
   QCoreApplication::processEvents();

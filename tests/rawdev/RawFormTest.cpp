@@ -20,16 +20,8 @@ using namespace rawdev;
 
 namespace {
 
-class RawForm : public mvtest::MervaloTest {
+class RawForm : public rawtest::HeldTimersTest {
 protected:
-  void SetUp() override {
-    MervaloTest::SetUp();
-    vcl::testing::HoldTimers(true);
-  }
-  void TearDown() override {
-    vcl::testing::HoldTimers(false);
-    MervaloTest::TearDown();
-  }
   void WriteSettings(const QString& text) {
     QFile f(ProgramDir() + "Tervane.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -92,7 +84,7 @@ TEST_F(RawForm, SettingsMakeTheRoundTrip) {
   {
     auto f = NewForm();
     f->StyleClick(3);
-    f_jpgEnabledBefore = f->JPGQuali_Edit->isEnabledTo(f->RawOptions_Panel);
+    f_jpgEnabledBefore = f->JPG_AdvTrackBar->isEnabledTo(f->RawOptions_Panel);
     f->Format_ComboBox->setCurrentIndex(1);
     f->SaveDir_Edit->setText("/pictures/out");
     f->AutoReset_CheckBox->setChecked(false);
@@ -116,7 +108,7 @@ TEST_F(RawForm, SettingsMakeTheRoundTrip) {
   EXPECT_EQ(g->MenuStyle, "Office2010Silver") << "the menus have no classic Office 2003 look";
   EXPECT_EQ(g->PanelStyle, "Office2003Classic");
   EXPECT_EQ(g->Format_ComboBox->currentIndex(), 1);
-  EXPECT_FALSE(g->JPGQuali_Edit->isEnabledTo(g->RawOptions_Panel)) << "PNG has no quality";
+  EXPECT_FALSE(g->JPG_AdvTrackBar->isEnabledTo(g->RawOptions_Panel)) << "PNG has no quality";
   EXPECT_EQ(g->SaveDir_Edit->text(), "/pictures/out");
   EXPECT_FALSE(g->AutoReset_CheckBox->isChecked());
   EXPECT_TRUE(g->NewWidth_Edit->isEnabledTo(g->RawOptions_Panel));
@@ -318,7 +310,7 @@ TEST_F(RawForm, ResetKeepsTheBrightFactorOnlyWhenTheThumbsStayPut) {
   EXPECT_FALSE(f->chkUseAutoWB->isChecked());
   EXPECT_EQ(f->NewWidth_Edit->value(), 1024);
   EXPECT_EQ(f->NewHeight_Edit->value(), -1);
-  EXPECT_EQ(f->JPGQuali_Edit->value(), 85);
+  EXPECT_EQ(f->JPG_AdvTrackBar->Position(), 85);
   EXPECT_FALSE(f->ReloadTimer.Enabled()) << "the reset develops at once";
 }
 

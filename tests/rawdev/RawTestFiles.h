@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QString>
 
+#include "MervaloTest.h"
 #include "imagepack/io/DngWriter.h"
+#include "vcl/Timers.h"
 
 namespace rawtest {
 
@@ -24,5 +26,18 @@ inline bool WriteRamp(const QString& path, int w = 64, int h = 64, int orientati
   QDir().mkpath(QFileInfo(path).absolutePath());
   return IEWriteMosaicDNG(path, Ramp(w, h, orientation, level));
 }
+
+// The window tests' fixture: the window's timers tick only when a test fires them.
+class HeldTimersTest : public mvtest::MervaloTest {
+protected:
+  void SetUp() override {
+    MervaloTest::SetUp();
+    vcl::testing::HoldTimers(true);
+  }
+  void TearDown() override {
+    vcl::testing::HoldTimers(false);
+    MervaloTest::TearDown();
+  }
+};
 
 }  // namespace rawtest
