@@ -91,8 +91,18 @@ BENCHMARK(BM_VipsLinear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 void BM_ConvertPeers(benchmark::State& s) {
   for (auto _ : s) {
     if (!mvbench::TimeConvert("convertmotion", {"-motion-blur", "0x10+30"}) ||
-        !mvbench::TimeConvert("convertradial", {"-radial-blur", "10"}) ||
-        !mvbench::TimeConvert("convertsepia", {"-sepia-tone", "80%"}) ||
+        !mvbench::TimeConvert("convertradial", {"-radial-blur", "10"})) {
+      s.SkipWithError("convert missing or failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ConvertPeers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The peers of the tone and artistic effects.
+void BM_ConvertStylePeers(benchmark::State& s) {
+  for (auto _ : s) {
+    if (!mvbench::TimeConvert("convertsepia", {"-sepia-tone", "80%"}) ||
         !mvbench::TimeConvert("convertpaint", {"-paint", "3"}, 1) ||
         !mvbench::TimeConvert("convertsketch", {"-sketch", "0x10+120"}, 1) ||
         !mvbench::TimeConvert("convertcharcoal", {"-charcoal", "2"}, 1) ||
@@ -102,7 +112,7 @@ void BM_ConvertPeers(benchmark::State& s) {
     }
   }
 }
-BENCHMARK(BM_ConvertPeers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ConvertStylePeers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

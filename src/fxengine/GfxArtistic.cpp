@@ -74,7 +74,7 @@ void GfxColorHalftone(TGfxBlock& b) {
     auto open = [&](double uc, double vc, int x, int y, double* distOut) {
       const double cx = uc * co - vc * si, cy = uc * si + vc * co;
       const int c = Px(b.src, ClampTrunc(cx, W), ClampTrunc(cy, H))[ch];
-      const double dist = std::hypot(x - cx, y - cy), R = radius[c];
+      const double ex = x - cx, ey = y - cy, dist = std::sqrt(ex * ex + ey * ey), R = radius[c];
       if (distOut) *distOut = dist;
       if (dist > R) return 1.0;
       if (dist + 1 <= R) return 0.0;
