@@ -15,7 +15,7 @@ struct TCursorRow {
 // Where each picture points (tools/make_cursors.py draws them).
 const std::vector<TCursorRow> kCursors = {
     {1, 1, 1},   {3, 5, 5},   {4, 5, 5},   {5, 5, 5},   {6, 5, 5},   {7, 5, 5},       {9, 15, 15},
-    {12, 1, 30}, {13, 5, 5},  {14, 5, 5},  {15, 5, 5},  {16, 5, 5},  {1781, 5, 5},    {1785, 8, 8},
+    {12, 1, 30}, {13, 5, 5},  {14, 5, 5},  {15, 5, 5},  {16, 5, 5},  {1779, 12, 12}, {1781, 5, 5},    {1785, 8, 8},
 };
 }  // namespace
 

@@ -2,7 +2,7 @@
 // The pointers of the canvas tools by their numbers: positive numbers are the
 // program's own pictures (1 pen, 3 ellipse selection, 4 rectangle selection,
 // 5 fill, 6 spray, 7 lasso, 9 colour box, 12 pipette, 13 mask viewer,
-// 14 brush, 15 magic wand, 16 polygon, 1781 sponge, 1785 crop), negative
+// 14 brush, 15 magic wand, 16 polygon, 1779 zoom in, 1781 sponge, 1785 crop), negative
 // ones the system's: -3 cross-hair, -11 wait, -21 hand, 0 the arrow. An
 // unknown number gives the arrow.
 #include <QCursor>

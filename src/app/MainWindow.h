@@ -19,6 +19,7 @@
 #include "app/Language.h"
 #include "layers/LayerDialogs.h"
 #include "views/Acquire.h"
+#include "views/ToolbarLook.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
@@ -112,6 +113,8 @@ struct TToolBarLookColours {
   vcl::TColor dock, face, hot, down;
 };
 TToolBarLookColours ToolBarLookColours(int look);
+// A look's colours as an own look to start the customiser from.
+looks::TToolbarLook ToolbarLookOf(int look);
 }
 
 // Where a settings key's value lives.
@@ -204,6 +207,13 @@ public:
   bool DocControlEnabled(const QString& name) const;
   QMenu* Window_Menu = nullptr;
   vcl::TMenuItem *Cascade1 = nullptr, *Tilev = nullptr, *Tileh = nullptr, *Minimize1 = nullptr;
+  vcl::TMenuItem *Zoom1 = nullptr, *ZoomFilrterParameter1 = nullptr, *ViewFitOrg = nullptr, *ViewFit = nullptr,
+                 *ViewFitHeight = nullptr, *ViewFitWidth = nullptr, *Lupe2 = nullptr, *LupenObjekt1 = nullptr,
+                 *LupeEinstellungen2 = nullptr;
+  vcl::TAdvGlowButton *Zoom_AdvGlowButton = nullptr, *SelZoom_AdvGlowButton = nullptr,
+                      *ZoomOptions_AdvGlowButton = nullptr, *FullScreen_AdvGlowButton = nullptr,
+                      *Lupe_AdvGlowButton = nullptr;
+  vcl::TCheckBox* Grid_CheckBox = nullptr;
   int selcursor = 0, lastcursor = 0;
   bool exif_image = false;
   // Hooks that later parts of the program fill in; until then their bodies
@@ -402,6 +412,9 @@ public:
   void MervaloLightClick();
   void Toolbars2Click();
   void Datei_AdvToolBarOptionClick() { ToolbarOptionUsed = true; }
+  // The items of a tool bar's option menu: one check item per button, which
+  // shows or hides it and marks the option menu as used.
+  QList<QAction*> ToolbarOptionActions(QToolBar* bar);
   void ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar);
   // A View-menu toggle that has flipped its own mark: its tool bar follows.
   void ToolbarToggled(QAction* toggle, QToolBar* bar);
@@ -420,6 +433,20 @@ public:
   void SetForm_Style();
   QString PreviousStyleName;
   int StyleManagerCalls = 0;
+  // The own look (look 8): read from cfg/Mervalotmp.sty and .mty.
+  looks::TToolbarLook CustomToolbarLook;
+  looks::TMenuLook CustomMenuLook;
+  QString CfgFolder() const;
+  // The colours of the current look (the own look's for look 8).
+  app::TToolBarLookColours currentLookColours() const;
+  // Reads the own look's two files; a file that is there but cannot be read
+  // says "Fehler ! Mervalo neu starten." once per run.
+  void loadCustomLook();
+  bool LookReadErrorShown = false;
+  // "Eigener Stil" chosen: a ".sty" (and its ".mty") becomes the own look.
+  void chooseCustomLookFile();
+  // "Eigenes Design von Stil2 bearbeiten": the customiser, modally.
+  void Customizer1Click();
 
   // ---- plug-in menu (MainWindow_plugins.cpp) ----
   void CreatePspi_Items();
@@ -479,7 +506,6 @@ public:
   void Slider_AdvTrackBarChange() {}
   void BenutzerdefiniertClick() {}
   void RawReset_AdvGlowButtonClick() {}
-  void ShrinkKar_ButtonClick() {}
   void Videosanzeigen1Click() {}
   // ==== the picture browser (MainWindow_browser.cpp) ====
   // The browser button and menu: shows the browser modally; OK opens the
@@ -488,11 +514,42 @@ public:
   // Gives the browser what it reaches of this window (the start does it once
   // it is made; the browser command again before each showing).
   void ConnectBrowser();
+  // The resize command and the resize itself (resizefactorx x resizefactory).
+  void ConnectResize();
+  void Size_AdvGlowButtonMouseDown();
+  void decClick();
   int aktpic = 0;  // index of the page-list picture to open next
   // ==== end of the picture browser ====
   void NewInst() {}
   void AutoupdateCheck() {}
   void Hilfe_InternetClick();
+  // ---- view commands (MainWindow_zoom.cpp) ----
+  void Zoom_AdvTrackBarChange();
+  void Zoom_AdvTrackBarMouseDown(Qt::MouseButton button);
+  void ShrinkKar_ButtonClick();  // the fit toggle
+  void Autofit_AdvGlowButtonMouseDown(Qt::MouseButton button);
+  void ViewFitOrgClick();
+  void ViewFitClick();
+  void ViewFitWidthClick();
+  void ViewFitHeightClick();
+  void SetViewMenue(QObject* sender);
+  void Zoom_ButtonClick();
+  void SelZoom_AdvGlowButtonClick();
+  void zentriertClick();
+  void Grid_CheckBoxClick();
+  void ZoomOptionsToolButtonClick();
+  void Lupe_ToolButtonClick();
+  void Lupe1Click();
+  void LupeEinstellungen1Click();
+  // Set while the slider follows a zoom the view made itself, so that it does not zoom again.
+  bool ZoomFromView = false;
+  // Puts the slider where a zoom of the view belongs, without zooming.
+  void ShowZoomOnSlider(double zoom);
+  // A document window inside the work area, its picture fitted when larger than the window.
+  void fitIntoWorkArea(TMDIChild* c);
+  // The normal bounds: top and left of the frame, size of the inside.
+  void PlaceNormal(const QRect& bounds);
+  void keepFrameOnScreen();
   // Opens the help page of a topic; the status bar says so when none opens.
   void OpenHelpPage(const QString& topic);
   // The About window from the help menu; its resource warnings come once per run.
@@ -534,6 +591,13 @@ public:
                  *SeparateObjects = nullptr;
 private:
   void buildOpenCommands();
+  void buildZoomCommands();
+  void wireMagnifierWindow();
+  void setZoomFromSlider(TImageEnView* v);
+  void viewZoomed(double& zoom, bool in);
+  void fitCommand(QObject* sender, void (TImageEnView::*fit)());
+  void zoomCursors(TImageEnVect* v);
+  void applyCentring();
   void setRecentFiles(const QStringList& paths);
   bool readPictureInto(TMDIChild* doc, const QString& path, QString* error);
   void applyZoomFilterRule(TMDIChild* doc);
@@ -778,8 +842,16 @@ public:
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
+  // Painting and film looks (MainWindow_paint.cpp): the dialog first; OK
+  // records the step, makes the action layer and applies at full size.
+  void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
+  void Paintingeasy1Click(QObject* Sender);       // step "Painting_easy"
+  void Stiftzeichnungeasy1Click(QObject* Sender); // step "PencilSketch"
+  void Vintage1Click(QObject* Sender);            // step "Vintage pur", the document flattened
+  void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
 private:
   void buildFilterCommands();
+  bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====
   // ==== gradient commands (MainWindow_gradient.cpp) ====

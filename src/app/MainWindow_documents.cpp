@@ -202,7 +202,7 @@ bool TForm1::Active_Child(bool check_only) {
   } else {
     if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetDown(false);
     if (auto* a = qobject_cast<QAction*>(DocControl(QStringLiteral("ViewFitOrg")))) a->setChecked(false);
-    if (Zoom_AdvTrackBar) Zoom_AdvTrackBar->SetPosition(docstate::ZoomSliderPosition(v->Zoom()));
+    ShowZoomOnSlider(v->Zoom());
   }
   info(c, c->PixelFormat());
   SetDocControlEnabled(QStringLiteral("EbeneinEbenenmaskendern1"),

@@ -57,6 +57,13 @@ QString ImageZoomText(double zoomPercent, bool german);
 // Position of the zoom slider for a zoom in percent: above 100 % one step per
 // 9 %, at or below one step per percent (both rounded, ties to even).
 int ZoomSliderPosition(double zoomPercent);
+// The zoom of a slider position (-99 .. 100): below the middle one percent a
+// step, above it nine: 1 % .. 100 % .. 1000 %.
+double ZoomOfSliderPosition(int position);
+// The slider position after one click of the zoom tool: below 100 % it moves
+// in 5 % steps and snaps to 100 %, above it by one position (9 %); a step out
+// from 109..136 % lands on 100 %.
+int ZoomToolStep(int position, bool zoomIn);
 
 // ---- info page ------------------------------------------------------------------
 

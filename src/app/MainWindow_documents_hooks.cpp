@@ -6,8 +6,6 @@
 #include "app/MainWindow.h"
 
 void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
-void TForm1::ImageEnVect1ZoomIn(double& zoom) { Q_UNUSED(zoom); }
-void TForm1::ImageEnVect1ZoomOut(double& zoom) { Q_UNUSED(zoom); }
 void TForm1::SmoothLabel3DDblClick() {}
 // The 3D label holds the canvas's button flag while it is dragged.
 void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = true; }

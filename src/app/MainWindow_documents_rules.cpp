@@ -1,4 +1,5 @@
 // Rules of the main window's document bookkeeping (see MainWindow_documents.h).
+#include <algorithm>
 #include <QLocale>
 #include <iterator>
 
@@ -74,6 +75,19 @@ int ZoomSliderPosition(double zoomPercent) {
   return int(vcl::Round(z - 100));
 }
 
+double ZoomOfSliderPosition(int position) { return position <= 0 ? 100.0 + position : 100.0 + 9.0 * position; }
+
+int ZoomToolStep(int p, bool zoomIn) {
+  if (zoomIn) {
+    if (-5 < p && p < 0) p = -1;
+    p = p < -1 ? p + 5 : p + 1;
+  } else {
+    if (0 < p && p < 5) p = 1;
+    p = p > 0 ? p - 1 : p - 5;
+  }
+  return std::clamp(p, -99, 100);
+}
+
 bool FadeReminderTick(int& ticks, bool fadeAvailable) {
   if (!fadeAvailable) {
     ticks = 0;
@@ -140,7 +154,6 @@ const std::vector<TDocControl>& DocControlTable() {
         {"EbenevomClipboard1", P | C | K},
         // buttons
         {"Save_Encrypt_AdvGlowButton", E | D},
-        {"FullScreen_AdvGlowButton", E},
         {"IPTC_AdvGlowButton", E | D | X},
         {"Exif_AdvGlowButton", E | D | X},
         {"GMaps_AdvGlowButton", E | D | X},

@@ -79,6 +79,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildPanels();
   connectToolbarMenu();
   buildOpenCommands();
+  buildZoomCommands();
   buildBlendMenus();
   buildToolEngine();
   buildAdjustCommands();
@@ -368,7 +369,8 @@ void TForm1::FormActivate() {
 
 bool TForm1::FormCloseQuery() {
   if (!CloseDocumentsForShutdown()) return false;
-  if (FirstActivationDone) Save_AdvToolBars();
+  // The layout is stored at close only after an option menu of a tool bar was used.
+  if (FirstActivationDone && ToolbarOptionUsed) Save_AdvToolBars();
   return true;
 }
 
@@ -424,6 +426,8 @@ void TForm1::showEvent(QShowEvent* e) {
   if (!shownOnce_) {
     shownOnce_ = true;
     Guarded("FormShow", [this] { FormShow(); });
+    // The frame is added by the desktop once the window is mapped.
+    QTimer::singleShot(0, this, [this] { keepFrameOnScreen(); });
     // Without a window manager the frame may never be activated; the start
     // must still complete once the message loop runs.
     QTimer::singleShot(0, this, [this] {
@@ -441,7 +445,8 @@ void TForm1::changeEvent(QEvent* e) {
 
 void TForm1::rememberNormalBounds() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-  const QRect g = geometry();
+  // Top and left are the frame's, as the window is placed (PlaceNormal).
+  const QRect g(pos(), size());
   NormalBounds = g;
   IniStore.insert(app::IniStoreKey("Main", "Form_Top"), g.top());
   IniStore.insert(app::IniStoreKey("Main", "Form_Left"), g.left());
@@ -482,7 +487,37 @@ void TForm1::ResizeTimerTimer() {
   // A window pushed to the corner by the desktop (its frame at or beyond the
   // screen's top left) goes back to the place the settings gave it, unless
   // that place is the corner itself.
-  if (y() <= 0 && x() <= 0 && !(StoredBounds.top() <= 0 && StoredBounds.left() <= 0)) setGeometry(StoredBounds);
+  if (y() <= 0 && x() <= 0 && !(StoredBounds.top() <= 0 && StoredBounds.left() <= 0)) PlaceNormal(StoredBounds);
+}
+
+void TForm1::PlaceNormal(const QRect& bounds) {
+  // The stored top and left are the frame's: the title bar starts there and
+  // so stays on the screen; the size is the window's inside.
+  move(bounds.topLeft());
+  resize(bounds.size());
+}
+
+void TForm1::keepFrameOnScreen() {
+  // Once shown, the desktop's frame is known: a frame that reaches beyond the
+  // work area (a title bar above it, a bottom edge below it) comes back in.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect area = s->availableGeometry();
+  const QRect frame = frameGeometry();
+  const QSize margins = frame.size() - size();
+  QSize inside = size();
+  if (frame.height() > area.height()) inside.setHeight(std::max(minimumHeight(), area.height() - margins.height()));
+  if (frame.width() > area.width()) inside.setWidth(std::max(minimumWidth(), area.width() - margins.width()));
+  if (inside != size()) resize(inside);
+  const QSize outer = inside + margins;
+  // A frame that fits is kept wholly inside; one larger than the area (its
+  // smallest size is) only keeps its top left, and with it the title bar, in
+  // the area, and is not pushed into the corner.
+  auto keep = [](int at, int lowest, int highest) { return highest < lowest ? std::max(at, lowest) : std::clamp(at, lowest, highest); };
+  const QPoint at(keep(frame.x(), area.left(), area.right() + 1 - outer.width()),
+                  keep(frame.y(), area.top(), area.bottom() + 1 - outer.height()));
+  if (at != frame.topLeft()) move(at);
 }
 
 void TForm1::DblClick_TimerTimer() {
@@ -593,7 +628,7 @@ app::TLanguageEnv TForm1::LanguageEnv() {
     QWidget* dialog = app::LongLivedWindow(QStringLiteral("TLayerName_Form"));
     return dialog ? dialog->findChild<QMenu*>(QStringLiteral("Operation_AdvPopupMenu")) : nullptr;
   };
-  const app::TToolBarLookColours look = app::ToolBarLookColours(ToolBarLook);
+  const app::TToolBarLookColours look = currentLookColours();
   env.DockColor = look.dock;
   env.ToolBarGlow = {true, look.face, look.hot, look.down};
   return env;

@@ -359,9 +359,26 @@ TMDIChild* TForm1::createDocument(const QString& Name, opening::TSource source) 
   // source of a channel split keeps its own state.
   if (source != opening::TSource::RGBChannel) newest->Changed = newest->madeByCommand;
   applyDocumentSettings(newest, Name);
+  fitIntoWorkArea(newest);
   if (opening::NeedsSizeWarning(newest->PictureWidth(), newest->PictureHeight()))
     vcl::MessageDlg(opening::SizeWarningText(), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
   return newest;
+}
+
+void TForm1::fitIntoWorkArea(TMDIChild* c) {
+  // The window, frame and all, lies inside the work area and is at most its
+  // size, so its title bar and close button stay in reach; a picture larger
+  // than what the window then shows is fitted into it.
+  if (!c || !MdiArea || c->isMaximized()) return;
+  const QSize area = MdiArea->viewport()->size();
+  if (area.isEmpty()) return;
+  const QSize size = c->size().boundedTo(area);
+  const QPoint at(std::clamp(c->x(), 0, area.width() - size.width()), std::clamp(c->y(), 0, area.height() - size.height()));
+  c->setGeometry(QRect(at, size));
+  TImageEnVect* v = c->ImageEnVect;
+  v->Update();
+  if (v->IdealComponentWidth() > v->viewport()->width() || v->IdealComponentHeight() > v->viewport()->height()) v->Fit();
+  ShowZoomOnSlider(v->Zoom());
 }
 
 bool TForm1::showFileDocument(TMDIChild* child, const QString& Name, QPoint position, bool besidePrevious,
@@ -499,7 +516,6 @@ void TForm1::applyDocumentSettings(TMDIChild* newest, const QString& Name) {
   if (Active_Child(true)) DocumentIOParams(ActiveChild).FileName = Name;
   if (SetLayerFix_MenuItem) SetLayerFix_MenuItem->setChecked(false);
   Set_MouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
-  if (Zoom_AdvTrackBar) Zoom_AdvTrackBar->SetPosition(0);
   if (newest->PictureWidth() < newest->ImageEnVect->viewport()->width()) newest->ImageEnVect->SetZoom(100);
 }
 

@@ -649,7 +649,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
     setWindowState(Qt::WindowMaximized);
   } else {
     if (WinState == 1 || WinState == 2) setWindowState(Qt::WindowNoState);
-    setGeometry(NormalBounds);
+    PlaceNormal(NormalBounds);
   }
 
   // Administrator rights are never needed here: the program counts as having them.

@@ -14,6 +14,7 @@
 #include "app/LongLivedWindows.h"
 #include "app/Version.h"
 #include "layers/NewPicture_Unit.h"
+#include "layers/Size_Unit.h"
 #include "app/MainWindow.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
@@ -154,8 +155,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   AboutForm->SetSystemText(form->OS);
   const bool splash = !(form->snap || form->justload || form->about_checkbox);
   if (splash) {
-    AboutForm->show();
-    AboutForm->repaint();
+    AboutForm->ShowAsSplash();
     AboutForm->ProgressBar1->SetPosition(5);
   }
   log().push_back(shown(QStringLiteral("TAboutForm")));
@@ -189,7 +189,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       {"TPosterPrint_Form", make(PosterPrint_Form), -1, nullptr},
       {"TCursor_Form", make(Cursor_Form), 80, "DateTime_Form"},
       {"TDateTime_Form", make(DateTime_Form), 85, "Resize_Form"},
-      {"TResize_Form", {}, 95, "New_Image_Form"},
+      {"TResize_Form", make(Resize_Form), 95, "New_Image_Form", [form] { form->ConnectResize(); }},
       {"CreatePspi_Items", {}, -1, nullptr,
        [form] { form->Guarded("CreatePspi_Items", [form] { form->CreatePspi_Items(); }); }, false},
       {"TNew_Image_Form", [form] { return static_cast<QWidget*>(new TNew_Image_Form(&form->NewImage, Print_form)); },

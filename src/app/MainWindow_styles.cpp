@@ -1,12 +1,19 @@
 // Visual styles ("Stil1") and tool-bar looks ("Stil2"), and the colour set
 // every window applies to its controls.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
 #include <QPalette>
 
 #include "app/MyTools.h"
 #include "app/MainWindow.h"
+#include "app/MainWindow_settings.h"
+#include "platform/Paths.h"
 #include "vcl/Dialogs.h"
+#include "vcl/IniFiles.h"
 #include "vcl/Themes.h"
+#include "views/Customizer_Unit.h"
 
 namespace app {
 // Light style colours are darkened a step so that tool bars keep their contrast.
@@ -49,7 +56,84 @@ TToolBarLookColours ToolBarLookColours(int look) {
   return {s.WindowColor, s.ButtonNormalColor, s.ButtonFocusedColor, s.ButtonHotColor};
 }
 
+looks::TToolbarLook ToolbarLookOf(int look) {
+  const TToolBarLookColours c = ToolBarLookColours(look);
+  looks::TToolbarLook l;
+  l.ToolbarColor = l.PanelColor = c.dock;
+  l.ToolbarColorTo = l.PanelColorTo = DarkenStyleColor(c.dock);
+  l.Normal.Color = l.Normal.MirrorColorTo = c.face;
+  l.Normal.ColorTo = l.Normal.MirrorColor = DarkenStyleColor(c.face);
+  l.Hot.Color = l.Hot.MirrorColorTo = c.hot;
+  l.Hot.ColorTo = l.Hot.MirrorColor = DarkenStyleColor(c.hot);
+  l.Down.Color = l.Down.MirrorColorTo = c.down;
+  l.Down.ColorTo = l.Down.MirrorColor = DarkenStyleColor(c.down);
+  return l;
+}
+
 }  // namespace app
+
+QString TForm1::CfgFolder() const { return progdir + QStringLiteral("cfg/"); }
+
+app::TToolBarLookColours TForm1::currentLookColours() const {
+  if (ToolBarLook != 8) return app::ToolBarLookColours(ToolBarLook);
+  const looks::TToolbarLook& l = CustomToolbarLook;
+  return {l.PanelColor, l.Normal.Color, l.Hot.Color, l.Down.Color};
+}
+
+void TForm1::loadCustomLook() {
+  const QString sty = CfgFolder() + QStringLiteral("Mervalotmp.sty"), mty = CfgFolder() + QStringLiteral("Mervalotmp.mty");
+  bool failed = false;
+  if (QFileInfo::exists(sty)) failed = !looks::LoadToolbarLook(sty, CustomToolbarLook);
+  if (QFileInfo::exists(mty)) failed = !looks::LoadMenuLook(mty, CustomMenuLook) || failed;
+  if (failed && !LookReadErrorShown) {
+    LookReadErrorShown = true;
+    vcl::MessageDlg(QStringLiteral("Fehler ! Mervalo neu starten."), vcl::TMsgDlgType::mtError, vcl::mbOK);
+  }
+  // The menu fonts are the settings' ([Text] RootFont and SubMenuFont).
+  const vcl::TIniFile ini(platform::SettingsFile());
+  CustomMenuLook.RootFont.Name = ini.ReadString(QStringLiteral("Text"), QStringLiteral("RootFont"), QStringLiteral("Arial"));
+  CustomMenuLook.SubMenuFont.Name = ini.ReadString(QStringLiteral("Text"), QStringLiteral("SubMenuFont"), QStringLiteral("Arial"));
+}
+
+void TForm1::chooseCustomLookFile() {
+  // The customiser's open dialog picks the file; cancelling keeps the earlier look files.
+  TCustomizer_Form picker(this, {.CfgFolder = CfgFolder()});
+  looks::TToolbarLook toolbar;
+  if (!picker.LoadCustom(toolbar)) return;
+  looks::TMenuLook menu = CustomMenuLook;
+  looks::LoadMenuLook(looks::MenuFile(picker.OpenFileName), menu);
+  QDir().mkpath(CfgFolder());
+  QString error;
+  if (!looks::SaveToolbarLook(CfgFolder() + QStringLiteral("Mervalotmp.sty"), toolbar, &error) ||
+      !looks::SaveMenuLook(CfgFolder() + QStringLiteral("Mervalotmp.mty"), menu, &error))
+    vcl::MessageDlg(error, vcl::TMsgDlgType::mtError, vcl::mbOK);
+}
+
+void TForm1::Customizer1Click() {
+  TCustomizerTarget t;
+  t.CfgFolder = CfgFolder();
+  t.ToolBarLook = ToolBarLook;
+  t.PlainStyle = vcl::TStyleManager::IsPlain(StyleName);
+  t.BaseLook = app::ToolbarLookOf;
+  t.FieldColor = &StyleColors.FieldColor;
+  t.TextColor = &StyleColors.TextColor;
+  t.ButtonBorderColor = &StyleColors.ButtonBorderColor;
+  t.ButtonBorderDownColor = &StyleColors.ButtonBorderDownColor;
+  t.SystemFieldColor = StyleColors.PageColor;
+  t.SystemTextColor = CustomMenuLook.RootFont.Color;
+  t.Applied = [this](const QString& rootFont, const QString& subMenuFont) {
+    vcl::TIniFile ini(platform::SettingsFile());
+    ini.WriteString(QStringLiteral("Text"), QStringLiteral("RootFont"), rootFont);
+    ini.WriteString(QStringLiteral("Text"), QStringLiteral("SubMenuFont"), subMenuFont);
+    QString error;
+    if (!ini.UpdateFile(&error)) vcl::MessageDlg(error, vcl::TMsgDlgType::mtError, vcl::mbOK);
+    ToolBarLook = SavedToolBarLook = 8;
+    Style_MenuItemClick(this);
+  };
+  TCustomizer_Form form(this, std::move(t));
+  Set_Akt_Sprache(&form);
+  vcl::ShowModal(&form);
+}
 
 void TForm1::Carbon1Click(QObject* sender) {
   if (auto* item = qobject_cast<vcl::TMenuItem*>(sender); item && StyleItems.contains(item)) {
@@ -105,12 +189,21 @@ void TForm1::Style_MenuItemClick(QObject* sender) {
         AdvStyleMenu_Button->setText(a->text());
       }
   }
+  if (ToolBarLook == 8) {
+    Custom_MenuItem->setChecked(true);
+    if (item == Style_MenuItem || item == Custom_MenuItem) chooseCustomLookFile();
+    if (vcl::TStyleManager::IsPlain(StyleName)) loadCustomLook();
+  }
+  // The own look draws the menus too; the other looks keep the platform's menus.
+  if (menuBar()) menuBar()->setStyleSheet(ToolBarLook == 8 ? looks::MenuStyleSheet(CustomMenuLook) : QString());
   SetForm_Style();
 }
 
 void TForm1::SetForm_Style() {
   const QPalette pal = QApplication::palette();
-  const vcl::TColor window = vcl::FromQColor(pal.color(QPalette::Window));
+  // Without a visual style the forms take the tool-bar look's background.
+  const vcl::TColor window = vcl::TStyleManager::IsPlain(StyleName) ? currentLookColours().dock
+                                                                    : vcl::FromQColor(pal.color(QPalette::Window));
   StyleColors.FieldColor = window;
   StyleColors.TextColor = vcl::FromQColor(pal.color(QPalette::WindowText));
   StyleColors.WindowColor = StyleColors.PageColor = StyleColors.GradientBase = StyleColors.GradientEnd = window;

@@ -2,6 +2,7 @@
 // toggles, locking and the icon sets (size and colour).
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QToolBar>
 
 #include "app/Version.h"
@@ -98,6 +99,38 @@ void TForm1::connectToolbarMenu() {
   });
   for (QToolBar* t : findChildren<QToolBar*>())
     connect(t, &QToolBar::topLevelChanged, this, [this] { Guarded("Save_AdvToolBars", [this] { Save_AdvToolBars(); }); });
+  // The option menu of the file and capture bars: "Add or Remove Buttons".
+  for (QToolBar* t : {Datei_AdvToolBar, Snap_AdvToolBar}) {
+    t->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(t, &QWidget::customContextMenuRequested, this, [this, t](QPoint at) {
+      QMenu menu(t);
+      QMenu* buttons = menu.addMenu(german ? QStringLiteral("Schaltflächen hinzufügen oder entfernen")
+                                           : QStringLiteral("Add or Remove Buttons"));
+      for (QAction* a : ToolbarOptionActions(t)) buttons->addAction(a);
+      menu.exec(t->mapToGlobal(at));
+      qDeleteAll(buttons->actions());
+    });
+  }
+}
+
+QList<QAction*> TForm1::ToolbarOptionActions(QToolBar* bar) {
+  QList<QAction*> out;
+  for (QAction* shown : bar->actions()) {
+    if (shown->isSeparator()) continue;
+    QWidget* w = bar->widgetForAction(shown);
+    QString caption = shown->text();
+    if (caption.isEmpty() && w) caption = vcl::CaptionOf(w);
+    if (caption.isEmpty() && w) caption = w->objectName();
+    auto* a = new QAction(caption, bar);
+    a->setCheckable(true);
+    a->setChecked(shown->isVisible());
+    connect(a, &QAction::toggled, this, [this, shown](bool on) {
+      shown->setVisible(on);
+      Datei_AdvToolBarOptionClick();
+    });
+    out << a;
+  }
+  return out;
 }
 
 void TForm1::ColorToolbarClick() {

@@ -268,9 +268,11 @@ void TForm1::buildPanels() {
 
   StatusBar1 = new vcl::TStatusBar(this, 5);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->SetPanelWidth(0, 220);
+  // Together narrower than the smallest window: the panels never overlap.
+  StatusBar1->SetPanelWidth(0, 200);
   StatusBar1->SetPanelWidth(1, 260);
-  StatusBar1->SetPanelWidth(2, 260);
+  StatusBar1->SetPanelWidth(2, 150);
+  StatusBar1->SetPanelWidth(3, 130);
   setStatusBar(StatusBar1);
   ProgressBar1 = new vcl::TProgressBar(StatusBar1);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

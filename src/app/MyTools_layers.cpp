@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/MyTools.h"
@@ -126,12 +127,15 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
     const int sw = std::max(1, int(std::lround(source.Width() * s))), sh = std::max(1, int(std::lround(source.Height() * s)));
     TIEBitmap scaled = IEResample(source, sw, sh, rfNone);
     scaled.ConvertTo(ie24RGB);
+    // Read through a const view: at scale 1 the copy still shares the source's
+    // pixels, and a writable access from every band would detach it at once.
+    const TIEBitmap& from = scaled;
     const int ox = (sw - width) / 2, oy = (sh - height) / 2;
     const int op = int(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
     ForEachRowBand(target, height, [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y) {
         const int sy = std::clamp(y + oy, 0, sh - 1);
-        const TRGB* s = scaled.PPixels_ie24RGB(0, sy);
+        const TRGB* s = from.PPixels_ie24RGB(0, sy);
         TRGB* t = target.PPixels_ie24RGB(0, y);
         for (int x = 0; x < width; ++x) {
           const TRGB p = s[std::clamp(x + ox, 0, sw - 1)];
@@ -153,8 +157,8 @@ void RenderFitted(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* o
     // Opacity 1: the overlay's own alpha decides (opaque without a plane).
     for (int y = 0; y < oh; ++y) {
       if (y + oy < 0 || y + oy >= height) continue;
-      const TRGB* s = fitted.PPixels_ie24RGB(0, y);
-      const uint8_t* a = fitted.AlphaScanLine(y);
+      const TRGB* s = std::as_const(fitted).PPixels_ie24RGB(0, y);
+      const uint8_t* a = std::as_const(fitted).AlphaScanLine(y);
       TRGB* t = target.PPixels_ie24RGB(0, y + oy);
       for (int x = 0; x < ow; ++x) {
         if (x + ox < 0 || x + ox >= width) continue;

@@ -126,6 +126,15 @@ struct TIELayerEffects {
   bool Active(bool imageLayer) const;
 };
 
+// A magnifying layer shows, inside its rectangle, what lies under it
+// enlarged by Rate about its centre; its own pixels are not drawn.
+struct TIELayerMagnify {
+  bool Enabled = false;
+  double Rate = 2.0;  // 1 shows the picture as it is
+  int Style = 0;      // 0 rectangle, 1 ellipse
+  bool operator==(const TIELayerMagnify&) const = default;
+};
+
 class TIELayer {
 public:
   explicit TIELayer(TIELayerKind kind = ielkImage) : kind_(kind) {}
@@ -161,6 +170,7 @@ public:
   bool Cropped = false;    // drawn only inside the background
   bool DrawOuter = false;  // area outside the layer drawn marked
   double Rotate = 0.0;     // degrees, counter-clockwise, about the layer centre
+  TIELayerMagnify Magnify;
   bool AspectRatioLocked = false;
   TResampleFilter ResampleFilter = rfNone;
   QByteArray UserData;

@@ -1,5 +1,7 @@
 #include "imagepack/TImageEnProc.h"
 
+#include "imagepack/IEGaussian.h"
+
 #include <algorithm>
 #include <new>
 #include <set>
@@ -290,6 +292,17 @@ bool TImageEnProc::neighbourhoodOp(const QString& caption, int reach, const std:
 bool TImageEnProc::Blur(double radius) {
   if (!(radius > 0)) return false;
   return neighbourhoodOp(QStringLiteral("Blur"), IEBlurReach(radius), [radius](TIEBitmap& b) { IEBlur(b, radius); });
+}
+
+bool TImageEnProc::SymmetricNearestNeighbour(int radius) {
+  if (radius <= 0) return false;
+  return neighbourhoodOp(QStringLiteral("SymmetricNearestNeighbour"), radius,
+                         [radius](TIEBitmap& b) { IESymmetricNearestNeighbour(b, {.Radius = radius}); });
+}
+
+bool TImageEnProc::PencilSketch(const TIEPencilSketchParams& params) {
+  return neighbourhoodOp(QStringLiteral("PencilSketch"), IEGaussianReach(params.EdgeBlurAmount / 2.0) + 2,
+                         [&params](TIEBitmap& b) { IEPencilSketch(b, params); });
 }
 
 bool TImageEnProc::MotionBlur(double angle, int length) {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "imagepack/IEArtistic.h"
 #include "imagepack/IEBlur.h"
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEEffects.h"
@@ -155,6 +156,9 @@ public:
   bool MotionBlur(double angle, int length);
   bool UnsharpMask(double radius, double amount, double threshold);
   bool MedianFilter(const TIEMedianParams& params);
+  // Painterly filters of IEArtistic.h, inside the selection.
+  bool SymmetricNearestNeighbour(int radius);
+  bool PencilSketch(const TIEPencilSketchParams& params);
 
 private:
   friend class TIEEditScope;  // keeps the redo list of a step it may roll back

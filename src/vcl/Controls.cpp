@@ -2,6 +2,7 @@
 #include "vcl/Dialogs.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -25,27 +26,6 @@ void SetKeepsOwnText(QObject* o, bool keeps) {
 }
 
 bool KeepsOwnText(const QObject* o) { return o && o->property("KeepsOwnText").toBool(); }
-
-namespace {
-class TRightPressFilter : public QObject {
-public:
-  TRightPressFilter(QObject* parent, std::function<void()> onRight) : QObject(parent), onRight_(std::move(onRight)) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-      onRight_();
-      return true;
-    }
-    return QObject::eventFilter(o, e);
-  }
-
-private:
-  std::function<void()> onRight_;
-};
-}  // namespace
-
-void OnRightPress(QWidget* w, std::function<void()> onRight) {
-  if (w) w->installEventFilter(new TRightPressFilter(w, std::move(onRight)));
-}
 
 QString CaptionOf(const QObject* o) {
   if (auto* t = dynamic_cast<const TControlText*>(o)) return t->Caption();
@@ -290,10 +270,40 @@ TTabSheet* TPageControl::AddPage(const QString& caption) {
 
 TTabSheet* TPageControl::Page(int i) const { return qobject_cast<TTabSheet*>(widget(i)); }
 
+namespace {
+class TPressFilter : public QObject {
+public:
+  TPressFilter(QObject* parent, std::function<bool(Qt::MouseButton)> fn) : QObject(parent), fn_(std::move(fn)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress && fn_(static_cast<QMouseEvent*>(e)->button())) return true;
+    return QObject::eventFilter(o, e);
+  }
+
+private:
+  std::function<bool(Qt::MouseButton)> fn_;
+};
+}  // namespace
+
+void OnMousePress(QWidget* w, std::function<bool(Qt::MouseButton)> fn) {
+  if (w) w->installEventFilter(new TPressFilter(w, std::move(fn)));
+}
+
+void OnRightPress(QWidget* w, std::function<void()> onRight) {
+  OnMousePress(w, [onRight = std::move(onRight)](Qt::MouseButton b) {
+    if (b != Qt::RightButton) return false;
+    onRight();
+    return true;
+  });
+}
+
 TStatusBar::TStatusBar(QWidget* parent, int panels) : QStatusBar(parent) {
   for (int i = 0; i < panels; ++i) {
     auto* l = new QLabel(this);
     l->setTextFormat(Qt::PlainText);
+    // A long text never pushes the panels over each other: the last panel
+    // takes the room that is left and cuts its text there (its tool tip
+    // shows it whole); the others have their widths (SetPanelWidth).
+    if (i == panels - 1) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addPermanentWidget(l, i == panels - 1 ? 1 : 0);
     panels_.push_back(l);
   }
@@ -304,11 +314,13 @@ QString TStatusBar::PanelText(int i) const {
 }
 
 void TStatusBar::SetPanelText(int i, const QString& text) {
-  if (i >= 0 && i < PanelCount()) panels_[i]->setText(text);
+  if (i < 0 || i >= PanelCount()) return;
+  panels_[i]->setText(text);
+  panels_[i]->setToolTip(text);
 }
 
 void TStatusBar::SetPanelWidth(int i, int width) {
-  if (i >= 0 && i < PanelCount()) panels_[i]->setMinimumWidth(width);
+  if (i >= 0 && i < PanelCount()) panels_[i]->setFixedWidth(width);
 }
 
 TMenuItem::TMenuItem(QObject* parent, const QString& caption, int tag) : QAction(caption, parent) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Controls in the manner of the component library and its control packs:
 // each carries a Tag (the number that binds it to its text in the string
 // table) and caption and hint slots, so the language walk can re-caption any
@@ -31,6 +32,10 @@ class QButtonGroup;
 class QGridLayout;
 
 namespace vcl {
+
+// Runs fn on every mouse press on w, before w's own handling; fn returns
+// true when the press is used up. Lives as long as w.
+void OnMousePress(QWidget* w, std::function<bool(Qt::MouseButton)> fn);
 
 // Tag of any object (widgets, actions, menus): a dynamic property, 0 when unset.
 int TagOf(const QObject* o);
@@ -329,7 +334,7 @@ public:
   int PanelCount() const { return static_cast<int>(panels_.size()); }
   QString PanelText(int i) const;
   void SetPanelText(int i, const QString& text);
-  void SetPanelWidth(int i, int width);
+  void SetPanelWidth(int i, int width);  // a fixed width; a longer text is cut
 
 private:
   std::vector<QLabel*> panels_;

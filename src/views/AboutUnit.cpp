@@ -1,5 +1,6 @@
 #include "views/AboutUnit.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -100,11 +101,22 @@ void TAboutForm::Timer2Timer() {
   }
 }
 
+void TAboutForm::ShowAsSplash() {
+  // The main window is shown after it and would cover it otherwise.
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  show();
+  raise();
+  repaint();
+  QCoreApplication::processEvents();
+}
+
 void TAboutForm::Timer1Timer() {
   Timer1->SetEnabled(false);
   Timer2->SetEnabled(false);
   ProgressBar1->SetPosition(0);
   close();
+  // Opened again from the help menu it is an ordinary window.
+  if (windowFlags() & Qt::WindowStaysOnTopHint) setWindowFlag(Qt::WindowStaysOnTopHint, false);
 }
 
 void TAboutForm::keyPressEvent(QKeyEvent* e) {

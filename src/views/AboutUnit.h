@@ -17,6 +17,9 @@ public:
   void SetVersion(const QString& version);
   void SetSystemText(const QString& os);
   void FormActivate();
+  // Shown by the start: in front of every window of the program, painted at
+  // once, until its timers (or a key) close it.
+  void ShowAsSplash();
   void Timer1Timer();
   void Timer2Timer();
 

@@ -429,28 +429,29 @@ TEST_F(MainWindow, VersionFileNeedsADownloadServer) {
 
 namespace {
 
-// Waits (at most two seconds) until the window's top-left corner is at p.
+// Waits (at most two seconds) until the window's frame has its top-left corner at p.
 bool arrivesAt(QWidget* w, QPoint p) {
-  for (int i = 0; i < 100 && w->geometry().topLeft() != p; ++i) mvtest::ProcessEvents(20);
-  return w->geometry().topLeft() == p;
+  for (int i = 0; i < 100 && w->frameGeometry().topLeft() != p; ++i) mvtest::ProcessEvents(20);
+  return w->frameGeometry().topLeft() == p;
 }
 
 TEST_F(MainWindow, WindowPushedIntoTheCornerGoesBackToItsStoredPlace) {
   // The test screen is 800 x 800 and the window at least 910 wide: the
-  // stored width is the smallest one, so that it is kept as stored.
-  WriteIni("[Main]\nForm_Top=60\nForm_Left=70\nForm_Height=740\nForm_Width=910\n[Ver]\nVersion=7.09.00\n");
+  // stored width is the smallest one, so that it is kept as stored. Top and
+  // left are the frame's, and the frame fits the screen's height.
+  WriteIni("[Main]\nForm_Top=50\nForm_Left=70\nForm_Height=740\nForm_Width=910\n[Ver]\nVersion=7.09.00\n");
   auto f = NewForm();
   f->show();
-  ASSERT_TRUE(arrivesAt(f.get(), QPoint(70, 60)));
+  ASSERT_TRUE(arrivesAt(f.get(), QPoint(70, 50)));
   f->move(0, 0);  // what a desktop does to a window it cannot place: its frame in the corner
-  EXPECT_TRUE(arrivesAt(f.get(), QPoint(70, 60))) << "still at " << f->geometry().x() << "," << f->geometry().y();
+  EXPECT_TRUE(arrivesAt(f.get(), QPoint(70, 50))) << "still at " << f->x() << "," << f->y();
   EXPECT_EQ(f->geometry().size(), QSize(910, 740));
   mvtest::ProcessEvents(400);
   EXPECT_FALSE(f->ResizeTimer->Enabled()) << "a one-shot: it stops once the window is back";
   // A place of the user's choosing stays, and is what the settings keep.
   f->move(200, 150);
   mvtest::ProcessEvents(400);
-  const QRect chosen = f->geometry();
+  const QRect chosen = f->frameGeometry();
   EXPECT_EQ(f->pos(), QPoint(200, 150));
   FirstActivationDone = true;
   f->close();

@@ -326,6 +326,9 @@ TEST_F(OpenPicture, SizeWarningAboveSixThousandPixels) {
 }
 
 TEST_F(OpenPicture, TestPictureSourceHasItsFixedSize) {
+  mvtest::ProcessEvents();   // the first showing has placed the window
+  form->resize(1200, 900);  // a work area that holds the whole document window
+  mvtest::ProcessEvents();
   TMDIChild* doc = form->CreateMDIChild("Testbild", true);
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->PictureWidth(), 580);

@@ -114,12 +114,14 @@ TEST_F(ProgramStart, CreatesEveryWindowInOrderWhileTheSplashTellsWhatComesNext) 
                      // The browser searches only when it is first shown.
                      EXPECT_FALSE(Thumbnail_form->Searching());
                      EXPECT_EQ(Thumbnail_form->IEFolderMView1->EntryCount(), 0);
-                     splashInFront = AboutForm->isVisible();
+                     // In front of the main window, which is shown after it.
+                     splashInFront = AboutForm->isVisible() && (AboutForm->windowFlags() & Qt::WindowStaysOnTopHint);
                      // The splash's own clock takes the bar on from there and closes it.
                      while (AboutForm->Timer2->Enabled()) AboutForm->Timer2->Fire();
                      EXPECT_EQ(AboutForm->ProgressBar1->Position(), 100);
                      AboutForm->Timer1->Fire();
                      EXPECT_FALSE(AboutForm->isVisible());
+                     EXPECT_FALSE(AboutForm->windowFlags() & Qt::WindowStaysOnTopHint) << "later an ordinary window";
                      return 0;
                    }});
   EXPECT_TRUE(splashInFront);

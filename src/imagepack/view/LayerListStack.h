@@ -33,6 +33,7 @@ public:
   bool IsMask(int i) const override { return list_[i].IsMask; }
   bool Cropped(int i) const override { return i == 0 || list_[i].Cropped; }
   bool DrawOuter(int i) const override { return list_[i].DrawOuter; }
+  TIELayerMagnify Magnify(int i) const override { return list_[i].Magnify; }
   int Opacity(int i) const override { return list_[i].Transparency; }
   TIERenderOperation Operation(int i) const override { return list_[i].Operation; }
   QString Name(int i) const override { return list_[i].Name; }

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -234,6 +235,37 @@ void TImageEnView::ZoomOut(int x, int y) {
 void TImageEnView::Fit() {
   geo_.Fit();
   viewChanged(true);
+}
+
+void TImageEnView::FitWidth() {
+  const QSize b = geo_.BitmapSize(), c = geo_.ClientSize();
+  if (b.isEmpty() || c.isEmpty()) return;
+  SetZoom(100.0 * c.width() / b.width());
+}
+
+void TImageEnView::FitHeight() {
+  const QSize b = geo_.BitmapSize(), c = geo_.ClientSize();
+  if (b.isEmpty() || c.isEmpty()) return;
+  SetZoom(100.0 * c.height() / b.height());
+}
+
+void TImageEnView::ZoomToRect(const QRectF& r) {
+  const QSize c = geo_.ClientSize();
+  if (r.width() < 1 || r.height() < 1 || c.isEmpty()) return;
+  double z = 100.0 * std::min(c.width() / r.width(), c.height() / r.height());
+  // The view zooms itself: its owner may change the zoom, as for a click.
+  if (OnZoomIn) OnZoomIn(z);
+  autoFit_ = false;
+  geo_.SetZoom(z);
+  const double s = geo_.scale();
+  geo_.SetViewXY(int(std::lround(r.center().x() * s - c.width() / 2.0)), int(std::lround(r.center().y() * s - c.height() / 2.0)));
+  viewChanged(true);
+}
+
+void TImageEnView::SetDisplayGrid(bool b) {
+  if (displayGrid_ == b) return;
+  displayGrid_ = b;
+  repaintOverlays();
 }
 
 void TImageEnView::SetAutoFit(bool b) {
@@ -516,7 +548,7 @@ void TImageEnView::renderComposite() {
   std::vector<view::RenderLayer> layers;
   layers.reserve(stack_->Count());
   for (int i = 0; i < stack_->Count(); ++i) {
-    if (stack_->IsMask(i)) continue;
+    if (stack_->IsMask(i) || stack_->Magnify(i).Enabled) continue;
     view::RenderLayer L;
     L.Bitmap = &stack_->DrawBitmap(i);
     const QRectF r = stack_->DrawRect(i);
@@ -538,6 +570,7 @@ void TImageEnView::renderComposite() {
   opt.Filter = EffectiveFilter();
   const view::ViewMapping dm = geo_.Mapping(dpr);
   view::RenderComposite(composite_, composite_.rect(), dm, layers, opt);
+  magnify(dm);
   markSelection(dm);
   markOuter(dm);
   compositeQuality_ = !view::IsFastFilter(opt.Filter);
@@ -564,6 +597,47 @@ void TImageEnView::markSelection(const view::ViewMapping& m) {
       }
     }
   });
+}
+
+void TImageEnView::magnify(const view::ViewMapping& m) {
+  // What the screen shows under a magnifier, enlarged about its centre: the
+  // rendered picture is the source, so the magnifier costs one scaled copy.
+  for (int i = 1; i < stack_->Count(); ++i) {
+    const TIELayerMagnify mg = stack_->Magnify(i);
+    if (!mg.Enabled || !stack_->Visible(i) || mg.Rate <= 0) continue;
+    const QRectF lr = stack_->DrawRect(i);
+    const QRectF target(m.OriginX + lr.x() * m.Scale, m.OriginY + lr.y() * m.Scale, lr.width() * m.Scale, lr.height() * m.Scale);
+    if (target.isEmpty()) continue;
+    QRectF source(0, 0, target.width() / mg.Rate, target.height() / mg.Rate);
+    source.moveCenter(target.center());
+    const QImage under = composite_.copy(source.toAlignedRect());
+    QPainter p(&composite_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (mg.Style == 1) {
+      QPainterPath clip;
+      clip.addEllipse(target);
+      p.setClipPath(clip);
+    }
+    p.drawImage(target, under);
+  }
+}
+
+void TImageEnView::paintGrid(QPainter& p) const {
+  // One line per picture pixel, only where each pixel is large enough to see it.
+  if (!displayGrid_ || geo_.Zoom() <= 400) return;
+  const QRect area = geo_.PictureScreenRect().intersected(QRect(QPoint(0, 0), viewport()->size()));
+  if (area.isEmpty()) return;
+  p.setPen(QPen(QColor(128, 128, 128, 160), 0));
+  const int x0 = int(std::floor(geo_.XScr2Bmp(area.left()))), x1 = int(std::ceil(geo_.XScr2Bmp(area.right() + 1)));
+  const int y0 = int(std::floor(geo_.YScr2Bmp(area.top()))), y1 = int(std::ceil(geo_.YScr2Bmp(area.bottom() + 1)));
+  for (int x = x0; x <= x1; ++x) {
+    const int sx = int(std::lround(geo_.XBmp2Scr(x)));
+    p.drawLine(sx, area.top(), sx, area.bottom());
+  }
+  for (int y = y0; y <= y1; ++y) {
+    const int sy = int(std::lround(geo_.YBmp2Scr(y)));
+    p.drawLine(area.left(), sy, area.right(), sy);
+  }
 }
 
 void TImageEnView::markOuter(const view::ViewMapping& m) {
@@ -683,6 +757,15 @@ std::array<QPointF, 8> TImageEnView::layerGripPoints(int layer) const {
 void TImageEnView::paintOverlays(QPainter& p) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
+  paintGrid(p);
+  // The area a zoom-to-area drag will show.
+  if (drag_ == Drag::ZoomRect && moved_) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(QRectF(pressScr_, lastScr_).normalized());
+    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    p.drawRect(QRectF(pressScr_, lastScr_).normalized());
+  }
   // Layer boxes.
   for (int i = 1; i < stack_->Count(); ++i) {
     if (!stack_->Visible(i) || !stack_->VisibleBox(i)) continue;
@@ -859,6 +942,10 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
     ZoomIn(int(s.x()), int(s.y()));
     return;
   }
+  if (mouseInteract_ & miSelectZoom) {
+    drag_ = Drag::ZoomRect;
+    return;
+  }
   if (mouseInteract_ & miSelectMagicWand) {
     SelectMagicWand(at.x(), at.y(), modeFor(e->modifiers()));
     return;
@@ -977,6 +1064,9 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
       break;
     case Drag::Scroll:
       SetViewXY(dragScrollStart_.x() - int(s.x() - pressScr_.x()), dragScrollStart_.y() - int(s.y() - pressScr_.y()));
+      break;
+    case Drag::ZoomRect:
+      repaintOverlays();
       break;
     case Drag::SelRect:
     case Drag::SelEllipse:
@@ -1134,6 +1224,10 @@ void TImageEnView::mouseReleaseEvent(QMouseEvent* e) {
     case Drag::LayerRotate:
       if (moved_) notifyLayer(dragLayer_, ielRotated);
       break;
+    case Drag::ZoomRect:
+      if (moved_) ZoomToRect(QRectF(pressBmp_, toBmp(s)).normalized());
+      repaintOverlays();
+      break;
     case Drag::Scroll:
     case Drag::None:
       break;
@@ -1174,6 +1268,14 @@ void TImageEnView::wheelEvent(QWheelEvent* e) {
 
 void TImageEnView::keyPressEvent(QKeyEvent* e) {
   if (OnKeyDown) OnKeyDown(e->key(), e->modifiers());
+  // + and - zoom about the middle of the window, as the wheel with Ctrl does at the pointer.
+  if ((e->key() == Qt::Key_Plus || e->key() == Qt::Key_Minus) && !polygonOpen_ && drag_ == Drag::None) {
+    const QPoint c(viewport()->width() / 2, viewport()->height() / 2);
+    if (e->key() == Qt::Key_Plus) ZoomIn(c.x(), c.y());
+    else ZoomOut(c.x(), c.y());
+    e->accept();
+    return;
+  }
   if (polygonOpen_) {
     // A polygon in progress: Enter closes it, Backspace takes back a point, Esc gives it up.
     switch (e->key()) {

@@ -75,6 +75,14 @@ public:
   int ViewX() const { return geo_.ViewX(); }
   int ViewY() const { return geo_.ViewY(); }
   void SetViewXY(int x, int y);
+  // Zooms so that the picture fills the client's width (height).
+  void FitWidth();
+  void FitHeight();
+  // Zooms so that picture rectangle r fills the client, centred on it.
+  void ZoomToRect(const QRectF& r);
+  // The pixel grid, drawn while the zoom is above 400 %.
+  bool DisplayGrid() const { return displayGrid_; }
+  void SetDisplayGrid(bool b);
   // Client size that shows the picture at the current zoom without scroll bars.
   int IdealComponentWidth() const;
   int IdealComponentHeight() const;
@@ -233,7 +241,7 @@ protected:
   void repaintOverlays();      // only the overlays changed
 
 private:
-  enum class Drag { None, Scroll, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize, LayerRotate };
+  enum class Drag { None, Scroll, ZoomRect, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize, LayerRotate };
 
   void syncGeometry();
   void syncScrollBars();
@@ -298,6 +306,9 @@ private:
   QTimer delayTimer_;
   bool qualityDue_ = true;
   bool autoFit_ = false;
+  bool displayGrid_ = false;
+  void magnify(const view::ViewMapping& m);
+  void paintGrid(QPainter& p) const;
 
   TIEMouseInteract mouseInteract_ = 0;
   TIEMouseInteractLayers mouseInteractLayers_ = 0;

@@ -4,6 +4,7 @@
 // rotation, current layer). The view reads and writes layers only through
 // this, so it works on the picture model's stack as on a single bitmap.
 #include "imagepack/TIEBitmap.h"
+#include "imagepack/TIELayer.h"
 #include "imagepack/TIERenderOperation.h"
 #include "imagepack/view/ViewRenderer.h"
 
@@ -39,6 +40,7 @@ public:
   virtual bool Cropped(int) const { return true; }      // shown only over the background
   virtual bool DrawOuter(int) const { return false; }   // what lies outside the layer is shown darker
   virtual bool IsMask(int) const { return false; }  // a mask limits the layer below and is not drawn itself
+  virtual TIELayerMagnify Magnify(int) const { return {}; }  // a magnifier shows what lies under it
   virtual TIERenderOperation Operation(int) const { return ielNormal; }
   virtual QString Name(int) const { return {}; }
 };
