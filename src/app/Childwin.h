@@ -69,6 +69,8 @@ public:
   int templayernr = 0;
   int befortemplayernr = 0;
   int brushlayernr = 0;
+  int brushobjlayer = -1;  // the layer the brush outline belongs to (its position follows that layer)
+  bool label_move = false;  // the clone marker is being dragged
   int bildposx = 0, bildposy = 0;
   bool SelPaste = false;
   bool TifPdfZip = false;
@@ -91,7 +93,7 @@ public:
   TIEPixelFormat PixelFormat() const { return Layers()[0].Bitmap().PixelFormat(); }
   int UndoCount() const { return proc_.UndoCount(); }
   void SetUndoLimit(int n) { proc_.SetUndoLimit(n); }
-  int ObjectCount() const { return ImageEnVect->ObjectsCount(); }
+  int ObjectCount() const { return ImageEnVect->PictureObjectsCount(); }  // the brush outline is no object of the picture
   // A new picture: one background layer; undo emptied; the canvas shows it.
   void SetPicture(const TIEBitmap& background);
   // The layers or pixels changed outside the canvas: show them.

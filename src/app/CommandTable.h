@@ -57,6 +57,7 @@ class TCheckBox;
 class TColorSelector;
 class TComboBox;
 class TFontSelector;
+class TLabel;
 class TMenuItem;
 }  // namespace vcl
 
@@ -75,6 +76,7 @@ enum TRowKind : uint8_t {
   kColor,      // value: the colour
   kComboBox,   // items: the choices, separated by '|'
   kFont,
+  kLabel,      // a caption beside a control (the brush bar's value names)
 };
 
 enum TRowFlag : uint32_t {
@@ -98,7 +100,8 @@ using THandler = void (*)(TForm1& form, QObject* sender);
 using TSlot = std::variant<std::monostate, QMenu* TForm1::*, vcl::TMenuItem* TForm1::*, QToolBar* TForm1::*,
                            QWidget* TForm1::*, vcl::TAdvGlowButton* TForm1::*, vcl::TCheckBox* TForm1::*,
                            vcl::TAdvTrackBar* TForm1::*, vcl::TAdvSpinEdit* TForm1::*,
-                           vcl::TColorSelector* TForm1::*, vcl::TComboBox* TForm1::*, vcl::TFontSelector* TForm1::*>;
+                           vcl::TColorSelector* TForm1::*, vcl::TComboBox* TForm1::*, vcl::TFontSelector* TForm1::*,
+                           vcl::TLabel* TForm1::*>;
 
 struct TCommandRow {
   TRowKind kind = kItem;

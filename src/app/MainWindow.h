@@ -19,6 +19,7 @@
 #include "app/Language.h"
 #include "layers/LayerDialogs.h"
 #include "views/Acquire.h"
+#include "views/Capture.h"
 #include "views/ToolbarLook.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
@@ -28,6 +29,7 @@
 #include "tools/ToolState.h"
 
 class QDialog;
+class QLabel;
 class QMdiArea;
 class THistogramBox;
 class TImageEnView;
@@ -119,6 +121,11 @@ looks::TToolbarLook ToolbarLookOf(int look);
 
 // Where a settings key's value lives.
 struct TIniKey;
+
+// The brush preview's blur radius for a transition in pixels (0: no blur).
+double BrushPreviewBlur(int transition);
+// The number a value button's caption shows; fallback when it shows no number.
+int CaptionValue(const vcl::TAdvGlowButton* b, int fallback = 0);
 
 // The tool state (tools/ToolState.h) is part of the main window; the
 // document windows read it through ToolState().
@@ -214,7 +221,7 @@ public:
                       *ZoomOptions_AdvGlowButton = nullptr, *FullScreen_AdvGlowButton = nullptr,
                       *Lupe_AdvGlowButton = nullptr;
   vcl::TCheckBox* Grid_CheckBox = nullptr;
-  int selcursor = 0, lastcursor = 0;
+  int selcursor = -21, lastcursor = 14;  // the pointer in use (-21: no tool) and the brush tool's own
   bool exif_image = false;
   // Hooks that later parts of the program fill in; until then their bodies
   // (MainWindow_documents_hooks.cpp) do nothing or answer "not done".
@@ -476,7 +483,6 @@ public:
   void UpdateCursor(int index);
   void Set_MouseInteractLayers(int mouseIntLyr);
   void Set_MouseInteractVT(int mouseIntVt);
-  void BrushStep_AdvOfficeCheckBoxClick();
   void Change_Color_ImageClick();
   void HSVBox1Change(QObject* sender);
   // The brush tables (MainWindow_brush.cpp): fall-off from the brush bar's
@@ -485,10 +491,28 @@ public:
   void Durchmesser_Array();
   void EllipseBrush_AdvOfficeCheckBoxClick();
   void QuadratBrush_AdvOfficeCheckBoxClick();
-  void My_BrushObj() {}
-  void Capture_ButtonClick();
-  void Capture_Click();
+  // ---- screen capture (MainWindow_capture.cpp) ----
+  void Capture_ButtonClick();  // "Snap Start": capture mode
+  void Capture_Click();        // hot key and tray: desktop or area by the set-up
   void Loaded();
+  void Snap_Desk_ToolButtonClick(QObject* sender);  // one capture, its kind by the control
+  void Setup_ButtonClick();
+  void HotKeyPressed();
+  void HotKeyChanged(int choice);  // the set-up's choice: status text and menu caption
+  bool RegisterHotKey();
+  void ShowHotKeyChoice();
+  void WireCaptureSetup();
+  TIEBitmap SnapBitmap;  // the last capture
+  int SnapDeskCount = 0;
+  std::unique_ptr<capture::TGlobalHotKey> HotKey;
+  // ---- the desktop recorder (MainWindow_recorder.cpp) ----
+  void AVI_ToolButtonClick();  // "Record": show the recorder, or stop its recording
+  void Rec_TimerTimer();       // the LED blinks while the recorder records
+  void WireRecorder();
+  void SetRecordLed(bool on);
+  QLabel* Record_LED = nullptr;
+  bool RecordLedOn = false;
+  vcl::TTimer* Rec_Timer = nullptr;
   void Hilfe_InhaltClick();
   void ProgrammLinkClick();
   void Cutto_AdvGlowButtonClick() {}
@@ -503,7 +527,6 @@ public:
   void ExHelpLinesView() {}
   void SetTxtLyrToolbar(int) {}
   void PasteintonewimageClick() {}
-  void Slider_AdvTrackBarChange() {}
   void BenutzerdefiniertClick() {}
   void RawReset_AdvGlowButtonClick() {}
   void Videosanzeigen1Click() {}
@@ -638,6 +661,10 @@ public:
   bool Scanning = false;              // a transfer runs
 private:
   void buildScanCommands();
+  void buildCaptureCommands();
+  void buildRecorderCommands();
+  // One capture into a new document "SnapDesk_" + count; quiet: no message on failure.
+  TMDIChild* captureInto(capture::TKind kind, bool quiet);
   bool sourceChosen() const;
   TMDIChild* makeScanDocument(const QString& Name, const TIEBitmap& picture);
   void showScanStatus();
@@ -798,6 +825,86 @@ private:
 public:
   // ==== end of tool engine ====
 
+  // ==== brush panel, layer brush and painting tools (MainWindow_brushpanel.cpp,
+  //      MainWindow_layerbrush.cpp, MainWindow_painttools.cpp) ====
+  // The brush bar for a tool: shown (vis), its value controls (brush_Btn), the
+  // blend mode (operation) and the gradient controls (Grad) usable.
+  void setsliderbutton(bool vis, bool brush_Btn, bool operation, bool Grad);
+  // The five value buttons open the one floating slider for their value.
+  void Ra_AdvGlowButtonDropDown(QObject* Sender);
+  void Slider_AdvTrackBarChange();
+  void Slider_AdvTrackBarMouseDown();
+  void Slider_AdvTrackBarMouseMove();
+  void Slider_AdvTrackBarMouseUp();
+  void Slider_TimerTimer();
+  void Ra_AdvGlowButtonMouseLeave();
+  void Slider_PanelDblClick();  // redraws the preview
+  void BrushStep_AdvOfficeCheckBoxClick();
+  void ContinueBrush_AdvOfficeCheckBoxClick();
+  // The gradient brush rebuilds itself from its controls (its own dialog fills this in).
+  void GradBrushControlsChange() {}
+  // The layer brush: one dab as a hidden layer of the current document.
+  void CreateLayerBrush();
+  // The brush outline: an overlay object of the current document's canvas.
+  void My_BrushObj();
+  void brushObj_TimerTimer();
+  // A slider moves: the outline goes and comes back 0.6 s after the last movement.
+  void RestartOutlineCountdown();
+  // The painting tools' handlers (buttons, drop-downs and the "Werkzeuge" menu).
+  void BrushToolButtonClick(QObject* Sender);
+  void Brush_MenuItemClick(QObject* Sender);
+  void Abwedler2_MenuItemClick(QObject* Sender);
+  void Soft_AdvGlowButtonClick(QObject* Sender);
+  void Sharpen_AdvGlowButtonClick(QObject* Sender);
+  void Gray_AdvGlowButtonClick(QObject* Sender);
+  void Kolorieren1Click(QObject* Sender);
+  void Spray_AdvGlowButtonClick(QObject* Sender);
+  void Daub_AdvGlowButtonClick(QObject* Sender);
+  void Schwamm_AdvGlowButtonClick(QObject* Sender);
+  void Erase_AdvGlowButtonMouseDown(Qt::MouseButton Button);
+  void Radiergummi2Click(QObject* Sender);  // "Radiergummi Hintergrund": the eraser that also clears the background
+  // The brush variant chosen in the brush menus.
+  enum TBrushVariant { bvPlain = 0, bvDodge, bvGradient, bvLayer, bvMagic, bvHistory };
+  TBrushVariant BrushVariant = bvPlain;
+  QString BrushHintText;
+  bool NonBrushTool = false;
+  int otherlastcursor = 0, otherselcursor = 0;
+  QObject* SliderTarget = nullptr;
+  bool SliderOpening = false;
+  int OutlineCountdown = 0;
+  bool ValueHintsShown = true;  // the value buttons show their hints (not while the slider is open)
+  bool BrushBarShown = false;   // the brush bar was shown by the last tool
+  double PreviewBlurRadius = 0;  // the blur the preview was drawn with last
+  vcl::TTimer *Slider_Timer = nullptr, *brushObj_Timer = nullptr;
+  TImageEnView* Brush_ImageEnView = nullptr;
+  vcl::TCheckBox* ContinueBrush_AdvOfficeCheckBox = nullptr;
+  vcl::TLabel *Ra_Label = nullptr, *Deckung_Label = nullptr, *Farbst_Label = nullptr, *Uebergang_Label = nullptr,
+              *Step_Label = nullptr;
+  vcl::TAdvGlowButton *Brush_AdvGlowButton = nullptr, *Soft_AdvGlowButton = nullptr,
+                      *Sharpen_AdvGlowButton = nullptr, *Spray_AdvGlowButton = nullptr,
+                      *Schwamm_AdvGlowButton = nullptr, *Daub_AdvGlowButton = nullptr,
+                      *Erase_AdvGlowButton = nullptr;
+  QMenu *Brush_AdvPopupMenu = nullptr, *Schwamm_AdvPopupMenu = nullptr, *Werkzeuge1 = nullptr,
+        *Pinsel1 = nullptr;
+  // One painting tool's values for the activation sequence (MainWindow_painttools.cpp).
+  struct TPaintToolRow;
+private:
+  void activatePaintTool(const TPaintToolRow& t, QObject* Sender);
+  bool quickMaskRefuses();
+  bool documentRefuses(bool layerChecks);
+  void takeToolColour(int& field);
+  void applyStepBox();
+  void setToolPointer(int own, bool nonBrush);
+  void buildBrushPanel();
+  void showValueHints(bool on);
+  bool moveBrushLayer(TMDIChild* doc, Qt::KeyboardModifiers Shift);
+  void moveCloneMarker(TMDIChild* doc);
+  void placeCloneMarker(TMDIChild* doc, int x, int y);  // the marker's hot point on bitmap point x, y
+  QPoint MoveView_;  // the pointer's last view point
+  void checkBrushVariant(TBrushVariant v);
+public:
+  // ==== end of brush panel, layer brush and painting tools ====
+
   // ==== histogram panel (MainWindow_histogram.cpp) ====
   // The pages Info, Histogr. and Navi of the right-hand panel. HistDraw
   // redraws the histogram of the current document (after a picture change);
@@ -847,6 +954,7 @@ public:
   void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
   void Paintingeasy1Click(QObject* Sender);       // step "Painting_easy"
   void Stiftzeichnungeasy1Click(QObject* Sender); // step "PencilSketch"
+  void StiftzeichnungPro1Click(QObject* Sender);  // step "PencilPro", the dialog's picture
   void Vintage1Click(QObject* Sender);            // step "Vintage pur", the document flattened
   void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
 private:
@@ -870,6 +978,7 @@ public:
   void KontrastKorrektur1Click(QObject* Sender);
   void MitteltonKorrektur1Click(QObject* Sender);
   void Histogramm_ToolButtonClick(QObject* Sender);
+  void Curves_ToolButtonClick(QObject* Sender);
 private:
   void buildToneCommands();
 public:
@@ -902,6 +1011,9 @@ public:
   vcl::TAdvGlowButton *New_AdvGlowButton = nullptr, *Open_AdvGlowButton = nullptr,
                       *Save_AdvGlowButton = nullptr, *Print_AdvGlowButton = nullptr,
                       *Capture_AdvGlowButton = nullptr, *Clip_AdvGlowButton = nullptr,
+                      *Record_AdvGlowButton = nullptr, *DualDesktop_AdvGlowButton = nullptr, *Desktop_AdvGlowButton = nullptr,
+                      *Area_AdvGlowButton = nullptr, *AktiveForm_AdvGlowButton = nullptr,
+                      *Object_AdvGlowButton = nullptr, *Polygon_AdvGlowButton = nullptr,
                       *Twain_AdvGlowButton = nullptr, *Move_AdvGlowButton = nullptr,
                       *Standard_AdvGlowButton = nullptr, *Glow_AdvGlowButton = nullptr,
                       *LyrsMove_AdvGlowButton = nullptr, *Operation_AdvGlowButton = nullptr,
@@ -958,11 +1070,13 @@ public:
   QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
         *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
         *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
-        *Sprache2 = nullptr;
+        *Sprache2 = nullptr, *Schnappschuss1 = nullptr;
   QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
   vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
                  *CursorKoordanzeigen2 = nullptr, *LinkimStartmenue2 = nullptr, *ProgrammLink = nullptr,
-                 *Scan2 = nullptr, *CaptureNow2 = nullptr, *DateiToolbar = nullptr, *Snaptoolbar1 = nullptr,
+                 *Scan2 = nullptr, *CaptureNow2 = nullptr, *Bildschirmkopie1 = nullptr,
+                 *Setup4 = nullptr, *SnapDualDesktop2 = nullptr, *SnapDesktop2 = nullptr, *SnapBereich2 = nullptr,
+                 *Snapaktive2 = nullptr, *SnapObjekt2 = nullptr, *SnapPolygon2 = nullptr, *AviVideoDesktop1 = nullptr, *DateiToolbar = nullptr, *Snaptoolbar1 = nullptr,
                  *Filtertoolbar1 = nullptr, *ZoomToolbar1 = nullptr, *UndoToolbar1 = nullptr,
                  *Objecttoolbar1 = nullptr, *FormatToolbar1 = nullptr, *WerkzeugToolbar1 = nullptr,
                  *ColorToolbar = nullptr, *PictureToolbar1 = nullptr, *Tifftoolbar1 = nullptr,

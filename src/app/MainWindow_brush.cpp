@@ -4,9 +4,15 @@
 #include "app/MainWindow.h"
 #include "tools/BrushTables.h"
 
+int CaptionValue(const vcl::TAdvGlowButton* b, int fallback) {
+  bool ok = false;
+  const int v = b ? b->Caption().toInt(&ok) : 0;
+  return ok ? v : fallback;
+}
+
 namespace {
 // A caption that is no number reads as 0; the tables hold every value to their range.
-int captionValue(const vcl::TAdvGlowButton* b) { return b ? b->Caption().toInt() : 0; }
+int captionValue(const vcl::TAdvGlowButton* b) { return CaptionValue(b); }
 }  // namespace
 
 void TForm1::Ueberg() {

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "app/Childwin.h"
+#include "app/Cursors.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
@@ -168,7 +169,8 @@ bool TForm1::Active_Child(bool check_only) {
   if (Ram_Timer && !Ram_Timer->Enabled()) Ram_Timer->SetEnabled(true);
 
   SetDocControlEnabled(QStringLiteral("Save_AdvGlowButton"), !QFileInfo(c->Caption()).suffix().isEmpty());
-  if (selcursor != -21 && Pinselspitze > 1) v->SetViewCursor(Qt::CrossCursor);
+  // A tool is on: the document shows its pointer, or the cross-hair the pointer choice asks for.
+  if (selcursor != -21) v->SetViewCursor(app::cursorFor(Pinselspitze > 1 ? -3 : lastcursor));
   // Every change records its undo step explicitly.
   c->SetUndoLimit(UndoLimit);
   v->SetAutoUndo(false);
@@ -210,7 +212,7 @@ bool TForm1::Active_Child(bool check_only) {
   HistDraw();
   gethist(TonalRangeMin, TonalRangeMax);
   Set_Progressbar1(0);
-  if (v->ObjectsCount() > 0 && c->SelPaste) {
+  if (v->PictureObjectsCount() > 0 && c->SelPaste) {
     // A pasted selection waits as an object: only it may be picked by mouse.
     auto* pick = qobject_cast<QAction*>(DocControl(QStringLiteral("Objekteselektieren1")));
     v->SetMouseInteractVt(pick && pick->isChecked() ? miObjectSelect : 0);

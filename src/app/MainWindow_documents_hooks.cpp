@@ -11,6 +11,3 @@ void TForm1::SmoothLabel3DDblClick() {}
 void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = true; }
 void TForm1::SmoothLabel3DMouseMove(Qt::KeyboardModifiers, int, int) {}
 void TForm1::SmoothLabel3DMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = false; }
-void TForm1::CloneLabelMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
-void TForm1::CloneLabelMouseMove(Qt::KeyboardModifiers, int, int) {}
-void TForm1::CloneLabelMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}

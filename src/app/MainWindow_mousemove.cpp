@@ -71,18 +71,27 @@ void TForm1::ImageEnVect1MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) {
   const TIELayer& layer = doc->Layers().CurrentLayer();
   MoveBitmap_ = QPoint(int(std::floor(v->XScr2Bmp(X))), int(std::floor(v->YScr2Bmp(Y))));
   MoveLayer_ = MoveBitmap_ - QPoint(layer.PosX, layer.PosY);
+  MoveView_ = QPoint(X, Y);
   if (doc->brushobj >= 0 && v->IsObject(doc->brushobj)) {
     const TIELayer& at = doc->templayer && doc->templayernr > 0 ? doc->Layers()[doc->templayernr] : layer;
     TIEVObject& o = v->Object(doc->brushobj);
     o.Left = MoveBitmap_.x() - ra_tmp - at.PosX;
     o.Top = MoveBitmap_.y() - ra_tmp - at.PosY;
+    // Hidden between strokes, back once the tool has painted.
+    if (!(o.Style & ievsVisible) && OutlineVisible && !newwork) o.Style |= ievsVisible;
+    v->Update();
   }
   // 3. The read-outs.
   moveReadouts(doc, Shift);
+  // 4. The layer brush and the repair brush stamp their dab layer.
+  if (moveBrushLayer(doc, Shift) || !ActiveChild) return;
   // 5. The quick panel's brightness drag takes the move for itself.
   if (moveBrightnessDrag(doc)) return;
-  // 6.
-  if (!ToolMouseDown) return;
+  // 6. Without a button the clone marker follows the pointer.
+  if (!ToolMouseDown) {
+    moveCloneMarker(doc);
+    return;
+  }
   if (PressButton == Qt::LeftButton && ((v->MouseInteractGeneral() & miSelect) || copyreg))
     StatusBar1->SetPanelText(2, QStringLiteral("Selektion = h:%1 x b:%2")
                                     .arg(v->SelY2() - v->SelY1())
@@ -318,10 +327,8 @@ bool TForm1::moveKernels(TMDIChild* doc, Qt::KeyboardModifiers Shift) {
   if (((clone && Drawing && !newwork) || CloneFromLayerMode) && !CloneBrushMode && !layer.IsMask) {
     const int srcX = CloneSourceX + x - StrokeStartX, srcY = CloneSourceY + y - StrokeStartY;
     // The marker moves on odd coordinates only.
-    if (!CloneFromLayerMode && CloneSourceChild && ((srcX % 2) != 0 || (srcY % 2) != 0)) {
-      TImageEnVect* sv = CloneSourceChild->ImageEnVect;
-      CloneSourceChild->CloneLabel->move(int(sv->XBmp2Scr(srcX)) - 6, int(sv->YBmp2Scr(srcY)) - 12);
-    }
+    if (!CloneFromLayerMode && CloneSourceChild && ((srcX % 2) != 0 || (srcY % 2) != 0))
+      placeCloneMarker(CloneSourceChild, srcX, srcY);
     if (!stepped(STEP)) return false;
     dab.radius = ra_brush;
     tools::TCloneDab c;

@@ -110,7 +110,7 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers S
   if (Layer_Option_Form) Layer_Option_Form->RememberedLayer = remembered;
   // 6.4 The outline hides between strokes.
   if (doc->brushobj >= 0 && v->IsObject(doc->brushobj) && OutlineVisible)
-    v->Object(doc->brushobj).PenStyle = Qt::NoPen;
+    v->Object(doc->brushobj).Style &= ~uint32_t(ievsVisible);
   // 6.5 The pen's shape.
   if (pendraw && Drawing) {
     v->SetRubberBand(0, QRect(), 0, 0);

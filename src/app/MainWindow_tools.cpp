@@ -85,7 +85,7 @@ void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
     SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), true);
   } else {
     v->SetMouseInteractGeneral(miScroll);
-    if (v->ObjectsCount() == 0) SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), false);
+    if (v->PictureObjectsCount() == 0) SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), false);
     layer_da = false;
     if (Layer_Option_Form && Layer_Option_Form->Operation_AdvPopupMenu &&
         !Layer_Option_Form->Operation_AdvPopupMenu->actions().isEmpty())
@@ -93,7 +93,7 @@ void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
   }
   if (doc->templayer) v->SetMouseInteractLayers(0);
   // 7. Objects or layers not yet part of the picture.
-  if (v->ObjectsCount() > 0 && doc->brushobj < 0 && layer_da) {
+  if (v->PictureObjectsCount() > 0 && layer_da) {
     if (vcl::MessageDlg(app::LoadResText(171 + LangOffset), vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) ==
         vcl::mrYes) {
       TIEEditScope step;
@@ -106,7 +106,7 @@ void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
   }
   if (!doc) return;
   // 8.
-  if (v->ObjectsCount() == 0) {
+  if (v->PictureObjectsCount() == 0) {
     SetDocControlEnabled(QStringLiteral("ObjSave1"), false);
     cr = myobj = false;
     SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), false);
@@ -199,7 +199,7 @@ bool TForm1::handReset(TMDIChild* doc) {
   copy_ok(false);
   ActionSelActive = false;
   CropToolUsed = false;
-  if (v->ObjectsCount() > 0) v->SetMouseInteractVt(miObjectSelect);
+  if (v->PictureObjectsCount() > 0) v->SetMouseInteractVt(miObjectSelect);
   return true;
 }
 
@@ -298,12 +298,6 @@ void TForm1::Set_MouseInteractVT(int mouseIntVt) {
   Objekteselektierbar1->setChecked(mouseIntVt != 0);
 }
 
-void TForm1::BrushStep_AdvOfficeCheckBoxClick() {
-  // A ticked box steps the active tool by a fifth of its radius; the stored step stays.
-  const int step = BrushStep_AdvOfficeCheckBox->Checked() ? std::max(1, ra_brush / 5) : STEP;
-  Step_AdvGlowButton->setText(QString::number(step));
-}
-
 void TForm1::Change_Color_ImageClick() {
   QPalette v = VShape->palette(), h = HShape->palette();
   const QColor fg = v.color(QPalette::Window);
@@ -319,24 +313,6 @@ void TForm1::HSVBox1Change(QObject* sender) {
   Q_UNUSED(sender);
 }
 
-
-void TForm1::Loaded() {
-  // Capture mode: the window hides and waits for the capture command.
-  hide();
-  factive = true;
-}
-
-void TForm1::Capture_ButtonClick() {
-  // The set-up's timer calls back here once it has hidden itself; it is started only once.
-  const bool wasArmed = factive;
-  Loaded();
-  if (!wasArmed && Setup_Form) Setup_Form->Timer1->SetEnabled(true);
-}
-
-void TForm1::Capture_Click() {
-  if (!factive || isVisible()) return;
-  qCInfo(lcTools) << "screen capture requested";
-}
 
 void TForm1::OpenHelpPage(const QString& topic) {
   if (!platform::OpenHelp(topic))
@@ -413,10 +389,7 @@ void TForm1::buildToolEngine() {
   Reptool_Timer = new vcl::TTimer(this, 100, false);
   Reptool_Timer->setObjectName(QStringLiteral("Reptool_Timer"));
   tools::BuildFalloff(tools::Brushes(), ra_brush, ueberg_brush, Deckung, Farbst);
-  // The brush slider's panel floats over the canvas.
-  Slider_Panel = new QWidget(this);
-  Slider_Panel->setObjectName(QStringLiteral("Slider_Panel"));
-  Slider_Panel->hide();
+  buildBrushPanel();
 }
 
 void TForm1::WirePreferences() {

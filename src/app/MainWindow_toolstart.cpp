@@ -102,7 +102,6 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
   if (imgrubber) {
     if (!inside) return;
     StrokeCopyValid = true;
-    OutlineVisible = true;
     newwork = false;
     dabNext();
     move();
@@ -131,7 +130,6 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
   }
   if (magicbrushdraw) {
     StrokeCopyValid = true;
-    OutlineVisible = true;
     newwork = false;
     if (!CloneLabelFixed && inside) MagicBrushColor = TRGB2TColor(pic.Pixel(lx, ly));
     CloneLabelFixed = magicbrushstartpoint;
@@ -141,7 +139,6 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
   if (brushdraw || spraydraw || graydraw || SpongeMode || dodgingdraw || quickmaskdraw || layerbrushdraw ||
       protocolbrushdraw) {
     StrokeCopyValid = true;
-    OutlineVisible = true;
     if (layer.IsImageLayer() && !shift) takeStrokeCopy(doc);
     newwork = false;
     CloneLabelFixed = true;
@@ -164,7 +161,6 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
   if (DaubMode) {
     StrokeCopyValid = true;
     newwork = false;
-    OutlineVisible = true;
     if (!shift) takeStrokeCopy(doc);
     LastDabX = lx;  // smudge: no step offset
     LastDabY = ly;
@@ -281,7 +277,6 @@ void TForm1::pressRepairBrush(TMDIChild* doc, bool right) {
     CloneOffsetY = CloneSourceY - PressLayerY;
     CloneLabelFixed = false;
   }
-  OutlineVisible = true;
   LastDabX = PressLayerX;
   LastDabY = PressLayerY;
   TIELayerList& layers = doc->Layers();
@@ -297,7 +292,7 @@ void TForm1::showCloneSource(TMDIChild* doc, bool showMarker) {
   if (!showMarker) return;
   TImageEnVect* v = doc->ImageEnVect;
   const TIELayer& layer = doc->Layers().CurrentLayer();
-  doc->CloneLabel->move(int(v->XBmp2Scr(CloneSourceX + layer.PosX)), int(v->YBmp2Scr(CloneSourceY + layer.PosY)));
+  placeCloneMarker(doc, CloneSourceX + layer.PosX, CloneSourceY + layer.PosY);
   doc->CloneLabel->show();
 }
 

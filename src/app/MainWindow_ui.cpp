@@ -68,6 +68,7 @@ private:
         return place(r, c);
       }
       case commands::kFont: return place(r, new vcl::TFontSelector(parentWidget(r)));
+      case commands::kLabel: return place(r, new vcl::TLabel(parentWidget(r), text(r.caption)));
     }
     return nullptr;
   }

@@ -73,6 +73,9 @@ struct TIEVObject {
   bool AspectRatioLocked = false;
   bool BitmapBorder = false;
   uint32_t Style = ievsAll;
+  // A tool's marker drawn over the picture (the brush outline): never merged
+  // into the pixels, never saved, and no object of the picture.
+  bool Overlay = false;
   TIEBitmap Bitmap;  // iekBITMAP
   QRectF Rect() const { return QRectF(Left, Top, Width, Height).normalized(); }
   // Same description and pixels.

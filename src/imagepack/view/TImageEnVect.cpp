@@ -128,8 +128,13 @@ void TImageEnVect::FlipObjectBitmap(int h, bool horizontal) {
 TIEVObjectList TImageEnVect::Objects() const {
   TIEVObjectList out;
   out.reserve(objects_.size());
-  for (const Entry& e : objects_) out.push_back(e.obj);
+  for (const Entry& e : objects_)
+    if (!e.obj.Overlay) out.push_back(e.obj);
   return out;
+}
+
+int TImageEnVect::PictureObjectsCount() const {
+  return int(std::count_if(objects_.begin(), objects_.end(), [](const Entry& e) { return !e.obj.Overlay; }));
 }
 
 void TImageEnVect::SetObjects(const TIEVObjectList& objects) {
@@ -146,7 +151,7 @@ void TImageEnVect::RemoveAllObjects() {
 }
 
 void TImageEnVect::CopyObjectsToBack(bool antialias) {
-  if (objects_.empty()) return;
+  if (PictureObjectsCount() == 0) return;
   if (AutoUndo()) SaveUndo(QStringLiteral("Objects merged"));
   TIEBitmap& bmp = IEBitmap();
   const QRectF lr = Layers().Rect(LayersCurrent());
@@ -160,6 +165,7 @@ void TImageEnVect::CopyObjectsToBack(bool antialias) {
     if (lr.width() > 0 && lr.height() > 0) p.scale(bmp.Width() / lr.width(), bmp.Height() / lr.height());
     p.translate(-lr.x(), -lr.y());
     for (const Entry& e : objects_) {
+      if (e.obj.Overlay) continue;
       TIEVObject o = e.obj;
       o.AntiAlias = o.AntiAlias && antialias;
       drawObject(p, o);
@@ -169,7 +175,11 @@ void TImageEnVect::CopyObjectsToBack(bool antialias) {
   if (bmp.PixelFormat() != ie24RGB && bmp.PixelFormat() != ienull) merged.ConvertTo(bmp.PixelFormat());
   if (!alpha) merged.RemoveAlphaChannel();
   bmp = merged;
-  RemoveAllObjects();
+  // The tool markers stay where they are.
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const Entry& e) { return !e.obj.Overlay; }),
+                 objects_.end());
+  selected_.clear();
+  repaintOverlays();
   Update();
 }
 
@@ -178,6 +188,7 @@ int TImageEnVect::FindObjectAt(int x, int y) const {
   const double tol = 3 / Geometry().scale();  // three screen pixels
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
     const TIEVObject& o = it->obj;
+    if (o.Overlay) continue;  // a tool's marker is not picked
     if (o.Kind == iekLINE) {
       const QPointF a(o.Left, o.Top), c(o.Left + o.Width, o.Top + o.Height);
       if (distanceToSegment(b, a, c) <= tol + o.PenWidth / 2.0) return it->handle;
@@ -282,6 +293,7 @@ void TImageEnVect::paintOverlays(QPainter& p) {
   t.scale(g.scale(), g.scale());
   p.setClipRect(g.PictureScreenRect());
   for (const Entry& e : objects_) {
+    if (!(e.obj.Style & ievsVisible)) continue;
     if (OnBeforeDrawObject) OnBeforeDrawObject(e.handle);
     p.setTransform(t);
     drawObject(p, e.obj);

@@ -34,7 +34,8 @@ public:
   // Objects.
   int AddNewObject(const TIEVObject& o);  // returns the handle
   int AddNewObject(TIEVObjectKind kind, const QRectF& rect);  // with NewObject's look
-  int ObjectsCount() const { return int(objects_.size()); }
+  int ObjectsCount() const { return int(objects_.size()); }  // overlays included
+  int PictureObjectsCount() const;                              // the picture's own: without overlays
   int GetObjFromIndex(int index) const;  // handle of the index-th object (drawing order), -1 outside
   bool IsObject(int hobj) const { return find(hobj) != nullptr; }
   TIEVObject& Object(int hobj);  // throws std::out_of_range for a handle that is not there
@@ -49,11 +50,12 @@ public:
   void RotateObject90(int hobj);
   // A bitmap object's picture mirrored; other kinds are left alone.
   void FlipObjectBitmap(int hobj, bool horizontal);
-  // Draws every object into the current layer's pixels (undo step first), then removes them.
+  // Draws every object into the current layer's pixels (undo step first), then removes them;
+  // overlays are neither drawn nor removed.
   void CopyObjectsToBack(bool antialias = true);
   int FindObjectAt(int x, int y) const;  // client coordinates; the topmost object, -1 none
-  // Every object in drawing order, and putting a stored set back (handles
-  // are new; nothing stays selected).
+  // Every object of the picture (no overlay) in drawing order, and putting a
+  // stored set back (handles are new; nothing stays selected).
   TIEVObjectList Objects() const;
   void SetObjects(const TIEVObjectList& objects);
 
