@@ -118,6 +118,7 @@ struct TToolBarLookColours {
 TToolBarLookColours ToolBarLookColours(int look);
 // A look's colours as an own look to start the customiser from.
 looks::TToolbarLook ToolbarLookOf(int look);
+looks::TMenuLook MenuLookOf(int look);
 }
 
 // Where a settings key's value lives.
@@ -453,6 +454,7 @@ public:
   bool LookReadErrorShown = false;
   // "Eigener Stil" chosen: a ".sty" (and its ".mty") becomes the own look.
   void chooseCustomLookFile();
+  void applyLookSheets();
   // "Eigenes Design von Stil2 bearbeiten": the customiser, modally.
   void Customizer1Click();
 
