@@ -82,7 +82,7 @@ void TRAW_Form::SaveAsClick() {
     return;
   }
   QString why;
-  if (!SaveDeveloped(r.picture, file, SaveOptions(), &why))
+  if (!SaveDeveloped(r.picture, file, SaveOptions(), &why, r.camera))
     vcl::MessageDlg(QStringLiteral("Das Bild konnte nicht gespeichert werden: ") + why, vcl::TMsgDlgType::mtError, vcl::mbOK);
 }
 

@@ -25,7 +25,8 @@ QSize TargetSize(int w, int h, const TSaveOptions& o) {
   return QSize(nw, nh);
 }
 
-bool SaveDeveloped(const TIEBitmap& picture, const QString& path, const TSaveOptions& o, QString* why) {
+bool SaveDeveloped(const TIEBitmap& picture, const QString& path, const TSaveOptions& o, QString* why,
+                   const QString& camera) {
   if (picture.IsEmpty()) {
     if (why) *why = QStringLiteral("There is no picture to save.");
     return false;
@@ -36,6 +37,7 @@ bool SaveDeveloped(const TIEBitmap& picture, const QString& path, const TSaveOpt
                        ? picture
                        : IEResample(picture, size.width(), size.height(), rfLanczos3);
   io.Params().JPEG_Quality = std::clamp(o.jpegQuality, 1, 100);
+  io.Params().RAW_Camera = camera;
   if (io.SaveToFile(path)) return true;
   if (why) *why = io.LastError();
   return false;
@@ -104,7 +106,7 @@ TBatchReport RunBatch(const QStringList& sources, const QString& folder, const Q
         return IsSource(t, sources) || written.contains(t) || (!overwrite && QFileInfo::exists(t));
       });
       QString why;
-      if (SaveDeveloped(r.picture, target, o, &why)) {
+      if (SaveDeveloped(r.picture, target, o, &why, r.camera)) {
         ++rep.saved;
         rep.saves << target;
         written << target;

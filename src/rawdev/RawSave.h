@@ -28,8 +28,10 @@ int HeldSize(int v);
 // The size a w x h picture is saved at.
 QSize TargetSize(int w, int h, const TSaveOptions& o);
 // The picture resized (Lanczos3) and saved to path in the format of its
-// extension (through a temporary file). False with why set.
-bool SaveDeveloped(const TIEBitmap& picture, const QString& path, const TSaveOptions& o, QString* why = nullptr);
+// extension (through a temporary file); camera names the camera in a DNG.
+// False with why set.
+bool SaveDeveloped(const TIEBitmap& picture, const QString& path, const TSaveOptions& o, QString* why = nullptr,
+                   const QString& camera = QString());
 
 // The output names of a batch in folder with extension ext ("." + format):
 // base name + ext; when sources share a base name the later ones get "_" +

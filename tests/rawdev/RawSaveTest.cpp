@@ -55,6 +55,7 @@ struct TFake {
       TDevelopResult r;
       if (QFileInfo(path).fileName().startsWith("bad")) return r;
       r.ok = true;
+      r.camera = "Fake Camera";
       r.picture = TIEBitmap(turn ? 40 : 60, turn ? 60 : 40, ie24RGB);
       r.picture.Fill(TRGB{10, 20, 30});
       return r;
@@ -107,6 +108,10 @@ TEST_F(RawSave, ASourceIsNeverOverwritten) {
   TFake fake;
   const TBatchReport rep = RunBatch({dir + "/a.DNG"}, dir, ".DNG", TSaveOptions(), true, fake.Fn());
   ASSERT_EQ(rep.saves, QStringList{dir + "/a_1.DNG"});
+  // The digital negative names the camera the fake developer reported.
+  TImageEnIO io;
+  ASSERT_TRUE(io.ParamsFromFile(dir + "/a_1.DNG")) << io.LastError().toStdString();
+  EXPECT_EQ(io.Params().RAW_Camera, "Fake Camera");
   ASSERT_TRUE(src.open(QIODevice::ReadOnly));
   EXPECT_EQ(src.readAll(), "the raw file");
 }

@@ -77,7 +77,12 @@ bool WriteDNG(WriteJob& job) {
     table[v] = uint16_t(std::lround(lin * 65535.0));
   }
   const uint32_t white = 65535;
-  bool ok = setCommonTags(t, uint32_t(w), uint32_t(h), QString(), job.p.RAW_Camera, 1) &&
+  // The camera's name as the raw reader gave it ("make model"): its first
+  // word becomes the make, so that readers name the camera alike again.
+  const QString camera = job.p.RAW_Camera.trimmed();
+  const QString make = camera.section(QLatin1Char(' '), 0, 0);
+  const QString model = camera.section(QLatin1Char(' '), 1).trimmed();
+  bool ok = setCommonTags(t, uint32_t(w), uint32_t(h), make, model.isEmpty() ? camera : model, 1) &&
             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, kPhotometricLinearRaw) && TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3) &&
             TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(t, TIFFTAG_LINEARIZATIONTABLE, 256, table) &&
             TIFFSetField(t, TIFFTAG_WHITELEVEL, 1, &white);
