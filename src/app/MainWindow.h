@@ -473,6 +473,54 @@ public:
   void Move_AdvGlowButtonClick(QObject* sender);
   bool SelPasteOK();
   void copy_ok(bool ok);
+  // ==== selection and clipboard (MainWindow_selection.cpp, MainWindow_clipboard.cpp, MainWindow_crop.cpp) ====
+  void Select_AdvGlowButtonClick(QObject* Sender);
+  void SelectShapeClick(QObject* Sender);  // "Rechteck", "Ellipse", "Quadrat", "Kreis", "Rundeck"
+  void Selekt_allClick();
+  void clear_selektClick();
+  void Selektioninvertieren1xClick();
+  void SelektionmitHintergrundfarbefllen1Click() { fillSelection(false); }
+  void SelektionmitVordergrundfarbefllen1Click() { fillSelection(true); }
+  void SelectionLockClick(QObject* Sender);  // "Auswahl erweitern" and "Auswahl verkleinern"
+  void clearSelectionLocks();
+  void RadiusRundung1Click();
+  void Abrunden1Click();
+  void AuswahlausblendenClick();
+  void Auswahllschen1Click();
+  void SelOk_ransparenz1Click();
+  void LassoToolButtonClick(QObject* Sender);
+  void LassoKindClick(QObject* Sender);  // "Lasso"/"Freihand Auswahl " and "P2P Lasso"/"Punkt zu Punkt"
+  void Zauberstab_AdvGlowButtonMouseDown(Qt::MouseButton Button);
+  void Zauberstab_AdvGlowButtonMouseUp();
+  void Copy_SelektionClick();
+  void Cut_SelektionClick();
+  void Paste_AdvGlowMenuButtonClick(QObject* Sender);
+  void PasteintonewimageClick();
+  void alsEbeneeinfuegenClick();
+  void inSelektioneinfgen1Click(QObject* Sender);
+  void Selinsert_MenuItemClick();
+  void Clip_ToolButtonClick();
+  // The viewer of the clipboard's picture, modal (through the dialog seam).
+  void ShowClipboardViewer(const QImage& picture);
+  void ClipboardChanged();  // the paste commands follow the clipboard
+  void Cutto_AdvGlowButtonClick();
+  void trasparenteRnderbeschneiden1Click();
+  // The [Selection] colour n (1, 2: selections; 3, 4: a floating paste) and the [Selektion] corner radius.
+  uint32_t SelectionColor(int n) const;
+  int RundeckRadius() const;
+  TIEMask SelShape;  // the shape of the last copy or cut (empty: none)
+  vcl::TAdvGlowButton *Select_AdvGlowButton = nullptr, *Lasso_AdvGlowButton = nullptr,
+                      *Zauberstab_AdvGlowButton = nullptr, *Copy_AdvGlowButton = nullptr,
+                      *CutSel_AdvGlowButton = nullptr, *Paste_AdvGlowMenuButton = nullptr,
+                      *CutTo_AdvGlowButton = nullptr;
+private:
+  bool selectionToolStart();
+  void showSelectionLook(TImageEnVect* v);
+  void fillSelection(bool foreground);
+  bool copySelection(bool cut);
+  bool copyOkRunning_ = false;
+public:
+  // ==== end of selection and clipboard ====
   // Selects the whole bitmap of Img's current layer; the outline stays hidden
   // while "Auswahl Anzeige ausblenden" is ticked. (The selection commands
   // build on it; until then this is all it does.)
@@ -494,18 +542,14 @@ public:
   void Loaded();
   void Hilfe_InhaltClick();
   void ProgrammLinkClick();
-  void Cutto_AdvGlowButtonClick() {}
   void Glow_AdvGlowButtonClick() {}
   void QuickMask_AdvGlowButtonClick() {}
   void Standard_AdvGlowButtonClick() {}
-  void Zauberstab_AdvGlowButtonMouseDown() {}
-  void Rundeck1Click() {}
   void allObjdelete1Click() {}
   void SetHelpLines() {}
   void ReSetHelpLines() {}
   void ExHelpLinesView() {}
   void SetTxtLyrToolbar(int) {}
-  void PasteintonewimageClick() {}
   void BenutzerdefiniertClick() {}
   void RawReset_AdvGlowButtonClick() {}
   void Videosanzeigen1Click() {}

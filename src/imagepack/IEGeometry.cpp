@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imagepack/IEParallel.h"
+#include "imagepack/TIELayer.h"
 
 namespace {
 
@@ -284,4 +285,28 @@ TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& c) {
   const int dy = c.v == ievTop ? 0 : (c.v == ievCenter ? (nh - src.Height()) / 2 : nh - src.Height());
   out.CopyRect(src, src.Rect(), dx, dy);
   return out;
+}
+
+bool IECropLayersToFrame(TIELayerList& layers, const QRect& frame) {
+  if (frame.isEmpty() || frame.width() > 30000 || frame.height() > 30000) return false;
+  TIELayer& bg = layers[0];
+  const TIEBitmap& old = bg.Bitmap();
+  TIEBitmap out(frame.width(), frame.height());
+  out.Fill(TRGB{255, 255, 255});
+  out.FillAlpha(0);
+  const QRect from = frame.translated(-bg.PosX, -bg.PosY).intersected(QRect(0, 0, old.Width(), old.Height()));
+  if (!from.isEmpty()) {
+    out.CopyRect(old, from, from.x() - (frame.x() - bg.PosX), from.y() - (frame.y() - bg.PosY));
+    if (!old.HasAlphaChannel())
+      for (int y = 0; y < from.height(); ++y)
+        std::fill_n(out.AlphaScanLine(from.y() - (frame.y() - bg.PosY) + y) + (from.x() - (frame.x() - bg.PosX)),
+                    from.width(), uint8_t(255));
+  }
+  bg.SetBitmap(out, true);
+  bg.PosX = bg.PosY = 0;
+  for (int i = 1; i < layers.LayersCount(); ++i) {
+    layers[i].PosX -= frame.x();
+    layers[i].PosY -= frame.y();
+  }
+  return true;
 }

@@ -37,3 +37,11 @@ struct TIECanvas {
 // the fill; growing adds margins, shrinking cuts. An empty canvas size gives
 // an empty picture.
 TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& canvas);
+
+class TIELayerList;
+// Crops a layered picture to frame (picture coordinates; it may reach beyond
+// the picture): the background becomes the frame's size and is transparent
+// where the frame lies outside the old picture; the other layers keep their
+// place on screen. False (nothing changed) for an empty frame or a side above
+// 30,000 pixels.
+bool IECropLayersToFrame(TIELayerList& layers, const QRect& frame);

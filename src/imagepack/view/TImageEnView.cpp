@@ -792,6 +792,15 @@ void TImageEnView::paintOverlays(QPainter& p) {
     for (int g = 0; g < 8; ++g)
       if ((mouseInteractLayers_ & mlResizeLayers) || g % 2 == 0) paintGrip(p, pts[g], layerGrips_);
   }
+  // The crop frame: dashes over a dimmed outside.
+  if ((mouseInteract_ & miCropTool) && !cropFrame_.isEmpty()) {
+    const QRectF fr = geo_.Bmp2Scr(QRectF(cropFrame_));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(fr);
+    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    p.drawRect(fr);
+  }
   // Selection outline: white under black dashes that march with the timer.
   if (sel_.Selected() && visibleSelection_) {
     QTransform t;
@@ -800,9 +809,10 @@ void TImageEnView::paintOverlays(QPainter& p) {
     t.translate(selMoveOffset_.x(), selMoveOffset_.y());
     const QPainterPath path = t.map(sel_.Outline());
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 1));
+    auto colour = [](uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    p.setPen(QPen(colour(selColor1_), 1));
     p.drawPath(path);
-    QPen dash(Qt::black, 1, Qt::CustomDashLine);
+    QPen dash(colour(selColor2_), 1, Qt::CustomDashLine);
     dash.setDashPattern({4, 4});
     dash.setDashOffset(antsOffset_);
     p.setPen(dash);
@@ -843,7 +853,20 @@ void TImageEnView::paintOverlays(QPainter& p) {
 
 // ---- Mouse ------------------------------------------------------------------------------------
 
+void TImageEnView::SetCropFrame(const QRect& r) {
+  cropFrame_ = r;
+  repaintOverlays();
+}
+
+void TImageEnView::SetSelectionColors(uint32_t line, uint32_t dashes) {
+  selColor1_ = line;
+  selColor2_ = dashes;
+  repaintOverlays();
+}
+
 TIESelOp TImageEnView::modeFor(Qt::KeyboardModifiers m) const {
+  if (shiftLock_ == iessShift_AddToSel) return iespAdd;
+  if (shiftLock_ == iessCtrl_SubFromSel) return iespSubtract;
   if (m & Qt::ShiftModifier) return iespAdd;
   if (m & Qt::ControlModifier) return iespSubtract;
   return iespReplace;
@@ -851,8 +874,16 @@ TIESelOp TImageEnView::modeFor(Qt::KeyboardModifiers m) const {
 
 QRect TImageEnView::dragRectBmp() const {
   const QPointF a = pressBmp_, b = toBmp(lastScr_);
-  const int x0 = int(std::floor(std::min(a.x(), b.x()))), y0 = int(std::floor(std::min(a.y(), b.y())));
-  const int x1 = int(std::floor(std::max(a.x(), b.x()))), y1 = int(std::floor(std::max(a.y(), b.y())));
+  int x0 = int(std::floor(std::min(a.x(), b.x()))), y0 = int(std::floor(std::min(a.y(), b.y())));
+  int x1 = int(std::floor(std::max(a.x(), b.x()))), y1 = int(std::floor(std::max(a.y(), b.y())));
+  if (forceAlt_) {
+    // Equal sides, growing from the press point towards the pointer.
+    const int side = std::max(x1 - x0, y1 - y0);
+    if (b.x() < a.x()) x0 = x1 - side;
+    else x1 = x0 + side;
+    if (b.y() < a.y()) y0 = y1 - side;
+    else y1 = y0 + side;
+  }
   return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));  // the pixel under the release point is not included
 }
 
@@ -944,6 +975,11 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
   }
   if (mouseInteract_ & miSelectZoom) {
     drag_ = Drag::ZoomRect;
+    return;
+  }
+  if (mouseInteract_ & miCropTool) {
+    drag_ = Drag::CropFrame;
+    cropFrame_ = QRect();
     return;
   }
   if (mouseInteract_ & miSelectMagicWand) {
@@ -1084,6 +1120,15 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
     case Drag::LayerRotate:
       dragLayerRotate(s);
       break;
+    case Drag::CropFrame: {
+      // Not held to the picture: a frame beyond its edges adds a border.
+      const QPoint a(int(std::floor(pressBmp_.x())), int(std::floor(pressBmp_.y())));
+      const QPoint c(int(std::floor(b.x())), int(std::floor(b.y())));
+      cropFrame_ = QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
+                         QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
+      repaintOverlays();
+      break;
+    }
   }
 }
 
@@ -1184,6 +1229,11 @@ void TImageEnView::mouseReleaseEvent(QMouseEvent* e) {
   const Drag d = drag_;
   drag_ = Drag::None;
   switch (d) {
+    case Drag::CropFrame:
+      // A click without a drag leaves no frame.
+      if (!moved_) cropFrame_ = QRect();
+      repaintOverlays();
+      break;
     case Drag::SelRect:
     case Drag::SelEllipse:
       if (!moved_) {

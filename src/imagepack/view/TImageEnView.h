@@ -121,8 +121,14 @@ public:
   TIEMouseInteractLayers MouseInteractLayers() const { return mouseInteractLayers_; }
   void SetMouseInteractLayers(TIEMouseInteractLayers m);
   // Alt forced on: layer resizing keeps the aspect ratio without the key.
+  // Alt held for good: layers resize keeping their aspect, selections are drawn square (or round).
   bool ForceALTkey() const { return forceAlt_; }
   void SetForceALTkey(bool b) { forceAlt_ = b; }
+  // A modifier held for good while selections are drawn: every new shape adds
+  // to (iessShift_AddToSel) or subtracts from (iessCtrl_SubFromSel) the selection.
+  enum TIEShiftKeyLock { iessNone = 0, iessShift_AddToSel, iessCtrl_SubFromSel };
+  TIEShiftKeyLock ShiftKeyLock() const { return shiftLock_; }
+  void SetShiftKeyLock(TIEShiftKeyLock l) { shiftLock_ = l; }
   TIEGripStyle& LayersGripStyle() { return layerGrips_; }
   const TIEGripStyle& LayersGripStyle() const { return layerGrips_; }
   TIEGripStyle& SelectionGripStyle() { return selGrips_; }
@@ -161,10 +167,20 @@ public:
   // drops the drawn shape's grips, repaints and fires OnSelectionChange.
   TIEMask& SelectionPlane() { return sel_.Mask(); }
   void SelectionRestored();
+  // The outline's two colours (0x00BBGGRR): the line and its marching dashes.
+  void SetSelectionColors(uint32_t line, uint32_t dashes);
+  uint32_t SelColor1() const { return selColor1_; }
+  uint32_t SelColor2() const { return selColor2_; }
   bool VisibleSelection() const { return visibleSelection_; }
   void ShowSelection() { setVisibleSelection(true); }
   void HideSelection() { setVisibleSelection(false); }
   void RestartAnts();  // marching-ant timer follows iesoAnimated and visibility
+
+  // ---- Crop frame (interaction miCropTool) ----
+  // The frame the user dragged, in picture coordinates; it may reach beyond
+  // the picture on any side. Empty: none dragged since the tool was armed.
+  QRect CropFrame() const { return cropFrame_; }
+  void SetCropFrame(const QRect& r);
 
   int MagicWandTolerance() const { return wand_.tolerance; }
   void SetMagicWandTolerance(int t) { wand_.tolerance = std::max(0, t); }
@@ -241,7 +257,8 @@ protected:
   void repaintOverlays();      // only the overlays changed
 
 private:
-  enum class Drag { None, Scroll, ZoomRect, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize, LayerRotate };
+  enum class Drag { None, Scroll, ZoomRect, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize,
+                    LayerRotate, CropFrame };
 
   void syncGeometry();
   void syncScrollBars();
@@ -315,6 +332,9 @@ private:
   TIESelectionOptions selOptions_ = iesoSizeable | iesoMoveable | iesoCanScroll | iesoAnimated;
   TIEGripStyle layerGrips_, selGrips_;
   bool forceAlt_ = false;
+  QRect cropFrame_;
+  TIEShiftKeyLock shiftLock_ = iessNone;
+  uint32_t selColor1_ = 0xFFFFFF, selColor2_ = 0x000000;
   int rubberTool_ = 0, rubberWidth_ = 1;
   QRect rubberRect_;
   uint32_t rubberColor_ = 0;
