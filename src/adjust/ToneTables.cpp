@@ -22,24 +22,30 @@ bool ApplyToneTables(const TIEBitmap& from, TIEBitmap& to, const TIEChannelTable
   // the band helper made our own before the bands start.
   const bool same = &from == &to;
   ie::ParallelRows(to, r.height(), [&](int y0, int y1) {
-    bool up = false, down = false;
+    // The flags are or-ed without branches: the loop stays one pass of loads,
+    // look-ups and stores.
+    unsigned up = 0, down = 0;
+    const uint8_t *tb = tables.B.data(), *tg = tables.G.data(), *tr = tables.R.data();
     for (int y = r.top() + y0; y < r.top() + y1; ++y) {
-      const TRGB* s = same ? to.PPixels_ie24RGB(r.left(), y) : from.PPixels_ie24RGB(r.left(), y);
-      TRGB* d = to.PPixels_ie24RGB(r.left(), y);
-      const uint8_t* cov = masked ? selection->ScanLine(y) : nullptr;
-      for (int x = 0; x < r.width(); ++x) {
-        const TRGB p = s[x];
-        const uint8_t R = tables.R[p.r], G = tables.G[p.g], B = tables.B[p.b];
-        if (p.r < R || p.g < G || p.b < B) up = true;
-        if (R < p.r || G < p.g || B < p.b) down = true;
-        const TRGB mapped{B, G, R};
-        if (!cov) {
-          d[x] = mapped;
-          continue;
+      const uint8_t* s = reinterpret_cast<const uint8_t*>(same ? to.PPixels_ie24RGB(r.left(), y)
+                                                                : from.PPixels_ie24RGB(r.left(), y));
+      uint8_t* d = reinterpret_cast<uint8_t*>(to.PPixels_ie24RGB(r.left(), y));
+      const uint8_t* cov = masked ? selection->ScanLine(y) + r.left() : nullptr;
+      for (int x = 0; x < r.width(); ++x, s += 3, d += 3) {
+        const uint8_t b = s[0], g = s[1], rr = s[2];
+        const uint8_t B = tb[b], G = tg[g], R = tr[rr];
+        up |= unsigned(B > b) | unsigned(G > g) | unsigned(R > rr);
+        down |= unsigned(B < b) | unsigned(G < g) | unsigned(R < rr);
+        if (!cov || cov[x] == 255) {
+          d[0] = B;
+          d[1] = G;
+          d[2] = R;
+        } else if (cov[x]) {
+          const int k = cov[x];
+          d[0] = IEMix255(d[0], B, k);
+          d[1] = IEMix255(d[1], G, k);
+          d[2] = IEMix255(d[2], R, k);
         }
-        const int k = cov[r.left() + x];
-        if (k == 255) d[x] = mapped;
-        else if (k) d[x] = IEMix255(d[x], mapped, k);
       }
     }
     if (up) raised = true;

@@ -19,6 +19,7 @@
 #include "app/Language.h"
 #include "layers/LayerDialogs.h"
 #include "views/Acquire.h"
+#include "views/Capture.h"
 #include "views/ToolbarLook.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
@@ -28,6 +29,7 @@
 #include "tools/ToolState.h"
 
 class QDialog;
+class QLabel;
 class QMdiArea;
 class THistogramBox;
 class TImageEnView;
@@ -537,9 +539,28 @@ public:
   void Durchmesser_Array();
   void EllipseBrush_AdvOfficeCheckBoxClick();
   void QuadratBrush_AdvOfficeCheckBoxClick();
-  void Capture_ButtonClick();
-  void Capture_Click();
+  // ---- screen capture (MainWindow_capture.cpp) ----
+  void Capture_ButtonClick();  // "Snap Start": capture mode
+  void Capture_Click();        // hot key and tray: desktop or area by the set-up
   void Loaded();
+  void Snap_Desk_ToolButtonClick(QObject* sender);  // one capture, its kind by the control
+  void Setup_ButtonClick();
+  void HotKeyPressed();
+  void HotKeyChanged(int choice);  // the set-up's choice: status text and menu caption
+  bool RegisterHotKey();
+  void ShowHotKeyChoice();
+  void WireCaptureSetup();
+  TIEBitmap SnapBitmap;  // the last capture
+  int SnapDeskCount = 0;
+  std::unique_ptr<capture::TGlobalHotKey> HotKey;
+  // ---- the desktop recorder (MainWindow_recorder.cpp) ----
+  void AVI_ToolButtonClick();  // "Record": show the recorder, or stop its recording
+  void Rec_TimerTimer();       // the LED blinks while the recorder records
+  void WireRecorder();
+  void SetRecordLed(bool on);
+  QLabel* Record_LED = nullptr;
+  bool RecordLedOn = false;
+  vcl::TTimer* Rec_Timer = nullptr;
   void Hilfe_InhaltClick();
   void ProgrammLinkClick();
   void Glow_AdvGlowButtonClick() {}
@@ -684,6 +705,10 @@ public:
   bool Scanning = false;              // a transfer runs
 private:
   void buildScanCommands();
+  void buildCaptureCommands();
+  void buildRecorderCommands();
+  // One capture into a new document "SnapDesk_" + count; quiet: no message on failure.
+  TMDIChild* captureInto(capture::TKind kind, bool quiet);
   bool sourceChosen() const;
   TMDIChild* makeScanDocument(const QString& Name, const TIEBitmap& picture);
   void showScanStatus();
@@ -973,6 +998,7 @@ public:
   void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
   void Paintingeasy1Click(QObject* Sender);       // step "Painting_easy"
   void Stiftzeichnungeasy1Click(QObject* Sender); // step "PencilSketch"
+  void StiftzeichnungPro1Click(QObject* Sender);  // step "PencilPro", the dialog's picture
   void Vintage1Click(QObject* Sender);            // step "Vintage pur", the document flattened
   void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
 private:
@@ -996,6 +1022,7 @@ public:
   void KontrastKorrektur1Click(QObject* Sender);
   void MitteltonKorrektur1Click(QObject* Sender);
   void Histogramm_ToolButtonClick(QObject* Sender);
+  void Curves_ToolButtonClick(QObject* Sender);
 private:
   void buildToneCommands();
 public:
@@ -1028,6 +1055,9 @@ public:
   vcl::TAdvGlowButton *New_AdvGlowButton = nullptr, *Open_AdvGlowButton = nullptr,
                       *Save_AdvGlowButton = nullptr, *Print_AdvGlowButton = nullptr,
                       *Capture_AdvGlowButton = nullptr, *Clip_AdvGlowButton = nullptr,
+                      *Record_AdvGlowButton = nullptr, *DualDesktop_AdvGlowButton = nullptr, *Desktop_AdvGlowButton = nullptr,
+                      *Area_AdvGlowButton = nullptr, *AktiveForm_AdvGlowButton = nullptr,
+                      *Object_AdvGlowButton = nullptr, *Polygon_AdvGlowButton = nullptr,
                       *Twain_AdvGlowButton = nullptr, *Move_AdvGlowButton = nullptr,
                       *Standard_AdvGlowButton = nullptr, *Glow_AdvGlowButton = nullptr,
                       *LyrsMove_AdvGlowButton = nullptr, *Operation_AdvGlowButton = nullptr,
@@ -1084,11 +1114,13 @@ public:
   QMenu *datei2 = nullptr, *Ansicht = nullptr, *Toolbars2 = nullptr, *Form_Style = nullptr,
         *Programm_Style2 = nullptr, *PS_Plugin_Menu = nullptr, *Hilfe = nullptr, *Kontrast_AdvPopupMenu = nullptr,
         *Auswahl = nullptr, *AdvStyle_PopupMenu = nullptr, *Layer_Menu = nullptr,
-        *Sprache2 = nullptr;
+        *Sprache2 = nullptr, *Schnappschuss1 = nullptr;
   QList<QAction*> DateiItems;  // the File menu's items by position (recent files at 26..30)
   vcl::TMenuItem *Exit2 = nullptr, *UndoLimit2 = nullptr, *CursoralsKreuz2 = nullptr,
                  *CursorKoordanzeigen2 = nullptr, *LinkimStartmenue2 = nullptr, *ProgrammLink = nullptr,
-                 *Scan2 = nullptr, *CaptureNow2 = nullptr, *DateiToolbar = nullptr, *Snaptoolbar1 = nullptr,
+                 *Scan2 = nullptr, *CaptureNow2 = nullptr, *Bildschirmkopie1 = nullptr,
+                 *Setup4 = nullptr, *SnapDualDesktop2 = nullptr, *SnapDesktop2 = nullptr, *SnapBereich2 = nullptr,
+                 *Snapaktive2 = nullptr, *SnapObjekt2 = nullptr, *SnapPolygon2 = nullptr, *AviVideoDesktop1 = nullptr, *DateiToolbar = nullptr, *Snaptoolbar1 = nullptr,
                  *Filtertoolbar1 = nullptr, *ZoomToolbar1 = nullptr, *UndoToolbar1 = nullptr,
                  *Objecttoolbar1 = nullptr, *FormatToolbar1 = nullptr, *WerkzeugToolbar1 = nullptr,
                  *ColorToolbar = nullptr, *PictureToolbar1 = nullptr, *Tifftoolbar1 = nullptr,

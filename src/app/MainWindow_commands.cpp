@@ -74,7 +74,8 @@ const std::vector<TCommandRow> kRows = {
     // Its caption names the capture hot key (set from the settings).
     {.kind = kItem, .name = "CaptureNow2", .parent = "datei2", .caption = "Kopie mit Alt_F1",
      CALL(Capture_ButtonClick), .flags = cfNoText, .slot = &TForm1::CaptureNow2},
-    {.kind = kItem, .name = "Bildschirmkopie1", .parent = "datei2", .caption = "Bildschirmkopie", .tag = 131},
+    {.kind = kItem, .name = "Bildschirmkopie1", .parent = "datei2", .caption = "Bildschirmkopie", .tag = 131,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::Bildschirmkopie1},
     SEPARATOR("datei2"),
     {.kind = kItem, .name = "Browser1", .parent = "datei2", .caption = "Bildbrowser", .tag = 1413, .shortcut = "Ctrl+B",
      CALL(Thumbnail_AdvGlowButtonMouseDown), .icon = "folder-pictures"},
@@ -281,7 +282,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Stiftzeichnungeasy1", .parent = "Malen_Menu", .caption = "Stiftzeichnung easy",
      .tag = 4063, CALL(Stiftzeichnungeasy1Click, sender)},
     {.kind = kItem, .name = "StiftzeichnungPro1", .parent = "Malen_Menu", .caption = "Stiftzeichnung Pro",
-     .tag = 4064},
+     .tag = 4064, CALL(StiftzeichnungPro1Click, sender)},
     {.kind = kItem, .name = "Vintage1", .parent = "Malen_Menu", .caption = "Vintage pur", .tag = 4065,
      CALL(Vintage1Click, sender)},
     {.kind = kItem, .name = "BleachBypass1", .parent = "Malen_Menu", .caption = "Bleach Bypass", .tag = 4066,
@@ -300,6 +301,8 @@ const std::vector<TCommandRow> kRows = {
      .tag = 1705, CALL(MitteltonKorrektur1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "ShowHistogram2", .parent = "Farbe_Menu", .caption = "zeige Histogramm", .tag = 1706,
      CALL(Histogramm_ToolButtonClick, sender), .rules = E | D},
+    {.kind = kItem, .name = "Gradationskurven2", .parent = "Farbe_Menu", .caption = "Gradationskurven", .tag = 1708,
+     CALL(Curves_ToolButtonClick, sender), .rules = E | D},
     // The layer commands fill this menu.
     // ---- Tools: the painting tools; the brush variants are twins of the brush button's drop-down ----
     {.kind = kMenu, .name = "Werkzeuge1", .caption = "Werkzeuge", .tag = 786, .rules = E | D, .slot = &TForm1::Werkzeuge1},
@@ -547,6 +550,27 @@ const std::vector<TCommandRow> kRows = {
      .slot = &TForm1::Customize_Toolbarstyle},
 
     // ---- Plug-in menu: its fixed items; the plug-ins follow at start ----
+    // ---- Capture menu ----
+    {.kind = kMenu, .name = "Schnappschuss1", .caption = "&Schnappschuß", .tag = 4045, .slot = &TForm1::Schnappschuss1},
+    {.kind = kItem, .name = "Setup4", .parent = "Schnappschuss1", .caption = "Snap Setup", .tag = 130,
+     CALL(Setup_ButtonClick), .slot = &TForm1::Setup4},
+    SEPARATOR("Schnappschuss1"),
+    {.kind = kItem, .name = "SnapDualDesktop2", .parent = "Schnappschuss1", .caption = "Desktop aller Monitore einfangen",
+     .tag = 192, CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapDualDesktop2},
+    {.kind = kItem, .name = "SnapDesktop2", .parent = "Schnappschuss1", .caption = "Desktop einfangen", .tag = 131,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapDesktop2},
+    {.kind = kItem, .name = "SnapBereich2", .parent = "Schnappschuss1", .caption = "Bereich einfangen", .tag = 132,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapBereich2},
+    {.kind = kItem, .name = "Snapaktive2", .parent = "Schnappschuss1", .caption = "aktives Fenster einfangen", .tag = 133,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::Snapaktive2},
+    {.kind = kItem, .name = "SnapObjekt2", .parent = "Schnappschuss1", .caption = "Objekt einfangen", .tag = 134,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapObjekt2},
+    {.kind = kItem, .name = "SnapPolygon2", .parent = "Schnappschuss1", .caption = "Polygon einfangen", .tag = 135,
+     CALL(Snap_Desk_ToolButtonClick, sender), .slot = &TForm1::SnapPolygon2},
+    SEPARATOR("Schnappschuss1"),
+    {.kind = kItem, .name = "AviVideoDesktop1", .parent = "Schnappschuss1", .caption = "Avi Video Desktop", .tag = 4046,
+     CALL(AVI_ToolButtonClick), .slot = &TForm1::AviVideoDesktop1},
+
     {.kind = kMenu, .name = "PS_Plugin_Menu", .caption = "PS_Plugins", .tag = -1, .rules = E | D,
      .flags = cfDisabled | cfNoText, .slot = &TForm1::PS_Plugin_Menu},
     // Enabled once a plug-in has run.
@@ -640,6 +664,26 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Capture_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Snap", .tag = 1449,
      CALL(Capture_ButtonClick), .icon = "applets-screenshooter", .hint = "Bildschirmkopie", .imageIndex = 0,
      .slot = &TForm1::Capture_AdvGlowButton},
+    // Its hint says whether a recording runs (the recorder sets it).
+    {.kind = kButton, .name = "Record_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Record", .tag = 4047,
+     CALL(AVI_ToolButtonClick), .icon = "media-record", .hint = "Bildschirm als Video aufnehmen",
+     .slot = &TForm1::Record_AdvGlowButton},
+    // The capture kind follows the button (TForm1::Snap_Desk_ToolButtonClick).
+    {.kind = kButton, .name = "DualDesktop_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Dual_Desktop",
+     .tag = 192, CALL(Snap_Desk_ToolButtonClick, sender), .flags = cfNoText, .hint = "Desktop aller Monitore einfangen",
+     .slot = &TForm1::DualDesktop_AdvGlowButton},
+    {.kind = kButton, .name = "Desktop_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Desktop", .tag = 280,
+     CALL(Snap_Desk_ToolButtonClick, sender), .icon = "video-display", .hint = "Desktop einfangen",
+     .slot = &TForm1::Desktop_AdvGlowButton},
+    {.kind = kButton, .name = "Area_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Area", .tag = 281,
+     CALL(Snap_Desk_ToolButtonClick, sender), .hint = "Bereich einfangen", .slot = &TForm1::Area_AdvGlowButton},
+    {.kind = kButton, .name = "AktiveForm_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "aktive Form",
+     .tag = 282, CALL(Snap_Desk_ToolButtonClick, sender), .hint = "aktives Fenster einfangen",
+     .slot = &TForm1::AktiveForm_AdvGlowButton},
+    {.kind = kButton, .name = "Object_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Object", .tag = 283,
+     CALL(Snap_Desk_ToolButtonClick, sender), .hint = "Objekt einfangen", .slot = &TForm1::Object_AdvGlowButton},
+    {.kind = kButton, .name = "Polygon_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Polygon", .tag = 284,
+     CALL(Snap_Desk_ToolButtonClick, sender), .hint = "Polygon einfangen", .slot = &TForm1::Polygon_AdvGlowButton},
 
     {.kind = kToolBar, .name = "Filter_AdvToolBar", .caption = "Filter", .rules = E | D | L,
      .flags = cfNoText | cfBreakBefore, .slot = &TForm1::Filter_AdvToolBar},
@@ -663,7 +707,9 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
      .tag = 4044, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
     {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
-     .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .rules = E | D, .hint = "Histogramm anzeigen"},
+     .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .hint = "Histogramm anzeigen"},
+    {.kind = kButton, .name = "Curves_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Kurven",
+     .tag = 1709, CALL(Curves_ToolButtonClick, sender), .rules = E | D, .hint = "Gradationskurven"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},

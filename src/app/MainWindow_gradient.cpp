@@ -28,7 +28,7 @@ void applyGradientFill(TForm1* f, dispatch::TBranchContext& c) {
   if (!g || !doc) return;
   TImageEnVect* view = doc->ImageEnVect;
   const bool sel = view->Selected();
-  const TIELayer& grad = g->Gradient_ImageEnView->LayerList().CurrentLayer();
+  const TIELayer& grad = g->Gradient_ImageEnView()->LayerList().CurrentLayer();
   if (g->Alpha_CheckBox->Checked()) {
     // Into the layer's own alpha channel, as a step of its own: the action
     // layer and the step made before the dialog go.
@@ -72,6 +72,14 @@ void TForm1::buildGradientCommands() {
   gradient::THooks& h = gradient::Hooks();
   h.GermanInterface = [] { return LangOffset == app::kGermanOffset; };
   h.ApplyLanguage = [this](QWidget* w) { Set_Akt_Sprache(w); };
+
+  // The windows of the palette's fill and adjustment slots.
+  lyrslots::RegisterWindow(QStringLiteral("TGradientForm"),
+                           [](QWidget* owner) -> TLyrSettingWindow* { return new TGradientForm(owner); });
+  lyrslots::RegisterWindow(QStringLiteral("TVollTonFarbeForm"),
+                           [](QWidget* owner) -> TLyrSettingWindow* { return new TVollTonFarbeForm(owner); });
+  lyrslots::RegisterWindow(QStringLiteral("TMusterForm"),
+                           [](QWidget* owner) -> TLyrSettingWindow* { return new TMusterForm(owner); });
 
   auto factory = [](QWidget* owner) -> QDialog* { return new TGradientForm(owner); };
   dispatch::TBranchHooks fill;
@@ -127,7 +135,7 @@ void TForm1::buildGradientCommands() {
     auto* m = qobject_cast<TMusterForm*>(c.dialog);
     if (!m || !c.doc) return;
     // The action layer takes the result layer whole (its name comes along).
-    const TIELayerList& prev = m->ImageEnView1->LayerList();
+    const TIELayerList& prev = m->ImageEnView1()->LayerList();
     if (prev.LayersCurrent() == 0) return;
     TIELayer& layer = c.doc->Layers().CurrentLayer();
     const int x = layer.PosX, y = layer.PosY;

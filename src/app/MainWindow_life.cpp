@@ -87,6 +87,8 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildGradientCommands();
   buildToneCommands();
   buildScanCommands();
+  buildCaptureCommands();
+  buildRecorderCommands();
   buildLayerCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
@@ -217,8 +219,8 @@ void TForm1::FormCreate() {
 
   // Recent files: a caption whose file is gone stays visible but disabled.
   ShowRecentFiles();
-  CaptureNow2->setText(VKIndex < 12 ? QStringLiteral("Kopie mit Alt_F%1").arg(VKIndex + 1)
-                                    : QStringLiteral("Capture with Ctrl_F%1").arg(VKIndex - 11));
+  RegisterHotKey();
+  ShowHotKeyChoice();
   if (!Args.isEmpty() && Args.first().toUpper() == QLatin1String("/C")) snap = true;
 
   freistellen = imgrubber = pendraw = filldraw = clone = layerbrushdraw = brushdraw = magicbrushdraw = spraydraw =
@@ -362,7 +364,7 @@ void TForm1::FormActivate() {
     NewIni = false;
     if (!vcl::TStyleManager::IsPlain(StyleName)) Carbon1Click(this);
   }
-  if (snap && Setup_Form) Setup_Form->Timer1->SetEnabled(true);
+  if (snap && Setup_Form) Setup_Form->StartTimer(true);
   Datei_AdvToolBar->setEnabled(true);
   Snap_AdvToolBar->setEnabled(true);
 }
@@ -558,7 +560,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
           LeftClickSeen = true;
           RightClickOnDocument = false;
           // A running desktop recording draws the click at once.
-          if (Desktop_AVI_Form && Desktop_AVI_Form->Record_Timer->Enabled()) Desktop_AVI_Form->Record_Timer->Fire();
+          if (Desktop_AVI_Form) Desktop_AVI_Form->HookClick();
         } else if (m->button() == Qt::RightButton && RightPressArmsRepeat(w)) {
           RightClickOnDocument = true;
         }

@@ -13,6 +13,7 @@
 #include "filters/Bleach_Bypass.h"
 #include "filters/Nearest_Color.h"
 #include "filters/PencilSketch.h"
+#include "filters/Pencilmain.h"
 #include "filters/PicturePaint_unit.h"
 #include "filters/Vintage.h"
 #include "imagepack/TIEEditScope.h"
@@ -99,6 +100,21 @@ void TForm1::Stiftzeichnungeasy1Click(QObject* Sender) {
   const TIEPencilSketchParams p = dlg->d->Values();
   applyOnActionLayer(Sender, QStringLiteral("PencilSketch"),
                      [&](TIEBitmap& b) { IEPencilSketch(b, p, [this](int v) { Set_Progressbar1(v); }); });
+}
+
+void TForm1::StiftzeichnungPro1Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(Sender, true);
+  if (!ActiveChild || !ActiveChild->Layers().CurrentLayer().IsImageLayer()) return;
+  TOwnedDialog<TPencil_Form> dlg(this);
+  akt_sprache();
+  dlg.d->SetPicture(ActiveChild->Layers().CurrentLayer().Bitmap());
+  if (!dlg.Ok()) return;
+  const TIEBitmap result = dlg.d->Picture();
+  applyOnActionLayer(Sender, QStringLiteral("PencilPro"), [&](TIEBitmap& b) {
+    // The action layer of a selection is smaller than the dialog's copy.
+    if (b.Width() == result.Width() && b.Height() == result.Height()) b = result;
+  });
 }
 
 void TForm1::Vintage1Click(QObject* Sender) {

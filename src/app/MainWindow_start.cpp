@@ -166,7 +166,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       {"TSnap_Form", make(Snap_Form), 10, nullptr},
       {"TLayerName_Form", {}, 15, "Fill_Form"},
       {"TFill_Form", make(Fill_Form), 20, "DektopAVI_Form"},
-      {"TDesktop_AVI_Form", make(Desktop_AVI_Form), 25, "Lade AVI_Form..."},
+      {"TDesktop_AVI_Form", make(Desktop_AVI_Form), 25, "Lade AVI_Form...", [form] { form->WireRecorder(); }},
       {"Tffplay", make(ffplay), -1, nullptr},
       {"TLupe_Form", make(Lupe_Form), -1, nullptr},
       {"TZoomProp_Form", make(ZoomProp_Form), 30, "Progress_Form"},
@@ -176,13 +176,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       {"TText_Form", make(Text_Form), 55, "Mask_Form"},
       {"TMaskForm", {}, -1, nullptr},
       {"TSetup_Form", make(Setup_Form), 60, "Thumbnail_Form",
-       [form] {
-         Setup_Form->SnapWanted = [form] { return form->snap; };
-         Setup_Form->EnterCaptureMode = [form] {
-           form->Guarded("Capture_ButtonClick", [form] { form->Capture_ButtonClick(); });
-         };
-         Setup_Form->CaptureNow = [form] { form->Guarded("Capture_Click", [form] { form->Capture_Click(); }); };
-       }},
+       [form] { form->WireCaptureSetup(); }},
       {"TThumbnail_form", make(Thumbnail_form), 65, "TW_Form", [form] { form->ConnectBrowser(); }},
       {"TTW_Form", make(TW_Form), 70, "Print_Forms"},
       {"TPrint_form", make(Print_form), 75, nullptr},

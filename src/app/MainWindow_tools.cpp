@@ -295,24 +295,6 @@ void TForm1::HSVBox1Change(QObject* sender) {
 }
 
 
-void TForm1::Loaded() {
-  // Capture mode: the window hides and waits for the capture command.
-  hide();
-  factive = true;
-}
-
-void TForm1::Capture_ButtonClick() {
-  // The set-up's timer calls back here once it has hidden itself; it is started only once.
-  const bool wasArmed = factive;
-  Loaded();
-  if (!wasArmed && Setup_Form) Setup_Form->Timer1->SetEnabled(true);
-}
-
-void TForm1::Capture_Click() {
-  if (!factive || isVisible()) return;
-  qCInfo(lcTools) << "screen capture requested";
-}
-
 void TForm1::OpenHelpPage(const QString& topic) {
   if (!platform::OpenHelp(topic))
     StatusBar1->SetPanelText(0, german ? QStringLiteral("Die Hilfeseite konnte nicht geöffnet werden.")

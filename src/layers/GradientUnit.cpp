@@ -302,18 +302,18 @@ void TGradientForm::buildControls() {
   connect(Tr_AdvRangeSlider, &vcl::TAdvRangeSlider::Changed, this,
           [this](vcl::TAdvRangeSlider::TThumb t) { rampChanged(t); });
 
-  Source_ImageEnView = new TImageEnView(this);
-  Source_ImageEnView->setObjectName(QStringLiteral("Source_ImageEnView"));
-  Source_ImageEnView->hide();
-  Gradient_ImageEnView = new TImageEnView(this);
-  Gradient_ImageEnView->setObjectName(QStringLiteral("Gradient_ImageEnView"));
-  Gradient_ImageEnView->setGeometry(8, 214, 580, 350);
-  Gradient_ImageEnView->OnDblClick = [this] {
+  SourceView_ = new TImageEnView(this);
+  Source_ImageEnView()->setObjectName(QStringLiteral("Source_ImageEnView"));
+  Source_ImageEnView()->hide();
+  GradientView_ = new TImageEnView(this);
+  Gradient_ImageEnView()->setObjectName(QStringLiteral("Gradient_ImageEnView"));
+  Gradient_ImageEnView()->setGeometry(8, 214, 580, 350);
+  Gradient_ImageEnView()->OnDblClick = [this] {
     // Fits the picture to the view's width.
-    const int w = Gradient_ImageEnView->LayerList().Width();
-    if (w > 0) Gradient_ImageEnView->SetZoom(100.0 * Gradient_ImageEnView->viewport()->width() / w);
+    const int w = Gradient_ImageEnView()->LayerList().Width();
+    if (w > 0) Gradient_ImageEnView()->SetZoom(100.0 * Gradient_ImageEnView()->viewport()->width() / w);
   };
-  previewProc_.Attach(&Gradient_ImageEnView->LayerList(), &Gradient_ImageEnView->SelectionPlane());
+  previewProc_.Attach(&Gradient_ImageEnView()->LayerList(), &Gradient_ImageEnView()->SelectionPlane());
   previewProc_.SetUndoLimit(1);
 
   ImageEnMView1 = new TImageEnMView(this);
@@ -374,7 +374,13 @@ void TGradientForm::FormClosing() {
 bool TGradientForm::MapMode() const { return windowTitle().startsWith(QLatin1String("Verlaufsumsetzung")); }
 bool TGradientForm::FixedMapMode() const { return windowTitle() == QLatin1String("Verlaufsumsetzung"); }
 bool TGradientForm::IsSlotWindow() const {
-  return gradient::Hooks().IsSlotWindow && gradient::Hooks().IsSlotWindow(this);
+  if (gradient::Hooks().IsSlotWindow) return gradient::Hooks().IsSlotWindow(this);
+  // The palette keeps one window per slot for both gradient kinds.
+  const int slot = CurLyrSlot;
+  if (slot < 1 || slot > kLyrSlotCount) return false;
+  auto* self = static_cast<const TLyrSettingWindow*>(this);
+  return lyrslots::Window(QStringLiteral("Verlauf"), slot) == self ||
+         lyrslots::Window(QStringLiteral("Verlaufsumsetzung"), slot) == self;
 }
 
 // ---- stops ----
@@ -474,7 +480,7 @@ void TGradientForm::resizeEvent(QResizeEvent* e) {
   TDialogForm::resizeEvent(e);
   // The preview and the list take the height the window is given.
   const int extra = height() - 611;
-  Gradient_ImageEnView->resize(580, std::max(100, 350 + extra));
+  Gradient_ImageEnView()->resize(580, std::max(100, 350 + extra));
   for (auto* w : std::initializer_list<QWidget*>{Load_gr, Save_gr, Save_Bmp, Beenden}) w->move(w->x(), 574 + extra);
 }
 

@@ -23,8 +23,10 @@
 #include "forms/DialogForm.h"
 #include "imagepack/TImageEnProc.h"
 #include "layers/GradientFiles.h"
+#include "imagepack/view/TImageEnView.h"
 #include "layers/GradientMap.h"
 #include "layers/GradientModel.h"
+#include "layers/LyrSettingSlots.h"
 #include "vcl/RangeSlider.h"
 #include "vcl/Timers.h"
 
@@ -93,7 +95,7 @@ protected:
 
 }  // namespace gradient
 
-class TGradientForm : public TDialogForm {
+class TGradientForm : public TDialogForm, public TLyrSettingWindow {
   Q_OBJECT
 public:
   explicit TGradientForm(QWidget* owner = nullptr);
@@ -106,8 +108,8 @@ public:
 
   // ---- what callers set and read ----
   QString gradientname;                        // in the Gradients folder; "Mervalo_Vl.grd" when empty
-  TImageEnView* Source_ImageEnView = nullptr;  // hidden: the picture the gradient is made for
-  TImageEnView* Gradient_ImageEnView = nullptr;  // the preview
+  TImageEnView* Source_ImageEnView() override { return SourceView_; }  // hidden: the picture the gradient is made for
+  TImageEnView* Gradient_ImageEnView() override { return GradientView_; }  // the preview
   TIEBitmap GradientImage;                     // the square render of the current style
   vcl::TCheckBox* Alpha_CheckBox = nullptr;
   vcl::TAdvTrackBar* Deckung_Gradient = nullptr;  // opacity %
@@ -117,6 +119,13 @@ public:
   // gradient mode, a second layer holding the same copy, which is the render
   // target and current.
   void PreparePicture(const TIEBitmap& picture, bool gradientMode);
+
+  // ---- as the settings window of a layer-palette slot ----
+  QDialog* Dialog() override { return this; }
+  void BeginRun(const TLyrSlotRun& run) override;
+  bool AlphaChecked() const override { return Alpha_CheckBox->Checked(); }
+  void SetAlphaEnabled(bool enabled) override;
+  int DeckungGradient() const override { return Deckung_Gradient->Position(); }
 
   // ---- the rest of the window ----
   vcl::TLabel* lblRightClick = nullptr;
@@ -195,6 +204,8 @@ private:
   void rampChanged(vcl::TAdvRangeSlider::TThumb moved);
   void refreshMapPreview();
   void livePreviewIntoDocument(bool layerZero);
+  // The document's current layer the slot window previews into (and its canvas).
+  TIELayer* documentLayer(TImageEnView** canvas);
   void reportRead(const layers::TGradientReadResult& r);
 
   TFunkyGradient model_;
@@ -206,5 +217,9 @@ private:
   int rememberedRotation_ = 0;
   int selectedThumb_ = -1;
   int L0_ = 0, R0_ = 0;
+  TImageEnView* SourceView_ = nullptr;
+  TImageEnView* GradientView_ = nullptr;
+  TLyrSlotRun slotRun_;           // the palette's last run of this window
+  QPointer<TImageEnView> slotCanvas_;
   forms::TSettings gradientSettings_{QStringLiteral("Gradient")};  // in the program's own settings file
 };

@@ -36,11 +36,11 @@ const char* const kGradientFilter = "Gradient|*.grd";
 void TGradientForm::PreparePicture(const TIEBitmap& picture, bool gradientMode) {
   TIEBitmap src = picture;
   src.EnsureAlphaChannel();
-  Source_ImageEnView->LayerList()[0].SetBitmap(src, true);
-  TIELayerList& prev = Gradient_ImageEnView->LayerList();
+  Source_ImageEnView()->LayerList()[0].SetBitmap(src, true);
+  TIELayerList& prev = Gradient_ImageEnView()->LayerList();
   prev.Reset(src);
   if (gradientMode) prev.LayersAdd(src);
-  Gradient_ImageEnView->Update();
+  Gradient_ImageEnView()->Update();
 }
 
 TGradientSettings TGradientForm::currentSettings() const {
@@ -63,7 +63,7 @@ void TGradientForm::applySettings(const TGradientSettings& s) {
   Rotation->SetPosition(s.Rotation);
 }
 
-TIELayer* TGradientForm::previewCurrentLayer() { return &Gradient_ImageEnView->LayerList().CurrentLayer(); }
+TIELayer* TGradientForm::previewCurrentLayer() { return &Gradient_ImageEnView()->LayerList().CurrentLayer(); }
 
 bool TGradientForm::documentHasSelection() const {
   const effect::TDocument d = effect::Hooks().CurrentDocument ? effect::Hooks().CurrentDocument() : effect::TDocument();
@@ -79,7 +79,7 @@ void TGradientForm::reportRead(const layers::TGradientReadResult& r) {
 void TGradientForm::FormActivate() {
   TBusyCursor busy;
   const bool first = FirstActivation();
-  TIELayerList& prev = Gradient_ImageEnView->LayerList();
+  TIELayerList& prev = Gradient_ImageEnView()->LayerList();
   if (first) {
     activating_ = true;
     const bool german = !gradient::Hooks().GermanInterface || gradient::Hooks().GermanInterface();
@@ -87,8 +87,8 @@ void TGradientForm::FormActivate() {
                                                    "Links-Klick+hochschieben zum löschen der Farbe!")
                                   : QStringLiteral("Right-click on control to change color\n"
                                                    "Left-click+moveup to remove the color!"));
-    if (effect::Hooks().ApplyStyle) effect::Hooks().ApplyStyle(this, Gradient_ImageEnView);
-    TIEBitmap& src = Source_ImageEnView->LayerList()[0].Bitmap();
+    if (effect::Hooks().ApplyStyle) effect::Hooks().ApplyStyle(this, Gradient_ImageEnView());
+    TIEBitmap& src = Source_ImageEnView()->LayerList()[0].Bitmap();
     if (src.PixelFormat() == ie8g) {
       sourceGrey_ = true;
       src.ConvertTo(ie24RGB);
@@ -106,7 +106,7 @@ void TGradientForm::FormActivate() {
     copy.EnsureAlphaChannel();
     cur.SetBitmap(copy, true);
     cur.Transparency = vcl::PercentToOpacity(Deckung_Gradient->Position());
-    Gradient_ImageEnView->Fit();
+    Gradient_ImageEnView()->Fit();
     TGuard g(rampMoving);
     const int right = std::max(0, src.Width() - 1);
     Tr_AdvRangeSlider->SetMax(right);
@@ -138,7 +138,7 @@ void TGradientForm::FormActivate() {
 void TGradientForm::opacityChanged() {
   Deckung_Label->setText(QStringLiteral("Deckung Verlauf %1%").arg(Deckung_Gradient->Position()));
   if (FirstActivation() || activating_) return;
-  TIELayerList& prev = Gradient_ImageEnView->LayerList();
+  TIELayerList& prev = Gradient_ImageEnView()->LayerList();
   if (prev.LayersCount() > 1) prev.SetLayersCurrent(1);
   prev.CurrentLayer().Transparency = vcl::PercentToOpacity(Deckung_Gradient->Position());
   rotationChanged();
@@ -197,7 +197,7 @@ void TGradientForm::new_gradientimage() {
   ImageEnMView1->DeselectNone();
   selectedThumb_ = -1;
   TIELayer* target = previewCurrentLayer();
-  const TIEBitmap& src = Source_ImageEnView->LayerList()[0].Bitmap();
+  const TIEBitmap& src = Source_ImageEnView()->LayerList()[0].Bitmap();
   const TGradientSettings s = currentSettings();
   const TGradientRender r =
       RenderGradient(model_, s, GradientImage, target->Bitmap(), src.Width(), src.Height(), documentHasSelection());
@@ -212,7 +212,7 @@ void TGradientForm::new_gradientimage() {
   sortedColors_ = r.SortedColors;
   target->Transparency = r.LayerTransparency;
   Rotation->setEnabled(r.RotationEnabled);
-  Gradient_ImageEnView->Update();
+  Gradient_ImageEnView()->Update();
 }
 
 void TGradientForm::Verlaufsumsetzung(TImageEnProc& proc) {
@@ -226,39 +226,62 @@ void TGradientForm::Verlaufsumsetzung(TImageEnProc& proc) {
 
 void TGradientForm::refreshMapPreview() {
   // The map always starts from the picture.
-  TIELayerList& prev = Gradient_ImageEnView->LayerList();
-  prev[0].SetBitmap(Source_ImageEnView->LayerList()[0].Bitmap(), true);
+  TIELayerList& prev = Gradient_ImageEnView()->LayerList();
+  prev[0].SetBitmap(Source_ImageEnView()->LayerList()[0].Bitmap(), true);
   Verlaufsumsetzung(previewProc_);
   previewProc_.ClearAllUndo();
-  Gradient_ImageEnView->Update();
+  Gradient_ImageEnView()->Update();
+}
+
+void TGradientForm::BeginRun(const TLyrSlotRun& run) {
+  slotRun_ = run;
+  slotCanvas_ = run.Canvas;
+}
+
+void TGradientForm::SetAlphaEnabled(bool enabled) {
+  if (!enabled) Alpha_CheckBox->SetChecked(false);
+  Alpha_CheckBox->setEnabled(enabled);
+}
+
+TIELayer* TGradientForm::documentLayer(TImageEnView** canvas) {
+  *canvas = nullptr;
+  // The slot's own document first: the palette ran the window for it.
+  if (slotCanvas_) {
+    *canvas = slotCanvas_;
+    return &slotCanvas_->LayerList().CurrentLayer();
+  }
+  const effect::TDocument d = effect::Hooks().CurrentDocument ? effect::Hooks().CurrentDocument() : effect::TDocument();
+  if (!d.Canvas || !d.Proc || !d.Proc->Layers() || d.Life.expired()) return nullptr;
+  *canvas = d.Canvas;
+  return &d.Proc->Layers()->CurrentLayer();
 }
 
 void TGradientForm::livePreviewIntoDocument(bool layerZero) {
-  const effect::TDocument d = effect::Hooks().CurrentDocument ? effect::Hooks().CurrentDocument() : effect::TDocument();
-  if (!d.Canvas || !d.Proc || !d.Proc->Layers() || d.Life.expired()) return;
-  TIELayer& layer = d.Proc->Layers()->CurrentLayer();
-  if (!layer.IsImageLayer()) return;
+  TImageEnView* canvas = nullptr;
+  TIELayer* doc = documentLayer(&canvas);
+  if (!doc || !doc->IsImageLayer()) return;
+  TIELayer& layer = *doc;
   layer.Transparency = vcl::PercentToOpacity(Deckung_Gradient->Position());
-  TIELayerList& prev = Gradient_ImageEnView->LayerList();
+  TIELayerList& prev = Gradient_ImageEnView()->LayerList();
   const TIEBitmap& from = layerZero ? prev[0].Bitmap() : prev.CurrentLayer().Bitmap();
   if (!from.IsEmpty()) {
     const QRect fill = gradient::Hooks().FillRect ? gradient::Hooks().FillRect() : layer.Bitmap().Rect();
     if (layer.Bitmap().PixelFormat() != ie24RGB) layer.Bitmap().ConvertTo(ie24RGB);
     layer.Bitmap().StretchDraw(from, fill, rfFastLinear, false);
   }
-  d.Canvas->Update();
+  canvas->Update();
 }
 
 void TGradientForm::Timer1Timer() {
   Timer1->SetEnabled(false);
   if (Rotation->Position() == rememberedRotation_) new_gradientimage();
   if (MapMode()) refreshMapPreview();
-  TIEBitmap& src = Source_ImageEnView->LayerList()[0].Bitmap();
+  TIEBitmap& src = Source_ImageEnView()->LayerList()[0].Bitmap();
   if (!IsSlotWindow()) {
     // A caller without a picture gets the gradient as its picture, at the
     // preview's size; a given picture stays what the preview shows it over.
     if (src.IsEmpty() && !GradientImage.IsEmpty()) {
-      const QSize vs = Gradient_ImageEnView->viewport()->size();
+      const QSize vs = Gradient_ImageEnView()->viewport()->size();
       TIEBitmap pic(std::max(1, vs.width()), std::max(1, vs.height()));
       pic.StretchDraw(GradientImage, pic.Rect(), rfFastLinear, false);
       src = pic;
@@ -266,32 +289,33 @@ void TGradientForm::Timer1Timer() {
     return;
   }
   livePreviewIntoDocument(MapMode());
-  TIELayerList& prev = Gradient_ImageEnView->LayerList();
+  TIELayerList& prev = Gradient_ImageEnView()->LayerList();
   if (MapMode() && prev.LayersCount() > 1) prev.SetLayersCurrent(1);
 }
 
 void TGradientForm::Timer3Timer() {
   Timer3->SetEnabled(false);
-  TIELayerList& prev = Gradient_ImageEnView->LayerList();
+  TIELayerList& prev = Gradient_ImageEnView()->LayerList();
   prev.CurrentLayer().Visible = true;
   if (MapMode()) {
     refreshMapPreview();
     if (IsSlotWindow()) livePreviewIntoDocument(true);
   } else {
-    TIEBitmap base = Source_ImageEnView->LayerList()[0].Bitmap();
+    TIEBitmap base = Source_ImageEnView()->LayerList()[0].Bitmap();
     prev[0].SetBitmap(base, true);
     // As an opacity change: the target at the opacity, then the render.
     if (prev.LayersCount() > 1) prev.SetLayersCurrent(1);
     prev.CurrentLayer().Transparency = vcl::PercentToOpacity(Deckung_Gradient->Position());
     rotationChanged();
     if (IsSlotWindow()) {
-      const effect::TDocument d = effect::Hooks().CurrentDocument();
-      if (d.Proc && d.Proc->Layers() && !d.Life.expired())
-        d.Proc->Layers()->CurrentLayer().Transparency = vcl::PercentToOpacity(Deckung_Gradient->Position());
-      if (d.Canvas) d.Canvas->Update();
+      TImageEnView* canvas = nullptr;
+      if (TIELayer* layer = documentLayer(&canvas)) {
+        layer->Transparency = vcl::PercentToOpacity(Deckung_Gradient->Position());
+        canvas->Update();
+      }
     }
   }
-  Gradient_ImageEnView->Update();
+  Gradient_ImageEnView()->Update();
 }
 
 // ---- files ----
@@ -358,7 +382,7 @@ void TGradientForm::BeendenClick() {
   if (!IsSlotWindow()) {
     // The gradient at the picture's own size (a view's client area would
     // depend on how the window was laid out).
-    TIEBitmap& src = Source_ImageEnView->LayerList()[0].Bitmap();
+    TIEBitmap& src = Source_ImageEnView()->LayerList()[0].Bitmap();
     if (!src.IsEmpty() && !GradientImage.IsEmpty()) {
       TIEBitmap pic(src.Width(), src.Height());
       pic.StretchDraw(GradientImage, pic.Rect(), rfFastLinear, false);

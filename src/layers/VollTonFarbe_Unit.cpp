@@ -19,13 +19,25 @@
 
 namespace {
 
-effect::TDocument currentDocument() {
-  return effect::Hooks().CurrentDocument ? effect::Hooks().CurrentDocument() : effect::TDocument();
-}
+// Where a window works: the slot's document when the palette runs it, else
+// the current document.
+struct TTarget {
+  TImageEnView* canvas = nullptr;
+  TIELayer* layer = nullptr;
+};
 
-TIELayer* currentLayer(const effect::TDocument& d) {
-  if (!d.Canvas || !d.Proc || !d.Proc->Layers() || d.Life.expired()) return nullptr;
-  return &d.Proc->Layers()->CurrentLayer();
+TTarget targetOf(TImageEnView* slotCanvas) {
+  TTarget t;
+  if (slotCanvas) {
+    t.canvas = slotCanvas;
+    t.layer = &slotCanvas->LayerList().CurrentLayer();
+    return t;
+  }
+  const effect::TDocument d = effect::Hooks().CurrentDocument ? effect::Hooks().CurrentDocument() : effect::TDocument();
+  if (!d.Canvas || !d.Proc || !d.Proc->Layers() || d.Life.expired()) return t;
+  t.canvas = d.Canvas;
+  t.layer = &d.Proc->Layers()->CurrentLayer();
+  return t;
 }
 
 void refreshPalette() {
@@ -79,10 +91,10 @@ void TVollTonFarbeForm::FormActivate() {
 }
 
 void TVollTonFarbeForm::FillLayer() {
-  const effect::TDocument d = currentDocument();
-  TIELayer* layer = currentLayer(d);
+  const TTarget d = targetOf(canvas_);
+  TIELayer* layer = d.layer;
   if (!layer || !layer->IsImageLayer()) return;
-  d.Canvas->LockPaint();
+  d.canvas->LockPaint();
   layer->Transparency = vcl::PercentToOpacity(Deckung_AdvTrackBar->Position());
   // The whole bitmap, wherever the layer is placed, and opaque: a new fill
   // layer starts transparent.
@@ -90,17 +102,17 @@ void TVollTonFarbeForm::FillLayer() {
   if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
   bmp.Fill(ColorSelector->SelectedColor());
   if (bmp.HasAlphaChannel()) bmp.FillAlpha(255);
-  d.Canvas->UnlockPaint();
-  d.Canvas->Update();
+  d.canvas->UnlockPaint();
+  d.canvas->Update();
   refreshPalette();
 }
 
 void TVollTonFarbeForm::Deckung_AdvTrackBarChange() {
   if (!active_) return;
-  const effect::TDocument d = currentDocument();
-  if (TIELayer* layer = currentLayer(d)) {
-    layer->Transparency = vcl::PercentToOpacity(Deckung_AdvTrackBar->Position());
-    d.Canvas->Update();
+  const TTarget d = targetOf(canvas_);
+  if (d.layer) {
+    d.layer->Transparency = vcl::PercentToOpacity(Deckung_AdvTrackBar->Position());
+    d.canvas->Update();
   }
 }
 
@@ -123,10 +135,10 @@ TMusterForm::TMusterForm(QWidget* owner)
     if (OK_AdvGlowButton->isEnabled()) OK_AdvGlowButtonClick();
   };
   grid->addWidget(ImageEnMView1, 0, 0, 3, 1);
-  ImageEnView1 = new TImageEnView(this);
-  ImageEnView1->setObjectName(QStringLiteral("ImageEnView1"));
-  ImageEnView1->SetAutoUndo(false);
-  grid->addWidget(ImageEnView1, 0, 1, 1, 3);
+  ImageEnView1_ = new TImageEnView(this);
+  ImageEnView1()->setObjectName(QStringLiteral("ImageEnView1"));
+  ImageEnView1()->SetAutoUndo(false);
+  grid->addWidget(ImageEnView1(), 0, 1, 1, 3);
   ImgView = new TImageEnView(this);
   ImgView->setObjectName(QStringLiteral("ImgView"));
   ImgView->hide();
@@ -159,8 +171,7 @@ TMusterForm::TMusterForm(QWidget* owner)
   });
   Init();
   // The menu marks the blend mode of the layer being covered.
-  const effect::TDocument d = currentDocument();
-  if (TIELayer* layer = currentLayer(d)) {
+  if (TIELayer* layer = targetOf(nullptr).layer) {
     if (vcl::TMenuItem* item = blendmenu::Mark(Operation_AdvPopupMenu, layer->Operation))
       Operation_AdvGlowButton->SetCaption(item->text());
   }
@@ -185,12 +196,11 @@ void TMusterForm::FillList() {
 void TMusterForm::FormActivate() {
   if (!FirstActivation()) return;
   SetFirstActivation(false);
-  if (effect::Hooks().ApplyStyle) effect::Hooks().ApplyStyle(this, ImageEnView1);
-  const effect::TDocument d = currentDocument();
-  if (TIELayer* layer = currentLayer(d)) base_ = layer->Bitmap();
+  if (effect::Hooks().ApplyStyle) effect::Hooks().ApplyStyle(this, ImageEnView1());
+  if (TIELayer* layer = targetOf(canvas_).layer) base_ = layer->Bitmap();
   if (base_.PixelFormat() != ie24RGB && !base_.IsEmpty()) base_.ConvertTo(ie24RGB);
-  ImageEnView1->LayerList().Reset(base_.IsEmpty() ? TIEBitmap(1, 1) : base_);
-  ImageEnView1->Fit();
+  ImageEnView1()->LayerList().Reset(base_.IsEmpty() ? TIEBitmap(1, 1) : base_);
+  ImageEnView1()->Fit();
   // A stored index outside the list (or an empty folder) chooses nothing.
   const bool valid = storedIdx_ >= 0 && storedIdx_ < ImageEnMView1->ImageCount();
   OK_AdvGlowButton->setEnabled(valid);
@@ -200,7 +210,7 @@ void TMusterForm::FormActivate() {
 void TMusterForm::Tile(int k) {
   if (k < 0 || k >= ImageEnMView1->ImageCount() || base_.IsEmpty()) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  TIELayerList& layers = ImageEnView1->LayerList();
+  TIELayerList& layers = ImageEnView1()->LayerList();
   layers.Reset(base_);
   filename = ImageEnMView1->ImageFileName(k);
   chosen_ = k;
@@ -218,7 +228,7 @@ void TMusterForm::Tile(int k) {
   result.Operation = NewLayerOperation;
   layers.LayersAdd(result);
   OK_AdvGlowButton->setEnabled(true);
-  ImageEnView1->Update();
+  ImageEnView1()->Update();
 }
 
 void TMusterForm::OperationChosen(int operation, const QString& caption) {
@@ -229,9 +239,9 @@ void TMusterForm::OperationChosen(int operation, const QString& caption) {
 }
 
 void TMusterForm::LayerDeckung_AdvTrackBarChange() {
-  TIELayerList& layers = ImageEnView1->LayerList();
+  TIELayerList& layers = ImageEnView1()->LayerList();
   // Before any tiling the value is only kept for the next one.
   if (layers.LayersCurrent() == 0) return;
   layers.CurrentLayer().Transparency = vcl::PercentToOpacity(LayerDeckung_AdvTrackBar->Position());
-  ImageEnView1->Update();
+  ImageEnView1()->Update();
 }

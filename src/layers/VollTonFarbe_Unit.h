@@ -6,12 +6,17 @@
 // its own preview; its result is the preview's current layer).
 #include "forms/DialogForm.h"
 #include "imagepack/TIERenderOperation.h"
+#include "layers/LyrSettingSlots.h"
+
+#include <QPointer>
+
+#include "imagepack/view/TImageEnView.h"
 
 class QMenu;
 class TImageEnMView;
 class TImageEnView;
 
-class TVollTonFarbeForm : public TDialogForm {
+class TVollTonFarbeForm : public TDialogForm, public TLyrSettingWindow {
   Q_OBJECT
 public:
   explicit TVollTonFarbeForm(QWidget* owner = nullptr);
@@ -20,6 +25,8 @@ public:
   vcl::TColorSelector* ColorSelector = nullptr;
   vcl::TAdvTrackBar* Deckung_AdvTrackBar = nullptr;
   bool Active() const { return active_; }
+  QDialog* Dialog() override { return this; }
+  void BeginRun(const TLyrSlotRun& run) override { canvas_ = run.Canvas; }
 
   void FormActivate() override;
   // Transparency and the whole layer filled with the colour; repaint.
@@ -31,15 +38,18 @@ protected:
 
 private:
   bool active_ = false;
+  QPointer<TImageEnView> canvas_;  // the slot's document, when the palette runs the window
 };
 
-class TMusterForm : public TDialogForm {
+class TMusterForm : public TDialogForm, public TLyrSettingWindow {
   Q_OBJECT
 public:
   explicit TMusterForm(QWidget* owner = nullptr);
 
   TImageEnMView* ImageEnMView1 = nullptr;
-  TImageEnView* ImageEnView1 = nullptr;  // the preview; its current layer is the result
+  TImageEnView* ImageEnView1() override { return ImageEnView1_; }  // the preview; its current layer is the result
+  QDialog* Dialog() override { return this; }
+  void BeginRun(const TLyrSlotRun& run) override { canvas_ = run.Canvas; }
   TImageEnView* ImgView = nullptr;       // hidden: the chosen pattern
   vcl::TAdvTrackBar* LayerDeckung_AdvTrackBar = nullptr;
   vcl::TLabel* Label1 = nullptr;
@@ -57,6 +67,8 @@ public:
   void FormActivate() override;
 
 private:
+  TImageEnView* ImageEnView1_ = nullptr;
+  QPointer<TImageEnView> canvas_;
   TIEBitmap base_;  // the document layer the preview started from
   int chosen_ = -1;
   int storedIdx_ = 0;

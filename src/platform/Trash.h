@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's trash (freedesktop.org trash specification): a file moved
+// The desktop's trash (the freedesktop.org trash layout): a file moved
 // there keeps its name under files/ and gets a note of where it came from
 // under info/. Files on the volume of the home folder go to
 // $XDG_DATA_HOME/Trash; files on another volume to $topdir/.Trash-$uid of

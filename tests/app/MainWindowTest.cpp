@@ -355,6 +355,7 @@ TEST_F(MainWindow, CaptureSetupEntersCaptureModeOnItsThirdTick) {
   setup.EnterCaptureMode = [&] { ++entered; f->Capture_ButtonClick(); };
   f->show();
   setup.show();
+  setup.StartTimer(true);  // as the first activation starts it
   setup.Timer1->Fire();
   setup.Timer1->Fire();
   EXPECT_EQ(entered, 0);

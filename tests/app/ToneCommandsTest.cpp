@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "ActionLayerWindowTest.h"
+#include "adjust/Curves_Unit.h"
 #include "adjust/Kontrast_Unit.h"
 #include "adjust/histogramm_Unit.h"
 #include "vcl/Timers.h"
@@ -126,6 +127,95 @@ TEST_F(ToneCommands, HistogramRefusesAGreyLayer) {
   Dialogs().Answer(vcl::mrOk);  // the message shown by the activation
   form->Histogramm_ToolButtonClick(form.get());
   EXPECT_TRUE(Dialogs().Texts().contains("Das ist kein TrueColor Bild !"));
+}
+
+}  // namespace
+
+namespace {
+
+class CurvesDialog : public mvtest::WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    GrayLayerActive = false;
+    vcl::testing::HoldTimers(true);
+  }
+  void TearDown() override {
+    vcl::testing::HoldTimers(false);
+    WindowTest::TearDown();
+  }
+  void Run(bool ok, const std::function<void(TCurves_Form&)>& during) {
+    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<TCurves_Form*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      during(*d);
+      if (ok) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
+      else QTest::keyClick(d, Qt::Key_Escape);
+      return vcl::TDialogAnswer{ok ? vcl::mrOk : vcl::mrCancel};
+    });
+    form->Curves_ToolButtonClick(form.get());
+  }
+  static void drag(QWidget* w, QPoint from, QPoint to) {
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QMouseEvent e(QEvent::MouseMove, QPointF(to), w->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+  }
+};
+
+TEST_F(CurvesDialog, ADraggedNodeMapsTheLayerOnOK) {
+  TMDIChild* c = NewDoc(256, 1);
+  for (int x = 0; x < 256; ++x) c->Layers()[0].Bitmap().SetPixel(x, 0, CreateRGB(x, x, x));
+  TLUT8 lut{};
+  Run(true, [&](TCurves_Form& d) {
+    // Node 1 of the reset curve sits at (0, 255): dragged to (64, 255).
+    drag(d.IntensityCurve, QPoint(2, 253), QPoint(64, 255));
+    lut = d.IntensityCurve->Model().ChannelLUT(0);
+    EXPECT_TRUE(d.Memo1->toPlainText().startsWith("Showing values : [X, LUT]"));
+  });
+  ASSERT_EQ(c->LayerCount(), 2);
+  EXPECT_EQ(lut[40], 0);
+  for (int x : {0, 40, 100, 200, 255}) EXPECT_EQ(Px(c, 1, x, 0), CreateRGB(lut[size_t(x)], lut[size_t(x)], lut[size_t(x)]));
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "Gradationskurven");
+}
+
+TEST_F(CurvesDialog, BackToRGBDropsTheChannelCurvesAndFilesSelectTheirChannel) {
+  TMDIChild* c = NewDoc(20, 10, CreateRGB(100, 150, 200));
+  const QString crv = TempPath("gruen.crv");
+  Run(true, [&](TCurves_Form& d) {
+    d.Channel_ComboBox->SetItemIndex(1);
+    d.IntensityCurve->Model().MovePointsAnywhere(1, 120, 255);
+    d.IntensityCurve->ApplyAgain(true);
+    EXPECT_NE(d.ImageEnView1()->LayerList()[0].Bitmap().Pixel(3, 3), CreateRGB(100, 150, 200));
+    d.Channel_ComboBox->SetItemIndex(0);
+    EXPECT_EQ(d.ImageEnView1()->LayerList()[0].Bitmap().Pixel(3, 3), CreateRGB(100, 150, 200));
+    // A file that marks only channel 2: its lime curve, the list unchanged.
+    TIntensityCurveModel m;
+    m.ResetCurve();
+    m.SetChannel(2);
+    m.MovePointsAnywhere(1, 30, 200);
+    ASSERT_TRUE(m.SaveToFile(crv));
+    Dialogs().Answer(vcl::mrOk, crv);
+    QTest::mouseClick(d.Load_AdvGlowButton, Qt::LeftButton);
+    EXPECT_EQ(d.IntensityCurve->Channel(), 2);
+    EXPECT_EQ(d.IntensityCurve->CurveColor, vcl::clLime);
+    EXPECT_EQ(d.Channel_ComboBox->ItemIndex(), 0);
+    // A damaged file is said and leaves the control reset.
+    QFile bad(TempPath("kaputt.crv"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(30, '\xff'));
+    bad.close();
+    Dialogs().Answer(vcl::mrOk, TempPath("kaputt.crv"));
+    Dialogs().Answer(vcl::mrOk);
+    QTest::mouseClick(d.Load_AdvGlowButton, Qt::LeftButton);
+    EXPECT_FALSE(d.IntensityCurve->Model().Edited(2));
+    EXPECT_EQ(d.ImageEnView1()->LayerList()[0].Bitmap().Pixel(3, 3), CreateRGB(100, 150, 200));
+  });
+  ASSERT_EQ(c->LayerCount(), 2);
+  EXPECT_EQ(Px(c, 1, 3, 3), CreateRGB(100, 150, 200));
 }
 
 }  // namespace

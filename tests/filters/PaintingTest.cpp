@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <climits>
 #include <cmath>
+#include <type_traits>
 
 #include "app/ActionLayerWindowTest.h"
 #include "filters/Bleach_Bypass.h"
 #include "filters/Nearest_Color.h"
 #include "filters/PaintingEffects.h"
 #include "filters/PencilSketch.h"
+#include "filters/Pencilmain.h"
 #include "filters/PicturePaint_unit.h"
 #include "filters/Vintage.h"
 #include "imagepack/IEResample.h"
@@ -186,7 +189,8 @@ protected:
       if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
       d->show();
       mvtest::ProcessEvents(0);
-      for (int i = 0; i < 20 && d->Timer1->Enabled(); ++i) d->Timer1->Fire();
+      if constexpr (std::is_base_of_v<EffectDialog, D>)
+        for (int i = 0; i < 20 && d->Timer1->Enabled(); ++i) d->Timer1->Fire();
       if (during) during(*d);
       if (answer == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
       else QTest::keyClick(d, Qt::Key_Escape);
@@ -309,4 +313,32 @@ TEST_F(PaintingCommands, BleachAppliesNothingAtItsNeutralValues) {
   filters::BleachBypass(want, 0, 2.0);
   EXPECT_TRUE(c->Layers().CurrentLayer().Bitmap().SameContent(want));
   EXPECT_EQ(c->Proc().UndoCaptions(0), "Bleach_Bypass");
+}
+
+TEST_F(PaintingCommands, PencilProFallsBackOnTextsThatAreNoNumbersAndExecutesOnItsLastResult) {
+  TMDIChild* c = Picture();
+  const TIEBitmap before = c->Layers()[0].Bitmap();
+  TIEBitmap shown;
+  Run<TPencil_Form>(&TForm1::StiftzeichnungPro1Click, vcl::mrOk, [&](TPencil_Form& d) {
+    d.edtLightness->setText("abc");
+    d.edtLevelSteps->setText("x");
+    EXPECT_DOUBLE_EQ(d.Values().Lightness, 4);
+    EXPECT_EQ(d.Values().LevelSteps, 2);
+    EXPECT_EQ(d.Values().MaxTextures, INT_MAX);  // no limit unless asked
+    d.StepField(d.edtLightness, 0.25, 1);        // not a number: 0.5 + 0.25
+    EXPECT_EQ(d.edtLightness->text(), "0.75");
+    d.StepField(d.edtLineAlpha, 0.25, -1);  // 0.1 - 0.25 is negative: the field stays
+    EXPECT_EQ(d.edtLineAlpha->text(), "0.1");
+    d.edtLightness->setText("4");
+    d.Execute_ButtonClick();
+    TIEBitmap once = before;
+    IEPencilSketch(once, d.Values());
+    EXPECT_TRUE(d.Picture().SameContent(once));
+    d.Execute_ButtonClick();  // the copy was used up: the second one draws on the first result
+    IEPencilSketch(once, d.Values());
+    EXPECT_TRUE(d.Picture().SameContent(once));
+    shown = d.Picture();
+  });
+  EXPECT_TRUE(c->Layers().CurrentLayer().Bitmap().SameContent(shown));
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "PencilPro");
 }

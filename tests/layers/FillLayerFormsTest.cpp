@@ -133,7 +133,7 @@ TEST_F(FillLayerFormsTest, PatternWindowTilesTheStoredPatternAndKeepsItAcrossBle
   EXPECT_EQ(f.ChosenIndex(), 0);
   EXPECT_TRUE(f.filename.endsWith("a.png"));
   EXPECT_TRUE(f.OK_AdvGlowButton->isEnabled());
-  TIELayerList& prev = f.ImageEnView1->LayerList();
+  TIELayerList& prev = f.ImageEnView1()->LayerList();
   ASSERT_EQ(prev.LayersCount(), 2);
   EXPECT_EQ(prev.LayersCurrent(), 1);
   // Tiles 99 x 100 from x = -26: the tile colour covers the picture, the base stays below.
@@ -144,9 +144,9 @@ TEST_F(FillLayerFormsTest, PatternWindowTilesTheStoredPatternAndKeepsItAcrossBle
   multiply->trigger();
   EXPECT_EQ(NewLayerOperation, ielMul);
   EXPECT_EQ(f.ChosenIndex(), 0);
-  EXPECT_EQ(f.ImageEnView1->LayerList().CurrentLayer().Operation, ielMul);
+  EXPECT_EQ(f.ImageEnView1()->LayerList().CurrentLayer().Operation, ielMul);
   f.LayerDeckung_AdvTrackBar->SetPosition(1);
-  EXPECT_EQ(f.ImageEnView1->LayerList().CurrentLayer().Transparency, 2);
+  EXPECT_EQ(f.ImageEnView1()->LayerList().CurrentLayer().Transparency, 2);
   NewLayerOperation = ielNormal;
 }
 
@@ -159,7 +159,7 @@ TEST_F(FillLayerFormsTest, AStoredIndexOutsideTheListChoosesNothing) {
   f.show();
   EXPECT_EQ(f.ChosenIndex(), -1);
   EXPECT_FALSE(f.OK_AdvGlowButton->isEnabled());
-  EXPECT_EQ(f.ImageEnView1->LayerList().LayersCount(), 1);
+  EXPECT_EQ(f.ImageEnView1()->LayerList().LayersCount(), 1);
   QDir(platform::ProgramFolder() + "Muster").removeRecursively();
   TMusterForm none;
   none.show();

@@ -140,7 +140,7 @@ TEST_F(GradientEditorTest, RightClickOnTheOpacityBarResetsOnlyTheRotation) {
   EXPECT_EQ(f->Rotation->Position(), 0);
   // The render target carries the opacity: 60 % is 153.
   f->Timer1->Fire();
-  EXPECT_EQ(f->Gradient_ImageEnView->LayerList().CurrentLayer().Transparency, 153);
+  EXPECT_EQ(f->Gradient_ImageEnView()->LayerList().CurrentLayer().Transparency, 153);
 }
 
 TEST_F(GradientEditorTest, CaptionsChooseTheMode) {
@@ -172,7 +172,7 @@ TEST_F(GradientEditorTest, MapPreviewRecoloursThePictureThroughTheStrip) {
   // A grey source is made 24-bit before the map.
   EXPECT_TRUE(f->SourceWasGrey());
   f->Timer3->Fire();
-  const TIEBitmap& mapped = f->Gradient_ImageEnView->LayerList()[0].Bitmap();
+  const TIEBitmap& mapped = f->Gradient_ImageEnView()->LayerList()[0].Bitmap();
   EXPECT_EQ(mapped.PixelFormat(), ie24RGB);
   // Black takes the strip's first entry, white its last (the strip's last
   // column is one step short of white).
@@ -187,7 +187,7 @@ TEST_F(GradientEditorTest, MapPreviewRecoloursThePictureThroughTheStrip) {
   EXPECT_EQ(mid.b, 255);
   // Every refresh starts from the picture again.
   f->Timer3->Fire();
-  EXPECT_EQ(f->Gradient_ImageEnView->LayerList()[0].Bitmap().Pixel(1, 0), lut[255]);
+  EXPECT_EQ(f->Gradient_ImageEnView()->LayerList()[0].Bitmap().Pixel(1, 0), lut[255]);
 }
 
 TEST_F(GradientEditorTest, AnwendenWritesTheLastGradientAndTheSettings) {
@@ -201,7 +201,7 @@ TEST_F(GradientEditorTest, AnwendenWritesTheLastGradientAndTheSettings) {
   ASSERT_TRUE(last.open(QIODevice::ReadOnly));
   EXPECT_EQ(last.readAll(), QByteArray("0,16711680\r\n580,16777215\r\n290,16744319\r\n300\r\n"));
   // The render target holds the gradient at 50 %, Trunc(50 x 2.55) = 127.
-  const TIELayer& target = f->Gradient_ImageEnView->LayerList().CurrentLayer();
+  const TIELayer& target = f->Gradient_ImageEnView()->LayerList().CurrentLayer();
   EXPECT_EQ(target.Transparency, 127);
   EXPECT_EQ(target.Bitmap().Pixel(0, 10), CreateRGB(0, 0, 255));
   const vcl::TIniFile ini(forms::FormPosFile());

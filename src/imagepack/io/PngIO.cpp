@@ -290,7 +290,7 @@ namespace {
 
 // ---- single-pass pictures: row filters and deflate in bands on all cores ----
 //
-// Each row gets the filter the PNG specification recommends and common
+// Each row gets the filter the PNG format recommends and common
 // encoders use by default: for 8 and 16 bits the one of the five whose
 // output has the smallest sum of absolute values (bytes taken as signed),
 // for 1 bit none. The filtered rows are cut into bands of about 1 MB, fixed
