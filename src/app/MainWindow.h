@@ -507,6 +507,8 @@ public:
   void ClipboardChanged();  // the paste commands follow the clipboard
   void Cutto_AdvGlowButtonClick();
   void trasparenteRnderbeschneiden1Click();
+  void freistellenPerspektive1Click();
+  void freistellengescannterBilder1Click();
   // The [Selection] colour n (1, 2: selections; 3, 4: a floating paste) and the [Selektion] corner radius.
   uint32_t SelectionColor(int n) const;
   int RundeckRadius() const;
@@ -521,6 +523,8 @@ private:
   void fillSelection(bool foreground);
   bool copySelection(bool cut);
   bool copyOkRunning_ = false;
+  void armCrop(TImageEnView* v, int mode);  // mode: TImageEnView::TIECropMode
+  void finishCrop(TMDIChild* doc);          // back to the neutral tool after a crop
 public:
   // ==== end of selection and clipboard ====
   // Selects the whole bitmap of Img's current layer; the outline stays hidden

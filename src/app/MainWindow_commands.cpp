@@ -133,8 +133,15 @@ const std::vector<TCommandRow> kRows = {
     SEPARATOR("Bearbeiten1"),
     {.kind = kItem, .name = "freistellen1", .parent = "Bearbeiten1", .caption = "freistellen", .tag = 5065,
      CALL(Cutto_AdvGlowButtonClick), .rules = E | D, .flags = cfDisabled},
+    {.kind = kItem, .name = "freistellenPerspektive1", .parent = "Bearbeiten1",
+     .caption = "freistellen mit transformieren", .tag = 5071, CALL(freistellenPerspektive1Click), .rules = E | D,
+     .flags = cfDisabled},
     {.kind = kItem, .name = "TransparenteRaender1", .parent = "Bearbeiten1", .caption = "Transparente Ränder entfernen",
      .tag = 5066, CALL(trasparenteRnderbeschneiden1Click), .rules = E | D, .flags = cfDisabled},
+    // Present but never shown.
+    {.kind = kItem, .name = "freistellengescannterBilder1", .parent = "Bearbeiten1",
+     .caption = "freistellen gescannter Bilder", .tag = 5072, CALL(freistellengescannterBilder1Click),
+     .rules = E | D, .flags = cfHidden | cfDisabled},
 
     // ---- Selection menu ----
     {.kind = kMenu, .name = "Auswahl1", .caption = "&Auswahl", .tag = 1419, .slot = &TForm1::Auswahl},
@@ -919,6 +926,8 @@ const std::vector<TCommandRow> kRows = {
      .slot = &TForm1::Zauberstab_AdvGlowButton},
     {.kind = kButton, .name = "CutTo_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "3", .tag = 287,
      CALL(Cutto_AdvGlowButtonClick), .flags = cfDisabled, .slot = &TForm1::CutTo_AdvGlowButton},
+    {.kind = kButton, .name = "DelTr_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "Tr", .tag = 5073,
+     CALL(trasparenteRnderbeschneiden1Click), .rules = E | D, .flags = cfDisabled},
     {.kind = kButton, .name = "Copy_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "Copy", .tag = 5067,
      CALL(Copy_SelektionClick), .flags = cfDisabled, .slot = &TForm1::Copy_AdvGlowButton},
     {.kind = kButton, .name = "CutSel_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "Cut", .tag = 5068,

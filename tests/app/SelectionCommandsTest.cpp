@@ -1,6 +1,7 @@
 // The selection tools and commands, the clipboard and the crop on the real
 // main window: shapes, rounding, locks, select all; copy, cut and the
-// floating paste; the wand and the lasso; cropping to a selection or a frame.
+// floating paste; the wand and the lasso; cropping to a selection, a frame or
+// a perspective frame; cutting photos out of a scanned sheet.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -224,6 +225,50 @@ TEST_F(SelectionCommands, CropToTheSelectionOrTheFrame) {
   EXPECT_EQ(c->PictureWidth(), 50);
   EXPECT_EQ(c->Layers()[0].Bitmap().Alpha(45, 10), 0);
   EXPECT_EQ(c->Layers()[0].Bitmap().Alpha(5, 10), 255);
+}
+
+TEST_F(SelectionCommands, PerspectiveCropStraightensTheFreeCorners) {
+  TMDIChild* c = Doc(100, 80);
+  TImageEnVect* v = c->ImageEnVect;
+  form->freistellenPerspektive1Click();
+  ASSERT_TRUE(v->MouseInteractGeneral() & miCropTool);
+  EXPECT_EQ(v->CropMode(), TImageEnView::iecmPerspective);
+  EXPECT_EQ(v->CropLockAspectRatio(), 1);
+  EXPECT_EQ(v->CropPolygon()[2], QPointF(100, 80));  // the whole picture to start with
+  EXPECT_TRUE(form->freistellen);
+  v->SetCropPolygon({QPointF(20, 10), QPointF(80, 10), QPointF(90, 70), QPointF(10, 70)});
+  form->freistellenPerspektive1Click();
+  EXPECT_EQ(QSize(c->PictureWidth(), c->PictureHeight()), QSize(80, 61));
+  EXPECT_EQ(Px(c, 0, 40, 30), (TRGB{40, 80, 120}));
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "CropSel");
+  EXPECT_FALSE(v->MouseInteractGeneral() & miCropTool);
+  EXPECT_FALSE(form->freistellen);
+  // The crop button arms the rectangle again, free of any ratio.
+  form->Cutto_AdvGlowButtonClick();
+  EXPECT_EQ(v->CropMode(), TImageEnView::iecmRectangle);
+  EXPECT_EQ(v->CropLockAspectRatio(), -1);
+}
+
+TEST_F(SelectionCommands, ScannedSheetCutOutSkipsObjectsOfTenPixels) {
+  TMDIChild* sheet = Doc(200, 150);
+  TIEBitmap b(200, 150);
+  b.Fill(TRGB{255, 255, 255});
+  for (int y = 40; y < 80; ++y) {
+    for (int x = 30; x < 40; ++x) b.SetPixel(x, y, TRGB{20, 20, 20});    // 10 wide: dust
+    for (int x = 100; x < 111; ++x) b.SetPixel(x, y, TRGB{20, 90, 20});  // 11 wide: a photo
+  }
+  sheet->SetPicture(b);
+  EXPECT_FALSE(Item("freistellengescannterBilder1")->isVisible());
+  const size_t before = form->MDIChildren().size();
+  form->freistellengescannterBilder1Click();
+  ASSERT_EQ(form->MDIChildren().size(), before + 1);
+  ASSERT_TRUE(ActiveChild);
+  EXPECT_EQ(ActiveChild->Caption(), "Scan freistellen1");
+  EXPECT_TRUE(ActiveChild->Changed);
+  EXPECT_EQ(ActiveChild->PictureWidth(), 11);
+  EXPECT_EQ(ActiveChild->PictureHeight(), 40);
+  EXPECT_EQ(Px(ActiveChild, 0, 5, 20), (TRGB{20, 90, 20}));
+  EXPECT_EQ(platform::GetClipboardPicture().size(), QSize(11, 40));
 }
 
 }  // namespace

@@ -792,15 +792,7 @@ void TImageEnView::paintOverlays(QPainter& p) {
     for (int g = 0; g < 8; ++g)
       if ((mouseInteractLayers_ & mlResizeLayers) || g % 2 == 0) paintGrip(p, pts[g], layerGrips_);
   }
-  // The crop frame: dashes over a dimmed outside.
-  if ((mouseInteract_ & miCropTool) && !cropFrame_.isEmpty()) {
-    const QRectF fr = geo_.Bmp2Scr(QRectF(cropFrame_));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 1));
-    p.drawRect(fr);
-    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    p.drawRect(fr);
-  }
+  if (mouseInteract_ & miCropTool) paintCrop(p);
   // Selection outline: white under black dashes that march with the timer.
   if (sel_.Selected() && visibleSelection_) {
     QTransform t;
@@ -855,6 +847,131 @@ void TImageEnView::paintOverlays(QPainter& p) {
 
 void TImageEnView::SetCropFrame(const QRect& r) {
   cropFrame_ = r;
+  repaintOverlays();
+}
+
+void TImageEnView::SetCropMode(TIECropMode m) {
+  cropMode_ = m;
+  repaintOverlays();
+}
+
+void TImageEnView::SetCropPolygon(const TIEQuad& q) {
+  cropQuad_ = q;
+  repaintOverlays();
+}
+
+static std::array<QPointF, 4> quadOnScreen(const view::ViewGeometry& geo, const TIEQuad& q) {
+  return {geo.Bmp2Scr(q[0]), geo.Bmp2Scr(q[1]), geo.Bmp2Scr(q[2]), geo.Bmp2Scr(q[3])};
+}
+
+void TImageEnView::paintCrop(QPainter& p) const {
+  // White under black dashes, with the grips of the mode.
+  QPolygonF outline;
+  std::vector<QPointF> grips;
+  if (cropMode_ == iecmPerspective) {
+    for (const QPointF& c : quadOnScreen(geo_, cropQuad_)) {
+      outline << c;
+      grips.push_back(c);
+    }
+    outline << outline.front();
+  } else {
+    if (cropFrame_.isEmpty()) return;
+    const QRectF fr = geo_.Bmp2Scr(QRectF(cropFrame_));
+    outline = QPolygonF(fr);
+    if (drag_ != Drag::CropFrame)
+      for (const QPointF& g : gripPoints(fr)) grips.push_back(g);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, 1));
+  p.drawPolyline(outline);
+  p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+  p.drawPolyline(outline);
+  TIEGripStyle g;
+  g.Shape = iegsBox;
+  g.Size = 4;
+  g.PenColor = 0x000000;
+  g.BrushColor = 0xFFFFFF;
+  for (const QPointF& c : grips) paintGrip(p, c, g);
+}
+
+int TImageEnView::cropGripAt(QPointF s) const {
+  constexpr double h = 6;
+  auto near = [&](QPointF c) { return std::fabs(s.x() - c.x()) <= h && std::fabs(s.y() - c.y()) <= h; };
+  if (cropMode_ == iecmPerspective) {
+    const auto pts = quadOnScreen(geo_, cropQuad_);
+    for (int g = 0; g < 4; ++g)
+      if (near(pts[g])) return g;
+    return -1;
+  }
+  if (cropFrame_.isEmpty()) return -1;
+  const auto pts = gripPoints(geo_.Bmp2Scr(QRectF(cropFrame_)));
+  for (int g = 0; g < 8; ++g)
+    if (near(pts[g])) return g;
+  return -1;
+}
+
+bool TImageEnView::pressCrop(QPointF s) {
+  cropGrip_ = cropGripAt(s);
+  cropStartRect_ = QRectF(cropFrame_);
+  cropStartQuad_ = cropQuad_;
+  if (cropMode_ == iecmPerspective) {
+    QPolygonF q;
+    for (const QPointF& c : cropQuad_) q << c;
+    if (cropGrip_ >= 0) drag_ = Drag::CropCorner;
+    else if (q.containsPoint(pressBmp_, Qt::OddEvenFill)) drag_ = Drag::CropMove;
+    else return false;
+    return true;
+  }
+  if (cropGrip_ >= 0) drag_ = Drag::CropGrip;
+  else if (!cropFrame_.isEmpty() && cropStartRect_.contains(pressBmp_)) drag_ = Drag::CropMove;
+  else {
+    drag_ = Drag::CropFrame;
+    cropFrame_ = QRect();
+  }
+  return true;
+}
+
+void TImageEnView::dragCrop(QPointF b, QPointF d) {
+  // Not held to the picture: a frame beyond its edges adds a border.
+  const double ratio = cropAspect_;
+  switch (drag_) {
+    case Drag::CropFrame: {
+      const QPoint a(int(std::floor(pressBmp_.x())), int(std::floor(pressBmp_.y())));
+      QPoint c(int(std::floor(b.x())), int(std::floor(b.y())));
+      if (ratio > 0) {
+        // The longer drag decides; the other side follows the ratio.
+        const int dx = c.x() - a.x(), dy = c.y() - a.y();
+        if (std::abs(dx) >= std::abs(dy) * ratio) c.setY(a.y() + int(std::lround((dy < 0 ? -1 : 1) * std::abs(dx) / ratio)));
+        else c.setX(a.x() + int(std::lround((dx < 0 ? -1 : 1) * std::abs(dy) * ratio)));
+      }
+      cropFrame_ = QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
+                         QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
+      break;
+    }
+    case Drag::CropGrip: {
+      QRectF r = dragGrip(cropStartRect_, cropGrip_, QPointF(std::round(d.x()), std::round(d.y()))).normalized();
+      if (ratio > 0 && cropGrip_ % 2 == 0) {
+        const QPointF anchor = gripPoints(cropStartRect_)[(cropGrip_ + 4) % 8];
+        double w = r.width(), h = r.height();
+        if (w >= h * ratio) h = std::round(w / ratio);
+        else w = std::round(h * ratio);
+        const double sx = (cropGrip_ == 0 || cropGrip_ == 6) ? -1 : 1, sy = (cropGrip_ == 0 || cropGrip_ == 2) ? -1 : 1;
+        r = QRectF(anchor, anchor + QPointF(sx * w, sy * h)).normalized();
+      }
+      if (r.width() >= 1 && r.height() >= 1) cropFrame_ = r.toRect();
+      break;
+    }
+    case Drag::CropMove:
+      if (cropMode_ == iecmPerspective)
+        for (int i = 0; i < 4; ++i) cropQuad_[size_t(i)] = cropStartQuad_[size_t(i)] + QPointF(std::round(d.x()), std::round(d.y()));
+      else
+        cropFrame_ = cropStartRect_.translated(std::round(d.x()), std::round(d.y())).toRect();
+      break;
+    case Drag::CropCorner:
+      cropQuad_[size_t(cropGrip_)] = QPointF(std::round(b.x()), std::round(b.y()));
+      break;
+    default: return;
+  }
   repaintOverlays();
 }
 
@@ -928,6 +1045,8 @@ void TImageEnView::updateCursorAt(QPointF s) {
   Qt::CursorShape shape = viewCursor_.shape();
   int g = -1;
   if (drag_ == Drag::Scroll) shape = Qt::ClosedHandCursor;
+  else if ((mouseInteract_ & miCropTool) && (g = cropGripAt(s)) >= 0)
+    shape = cropMode_ == iecmPerspective ? Qt::SizeAllCursor : gripCursors[g];
   else if (mouseInteractLayers_ && !selectionMode() && (g = layerGripAt(s, stack_->Current())) >= 0)
     shape = g == 8 ? Qt::CrossCursor : gripCursors[g];
   else if (mouseInteractLayers_ && !selectionMode() && layerAt(toBmp(s)) > 0 && (mouseInteractLayers_ & mlMoveLayers))
@@ -978,8 +1097,7 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
     return;
   }
   if (mouseInteract_ & miCropTool) {
-    drag_ = Drag::CropFrame;
-    cropFrame_ = QRect();
+    pressCrop(s);
     return;
   }
   if (mouseInteract_ & miSelectMagicWand) {
@@ -1120,15 +1238,12 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
     case Drag::LayerRotate:
       dragLayerRotate(s);
       break;
-    case Drag::CropFrame: {
-      // Not held to the picture: a frame beyond its edges adds a border.
-      const QPoint a(int(std::floor(pressBmp_.x())), int(std::floor(pressBmp_.y())));
-      const QPoint c(int(std::floor(b.x())), int(std::floor(b.y())));
-      cropFrame_ = QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
-                         QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
-      repaintOverlays();
+    case Drag::CropFrame:
+    case Drag::CropGrip:
+    case Drag::CropMove:
+    case Drag::CropCorner:
+      dragCrop(b, d);
       break;
-    }
   }
 }
 
@@ -1232,6 +1347,11 @@ void TImageEnView::mouseReleaseEvent(QMouseEvent* e) {
     case Drag::CropFrame:
       // A click without a drag leaves no frame.
       if (!moved_) cropFrame_ = QRect();
+      repaintOverlays();
+      break;
+    case Drag::CropGrip:
+    case Drag::CropMove:
+    case Drag::CropCorner:
       repaintOverlays();
       break;
     case Drag::SelRect:

@@ -4,6 +4,7 @@
 // selections, zooming, scrolling and layer moves according to its
 // interaction sets. Handlers are plain function members, assigned by the
 // owning window as it binds the canvas (OnMouseDown = ...).
+#include "imagepack/IEGeometry.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIELayer.h"
 #include "imagepack/view/ViewBackground.h"
@@ -177,10 +178,23 @@ public:
   void RestartAnts();  // marching-ant timer follows iesoAnimated and visibility
 
   // ---- Crop frame (interaction miCropTool) ----
-  // The frame the user dragged, in picture coordinates; it may reach beyond
-  // the picture on any side. Empty: none dragged since the tool was armed.
+  // Rectangle mode: the frame the user dragged, in picture coordinates; it
+  // may reach beyond the picture on any side. Empty: none dragged since the
+  // tool was armed. Its eight grips resize it, a drag inside moves it, a drag
+  // outside starts a new one. A lock ratio above 0 holds width / height while
+  // a new frame is drawn or a corner is dragged; -1 leaves it free.
+  // Perspective mode: a quadrilateral whose four corners are dragged freely
+  // (CropPolygon: top-left, top-right, bottom-right, bottom-left); a drag
+  // inside moves it whole.
+  enum TIECropMode { iecmRectangle, iecmPerspective };
+  TIECropMode CropMode() const { return cropMode_; }
+  void SetCropMode(TIECropMode m);
+  double CropLockAspectRatio() const { return cropAspect_; }
+  void SetCropLockAspectRatio(double r) { cropAspect_ = r; }
   QRect CropFrame() const { return cropFrame_; }
   void SetCropFrame(const QRect& r);
+  const TIEQuad& CropPolygon() const { return cropQuad_; }
+  void SetCropPolygon(const TIEQuad& q);
 
   int MagicWandTolerance() const { return wand_.tolerance; }
   void SetMagicWandTolerance(int t) { wand_.tolerance = std::max(0, t); }
@@ -258,7 +272,7 @@ protected:
 
 private:
   enum class Drag { None, Scroll, ZoomRect, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize,
-                    LayerRotate, CropFrame };
+                    LayerRotate, CropFrame, CropGrip, CropMove, CropCorner };
 
   void syncGeometry();
   void syncScrollBars();
@@ -275,6 +289,10 @@ private:
   int layerAt(QPointF bmp) const;
   int layerGripAt(QPointF screen, int layer) const;  // 0..7 = grips, 8 = rotate zone, -1 none
   int selGripAt(QPointF screen) const;
+  int cropGripAt(QPointF screen) const;  // rectangle 0..7, perspective corners 0..3, -1 none
+  bool pressCrop(QPointF screen);
+  void dragCrop(QPointF bmp, QPointF delta);
+  void paintCrop(QPainter& p) const;
   QRectF layerScreenRect(int layer) const;
   QTransform layerTurn(int layer) const;  // unturned layer rectangle -> picture
   std::array<QPointF, 8> layerGripPoints(int layer) const;  // screen, turned with the layer
@@ -333,6 +351,12 @@ private:
   TIEGripStyle layerGrips_, selGrips_;
   bool forceAlt_ = false;
   QRect cropFrame_;
+  TIECropMode cropMode_ = iecmRectangle;
+  double cropAspect_ = -1;
+  TIEQuad cropQuad_{};
+  int cropGrip_ = -1;
+  QRectF cropStartRect_;
+  TIEQuad cropStartQuad_{};
   TIEShiftKeyLock shiftLock_ = iessNone;
   uint32_t selColor1_ = 0xFFFFFF, selColor2_ = 0x000000;
   int rubberTool_ = 0, rubberWidth_ = 1;
