@@ -141,7 +141,7 @@ const std::vector<TCommandRow> kRows = {
     // Present but never shown.
     {.kind = kItem, .name = "freistellengescannterBilder1", .parent = "Bearbeiten1",
      .caption = "freistellen gescannter Bilder", .tag = 5072, CALL(freistellengescannterBilder1Click),
-     .rules = E | D, .flags = cfHidden | cfDisabled},
+     .flags = cfHidden},
 
     // ---- Selection menu ----
     {.kind = kMenu, .name = "Auswahl1", .caption = "&Auswahl", .tag = 1419, .slot = &TForm1::Auswahl},
