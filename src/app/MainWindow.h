@@ -131,6 +131,12 @@ int CaptionValue(const vcl::TAdvGlowButton* b, int fallback = 0);
 
 // The tool state (tools/ToolState.h) is part of the main window; the
 // document windows read it through ToolState().
+// The selection dialog's two additions to a selection tool's options: cut
+// borders and animation.
+TIESelectionOptions SelectionDialogOptions();
+// Paints a colour swatch of the colour panel (VShape, HShape) in colour (0x00BBGGRR).
+void SetSwatchColour(QWidget* swatch, uint32_t colour);
+
 class TForm1 : public QMainWindow, public TToolState {
   Q_OBJECT
 public:
@@ -571,8 +577,45 @@ public:
   void Hilfe_InhaltClick();
   void ProgrammLinkClick();
   void Glow_AdvGlowButtonClick() {}
-  void QuickMask_AdvGlowButtonClick() {}
-  void Standard_AdvGlowButtonClick() {}
+  // Quick mask: enter (the document view as sender re-enters after a document
+  // switch) and leave; the mask opacity slider.
+  void QuickMask_AdvGlowButtonClick(QObject* Sender = nullptr);
+  void Standard_AdvGlowButtonClick(QObject* Sender = nullptr);
+  void QMTransparenz_AdvTrackBarChange();
+  // Selections from the picture's tones, hues, channels and edges.
+  void Sel_tiefenClick(QObject* Sender);
+  void Rot_toeneClick(QObject* Sender);
+  void RotKanal1Click(QObject* Sender);
+  void maskSoft(bool weich, int Value);
+  void Kantenschutz_hartClick(QObject* Sender);
+  void FlaechenSchutz_hartClick(QObject* Sender);
+  void SchwellwertClick();
+  // The soft selection.
+  void weicher1Click();
+  void StaerkeWeichheit1Click();
+  void SelektionmitweicherKante1Click();
+  void soft_selection1Click();
+  void Softsel_AdvGlowButtonMouseDown(Qt::MouseButton Button);
+  void Softsel_AdvGlowButtonMouseMove();
+  // Selections kept for later and the mask window (any other sender: only refreshed while shown).
+  void Saveselection_AdvGlowButtonClick();
+  void RestoreSelection_AdvGlowButtonClick();
+  void Save_maskxClick();
+  void Load_maskClick();
+  void MaskForm_AdvGlowButtonClick(QObject* Sender);
+  int quick_color = 255, quickbrush_color = 255;  // the mask colour; the brush colour kept while masking
+  uint32_t SavedMouseInteract = 0;                // the view's interaction when the quick mask began
+  int ToneTolerance = 5, ToneToleranceInput = 10, Kantenschutz = 25;
+private:
+  void buildMaskControls();
+  bool toneSelectionStart(bool commitAlways);
+  void applyPixelSelection(const TIEMask& selection);
+  bool askKantenschutz(bool fromTable);
+  void protectionSelection(QObject* Sender, bool area);
+  void featherSelection(int width);
+  void restoredSelectionLook(TImageEnVect* v);
+  QString selectionFolder() const;
+public:
   void allObjdelete1Click() {}
   void SetHelpLines() {}
   void ReSetHelpLines() {}

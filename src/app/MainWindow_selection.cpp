@@ -38,15 +38,14 @@ const TSelectShape& shapeOf(int tag) {
 
 constexpr TIESelectionOptions kRectBase = iesoSizeable | iesoMoveable | iesoCanScroll;
 
-// The selection dialog's two additions: cut borders and animation.
-TIESelectionOptions dialogOptions() {
+}  // namespace
+
+TIESelectionOptions SelectionDialogOptions() {
   TIESelectionOptions o = 0;
   if (SelectionDialog && SelectionDialog->CutBorder_AdvOfficeCheckBox->Checked()) o |= iesoCutBorders;
   if (SelectionDialog && SelectionDialog->SelAnimated_AdvOfficeCheckBox->Checked()) o |= iesoAnimated;
   return o;
 }
-
-}  // namespace
 
 uint32_t TForm1::SelectionColor(int n) const {
   return uint32_t(IniCurrent(QStringLiteral("Selection"), QStringLiteral("Color%1").arg(n)).toUInt());
@@ -94,7 +93,7 @@ void TForm1::Select_AdvGlowButtonClick(QObject*) {
   TIESelectionOptions o = v->SelectionOptions();
   if (s.interaction == miSelectCircle) o |= iesoCircleSizeable;
   else o |= kRectBase;
-  v->SetSelectionOptions(o | dialogOptions());
+  v->SetSelectionOptions(o | SelectionDialogOptions());
   v->SetForceALTkey(s.forceAlt);
   RoundSelectionMode = s.round;
   const int shown = Pinselspitze < 2 ? s.pointer : -3;
@@ -282,7 +281,7 @@ void TForm1::LassoToolButtonClick(QObject* Sender) {
   lastcursor = shown;
   // 6.
   StatusBar1->SetPanelText(0, Lasso_AdvGlowButton->Hint());
-  v->SetSelectionOptions(v->SelectionOptions() | dialogOptions());
+  v->SetSelectionOptions(v->SelectionOptions() | SelectionDialogOptions());
   copyreg = true;
   copyc = false;
   doc->SelPaste = false;
@@ -329,7 +328,7 @@ void TForm1::Zauberstab_AdvGlowButtonMouseDown(Qt::MouseButton Button) {
   v->SetViewCursor(app::cursorFor(15));
   lastcursor = 15;
   StatusBar1->SetPanelText(0, QStringLiteral("selektiere mit Zauberstab"));
-  v->SetSelectionOptions(v->SelectionOptions() | dialogOptions());
+  v->SetSelectionOptions(v->SelectionOptions() | SelectionDialogOptions());
   // 7.
   hhTopic = QStringLiteral("selektieren.htm");
   Ra_Label->setText(QStringLiteral("Toleranz"));

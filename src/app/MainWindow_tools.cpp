@@ -371,6 +371,7 @@ void TForm1::buildToolEngine() {
   Reptool_Timer->setObjectName(QStringLiteral("Reptool_Timer"));
   tools::BuildFalloff(tools::Brushes(), ra_brush, ueberg_brush, Deckung, Farbst);
   buildBrushPanel();
+  buildMaskControls();
   // The paste commands follow the clipboard's picture, not a poll.
   if (QClipboard* cb = QGuiApplication::clipboard())
     connect(cb, &QClipboard::dataChanged, this, [this] { Guarded("ClipboardChanged", [this] { ClipboardChanged(); }); });

@@ -1,5 +1,7 @@
 #include "imagepack/view/TImageEnView.h"
 
+#include "imagepack/IESelectionFile.h"
+
 #include "imagepack/IEMagicWand.h"
 #include "imagepack/IEMix.h"
 #include "imagepack/IEParallel.h"
@@ -464,6 +466,20 @@ void TImageEnView::InvertSelection() {
   sel_.Invert();
   selShapeRect_ = QRect();
   selectionChanged();
+}
+
+void TImageEnView::SaveSelection() {
+  savedSel_.push_back(sel_.Mask());
+  if (savedSel_.size() > 32) savedSel_.erase(savedSel_.begin());
+}
+
+bool TImageEnView::RestoreSelection(bool remove) {
+  if (savedSel_.empty()) return false;
+  const TIEMask m = IEFitSelection(savedSel_.back(), sel_.Width(), sel_.Height());
+  if (remove) savedSel_.pop_back();
+  sel_.Mask() = m;
+  SelectionRestored();
+  return true;
 }
 
 void TImageEnView::SetSelectedAreaAlpha(uint8_t a) {

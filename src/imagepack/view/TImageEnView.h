@@ -160,6 +160,13 @@ public:
   void Deselect();
   void MoveSelection(int dx, int dy);
   void InvertSelection();
+  // The saved-selection store: SaveSelection pushes the selection (kept until
+  // the view goes; the oldest go beyond 32); RestoreSelection brings back the
+  // last one fitted to the picture (its place kept, the outside cut off),
+  // popping it only with remove. False when the store is empty.
+  void SaveSelection();
+  bool RestoreSelection(bool remove);
+  int SavedSelectionCount() const { return int(savedSel_.size()); }
   // Gives every selected pixel of the current layer the alpha a (undo step first).
   void SetSelectedAreaAlpha(uint8_t a);
   const view::ViewSelection& Selection() const { return sel_; }
@@ -351,6 +358,7 @@ private:
   TIEGripStyle layerGrips_, selGrips_;
   bool forceAlt_ = false;
   QRect cropFrame_;
+  std::vector<TIEMask> savedSel_;
   TIECropMode cropMode_ = iecmRectangle;
   double cropAspect_ = -1;
   TIEQuad cropQuad_{};
