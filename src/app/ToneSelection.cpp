@@ -35,9 +35,10 @@ const TIEBitmap& as24(const TIEBitmap& pic, TIEBitmap& store) {
   return store;
 }
 
-// Writes table[value of pixel] (-1: not written) for every pixel, rows in parallel.
-template <class Key>
-void writeByTable(const TIEBitmap& pic0, TPlane& plane, const Key& key, const std::vector<int>& table) {
+// Calls write(pixel, value) for every pixel and its value in the plane (made
+// the picture's size), rows in parallel.
+template <class Write>
+void forEachPixel(const TIEBitmap& pic0, TPlane& plane, const Write& write) {
   TIEBitmap store;
   const TIEBitmap& pic = as24(pic0, store);
   const int W = pic.Width(), H = pic.Height();
@@ -46,11 +47,17 @@ void writeByTable(const TIEBitmap& pic0, TPlane& plane, const Key& key, const st
     for (int y = y0; y < y1; ++y) {
       const TRGB* row = pic.PPixels_ie24RGB(0, y);
       uint8_t* out = plane.data() + size_t(y) * size_t(W);
-      for (int x = 0; x < W; ++x) {
-        const int v = table[size_t(key(row[x]))];
-        if (v >= 0) out[x] = uint8_t(v);
-      }
+      for (int x = 0; x < W; ++x) write(row[x], out[x]);
     }
+  });
+}
+
+// Writes table[key(pixel)] (-1: not written) for every pixel.
+template <class Key>
+void writeByTable(const TIEBitmap& pic, TPlane& plane, const Key& key, const std::vector<int>& table) {
+  forEachPixel(pic, plane, [&](const TRGB& p, uint8_t& out) {
+    const int v = table[size_t(key(p))];
+    if (v >= 0) out = uint8_t(v);
   });
 }
 
@@ -122,44 +129,23 @@ bool InHueSector(int sector, int h) {
   return h >= lo && h <= lo + 29;
 }
 
-void SelectHueSector(const TIEBitmap& pic0, int sector, TPlane& plane) {
-  TIEBitmap store;
-  const TIEBitmap& pic = as24(pic0, store);
-  const int W = pic.Width(), H = pic.Height();
-  plane.resize(size_t(W) * size_t(H));
+void SelectHueSector(const TIEBitmap& pic, int sector, TPlane& plane) {
   std::array<uint8_t, 100> value{};
   for (int s = 0; s < 100; ++s) value[size_t(s)] = clamp255(roundHalfEven(long(s) * 257, 100));
-  ie::ParallelRows(H, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const TRGB* row = pic.PPixels_ie24RGB(0, y);
-      uint8_t* out = plane.data() + size_t(y) * size_t(W);
-      for (int x = 0; x < W; ++x) {
-        int h, s, v;
-        IERGBToIntHSV(row[x].r, row[x].g, row[x].b, h, s, v);
-        if (s > 0 && InHueSector(sector, h)) out[x] = value[size_t(s)];
-      }
-    }
+  forEachPixel(pic, plane, [&](const TRGB& p, uint8_t& out) {
+    int h, s, v;
+    IERGBToIntHSV(p.r, p.g, p.b, h, s, v);
+    if (s > 0 && InHueSector(sector, h)) out = value[size_t(s)];
   });
 }
 
-void SelectChannel(const TIEBitmap& pic0, TChannel channel, TPlane& plane) {
-  TIEBitmap store;
-  const TIEBitmap& pic = as24(pic0, store);
-  const int W = pic.Width(), H = pic.Height();
-  plane.resize(size_t(W) * size_t(H));
-  ie::ParallelRows(H, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const TRGB* row = pic.PPixels_ie24RGB(0, y);
-      uint8_t* out = plane.data() + size_t(y) * size_t(W);
-      for (int x = 0; x < W; ++x) {
-        const TRGB p = row[x];
-        switch (channel) {
-          case TChannel::Red: out[x] = p.r; break;
-          case TChannel::Green: out[x] = p.g; break;
-          case TChannel::Blue: out[x] = p.b; break;
-          case TChannel::Luminance: out[x] = Luminance(p.r, p.g, p.b); break;
-        }
-      }
+void SelectChannel(const TIEBitmap& pic, TChannel channel, TPlane& plane) {
+  forEachPixel(pic, plane, [channel](const TRGB& p, uint8_t& out) {
+    switch (channel) {
+      case TChannel::Red: out = p.r; break;
+      case TChannel::Green: out = p.g; break;
+      case TChannel::Blue: out = p.b; break;
+      case TChannel::Luminance: out = Luminance(p.r, p.g, p.b); break;
     }
   });
 }
