@@ -962,6 +962,13 @@ public:
   // extraction when Sender is the item "Konturen finden 2": the undo step
   // "Median" and the action layer first, Cancel takes both back.
   void Konturenfilter1Click(QObject* Sender);
+  // Relief and high-pass (MainWindow_sharpen.cpp): "Relief" through the
+  // scratch view (one channel when the palette edits one); the others store
+  // their help page and run their dispatcher key.
+  void ReliefClick(QObject* Sender);
+  void SharpenRelief1Click(QObject* Sender);  // "ReliefSharpen.htm", key "ReliefSharpen"
+  void highpass1Click(QObject* Sender);       // "HochpassSharpen.htm", key "HochpassSharpen"
+  void Hochpass1Click(QObject* Sender);       // "Hochpass.htm", key "Hochpass"
   // Painting and film looks (MainWindow_paint.cpp): the dialog first; OK
   // records the step, makes the action layer and applies at full size.
   void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
@@ -973,6 +980,10 @@ public:
 private:
   void buildFilterCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
+  void buildSharpenCommands();
+  // After a filter's OK: the selection goes unless the action kept one, and
+  // its outline shows unless the user hid it.
+  void selectionAfterFilter(TMDIChild* c);
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====

@@ -7,6 +7,7 @@
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/OwnedDialog.h"
 #include "app/DialogRegistry.h"
 #include "filters/Blur_Unit.h"
 #include "filters/Contours.h"
@@ -57,6 +58,7 @@ void TForm1::buildFilterCommands() {
   dispatch::TBranchHooks blur;
   blur.AfterOk = [this](dispatch::TBranchContext& ctx) { applyBlur(ctx); };
   dispatch::Register(QStringLiteral("Blurform"), [](QWidget* owner) { return new TBlur_Form(owner); }, blur);
+  buildSharpenCommands();
 }
 
 // The blur of "Blurform" on the whole layer, after OK or on a repeat.
@@ -119,18 +121,11 @@ void TForm1::Konturenfilter1Click(QObject* Sender) {
   if (!RunPixelOperation(QStringLiteral("Median"), false, true, &step)) return;
   SetTemplayer(Sender, true, false);
   if (!c) return;
-  auto* dlg = new TMedian_Form(this);
-  struct TRelease {
-    QPointer<TMedian_Form> d;
-    ~TRelease() {
-      if (d) d->deleteLater();
-    }
-  } release{dlg};
+  TOwnedDialog<TMedian_Form> dlg(this);
   const auto* item = qobject_cast<const QAction*>(Sender);
   dlg->Effect_RadioGroup->SetItemIndex(item && item->objectName() == QLatin1String("Konturenfilter1") ? 1 : 0);
   akt_sprache();
-  const bool ok = vcl::ShowModal(dlg) == vcl::mrOk;
-  dlg->FormClose();
+  const bool ok = dlg.Ok();
   if (!c) return;
   if (ok) {
     TIELayer& layer = c->Layers().CurrentLayer();
@@ -185,13 +180,7 @@ void TForm1::masksharpen1Click(QObject* Sender) {
   if (!Active_Child(true)) return;
   QPointer<TMDIChild> c = ActiveChild;
   // 1. The dialog reads [USM]; the action layer is what it sharpens.
-  auto* dlg = new TUSM_Form(this);
-  struct TRelease {
-    QPointer<TUSM_Form> d;
-    ~TRelease() {
-      if (d) d->deleteLater();
-    }
-  } release{dlg};
+  TOwnedDialog<TUSM_Form> dlg(this);
   akt_sprache();
   SetTemplayer(Sender, true, false);
   if (!c) return;
@@ -205,8 +194,7 @@ void TForm1::masksharpen1Click(QObject* Sender) {
     dlg->FormActivate();
     ok = true;
   } else {
-    ok = vcl::ShowModal(dlg) == vcl::mrOk;
-    dlg->FormClose();
+    ok = dlg.Ok();
   }
   if (!c) return;
 
@@ -234,9 +222,7 @@ void TForm1::masksharpen1Click(QObject* Sender) {
   }
   if (!c) return;
   // 4. Either way: the selection as it was, the bar at rest.
-  TImageEnVect* v = c->ImageEnVect;
-  if (!ActionSelActive) v->Deselect();
-  if (!(Auswahlausblenden && Auswahlausblenden->isChecked())) v->ShowSelection();
+  selectionAfterFilter(c);
   Set_Progressbar1(0);
   c->PictureChanged();
   Active_Child(false);
