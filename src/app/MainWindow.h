@@ -949,6 +949,14 @@ public:
   void masksharpen1Click(QObject* Sender);
   // The quick panel's sharpen button: the same for an image layer.
   void SharpPic_AdvGlowButtonMouseUp(QObject* Sender);
+  // "Sharpen USM+": the USM+ rule on the whole layer through the scratch view
+  // (step "USM+sharpen" or "USM+movingsharpen"); the action layer keeps the
+  // mode's blend and strength, so that it can be faded. No repeat.
+  void maskSharpenUSMPlusClick(QObject* Sender);
+  // "Local Kontrastkorrektur": the dispatcher key "LocalKontrast".
+  void LocalKontrastKorrektur1Click(QObject* Sender);
+  // "sharpen Standard": the dispatcher key "Sharpen".
+  void sharpenStandard2Click(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
@@ -962,6 +970,9 @@ public:
   // extraction when Sender is the item "Konturen finden 2": the undo step
   // "Median" and the action layer first, Cancel takes both back.
   void Konturenfilter1Click(QObject* Sender);
+  // "Glatter machen": the smoothing dialog, the undo step "SoftUSM" and the
+  // action layer first, the whole layer smoothed after OK; Cancel takes both back.
+  void GlaettenmitUSM1Click(QObject* Sender);
   // Relief and high-pass (MainWindow_sharpen.cpp): "Relief" through the
   // scratch view (one channel when the palette edits one); the others store
   // their help page and run their dispatcher key.
@@ -984,6 +995,8 @@ private:
   // After a filter's OK: the selection goes unless the action kept one, and
   // its outline shows unless the user hid it.
   void selectionAfterFilter(TMDIChild* c);
+  // The end of a filter command: that, the bar at rest, the document repainted and refreshed.
+  void filterCommandDone(TMDIChild* c);
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====

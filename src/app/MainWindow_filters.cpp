@@ -14,7 +14,9 @@
 #include "filters/FilterShell.h"
 #include "filters/Kontur_Unit.h"
 #include "filters/Median_Unit.h"
+#include "filters/USM_Soft_Unit.h"
 #include "filters/USM_Unit.h"
+#include "filters/USM_Unit_plus.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "video/SlideShow.h"
 
@@ -30,6 +32,17 @@ mytools::TUnsharpParams unsharpParams(const filters::TUSMValues& v) {
   p.Angle = v.Angle;
   p.DarkStrength = v.DarkStrength;
   p.LightStrength = v.LightStrength;
+  p.Plus = v.Plus;
+  return p;
+}
+
+mytools::TSoftenParams softenParams(const filters::TSoftValues& v) {
+  mytools::TSoftenParams p;
+  p.Model = mytools::TBlurDiffModel(std::clamp(v.ColorSpace, 0, 2));
+  p.Channels = mytools::BlurDiffChannels(v.Channels);
+  p.Threshold = v.Threshold;
+  p.Strength = v.Strength;
+  p.Radius = v.Radius;
   return p;
 }
 
@@ -40,6 +53,9 @@ namespace app {
 void InstallFilterLink() {
   filters::Shell().UnsharpMask = [](TIEBitmap& picture, const filters::TUSMValues& v) {
     mytools::UnsharpMaskView(picture, unsharpParams(v));
+  };
+  filters::Shell().Soften = [](TIEBitmap& picture, const filters::TSoftValues& v) {
+    mytools::SoftenUSM(picture, softenParams(v));
   };
   filters::Shell().ChannelBlur = [](TIEBitmap& picture, const filters::TBlurValues& v) {
     mytools::ChannelBlur(picture, v.ColorSpace, v.Channels, v.Radius);
@@ -220,12 +236,66 @@ void TForm1::masksharpen1Click(QObject* Sender) {
   } else {
     RemoveTemplayer(Sender);
   }
-  if (!c) return;
   // 4. Either way: the selection as it was, the bar at rest.
-  selectionAfterFilter(c);
-  Set_Progressbar1(0);
-  c->PictureChanged();
-  Active_Child(false);
+  if (c) filterCommandDone(c);
+}
+
+void TForm1::maskSharpenUSMPlusClick(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TOwnedDialog<TUSMPlus_Form> dlg(this);
+  akt_sprache();
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  dlg->EditChannel = EditChannel;
+  if (dlg.Ok() && c) {
+    mytools::TBusyCursor busy;
+    TScratchBorrow scratch = BorrowScratchView("USM+sharpen");
+    if (scratch) {
+      scratch.Picture() = c->Layers().CurrentLayer().Bitmap();
+      Set_Progressbar1(45);
+      const filters::TUSMValues v = dlg->Values();
+      mytools::UnsharpMaskView(scratch.Picture(), unsharpParams(v));
+      Set_Progressbar1(50);
+      RunScratchOperation(scratch, v.MotionBlur ? QStringLiteral("USM+movingsharpen") : QStringLiteral("USM+sharpen"),
+                          true);
+      TIELayer& layer = c->Layers().CurrentLayer();
+      if (SharpColorSpace != 3) layer.Operation = dlg->ModeOperation();
+      layer.Transparency = dlg->ModeOpacity();
+      if (dlg->RGBLuminanz1->isChecked() && c->Layers().LayersCurrent() > 0) layer.Operation = ielLuminosity;
+      c->PictureChanged();
+    }
+  } else if (c) {
+    RemoveTemplayer(Sender);
+  }
+  if (c) filterCommandDone(c);
+}
+
+void TForm1::GlaettenmitUSM1Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(Sender, true);
+  QCoreApplication::processEvents();
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TOwnedDialog<TUSM_Soft_Form> dlg(this);
+  akt_sprache();
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("SoftUSM"), false, true, &step)) return;
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  dlg->EditChannel = EditChannel;
+  if (dlg.Ok() && c) {
+    TIELayer& layer = c->Layers().CurrentLayer();
+    if (layer.IsImageLayer()) {
+      mytools::TBusyCursor busy;
+      mytools::SoftenUSM(layer.Bitmap(), softenParams(dlg->Values()));
+    }
+    step.Commit();
+  } else if (c) {
+    RemoveTemplayer(Sender);
+    step.Rollback();
+  }
+  if (c) filterCommandDone(c);
 }
 
 void TForm1::SharpPic_AdvGlowButtonMouseUp(QObject* Sender) {

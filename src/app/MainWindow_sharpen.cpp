@@ -11,7 +11,9 @@
 #include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "filters/Hochpass_Unit.h"
+#include "filters/LocalKontrast_Unit.h"
 #include "filters/Relief_Unit.h"
+#include "filters/SharpProc_Unit.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "video/SlideShow.h"
 
@@ -92,6 +94,15 @@ void TForm1::buildSharpenCommands() {
     Set_Progressbar1(0);
   };
   dispatch::Register(QStringLiteral("Hochpass"), helpedFactory<THochpass_Form>(this), plain);
+  dispatch::Register(QStringLiteral("LocalKontrast"), helpedFactory<TLocalKontrast_Form>(this));
+  dispatch::Register(QStringLiteral("Sharpen"), helpedFactory<TSharpProc_Form>(this));
+}
+
+void TForm1::filterCommandDone(TMDIChild* c) {
+  selectionAfterFilter(c);
+  Set_Progressbar1(0);
+  c->PictureChanged();
+  Active_Child(false);
 }
 
 void TForm1::selectionAfterFilter(TMDIChild* c) {
@@ -105,6 +116,10 @@ void TForm1::selectionAfterFilter(TMDIChild* c) {
     if (Auswahlausblenden) Auswahlausblenden->setText(QStringLiteral("Auswahl Anzeige ausblenden"));
   }
 }
+
+void TForm1::sharpenStandard2Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("Sharpen"), true); }
+
+void TForm1::LocalKontrastKorrektur1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("LocalKontrast"), true); }
 
 void TForm1::SharpenRelief1Click(QObject* Sender) {
   hhTopic = QStringLiteral("ReliefSharpen.htm");
