@@ -508,6 +508,11 @@ public:
   TIEBitmap SnapBitmap;  // the last capture
   int SnapDeskCount = 0;
   std::unique_ptr<capture::TGlobalHotKey> HotKey;
+  // ---- the panorama (MainWindow_panorama.cpp) ----
+  void Panorama_ToolButtonClick(QObject* Sender);
+  // A picture handed over as a new document of that name, made current.
+  TMDIChild* ShowAsNewDocument(const QString& name, const TIEBitmap& picture);
+  vcl::TMenuItem* Panorama1 = nullptr;
   // ---- the desktop recorder (MainWindow_recorder.cpp) ----
   void AVI_ToolButtonClick();  // "Record": show the recorder, or stop its recording
   void Rec_TimerTimer();       // the LED blinks while the recorder records
@@ -666,6 +671,7 @@ private:
   void buildScanCommands();
   void buildCaptureCommands();
   void buildRecorderCommands();
+  void buildPanoramaCommands();
   // One capture into a new document "SnapDesk_" + count; quiet: no message on failure.
   TMDIChild* captureInto(capture::TKind kind, bool quiet);
   bool sourceChosen() const;

@@ -109,6 +109,8 @@ const std::vector<TCommandRow> kRows = {
      .tag = 700, CALL(AktionabschwaechenClick, sender), .flags = cfDisabled, .slot = &TForm1::Aktionabschwaechen},
     {.kind = kItem, .name = "Action_End", .parent = "Bearbeiten1", .caption = "Aktion abschliessen", .tag = 701,
      CALL(Action_EndClick, sender), .slot = &TForm1::Action_End},
+    {.kind = kItem, .name = "Panorama1", .parent = "Bearbeiten1", .caption = "Panorama", .tag = 1489,
+     CALL(Panorama_ToolButtonClick, sender), .rules = E | D, .slot = &TForm1::Panorama1},
 
     // ---- Selection menu ----
     {.kind = kMenu, .name = "Auswahl1", .caption = "&Auswahl", .tag = 1419, .slot = &TForm1::Auswahl},
@@ -599,6 +601,8 @@ const std::vector<TCommandRow> kRows = {
      .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .hint = "Histogramm anzeigen"},
     {.kind = kButton, .name = "Curves_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Kurven",
      .tag = 1709, CALL(Curves_ToolButtonClick, sender), .rules = E | D, .hint = "Gradationskurven"},
+    {.kind = kButton, .name = "Panorama_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Panorama",
+     .tag = 1489, CALL(Panorama_ToolButtonClick, sender), .rules = E | D, .hint = "Zwei Bilder zu einem Panorama verbinden"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},

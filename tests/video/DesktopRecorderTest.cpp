@@ -202,8 +202,16 @@ TEST_F(RecorderFile, AWriterKilledDuringTheRecordingGivesTheReasonAndTheFramesBe
   for (int i = 0; i < 3; ++i) {
     r.input.click = true;
     ASSERT_EQ(rec.Tick(), TRecording::Continue);
+    QTest::qWait(150);  // ticks come apart, as the click poll's do
   }
-  QTest::qWait(500);  // the child writes what it has
+  // The child writes what it has (it keeps the newest frame back until the
+  // next one comes): wait until the growing file holds a frame, since a busy
+  // machine can keep the child from starting for a while.
+  auto framesSoFar = [&] {
+    const QStringList parts = QDir(temp).entryList({"recording-*.avi"}, QDir::Files);
+    return parts.isEmpty() ? 0 : int(recorder::ReadVideoFrames(temp + parts.first(), QSize(), 10).frames.size());
+  };
+  for (int i = 0; i < 200 && framesSoFar() < 1; ++i) QTest::qWait(50);
   sink.Child()->kill();
   sink.Child()->waitForFinished(5000);
   r.input.click = true;
