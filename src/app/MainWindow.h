@@ -508,6 +508,9 @@ public:
   TIEBitmap SnapBitmap;  // the last capture
   int SnapDeskCount = 0;
   std::unique_ptr<capture::TGlobalHotKey> HotKey;
+  // ---- the slide-show video creator (MainWindow_videocreator.cpp) ----
+  void Videoerzeugen_ToolButtonClick(QObject* Sender);
+  vcl::TMenuItem* Videoerzeugen1 = nullptr;
   // ---- the panorama (MainWindow_panorama.cpp) ----
   void Panorama_ToolButtonClick(QObject* Sender);
   // A picture handed over as a new document of that name, made current.
@@ -672,6 +675,7 @@ private:
   void buildCaptureCommands();
   void buildRecorderCommands();
   void buildPanoramaCommands();
+  void buildVideoCreatorCommands();
   // One capture into a new document "SnapDesk_" + count; quiet: no message on failure.
   TMDIChild* captureInto(capture::TKind kind, bool quiet);
   bool sourceChosen() const;

@@ -459,6 +459,8 @@ const std::vector<TCommandRow> kRows = {
     SEPARATOR("Schnappschuss1"),
     {.kind = kItem, .name = "AviVideoDesktop1", .parent = "Schnappschuss1", .caption = "Avi Video Desktop", .tag = 4046,
      CALL(AVI_ToolButtonClick), .slot = &TForm1::AviVideoDesktop1},
+    {.kind = kItem, .name = "Videoerzeugen1", .parent = "Schnappschuss1", .caption = "Video-Datei erzeugen",
+     .tag = 1491, CALL(Videoerzeugen_ToolButtonClick, sender), .slot = &TForm1::Videoerzeugen1},
 
     {.kind = kMenu, .name = "PS_Plugin_Menu", .caption = "PS_Plugins", .tag = -1, .rules = E | D,
      .flags = cfDisabled | cfNoText, .slot = &TForm1::PS_Plugin_Menu},

@@ -90,6 +90,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildCaptureCommands();
   buildRecorderCommands();
   buildPanoramaCommands();
+  buildVideoCreatorCommands();
   buildLayerCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
