@@ -567,6 +567,14 @@ public:
   TIEBitmap SnapBitmap;  // the last capture
   int SnapDeskCount = 0;
   std::unique_ptr<capture::TGlobalHotKey> HotKey;
+  // ---- the slide-show video creator (MainWindow_videocreator.cpp) ----
+  void Videoerzeugen_ToolButtonClick(QObject* Sender);
+  vcl::TMenuItem* Videoerzeugen1 = nullptr;
+  // ---- the panorama (MainWindow_panorama.cpp) ----
+  void Panorama_ToolButtonClick(QObject* Sender);
+  // A picture handed over as a new document of that name, made current.
+  TMDIChild* ShowAsNewDocument(const QString& name, const TIEBitmap& picture);
+  vcl::TMenuItem* Panorama1 = nullptr;
   // ---- the desktop recorder (MainWindow_recorder.cpp) ----
   void AVI_ToolButtonClick();  // "Record": show the recorder, or stop its recording
   void Rec_TimerTimer();       // the LED blinks while the recorder records
@@ -810,6 +818,8 @@ private:
   void buildScanCommands();
   void buildCaptureCommands();
   void buildRecorderCommands();
+  void buildPanoramaCommands();
+  void buildVideoCreatorCommands();
   // One capture into a new document "SnapDesk_" + count; quiet: no message on failure.
   TMDIChild* captureInto(capture::TKind kind, bool quiet);
   bool sourceChosen() const;
@@ -1093,6 +1103,14 @@ public:
   void masksharpen1Click(QObject* Sender);
   // The quick panel's sharpen button: the same for an image layer.
   void SharpPic_AdvGlowButtonMouseUp(QObject* Sender);
+  // "Sharpen USM+": the USM+ rule on the whole layer through the scratch view
+  // (step "USM+sharpen" or "USM+movingsharpen"); the action layer keeps the
+  // mode's blend and strength, so that it can be faded. No repeat.
+  void maskSharpenUSMPlusClick(QObject* Sender);
+  // "Local Kontrastkorrektur": the dispatcher key "LocalKontrast".
+  void LocalKontrastKorrektur1Click(QObject* Sender);
+  // "sharpen Standard": the dispatcher key "Sharpen".
+  void sharpenStandard2Click(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
@@ -1106,6 +1124,16 @@ public:
   // extraction when Sender is the item "Konturen finden 2": the undo step
   // "Median" and the action layer first, Cancel takes both back.
   void Konturenfilter1Click(QObject* Sender);
+  // "Glatter machen": the smoothing dialog, the undo step "SoftUSM" and the
+  // action layer first, the whole layer smoothed after OK; Cancel takes both back.
+  void GlaettenmitUSM1Click(QObject* Sender);
+  // Relief and high-pass (MainWindow_sharpen.cpp): "Relief" through the
+  // scratch view (one channel when the palette edits one); the others store
+  // their help page and run their dispatcher key.
+  void ReliefClick(QObject* Sender);
+  void SharpenRelief1Click(QObject* Sender);  // "ReliefSharpen.htm", key "ReliefSharpen"
+  void highpass1Click(QObject* Sender);       // "HochpassSharpen.htm", key "HochpassSharpen"
+  void Hochpass1Click(QObject* Sender);       // "Hochpass.htm", key "Hochpass"
   // Painting and film looks (MainWindow_paint.cpp): the dialog first; OK
   // records the step, makes the action layer and applies at full size.
   void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
@@ -1117,6 +1145,12 @@ public:
 private:
   void buildFilterCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
+  void buildSharpenCommands();
+  // After a filter's OK: the selection goes unless the action kept one, and
+  // its outline shows unless the user hid it.
+  void selectionAfterFilter(TMDIChild* c);
+  // The end of a filter command: that, the bar at rest, the document repainted and refreshed.
+  void filterCommandDone(TMDIChild* c);
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====
