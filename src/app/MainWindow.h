@@ -41,6 +41,7 @@ namespace vcl { class TIniFile; }
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
 class TSmoothFontManager3D;
 class TLayer_Option_Form;
+class TTW_Form;
 namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
@@ -979,6 +980,10 @@ public:
   void MitteltonKorrektur1Click(QObject* Sender);
   void Histogramm_ToolButtonClick(QObject* Sender);
   void Curves_ToolButtonClick(QObject* Sender);
+  // The levels window (modeless): opened for a 24-bit layer on its action layer.
+  void tw2Click(QObject* Sender);
+  void TW_AdvGlowButtonMouseUp(QObject* Sender);
+  void wireLevels(TTW_Form& w);
 private:
   void buildToneCommands();
 public:

@@ -192,7 +192,9 @@ const std::vector<TCommandRow> kRows = {
      CALL(VerlaufsumsetzungClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Muster1", .parent = "Farbe_Menu", .caption = "Muster", .tag = 1702,
      CALL(Muster1Click, sender), .rules = E | D},
-    // Contrast, midtones, histogram.
+    // Levels, contrast, midtones, histogram.
+    {.kind = kItem, .name = "Korrektur1", .parent = "Farbe_Menu", .caption = "Tonwertkorrektur", .tag = 61,
+     CALL(tw2Click, sender), .rules = E | D},
     {.kind = kItem, .name = "KontrastKorrektur1", .parent = "Farbe_Menu", .caption = "Kontrast Korrektur",
      .tag = 1704, CALL(KontrastKorrektur1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "MitteltonKorrektur1", .parent = "Farbe_Menu", .caption = "Mittelton Korrektur",
@@ -584,6 +586,8 @@ const std::vector<TCommandRow> kRows = {
      .slot = &TForm1::PSPlugin_AdvGlowButton},
     {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
      .tag = 4044, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
+    {.kind = kButton, .name = "TW_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Tonwert", .tag = 239,
+     CALL(TW_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Tonwertkorrektur"},
     {.kind = kButton, .name = "Histogramm_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Histogramm",
      .tag = 1707, CALL(Histogramm_ToolButtonClick, sender), .hint = "Histogramm anzeigen"},
     {.kind = kButton, .name = "Curves_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Kurven",

@@ -8,7 +8,13 @@
 #include "adjust/tw_new.h"
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
+#include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
+#include "app/MyTools.h"
+#include "app/StringTable.h"
+#include "imagepack/view/TImageEnVect.h"
+#include "layers/Layer_option_Unit.h"
+#include "tools/ToolPicks.h"
 
 namespace {
 constexpr vcl::TColor kIndicatorSilver = 0xC0C0C0;
@@ -28,6 +34,84 @@ void TForm1::buildToneCommands() {
   // The curves window is also the settings window of the palette's curves layers.
   lyrslots::RegisterWindow(QStringLiteral("TCurves_Form"),
                            [](QWidget* owner) -> TLyrSettingWindow* { return new TCurves_Form(owner); });
+}
+
+void TForm1::wireLevels(TTW_Form& w) {
+  TTW_Form::TTarget& t = w.Target;
+  t.ColorModel = [] { return Layer_Option_Form ? Layer_Option_Form->ChannelColorSpace : 0; };
+  t.SplitModel = [](TIEBitmap& b, int model) {
+    if (model == 1) mytools::SplitCMYK(b, b, QLatin1Char('m'), true);
+    else if (model == 2) mytools::SplitLab(b, b, QLatin1Char('m'), true);
+  };
+  t.MergeModel = [](TIEBitmap& b, int model) {
+    if (model == 1) mytools::MergeCMYK(b, b, QStringLiteral("m"));
+    else if (model == 2) mytools::MergeLab(b, b, QStringLiteral("m"));
+  };
+  t.PowerCurve = [](int x, int y) {
+    mytools::TRGBFilter f;
+    mytools::BuildPowerCurve(x, y, mytools::rcRed, f);
+    return f.redvalues;
+  };
+  t.PipetteArmed = [this, win = QPointer<TTW_Form>(&w)](bool armed) {
+    tw = armed;
+    tools::PickHooks().LevelsPick = nullptr;
+    if (armed)
+      tools::PickHooks().LevelsPick = [win](int r, int g, int b, int n, QPoint) {
+        if (win) win->LevelsPick(r, g, b, n);
+      };
+    if (ActiveChild) ActiveChild->ImageEnVect->SetViewCursor(armed ? Qt::CrossCursor : Qt::PointingHandCursor);
+  };
+  t.Apply = [this](const TIEBitmap& result) {
+    if (!ActiveChild) return false;
+    RunnerViews().Levels = &result;
+    const bool ok = RunPixelOperation(QStringLiteral("Tonwertkor"), true, true);
+    RunnerViews().Levels = nullptr;
+    if (ok) HistDraw();
+    img_save = false;
+    Set_Progressbar1(0);
+    return ok;
+  };
+  t.Closed = [this](bool byOk) {
+    if (!ActiveChild) return;
+    if (!byOk && ActiveChild->templayer) RemoveTemplayer(this);
+    ActiveChild->Proc().AutoUndo = true;
+    ActiveChild->ImageEnVect->SetViewCursor(Qt::PointingHandCursor);
+    Active_Child(false);
+  };
+  t.spitzl = &spitzl;
+  t.automtwert = &automtwert;
+  t.usbyprint = &tw_usbyprint;
+}
+
+void TForm1::tw2Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  if (!TW_Form) new TTW_Form(this);  // made at the program's start; here when run without it
+  wireLevels(*TW_Form);
+  // One levels session at a time: a second call brings the window forward.
+  if (TW_Form->InUse() && TW_Form->isVisible()) {
+    TW_Form->raise();
+    return;
+  }
+  SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
+  if (ActiveChild->ImageEnVect->Selected()) ActiveChild->ImageEnVect->SetMouseInteract(miScroll | miSelect);
+  hhTopic = QStringLiteral("farbkorrekturhistogramm.htm");
+  CursorStampMode = zoomen = o_l = cut = newwork = clone = false;
+  const QString message = app::LoadResText(170);
+  if (ActiveChild->Layers().CurrentLayer().Bitmap().PixelFormat() == ie24RGB) {
+    SetTemplayer(Sender, true, false);
+    if (ActiveChild) {
+      ProcessMessagesFor(ActiveChild);
+      if (ActiveChild) TW_Form->ShowFor(ActiveChild->Layers().CurrentLayer().Bitmap());
+    }
+  } else {
+    vcl::MessageDlg(message, vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+  }
+  SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
+}
+
+void TForm1::TW_AdvGlowButtonMouseUp(QObject* Sender) {
+  if (!Active_Child(true) || !imageLayerCommand() || !SelPasteOK()) return;
+  tw2Click(Sender);
 }
 
 void TForm1::Curves_ToolButtonClick(QObject* Sender) {
