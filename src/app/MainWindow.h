@@ -42,6 +42,7 @@ namespace filterhost { class TPSPluginList; class TPIPLManager; }
 class TSmoothFontManager3D;
 class TLayer_Option_Form;
 class TTW_Form;
+struct TIEChannelTables;
 namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
@@ -984,6 +985,19 @@ public:
   void tw2Click(QObject* Sender);
   void TW_AdvGlowButtonMouseUp(QObject* Sender);
   void wireLevels(TTW_Form& w);
+  // The one-click corrections (MainWindow_autotone.cpp): each one named undo step.
+  void AutomTonwertkorrektur1Click(QObject* Sender);
+  void Negativ1Click(QObject* Sender);
+  void GrayWorld1Click(QObject* Sender);
+  void AutoWhite1Click(QObject* Sender);
+  void Gamma_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
+  void heller1Click(QObject* Sender);  // "heller" lightens, "dunkler" darkens
+  void Blende_AdvGlowButtonClick(QObject* Sender);
+  // The current layer through the tables, inside the selection.
+  bool mapCurrentLayer(const TIEChannelTables& tables);
+  // Commit the action layer, record the named step, make a new action layer, map it.
+  void actionLayerCorrection(QObject* Sender, const QString& undoName,
+                             const std::function<TIEChannelTables()>& tables);
 private:
   void buildToneCommands();
 public:

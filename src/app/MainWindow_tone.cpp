@@ -2,6 +2,7 @@
 // midtone curves and the histogram window (dispatcher keys "Kontrast",
 // "Mitten", "Histogramm_Form"), and what the tone dialogs take from the
 // window: the clipping indicators of the histogram panel and its caption.
+#include "adjust/Blende_Unit.h"
 #include "adjust/Curves_Unit.h"
 #include "adjust/Kontrast_Unit.h"
 #include "adjust/histogramm_Unit.h"
@@ -30,6 +31,11 @@ void TForm1::buildToneCommands() {
   dispatch::Register(QStringLiteral("Kontrast"), [](QWidget* owner) { return new TKontrast_Form(owner); });
   dispatch::Register(QStringLiteral("Mitten"), [](QWidget* owner) { return new TMitten_Form(owner); });
   dispatch::Register(QStringLiteral("Histogramm_Form"), [](QWidget* owner) { return new THistogramm_Form(owner); });
+  dispatch::Register(QStringLiteral("Blende_form"), [](QWidget* owner) { return new TBlende_Form(owner); });
+  if (auto* gamma = findChild<vcl::TAdvGlowButton*>(QStringLiteral("Gamma_AdvGlowButton")))
+    vcl::OnRightPress(gamma, [this, gamma] {
+      Guarded("Gamma_AdvGlowButtonMouseUp", [this, gamma] { Gamma_AdvGlowButtonMouseUp(gamma, Qt::RightButton); });
+    });
   dispatch::Register(QStringLiteral("Curves_Form"), [](QWidget* owner) { return new TCurves_Form(owner); });
   // The curves window is also the settings window of the palette's curves layers.
   lyrslots::RegisterWindow(QStringLiteral("TCurves_Form"),
