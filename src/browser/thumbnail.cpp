@@ -23,6 +23,7 @@
 #include "browser/BrowserTypes.h"
 #include "imagepack/view/TImageEnFolderMView.h"
 #include "platform/Paths.h"
+#include "vcl/DockLayout.h"
 #include "vcl/IniFiles.h"
 
 TThumbnail_form* Thumbnail_form = nullptr;
@@ -534,21 +535,27 @@ void TThumbnail_form::applyReadSettings() {
   }
 }
 
-void TThumbnail_form::SaveDockLayout(vcl::TIniFile& ini) {
-  // The three panels' places as one state of the dock area, per panel section.
-  const QString state = QString::fromLatin1(Dock_Area->saveState(1).toBase64());
+QString TThumbnail_form::DockLayoutFile() { return platform::ProgramFolder() + QStringLiteral("MVToolBar.ini"); }
+
+void TThumbnail_form::SaveDockLayout() {
+  // The three panels' places as one state of the dock area in [TN_Top]; each
+  // panel's visibility in its own section.
+  QList<std::pair<QString, vcl::TDockSection>> sections;
   for (QDockWidget* d : {Top_AdvDockPanel, Left_AdvDockPanel, Bottom_AdvDockPanel}) {
-    ini.WriteString(d->objectName(), QStringLiteral("Visible"), d->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
-    ini.WriteString(d->objectName(), QStringLiteral("Floating"), d->isFloating() ? QStringLiteral("1") : QStringLiteral("0"));
+    vcl::TDockSection s;
+    s.bars.append({d->objectName(), !d->isHidden()});
+    sections.append({d->objectName(), s});
   }
-  ini.WriteString(QStringLiteral("TN_Top"), QStringLiteral("Layout"), state);
-  ini.UpdateFile();
+  sections[0].second.layout = Dock_Area->saveState(1);
+  QString error;
+  if (!vcl::SaveDockSections(DockLayoutFile(), sections, &error))
+    qWarning("writing the browser's panel layout failed: %s", qPrintable(error));
 }
 
 void TThumbnail_form::LoadDockLayout() {
-  vcl::TIniFile ini(platform::ProgramFolder() + QStringLiteral("MVToolBar.ini"));
-  const QByteArray state = QByteArray::fromBase64(ini.ReadString(QStringLiteral("TN_Top"), QStringLiteral("Layout"), QString()).toLatin1());
-  if (!state.isEmpty()) Dock_Area->restoreState(state, 1);
+  const vcl::TIniFile ini(DockLayoutFile());
+  const vcl::TDockSection top = vcl::ReadDockSection(ini, Top_AdvDockPanel->objectName());
+  if (!top.layout.isEmpty()) Dock_Area->restoreState(top.layout, 1);
 }
 
 // ---- window events ------------------------------------------------------------------------

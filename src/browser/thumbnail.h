@@ -121,9 +121,11 @@ public:
   void Stop();             // the stop buttons
   void DeleteSelected();   // the delete button and menu item
   void DicomRename();      // renames extension-less DICOM files of the folder to name.DIC
-  // Writes its dock panels into the tool-bar layout file ([TN_Top], [TN_left], [TN_Bottom]).
-  void SaveDockLayout(vcl::TIniFile& ini);
+  // Its dock panels in the tool-bar layout file ([TN_Top], [TN_left],
+  // [TN_Bottom]); the other windows' sections stay as they are.
+  void SaveDockLayout();
   void LoadDockLayout();
+  static QString DockLayoutFile();
   bool picsel() const { return picsel_; }
   // Duplicate check: reduces the view to the pictures whose name (without
   // case), size in KB and picture size match another listed picture.

@@ -191,4 +191,25 @@ TEST_F(PaletteChannels, ApplyingAGreyMaskGivesAlphaAndLightensTowardsWhite) {
   EXPECT_FALSE(c->Layers()[0].IsMask);
 }
 
+TEST_F(PaletteChannels, ApplyingAMaskLightensByTheHiddenShare) {
+  // v' = v - Round((v - 255) * (1 - a / 255)) for a mask grey a.
+  struct Case {
+    int v, a, lightened;
+  } cases[] = {{0, 128, 127}, {0, 0, 255}, {0, 255, 0}, {100, 128, 177}, {200, 64, 241}, {255, 10, 255}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.v * 1000 + k.a);
+    TMDIChild* c = mvtest::AdoptLayerDoc(*form, 8, 8, {QRect(0, 0, 4, 4)});
+    palette->RefreshLayerControls();
+    c->Layers()[1].Bitmap().Fill(CreateRGB(k.v, k.v, k.v));
+    c->Layers().SetLayersCurrent(1);
+    palette->MaskFromLayer_menuitemClick();
+    c->Layers().CurrentLayer().Bitmap().Fill(TRGB(uint8_t(k.a), uint8_t(k.a), uint8_t(k.a)));
+    palette->Maskeanwenden_menuitemClick();
+    EXPECT_EQ(c->Layers()[1].Bitmap().Alpha(1, 1), k.a);
+    EXPECT_EQ(c->Layers()[1].Bitmap().Pixel(1, 1).g, k.lightened);
+    c->Changed = false;
+    c->close();
+  }
+}
+
 }  // namespace
