@@ -184,6 +184,9 @@ struct THooks {
   std::function<void(bool highlights, bool shadows)> Clipping;
   // The main window's caption (the histogram's file name is made from it).
   std::function<QString()> MainCaption;
+  // The black and white point window waits for clicks into the picture
+  // (pick) or stops waiting (null).
+  std::function<void(std::function<void(int r, int g, int b, bool white)> pick)> BlackWhitePicks;
 };
 THooks& Hooks();
 }  // namespace tone

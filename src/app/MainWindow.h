@@ -1007,6 +1007,7 @@ public:
   void Gamma_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
   void heller1Click(QObject* Sender);  // "heller" lightens, "dunkler" darkens
   void Blende_AdvGlowButtonClick(QObject* Sender);
+  void Schwarzwert1Click(QObject* Sender);  // the black and white point window (modeless)
   // The current layer through the tables, inside the selection.
   bool mapCurrentLayer(const TIEChannelTables& tables);
   // Commit the action layer, record the named step, make a new action layer, map it.

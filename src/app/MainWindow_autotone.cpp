@@ -95,6 +95,8 @@ void TForm1::heller1Click(QObject* Sender) {
   Gamma_AdvGlowButtonMouseUp(Sender, lighter ? Qt::LeftButton : Qt::RightButton);
 }
 
+void TForm1::Schwarzwert1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("Blackform"), true); }
+
 void TForm1::Blende_AdvGlowButtonClick(QObject* Sender) {
   if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;
   Show_Form(Sender, QStringLiteral("Blende_form"), true);

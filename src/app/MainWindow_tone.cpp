@@ -4,6 +4,7 @@
 // window: the clipping indicators of the histogram panel and its caption.
 #include "adjust/Blende_Unit.h"
 #include "adjust/Curves_Unit.h"
+#include "adjust/Schwarzwert_Unit.h"
 #include "adjust/Kontrast_Unit.h"
 #include "adjust/histogramm_Unit.h"
 #include "adjust/tw_new.h"
@@ -28,6 +29,11 @@ void TForm1::buildToneCommands() {
     if (Tiefen_AdvShape) Tiefen_AdvShape->SetColor(shadows ? vcl::clRed : kIndicatorSilver);
   };
   h.MainCaption = [this] { return ActiveChild ? ActiveChild->Caption() : windowTitle(); };
+  h.BlackWhitePicks = [this](std::function<void(int, int, int, bool)> pick) {
+    BlackFormPickActive = bool(pick);
+    tools::PickHooks().BlackWhitePick = std::move(pick);
+  };
+  dispatch::Register(QStringLiteral("Blackform"), [](QWidget* owner) { return new TBlack_Form(owner); });
   dispatch::Register(QStringLiteral("Kontrast"), [](QWidget* owner) { return new TKontrast_Form(owner); });
   dispatch::Register(QStringLiteral("Mitten"), [](QWidget* owner) { return new TMitten_Form(owner); });
   dispatch::Register(QStringLiteral("Histogramm_Form"), [](QWidget* owner) { return new THistogramm_Form(owner); });

@@ -6,6 +6,9 @@
 
 #include "ActionLayerWindowTest.h"
 #include "adjust/Blende_Unit.h"
+#include "adjust/Schwarzwert_Unit.h"
+#include "imagepack/view/TImageEnVect.h"
+#include "vcl/RangeSlider.h"
 #include "app/StringTable.h"
 
 namespace {
@@ -125,6 +128,52 @@ TEST_F(AutoTone, ExposureTableAndDialog) {
     EXPECT_EQ(Shown(c, 100, 0), ok ? CreateRGB(133, 133, 133) : CreateRGB(100, 100, 100)) << ok;
     EXPECT_EQ(Shown(c, 200, 0), ok ? CreateRGB(255, 255, 255) : CreateRGB(200, 200, 200)) << ok;
     if (ok) EXPECT_EQ(c->Proc().UndoCaptions(0), "Blende");
+  }
+}
+
+TEST_F(AutoTone, BlackAndWhitePointWindowStretchesAndTakesPicks) {
+  for (bool ok : {true, false}) {
+    TMDIChild* c = Ramp(4);
+    auto* item = form->findChild<QAction*>("Schwarzwert1");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* w = qobject_cast<TBlack_Form*>(form->Black_Form.data());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(form->BlackFormPickActive);
+    w->BlackWhite_Trackbar->SetPositions(50, 200);
+    w->PreviewNow();
+    const auto stretched = [](int v) {
+      return v <= 50 ? 0 : v >= 200 ? 255 : int(std::floor((v - 50) / 150.0 * 255 + 0.5));
+    };
+    EXPECT_EQ(Shown(c, 125, 0), CreateRGB(128, 128, 128));
+    EXPECT_EQ(Shown(c, 10, 1), CreateRGB(0, 255, 0));
+    EXPECT_EQ(Shown(c, 180, 1), CreateRGB(stretched(180), stretched(75), stretched(90)));
+    // A click sets the black point from the block's mean; with Shift a white
+    // point below it is refused with its message.
+    TImageEnVect* v = c->ImageEnVect;
+    v->SetZoom(100);
+    v->SetViewXY(0, 0);
+    form->ImageEnVect1MouseDown(Qt::LeftButton, {}, int(v->XBmp2Scr(100.5)), int(v->YBmp2Scr(1.5)));
+    // Rows 0..2 of x 99..101: the grey ramp, (x, 255 - x, x / 2) and white.
+    const int r = (300 + 300 + 765) / 9, g = (300 + 156 + 155 + 154 + 765) / 9, b = (300 + 49 + 50 + 50 + 765) / 9;
+    EXPECT_EQ(w->BlackWhite_Trackbar->PositionLeft(), (r + g + b) / 3);
+    Dialogs().Answer(vcl::mrOk);
+    // At x 10 the mean is 116, below the black point.
+    form->ImageEnVect1MouseDown(Qt::LeftButton, Qt::ShiftModifier, int(v->XBmp2Scr(10.5)), int(v->YBmp2Scr(1.5)));
+    EXPECT_TRUE(Dialogs().Texts().contains("Weisswert darf nicht kleiner/gleich Schwarzwert sein !!!"));
+    if (ok) {
+      QTest::mouseClick(w->OK_AdvGlowButton, Qt::LeftButton);
+      EXPECT_NE(Shown(c, 125, 0), CreateRGB(125, 125, 125));
+      EXPECT_EQ(c->Proc().UndoCaptions(0), "SchwarzWeissWert");
+    } else {
+      w->close();
+      EXPECT_EQ(Shown(c, 125, 0), CreateRGB(125, 125, 125));
+      EXPECT_EQ(Shown(c, 10, 1), CreateRGB(10, 245, 5));
+    }
+    EXPECT_FALSE(form->BlackFormPickActive);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form->Black_Form.isNull());
   }
 }
 
