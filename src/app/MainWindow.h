@@ -91,6 +91,7 @@ extern TForm1* Form1;
 // ==== the current document and its companions (MainWindow_documents.cpp) ====
 // Guarded pointers: a closed document clears itself from every one of them.
 class TMDIChild;
+class TImageEnMView;
 class TImageEnVect;
 extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
 extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
@@ -645,7 +646,59 @@ public:
   void ConnectResize();
   void Size_AdvGlowButtonMouseDown();
   void decClick();
-  int aktpic = 0;  // index of the page-list picture to open next
+  int aktpic = 0;  // number (1-based) of the current picture of the page strip
+  // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----
+  TImageEnMView* TN_ImageEnMView = nullptr;
+  vcl::TAdvSpinEdit *Pagecount = nullptr, *Tiff_count = nullptr;
+  vcl::TAdvGlowButton *FirstImg_AdvGlowButton = nullptr, *BackImg_AdvGlowButton = nullptr,
+                      *NextImg_AdvGlowButton = nullptr, *LastImg_AdvGlowButton = nullptr,
+                      *PDFTIF_Save_AdvGlowButton = nullptr, *PDFAdd_AdvGlowButton = nullptr,
+                      *PDFClear_AdvGlowButton = nullptr, *PDFMoveNext_dvGlowButton = nullptr,
+                      *PDFMoveBack_AdvGlowButton = nullptr, *SavePage_AdvGlowButton = nullptr;
+  vcl::TMenuItem *Add_TiffMultiImage = nullptr, *Delete_TiffMultiimage = nullptr;
+  int PageSetCount = 0;     // pages of a page file
+  int PageSetIndex = 0;     // strip index of the page that a page save replaces
+  int TempPageCounter = 0;  // numbering of the temporary page files
+  bool PageStripShown = true;
+  void buildPageStrip();
+  // Fills the strip from the page file (TIF/PDF) just opened into doc; a
+  // one-page file only when the user wants it extended.
+  void FillPageSet(TMDIChild* doc);
+  // Fills the strip with the pictures unpacked from a ZIP file.
+  void FillZipSet(TMDIChild* doc, const QStringList& pictures);
+  // Fills the strip with one entry per file of the browser's selection list.
+  void FillPictureList(const QStringList& files);
+  void NextimageClick(QObject* Sender);
+  void TN_ImageEnMViewImageSelect(int idx);
+  void TN_onOff_AdvGlowButtonClick();
+  void PagecountMouseMove();
+  bool SavePage_AdvGlowButtonClick();  // true when the page went into the strip
+  void PDFTIF_Save_AdvGlowButtonClick();
+  void PDFAdd_AdvGlowButtonClick();
+  void PDFClear_AdvGlowButtonClick();
+  void PDFMoveBack_AdvGlowButtonClick();
+  void PDFMoveNext_dvGlowButtonClick();
+  void Add_TiffMultiImageClick();
+  void Delete_TiffMultiimageClick();
+  void HideTiff_AdvToolBar();
+  // Closing the set's document: counter, count and strip start again.
+  void ResetPageCounter();
+  QString TempPageFile(int n) const;  // temp/pdftmp<n>.png of the program folder
+private:
+  TMDIChild* pageDocument() const;  // the current document when it shows a page file or ZIP
+  bool showStripEntry(TMDIChild* doc, int index);
+  bool writePageIntoStrip(TMDIChild* doc);
+  void selectStripQuietly(int index);
+  // Empties the strip and fills it with (file, page) entries, the first selected.
+  void fillStrip(const std::vector<std::pair<QString, int>>& entries);
+  void showCounters(int current, int count);  // Pagecount and Tiff_count, enabled
+  void entryBecameCurrent(int index);          // after an insert, delete or move
+  void moveSelectedPage(int by);
+  void setPageSetButtonsVisible(bool visible);
+  void placeStripPanel();
+  bool loadStripPictures(std::vector<TIEBitmap>& pages);
+  bool stripQuiet_ = false;  // the strip's selection is set by code, not by the user
+public:
   // ==== end of the picture browser ====
   void NewInst() {}
   void AutoupdateCheck() {}
