@@ -42,6 +42,8 @@ namespace filterhost { class TPSPluginList; class TPIPLManager; }
 namespace dispatch { struct TBranchContext; }
 class TSmoothFontManager3D;
 class TLayer_Option_Form;
+class TTW_Form;
+struct TIEChannelTables;
 namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
@@ -89,6 +91,7 @@ extern TForm1* Form1;
 // ==== the current document and its companions (MainWindow_documents.cpp) ====
 // Guarded pointers: a closed document clears itself from every one of them.
 class TMDIChild;
+class TImageEnMView;
 class TImageEnVect;
 extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
 extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
@@ -569,6 +572,14 @@ public:
   TIEBitmap SnapBitmap;  // the last capture
   int SnapDeskCount = 0;
   std::unique_ptr<capture::TGlobalHotKey> HotKey;
+  // ---- the slide-show video creator (MainWindow_videocreator.cpp) ----
+  void Videoerzeugen_ToolButtonClick(QObject* Sender);
+  vcl::TMenuItem* Videoerzeugen1 = nullptr;
+  // ---- the panorama (MainWindow_panorama.cpp) ----
+  void Panorama_ToolButtonClick(QObject* Sender);
+  // A picture handed over as a new document of that name, made current.
+  TMDIChild* ShowAsNewDocument(const QString& name, const TIEBitmap& picture);
+  vcl::TMenuItem* Panorama1 = nullptr;
   // ---- the desktop recorder (MainWindow_recorder.cpp) ----
   void AVI_ToolButtonClick();  // "Record": show the recorder, or stop its recording
   void Rec_TimerTimer();       // the LED blinks while the recorder records
@@ -656,7 +667,59 @@ public:
   void ConnectResize();
   void Size_AdvGlowButtonMouseDown();
   void decClick();
-  int aktpic = 0;  // index of the page-list picture to open next
+  int aktpic = 0;  // number (1-based) of the current picture of the page strip
+  // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----
+  TImageEnMView* TN_ImageEnMView = nullptr;
+  vcl::TAdvSpinEdit *Pagecount = nullptr, *Tiff_count = nullptr;
+  vcl::TAdvGlowButton *FirstImg_AdvGlowButton = nullptr, *BackImg_AdvGlowButton = nullptr,
+                      *NextImg_AdvGlowButton = nullptr, *LastImg_AdvGlowButton = nullptr,
+                      *PDFTIF_Save_AdvGlowButton = nullptr, *PDFAdd_AdvGlowButton = nullptr,
+                      *PDFClear_AdvGlowButton = nullptr, *PDFMoveNext_dvGlowButton = nullptr,
+                      *PDFMoveBack_AdvGlowButton = nullptr, *SavePage_AdvGlowButton = nullptr;
+  vcl::TMenuItem *Add_TiffMultiImage = nullptr, *Delete_TiffMultiimage = nullptr;
+  int PageSetCount = 0;     // pages of a page file
+  int PageSetIndex = 0;     // strip index of the page that a page save replaces
+  int TempPageCounter = 0;  // numbering of the temporary page files
+  bool PageStripShown = true;
+  void buildPageStrip();
+  // Fills the strip from the page file (TIF/PDF) just opened into doc; a
+  // one-page file only when the user wants it extended.
+  void FillPageSet(TMDIChild* doc);
+  // Fills the strip with the pictures unpacked from a ZIP file.
+  void FillZipSet(TMDIChild* doc, const QStringList& pictures);
+  // Fills the strip with one entry per file of the browser's selection list.
+  void FillPictureList(const QStringList& files);
+  void NextimageClick(QObject* Sender);
+  void TN_ImageEnMViewImageSelect(int idx);
+  void TN_onOff_AdvGlowButtonClick();
+  void PagecountMouseMove();
+  bool SavePage_AdvGlowButtonClick();  // true when the page went into the strip
+  void PDFTIF_Save_AdvGlowButtonClick();
+  void PDFAdd_AdvGlowButtonClick();
+  void PDFClear_AdvGlowButtonClick();
+  void PDFMoveBack_AdvGlowButtonClick();
+  void PDFMoveNext_dvGlowButtonClick();
+  void Add_TiffMultiImageClick();
+  void Delete_TiffMultiimageClick();
+  void HideTiff_AdvToolBar();
+  // Closing the set's document: counter, count and strip start again.
+  void ResetPageCounter();
+  QString TempPageFile(int n) const;  // temp/pdftmp<n>.png of the program folder
+private:
+  TMDIChild* pageDocument() const;  // the current document when it shows a page file or ZIP
+  bool showStripEntry(TMDIChild* doc, int index);
+  bool writePageIntoStrip(TMDIChild* doc);
+  void selectStripQuietly(int index);
+  // Empties the strip and fills it with (file, page) entries, the first selected.
+  void fillStrip(const std::vector<std::pair<QString, int>>& entries);
+  void showCounters(int current, int count);  // Pagecount and Tiff_count, enabled
+  void entryBecameCurrent(int index);          // after an insert, delete or move
+  void moveSelectedPage(int by);
+  void setPageSetButtonsVisible(bool visible);
+  void placeStripPanel();
+  bool loadStripPictures(std::vector<TIEBitmap>& pages);
+  bool stripQuiet_ = false;  // the strip's selection is set by code, not by the user
+public:
   // ==== end of the picture browser ====
   void NewInst() {}
   void AutoupdateCheck() {}
@@ -778,6 +841,8 @@ private:
   void buildScanCommands();
   void buildCaptureCommands();
   void buildRecorderCommands();
+  void buildPanoramaCommands();
+  void buildVideoCreatorCommands();
   // One capture into a new document "SnapDesk_" + count; quiet: no message on failure.
   TMDIChild* captureInto(capture::TKind kind, bool quiet);
   bool sourceChosen() const;
@@ -1061,6 +1126,14 @@ public:
   void masksharpen1Click(QObject* Sender);
   // The quick panel's sharpen button: the same for an image layer.
   void SharpPic_AdvGlowButtonMouseUp(QObject* Sender);
+  // "Sharpen USM+": the USM+ rule on the whole layer through the scratch view
+  // (step "USM+sharpen" or "USM+movingsharpen"); the action layer keeps the
+  // mode's blend and strength, so that it can be faded. No repeat.
+  void maskSharpenUSMPlusClick(QObject* Sender);
+  // "Local Kontrastkorrektur": the dispatcher key "LocalKontrast".
+  void LocalKontrastKorrektur1Click(QObject* Sender);
+  // "sharpen Standard": the dispatcher key "Sharpen".
+  void sharpenStandard2Click(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
@@ -1074,6 +1147,16 @@ public:
   // extraction when Sender is the item "Konturen finden 2": the undo step
   // "Median" and the action layer first, Cancel takes both back.
   void Konturenfilter1Click(QObject* Sender);
+  // "Glatter machen": the smoothing dialog, the undo step "SoftUSM" and the
+  // action layer first, the whole layer smoothed after OK; Cancel takes both back.
+  void GlaettenmitUSM1Click(QObject* Sender);
+  // Relief and high-pass (MainWindow_sharpen.cpp): "Relief" through the
+  // scratch view (one channel when the palette edits one); the others store
+  // their help page and run their dispatcher key.
+  void ReliefClick(QObject* Sender);
+  void SharpenRelief1Click(QObject* Sender);  // "ReliefSharpen.htm", key "ReliefSharpen"
+  void highpass1Click(QObject* Sender);       // "HochpassSharpen.htm", key "HochpassSharpen"
+  void Hochpass1Click(QObject* Sender);       // "Hochpass.htm", key "Hochpass"
   // Painting and film looks (MainWindow_paint.cpp): the dialog first; OK
   // records the step, makes the action layer and applies at full size.
   void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
@@ -1085,6 +1168,12 @@ public:
 private:
   void buildFilterCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
+  void buildSharpenCommands();
+  // After a filter's OK: the selection goes unless the action kept one, and
+  // its outline shows unless the user hid it.
+  void selectionAfterFilter(TMDIChild* c);
+  // The end of a filter command: that, the bar at rest, the document repainted and refreshed.
+  void filterCommandDone(TMDIChild* c);
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====
@@ -1105,6 +1194,24 @@ public:
   void MitteltonKorrektur1Click(QObject* Sender);
   void Histogramm_ToolButtonClick(QObject* Sender);
   void Curves_ToolButtonClick(QObject* Sender);
+  // The levels window (modeless): opened for a 24-bit layer on its action layer.
+  void tw2Click(QObject* Sender);
+  void TW_AdvGlowButtonMouseUp(QObject* Sender);
+  void wireLevels(TTW_Form& w);
+  // The one-click corrections (MainWindow_autotone.cpp): each one named undo step.
+  void AutomTonwertkorrektur1Click(QObject* Sender);
+  void Negativ1Click(QObject* Sender);
+  void GrayWorld1Click(QObject* Sender);
+  void AutoWhite1Click(QObject* Sender);
+  void Gamma_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
+  void heller1Click(QObject* Sender);  // "heller" lightens, "dunkler" darkens
+  void Blende_AdvGlowButtonClick(QObject* Sender);
+  void Schwarzwert1Click(QObject* Sender);  // the black and white point window (modeless)
+  // The current layer through the tables, inside the selection.
+  bool mapCurrentLayer(const TIEChannelTables& tables);
+  // Commit the action layer, record the named step, make a new action layer, map it.
+  void actionLayerCorrection(QObject* Sender, const QString& undoName,
+                             const std::function<TIEChannelTables()>& tables);
 private:
   void buildToneCommands();
 public:

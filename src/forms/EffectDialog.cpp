@@ -33,6 +33,7 @@ const std::vector<TPreviewRule> kRules = {
   {"Curves",              V::CopyPreview,      0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
   {"Levels",              V::CopyPreview,      3,   100,   0,      F::AtMostOneBefore,      R::Recompute},
   {"ShadowsHighlights",   V::CopyPreview,      5,   200,   100,    F::AtMostOneBefore,      R::StartTimer1},
+  {"Blende",              V::LivePreview,      0,   0,     0,      F::AtMostOneBefore,      R::Recompute},
   {"BlackWhitePoint",     V::LivePreview,      3,   150,   0,      F::AtMostOneBefore,      R::Recompute},
   {"GaussianBlur",        V::ViewportPreview,  3,   100,   0,      F::AtMostOneBefore,      R::Recompute,        5,   1},
   {"Vignette",            V::LivePreview,      5,   50,    0,      F::AtMostOneBefore,      R::Recompute},
@@ -40,6 +41,13 @@ const std::vector<TPreviewRule> kRules = {
   {"BlackAndWhite",       V::ParameterDialog,  0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
   {"USM",                 V::ViewportPreview,  3,   250,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   0},
   {"Median",              V::ViewportPreview,  10,  50,    0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
+  {"Relief",              V::ViewportPreview,  6,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   5},
+  {"ReliefSharpen",       V::ViewportPreview,  6,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   5},
+  {"HochpassSharpen",     V::ViewportPreview,  6,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
+  {"Hochpass",            V::ViewportPreview,  6,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   2},
+  {"LocalKontrast",       V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"USMSoft",             V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   1},
+  {"SharpProc",           V::LivePreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"PicturePaint",        V::CopyPreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"NearestColor",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},
   {"PencilSketch",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
@@ -113,14 +121,14 @@ void EffectDialog::Init() {
   TDialogForm::Init();
 }
 
-void EffectDialog::AddPlaceRows() {
+void EffectDialog::AddPlaceRows(const char* topKey, const char* leftKey) {
   if (placeAdded_) return;
   placeAdded_ = true;
   // A place never stored (or off the desktop's left or top) leaves the
   // dialog at its default, or where the system puts it.
   Settings().Add({
-      {"Form_Top", forms::TKeyType::Int, placeTop_, forms::WithinOrKept(0, INT_MAX), forms::FormTop(this)},
-      {"Form_Left", forms::TKeyType::Int, placeLeft_, forms::WithinOrKept(0, INT_MAX), forms::FormLeft(this)},
+      {topKey, forms::TKeyType::Int, placeTop_, forms::WithinOrKept(0, INT_MAX), forms::FormTop(this)},
+      {leftKey, forms::TKeyType::Int, placeLeft_, forms::WithinOrKept(0, INT_MAX), forms::FormLeft(this)},
   });
 }
 
