@@ -42,6 +42,8 @@ namespace filterhost { class TPSPluginList; class TPIPLManager; }
 namespace dispatch { struct TBranchContext; }
 class TSmoothFontManager3D;
 class TLayer_Option_Form;
+class TTW_Form;
+struct TIEChannelTables;
 namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
@@ -135,6 +137,9 @@ int CaptionValue(const vcl::TAdvGlowButton* b, int fallback = 0);
 // The selection dialog's two additions to a selection tool's options: cut
 // borders and animation.
 TIESelectionOptions SelectionDialogOptions();
+// The feather width of an area tool's selection of w x h pixels: 2, 5, 8, 12,
+// 14 or 18 by the smaller side (below 20, 50, 100, 500, 1500, and above).
+int RepairFeatherWidth(int w, int h);
 // Paints a colour swatch of the colour panel (VShape, HShape) in colour (0x00BBGGRR).
 void SetSwatchColour(QWidget* swatch, uint32_t colour);
 
@@ -596,6 +601,24 @@ public:
   void QuickMask_AdvGlowButtonClick(QObject* Sender = nullptr);
   void Standard_AdvGlowButtonClick(QObject* Sender = nullptr);
   void QMTransparenz_AdvTrackBarChange();
+  // Correction tools (MainWindow_correctiontools.cpp): red eyes, the fill of
+  // a selection, colour to transparency, the pipette and its sample sizes.
+  void RedEye_AdvGlowButtonClick(QObject* Sender);
+  void Redeye_MenuItemClick(QObject* Sender);
+  void variablenderung1Click(QObject* Sender);  // a pending paste resizes without its aspect ratio
+  void FillSelect_AdvGlowButtonClick(QObject* Sender);
+  void Transparent_AdvGlowButtonClick(QObject* Sender);
+  void Pipette_ToolButtonClick(QObject* Sender);
+  void PipetteSizeClick(QObject* Sender);  // "1 x 1", "3 x 3", "5 x 5" of both size menus
+  // The clone button and its variants (MainWindow_clonetools.cpp).
+  void ClonePinsel_MenuItemClick(QObject* Sender);
+  void CloneToolButtonClick(QObject* Sender);
+  void Reparatur(QObject* Sender);  // arms the lasso, or makes the stamp layers of the selection
+  void Reptool_TimerTimer();
+  bool CopyToolMode = false;  // "Kopier Werkzeug" is the area tool chosen
+  vcl::TAdvGlowButton* Clone_AdvGlowButton = nullptr;
+  vcl::TAdvGlowButton *RedEye_AdvGlowButton = nullptr, *Transparent_AdvGlowButton = nullptr,
+                      *Pipette_AdvGlowButton = nullptr;
   // Selections from the picture's tones, hues, channels and edges.
   void Sel_tiefenClick(QObject* Sender);
   void Rot_toeneClick(QObject* Sender);
@@ -1176,6 +1199,24 @@ public:
   void MitteltonKorrektur1Click(QObject* Sender);
   void Histogramm_ToolButtonClick(QObject* Sender);
   void Curves_ToolButtonClick(QObject* Sender);
+  // The levels window (modeless): opened for a 24-bit layer on its action layer.
+  void tw2Click(QObject* Sender);
+  void TW_AdvGlowButtonMouseUp(QObject* Sender);
+  void wireLevels(TTW_Form& w);
+  // The one-click corrections (MainWindow_autotone.cpp): each one named undo step.
+  void AutomTonwertkorrektur1Click(QObject* Sender);
+  void Negativ1Click(QObject* Sender);
+  void GrayWorld1Click(QObject* Sender);
+  void AutoWhite1Click(QObject* Sender);
+  void Gamma_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
+  void heller1Click(QObject* Sender);  // "heller" lightens, "dunkler" darkens
+  void Blende_AdvGlowButtonClick(QObject* Sender);
+  void Schwarzwert1Click(QObject* Sender);  // the black and white point window (modeless)
+  // The current layer through the tables, inside the selection.
+  bool mapCurrentLayer(const TIEChannelTables& tables);
+  // Commit the action layer, record the named step, make a new action layer, map it.
+  void actionLayerCorrection(QObject* Sender, const QString& undoName,
+                             const std::function<TIEChannelTables()>& tables);
 private:
   void buildToneCommands();
 public:
