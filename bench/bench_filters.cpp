@@ -8,7 +8,9 @@
 // beside vips gaussblur and convert -gaussian-blur (sigma 1: convert's
 // two-dimensional kernel takes minutes beyond), and the median 5 x 5 and
 // 15 x 15 beside vips median and convert -statistic Median (5 x 5); all in
-// one run, ratios printed at the end.
+// one run; the relief, USM+, high-pass sharpening, local contrast, smoothing
+// and the simple sharpen beside the vips operations that do the same work;
+// ratios printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -19,6 +21,9 @@
 #include "BenchPhotoRun.h"
 #include "app/MyTools.h"
 #include "filters/PaintingEffects.h"
+#include "filters/HighPass.h"
+#include "filters/LocalContrast.h"
+#include "filters/Relief.h"
 #include "imagepack/IEBlur.h"
 
 namespace {
@@ -161,6 +166,92 @@ void BM_VipsMedian(benchmark::State& s) {
 BENCHMARK(BM_VipsMedian)->Arg(5)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
+// The sharpening family on the whole photo, as the commands run it after OK.
+void BM_Relief(benchmark::State& s) {
+  mvbench::RunOnPhoto(s, [](TIEBitmap& b) { filters::Relief(b, {3, 1, 100, false}); }, "relief");
+}
+BENCHMARK(BM_Relief)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_USMPlus(benchmark::State& s) {
+  const mytools::TUnsharpParams p{.Threshold = 0, .Radius = 2, .DarkStrength = 100, .LightStrength = 100, .Plus = true};
+  mvbench::RunOnPhoto(s, [&p](TIEBitmap& b) { mytools::UnsharpMaskView(b, p); }, "usmplus2");
+}
+BENCHMARK(BM_USMPlus)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_HighPassSharpen(benchmark::State& s) {
+  mvbench::RunOnPhoto(s, [](TIEBitmap& b) { filters::HighPassSharpen(b, 2.0, 0, 0, 100); }, "highpass2");
+}
+BENCHMARK(BM_HighPassSharpen)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_LocalContrast(benchmark::State& s) {
+  mvbench::RunOnPhoto(s, [](TIEBitmap& b) { filters::fxLocalContrast(b, 10, 50); }, "localcontrast");
+}
+BENCHMARK(BM_LocalContrast)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_Soften(benchmark::State& s) {
+  const mytools::TSoftenParams p{.Threshold = 15, .Strength = 128, .Radius = 2};
+  mvbench::RunOnPhoto(s, [&p](TIEBitmap& b) { mytools::SoftenUSM(b, p); }, "soften2");
+}
+BENCHMARK(BM_Soften)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_SimpleSharpen(benchmark::State& s) {
+  mvbench::RunOnPhoto(s, [](TIEBitmap& b) { IESharpen(b, 10, 1); }, "sharpen1");
+}
+BENCHMARK(BM_SimpleSharpen)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+#ifdef MV_HAVE_VIPS
+// A 3 x 3 mask with its scale and offset, as vips_conv takes it.
+VipsImage* Mask3(const double (&m)[9], double scale, double offset) {
+  VipsImage* mask = vips_image_new_matrixv(3, 3, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+  if (mask) {
+    vips_image_set_double(mask, "scale", scale);
+    vips_image_set_double(mask, "offset", offset);
+  }
+  return mask;
+}
+// The relief's work: one pixel against its lower-right neighbour, plus 128.
+void BM_VipsEmboss(benchmark::State& s) {
+  TimeVips(
+      s, "vipsemboss",
+      [](VipsImage* in, VipsImage** out) {
+        VipsImage* mask = Mask3({0, 0, 0, 0, 1, 0, 0, 0, -1}, 1, 128);
+        const int r = mask ? vips_conv(in, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr) : -1;
+        if (mask) g_object_unref(mask);
+        return r;
+      },
+      "vips_conv failed");
+}
+BENCHMARK(BM_VipsEmboss)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The simple sharpen's work: a 3 x 3 sharpening mask.
+void BM_VipsConvSharpen(benchmark::State& s) {
+  TimeVips(
+      s, "vipsconv3",
+      [](VipsImage* in, VipsImage** out) {
+        VipsImage* mask = Mask3({-1, -1, -1, -1, 17, -1, -1, -1, -1}, 9, 0);
+        const int r = mask ? vips_conv(in, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr) : -1;
+        if (mask) g_object_unref(mask);
+        return r;
+      },
+      "vips_conv failed");
+}
+BENCHMARK(BM_VipsConvSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// High pass: picture minus its Gaussian blur, centred on 128; local contrast:
+// the picture pushed away from its blur (src + 0.5 (src - blur)).
+void BM_VipsHighPass(benchmark::State& s) {
+  const bool local = s.range(0) == 1;
+  TimeVips(
+      s, local ? "vipslocal" : "vipshighpass",
+      [local](VipsImage* in, VipsImage** out) {
+        VipsImage *blur = nullptr, *diff = nullptr, *lin = nullptr, *sum = nullptr;
+        int r = vips_gaussblur(in, &blur, local ? 3.3 : 2.0, nullptr);
+        if (!r) r = vips_subtract(in, blur, &diff, nullptr);
+        if (!r) r = vips_linear1(diff, &lin, local ? 0.5 : 1.0, local ? 0.0 : 128.0, nullptr);
+        if (!r && local) r = vips_add(in, lin, &sum, nullptr);
+        if (!r) r = vips_cast_uchar(local ? sum : lin, out, nullptr);
+        for (VipsImage* i : {blur, diff, lin, sum})
+          if (i) g_object_unref(i);
+        return r;
+      },
+      "vips high-pass chain failed");
+}
+BENCHMARK(BM_VipsHighPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#endif
+
 // convert as a process on the photo, its output thrown away (BenchConvert.h).
 void BM_Convert(benchmark::State& s, const char* key, const QStringList& args, int runs) {
   for (auto _ : s)
@@ -169,6 +260,8 @@ void BM_Convert(benchmark::State& s, const char* key, const QStringList& args, i
 BENCHMARK_CAPTURE(BM_Convert, GaussianBlur, "convertblur1", QStringList{"-gaussian-blur", "0x1"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Convert, Median, "convertmedian5", QStringList{"-statistic", "Median", "5x5"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Emboss, "convertemboss1", QStringList{"-emboss", "1"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Convert, Paint, "convertpaint5", QStringList{"-paint", "5"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -207,5 +300,12 @@ int main(int argc, char** argv) {
       mvbench::PrintRatio((std::string("median ") + w + " x " + w + " vs vips median").c_str(),
                           std::string("median") + w, std::string("vipsmedian") + w, "vips", 1.5);
     vsConvert("median 5 x 5 vs -statistic Median 5x5", "median5", "convertmedian5");
+    mvbench::PrintRatio("relief vs vips conv emboss", "relief", "vipsemboss", "vips", 1.5);
+    vsConvert("relief vs -emboss 1", "relief", "convertemboss1");
+    mvbench::PrintRatio("USM+ r 2 vs vips sharpen sigma 2", "usmplus2", "vipssharpen2", "vips", 1.5);
+    mvbench::PrintRatio("high-pass sharpen r 2 vs vips blur/subtract/linear", "highpass2", "vipshighpass", "vips", 1.5);
+    mvbench::PrintRatio("local contrast vs vips blur/subtract/linear/add", "localcontrast", "vipslocal", "vips", 1.5);
+    mvbench::PrintRatio("smoothing r 2 vs vips sharpen sigma 2", "soften2", "vipssharpen2", "vips", 1.5);
+    mvbench::PrintRatio("simple sharpen vs vips conv 3 x 3", "sharpen1", "vipsconv3", "vips", 1.5);
   });
 }

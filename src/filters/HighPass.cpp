@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "filters/LayerBlend.h"
 #include "imagepack/IEGaussian.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/TIERenderOperation.h"
@@ -53,15 +54,7 @@ void HighPassSharpen(TIEBitmap& picture, double radius, int threshold, int typ, 
   if (!prepare(picture, radius)) return;
   TIEBitmap high = picture;
   HighPass(high, radius, threshold);
-  const TIERenderOperation op = IEToRenderOperation(int(ielOverlay) + std::clamp(typ, 0, 2));
-  const std::vector<int> opacities = HighPassLayerOpacities(strength);
-  const int w = picture.Width();
-  ie::ParallelRows(picture, picture.Height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int a : opacities)
-        IEBlendRow(op, std::as_const(high).PPixels_ie24RGB(0, y), nullptr, a, nullptr, picture.PPixels_ie24RGB(0, y),
-                   nullptr, w, y);
-  });
+  BlendOver(picture, high, IEToRenderOperation(int(ielOverlay) + std::clamp(typ, 0, 2)), HighPassLayerOpacities(strength));
 }
 
 }  // namespace filters

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "filters/LayerBlend.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/TIERenderOperation.h"
 
@@ -55,13 +56,7 @@ void ReliefSharpen(TIEBitmap& picture, const TReliefParams& p, int typ) {
   q.Sharpen = true;
   TIEBitmap relief = picture;
   Relief(relief, q);
-  const TIERenderOperation op = IEToRenderOperation(int(ielOverlay) + std::clamp(typ, 0, 2));
-  const int w = picture.Width();
-  ie::ParallelRows(picture, picture.Height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-      IEBlendRow(op, std::as_const(relief).PPixels_ie24RGB(0, y), nullptr, 255, nullptr, picture.PPixels_ie24RGB(0, y),
-                 nullptr, w, y);
-  });
+  BlendOver(picture, relief, IEToRenderOperation(int(ielOverlay) + std::clamp(typ, 0, 2)));
 }
 
 }  // namespace filters
