@@ -310,7 +310,7 @@ TIEBitmap Render(int index, const TIEBitmap& a, const TIEBitmap& b, double perce
   if (p >= 1) return B;
   const TEntry e = index >= 0 && index < kCount ? Table()[size_t(index)] : Table()[0];
   TIEBitmap out = A;
-  const TDir d = kDirs[e.dir % 8];
+  const TDir d = kDirs[std::clamp(e.dir, 0, 7)];  // clocks keep their turn in dir: no direction
   // Rounded down from half, so that two pictures shifted by f and f - 1 meet without a gap.
   auto shifted = [&](double f) {
     return QPoint(int(std::floor(f * W * d.dx + 0.5)), int(std::floor(f * H * d.dy + 0.5)));
