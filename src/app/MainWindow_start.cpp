@@ -153,6 +153,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   running().insert(QStringLiteral("TAboutForm"), AboutForm);
   AboutForm->SetVersion(app::kVersion);
   AboutForm->SetSystemText(form->OS);
+  AboutForm->Params = args;
   const bool splash = !(form->snap || form->justload || form->about_checkbox);
   if (splash) {
     AboutForm->ShowAsSplash();

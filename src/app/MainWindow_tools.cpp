@@ -326,26 +326,16 @@ void TForm1::Hilfe_InhaltClick() { OpenHelpPage(hhTopic); }
 // The pages ship with the program: nothing is downloaded, the contents open.
 void TForm1::Hilfe_InternetClick() { OpenHelpPage(QString()); }
 
-void TForm1::ProgrammLinkClick() {
-  // Desktop menu entries for the launcher and the video program; a program
-  // that is not installed gets none (its entry would lead nowhere).
-  const QString dir = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-  if (dir.isEmpty()) return;
-  const QString launcher = platform::FindProgram(QStringLiteral("Mervalo"));
-  const QString video = platform::FindProgram(QStringLiteral("Korvane"));
-  const bool wanted = ProgrammLink->isChecked();
-  // The launcher takes the pictures the desktop hands it (opened with, dropped on).
-  mytools::CreateShellLink(launcher, dir + QStringLiteral("/Mervalo.lnk"), QStringLiteral("Mervalo"),
-                           wanted && !launcher.isEmpty(), QStringLiteral("%F"));
-  mytools::CreateShellLink(video, dir + QStringLiteral("/Korvane.lnk"), QStringLiteral("Korvane"),
-                           wanted && VideoLink && !video.isEmpty());
-}
-
 void TForm1::About1Click() {
   if (!AboutForm) return;
   hhTopic = QStringLiteral("mervalo.html");
   AboutForm->SetVersion(ProgramVersion());
   AboutForm->SetSystemText(OS);
+  AboutForm->SetLinks(HomepageAddress, MailAddress, [this] { Guarded("Help_per_MailClick", [this] { Help_per_MailClick(); }); });
+  AboutForm->SetOwnPicture(aboutpicture_checkbox, aboutpicture_name, [this](bool on, const QString& file) {
+    aboutpicture_checkbox = on;
+    aboutpicture_name = file;
+  });
   AboutForm->About_CheckBox->SetChecked(about_checkbox);
   AboutForm->show();
   AboutForm->raise();
