@@ -519,7 +519,10 @@ public:
   bool RecordLedOn = false;
   vcl::TTimer* Rec_Timer = nullptr;
   void Hilfe_InhaltClick();
-  void ProgrammLinkClick();
+  void ProgrammLinkClick(QObject* sender = nullptr);
+  // "Voreinstellungen": the preferences on their first page.
+  void Common_Property1Click();
+  void preferencesClosed();
   void Cutto_AdvGlowButtonClick() {}
   void Glow_AdvGlowButtonClick() {}
   void QuickMask_AdvGlowButtonClick() {}

@@ -90,7 +90,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(RAWKonverter1Click)},
     {.kind = kItem, .name = "Korvane1", .parent = "Tools1", .caption = "Korvane", CALL(Korvane1Click),
      .flags = cfNoText},
-    {.kind = kItem, .name = "Einstellungen1", .parent = "datei2", .caption = "Einstellungen", .tag = 318},
+    {.kind = kItem, .name = "Einstellungen1", .parent = "datei2", .caption = "Einstellungen", .tag = 318,
+     CALL(Common_Property1Click), .icon = "preferences-system"},
     {.kind = kItem, .name = "UndoLimit2", .parent = "datei2", .caption = "Undo Limit", .tag = 1416,
      CALL(UndeoLimit1Click), .slot = &TForm1::UndoLimit2},
     {.kind = kItem, .name = "CursoralsKreuz2", .parent = "datei2", .caption = "Cursor aussehen", .tag = 1417,
@@ -505,7 +506,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "About1", .parent = "Hilfe1", .caption = "Info..", .tag = 143, CALL(About1Click),
      .icon = "help-about", .slot = &TForm1::About1},
     {.kind = kItem, .name = "ProgrammLink", .parent = "Hilfe1", .caption = "Desktop-Verknüpfungen", .tag = 17,
-     CALL(ProgrammLinkClick), .flags = Check, .slot = &TForm1::ProgrammLink},
+     CALL(ProgrammLinkClick, sender), .flags = Check, .slot = &TForm1::ProgrammLink},
     {.kind = kItem, .name = "LinkimStartmenue2", .parent = "Hilfe1", .caption = "Verknüpfung im Startmenue",
      .tag = 1437, .slot = &TForm1::LinkimStartmenue2},
 

@@ -186,8 +186,9 @@ void TForm1::Mervaloentfernen1Click() {
   Tell(uiText("Programm über die Paketverwaltung entfernen", "Remove the program with the package manager"));
 }
 
-void TForm1::ProgrammLinkClick() {
-  hhTopic = QStringLiteral("linkaufdesktop.htm");
+void TForm1::ProgrammLinkClick(QObject* sender) {
+  // The start and the close run it too; only the menu sets the help topic.
+  if (sender && sender == ProgrammLink) hhTopic = QStringLiteral("linkaufdesktop.htm");
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
   if (dir.isEmpty()) return;
   for (const QString& old : app::OlderDesktopEntryNames()) mytools::CreateShellLink({}, dir + QLatin1Char('/') + old + QStringLiteral(".lnk"), {}, false);

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolBar>
 #include <QStandardPaths>
 
 #include "app/Childwin.h"
@@ -326,6 +327,32 @@ void TForm1::Hilfe_InhaltClick() { OpenHelpPage(hhTopic); }
 // The pages ship with the program: nothing is downloaded, the contents open.
 void TForm1::Hilfe_InternetClick() { OpenHelpPage(QString()); }
 
+// The menu and the layer palette's buttons follow the layer defaults.
+void TForm1::preferencesClosed() {
+  TProperties_Form* p = Properties_Form;
+  if (!p) return;
+  if (Ebenendrehbar1) Ebenendrehbar1->setChecked(p->RotateLayer_AdvOfficeCheckBox->isChecked());
+  if (TLayer_Option_Form* palette = Layer_Option_Form) {
+    const std::pair<vcl::TAdvGlowButton*, bool> buttons[] = {
+        {palette->Layercropped_AdvGlowButton, p->CroppedLayer_AdvOfficeCheckBox->isChecked()},
+        {palette->LayerNotFix_AdvGlowButton, !p->LayerLocked_CheckBox->isChecked()},
+        {palette->Layerwithframe_AdvGlowButton, p->Frame_CheckBox->isChecked()},
+        {palette->Layerdrawouter_AdvGlowButton, p->DrawOuter_CheckBox->isChecked()}};
+    for (const auto& [b, down] : buttons)
+      if (b) b->SetDown(down);
+  }
+}
+
+void TForm1::Common_Property1Click() {
+  Move_AdvGlowButtonClick(this);
+  if (Brush_AdvToolBar) Brush_AdvToolBar->hide();
+  hhTopic = QStringLiteral("standardeinstellungen.htm");
+  if (!Properties_Form) return;
+  Properties_Form->PageControl1->SetActivePageIndex(0);
+  Properties_Form->show();
+  Properties_Form->raise();
+}
+
 void TForm1::About1Click() {
   if (!AboutForm) return;
   hhTopic = QStringLiteral("mervalo.html");
@@ -385,6 +412,27 @@ void TForm1::buildToolEngine() {
 void TForm1::WirePreferences() {
   TProperties_Form* p = Properties_Form;
   if (!p) return;
+  p->Target = TPreferencesTarget{
+      .Get = [this](const QString& s, const QString& k) { return IniCurrent(s, k); },
+      .Set = [this](const QString& s, const QString& k, const QVariant& v) { SetIniCurrent(s, k, v); },
+      .LinksChanged = [this] { Guarded("ProgrammLinkClick", [this] { ProgrammLinkClick(); }); },
+      .IconsChanged =
+          [this] {
+            BigIcons = BigIconSize == 1;
+            VeryBigIcons = BigIconSize == 2;
+            ColorIcons = ColorIcon;
+            Guarded("BigIcons_AdvToolBarButtonClick", [this] { BigIcons_AdvToolBarButtonClick(); });
+          },
+      .RawFactors =
+          [this](double g, double b) {
+            gamma = g;
+            brightness = b;
+          },
+      .ApplyLook = [this] { Guarded("Set_Akt_Sprache", [this] { Set_Akt_Sprache(this); }); },
+      .Closed = [this] { Guarded("Properties_FormClose", [this] { preferencesClosed(); }); },
+      .ScreenHeight = {},
+      .German = [this] { return german; },
+  };
   p->Malwerkzeug_Groupbox->SetItemIndex(std::clamp(Pinselspitze, 0, 3));
   p->Werkzeug_Groupbox->SetItemIndex(std::clamp(Werkzeugspitze, 0, 3));
   p->CursorStyle_Groupbox->SetItemIndex(CursorStyle == 1 ? 1 : 0);

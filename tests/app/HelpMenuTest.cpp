@@ -214,7 +214,7 @@ TEST_F(HelpMenu, DesktopEntriesFollowTheirFlagsAndOlderOnesGo) {
   EXPECT_TRUE(QFileInfo::exists(mervalo));
   EXPECT_FALSE(QFileInfo::exists(korvane));
   form->ProgrammLink->setChecked(false);
-  form->ProgrammLinkClick();
+  form->ProgrammLinkClick(form->ProgrammLink);
   EXPECT_FALSE(QFileInfo::exists(mervalo));
   EXPECT_EQ(form->hhTopic, "linkaufdesktop.htm");
 }
