@@ -42,6 +42,7 @@ class QActionGroup;
 
 namespace vcl { class TIniFile; }
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
+namespace dispatch { struct TBranchContext; }
 class TSmoothFontManager3D;
 class TLayer_Option_Form;
 namespace opening { enum class TSource; }
@@ -985,6 +986,16 @@ public:
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
+  // Gaussian blur through the dispatcher key "Blurform" for an image layer;
+  // afterwards the action layer is current and a selection movable again.
+  // The menu item and "Auswahl unscharf" run the quick panel's button.
+  void Blur_AdvGlowButtonMouseUp(QObject* Sender);
+  void GaussianBur1Click(QObject* Sender);
+  void SelOKBlur1Click(QObject* Sender);
+  // The median dialog, smoothing ("Glätten mit Medianfilter") or edge
+  // extraction when Sender is the item "Konturen finden 2": the undo step
+  // "Median" and the action layer first, Cancel takes both back.
+  void Konturenfilter1Click(QObject* Sender);
   // Painting and film looks (MainWindow_paint.cpp): the dialog first; OK
   // records the step, makes the action layer and applies at full size.
   void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
@@ -995,6 +1006,7 @@ public:
   void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
 private:
   void buildFilterCommands();
+  void applyBlur(dispatch::TBranchContext& ctx);
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====

@@ -8,9 +8,11 @@
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
 #include "app/DialogRegistry.h"
+#include "filters/Blur_Unit.h"
 #include "filters/Contours.h"
 #include "filters/FilterShell.h"
 #include "filters/Kontur_Unit.h"
+#include "filters/Median_Unit.h"
 #include "filters/USM_Unit.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "video/SlideShow.h"
@@ -38,6 +40,9 @@ void InstallFilterLink() {
   filters::Shell().UnsharpMask = [](TIEBitmap& picture, const filters::TUSMValues& v) {
     mytools::UnsharpMaskView(picture, unsharpParams(v));
   };
+  filters::Shell().ChannelBlur = [](TIEBitmap& picture, const filters::TBlurValues& v) {
+    mytools::ChannelBlur(picture, v.ColorSpace, v.Channels, v.Radius);
+  };
 }
 
 }  // namespace app
@@ -49,6 +54,98 @@ void TForm1::buildFilterCommands() {
     if (self) self->Set_Progressbar1(percent);
   };
   dispatch::Register(QStringLiteral("Kontur_Form"), [](QWidget* owner) { return new TKontur_Form(owner); });
+  dispatch::TBranchHooks blur;
+  blur.AfterOk = [this](dispatch::TBranchContext& ctx) { applyBlur(ctx); };
+  dispatch::Register(QStringLiteral("Blurform"), [](QWidget* owner) { return new TBlur_Form(owner); }, blur);
+}
+
+// The blur of "Blurform" on the whole layer, after OK or on a repeat.
+void TForm1::applyBlur(dispatch::TBranchContext& ctx) {
+  auto* dlg = qobject_cast<TBlur_Form*>(ctx.dialog);
+  QPointer<TMDIChild> c = ctx.doc;
+  if (!dlg || !c) return;
+  mytools::TBusyCursor busy;
+  dlg->hide();
+  QCoreApplication::processEvents();
+  if (!c) return;
+  const bool action = c->templayer;
+  const QString caption = dlg->UndoCaption();
+  // Without an action layer the layer itself changes: its step comes first.
+  TIEEditScope step;
+  if (!action) step = TIEEditScope(c->Proc(), caption);
+  TIELayer& layer = c->Layers().CurrentLayer();
+  if (!layer.IsImageLayer()) return;
+  mytools::ChannelBlur(layer.Bitmap(), BlurColorSpace, dlg->Channels(), BlurRadius);
+  // A selection mask stays a grey picture of its size: its red channel.
+  if (layer.Name.contains(QLatin1String("SelektionsMaske"))) {
+    TIEBitmap& b = layer.Bitmap();
+    for (int y = 0; y < b.Height(); ++y) {
+      uint8_t* p = b.ScanLine(y);
+      for (int x = 0; x < b.Width(); ++x, p += 3) p[0] = p[1] = p[2];
+    }
+  }
+  c->PictureChanged();
+  if (action) Undo4RGBChannel(ctx.Sender, caption, false);
+  else step.Commit();
+}
+
+void TForm1::Blur_AdvGlowButtonMouseUp(QObject* Sender) {
+  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers())) return;
+  Show_Form(Sender, QStringLiteral("Blurform"), true);
+  if (!ActiveChild) return;
+  TMDIChild* c = ActiveChild;
+  // Afterwards: no layer selected, the action layer current, a selection movable again.
+  for (int i = 0; i < c->Layers().LayersCount(); ++i) c->Layers()[i].Selected = false;
+  if (c->templayer && c->templayernr >= 0 && c->templayernr < c->Layers().LayersCount())
+    c->Layers().SetLayersCurrent(c->templayernr);
+  TImageEnVect* v = c->ImageEnVect;
+  if (v->Selected()) {
+    v->SetSelectionOptions(v->SelectionOptions() | iesoMoveable | iesoCanScroll);
+    v->SetMouseInteract(miSelect);
+  }
+  c->PictureChanged();
+}
+
+void TForm1::GaussianBur1Click(QObject* Sender) { Blur_AdvGlowButtonMouseUp(Sender); }
+void TForm1::SelOKBlur1Click(QObject* Sender) { Blur_AdvGlowButtonMouseUp(Sender); }
+
+void TForm1::Konturenfilter1Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(Sender, true);
+  QCoreApplication::processEvents();
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("Median"), false, true, &step)) return;
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  auto* dlg = new TMedian_Form(this);
+  struct TRelease {
+    QPointer<TMedian_Form> d;
+    ~TRelease() {
+      if (d) d->deleteLater();
+    }
+  } release{dlg};
+  const auto* item = qobject_cast<const QAction*>(Sender);
+  dlg->Effect_RadioGroup->SetItemIndex(item && item->objectName() == QLatin1String("Konturenfilter1") ? 1 : 0);
+  akt_sprache();
+  const bool ok = vcl::ShowModal(dlg) == vcl::mrOk;
+  dlg->FormClose();
+  if (!c) return;
+  if (ok) {
+    TIELayer& layer = c->Layers().CurrentLayer();
+    if (layer.IsImageLayer()) {
+      mytools::TBusyCursor busy;
+      IEMedianFilter(layer.Bitmap(), dlg->Values());
+    }
+    step.Commit();
+  } else {
+    RemoveTemplayer(Sender);
+    step.Rollback();
+  }
+  Set_Progressbar1(0);
+  c->PictureChanged();
+  Active_Child(false);
 }
 
 void TForm1::Konturenfinden1Click(QObject* Sender) {

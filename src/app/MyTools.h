@@ -563,4 +563,13 @@ inline void ForEachRowBand(std::initializer_list<TIEBitmap*> written, int rows,
   ie::ParallelRows(written, rows, fn, minRowsPerBand);
 }
 
+// The Gaussian blur of the blur dialog on a colour representation of the
+// picture: space 0 RGB (the channels not named keep their bytes), 1 CMY(K)
+// (C, M, Y blurred together in the CMYK work picture, K on its own; only the
+// named planes are written back), 2 Lab (L, a, b likewise). channels is the
+// dialog's channel string ("RGB", "XB", "XCMY", "KC", "Xab", ...); "X" alone
+// names no channel and changes nothing. radius is the Gaussian's spread in
+// pixels; 0 or less changes nothing.
+void ChannelBlur(TIEBitmap& picture, int space, const QString& channels, double radius);
+
 }  // namespace mytools

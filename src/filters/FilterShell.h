@@ -39,9 +39,18 @@ struct TUSMValues {
   double LightStrength = 100;            // percent
 };
 
+// The values of one Gaussian-blur run of the blur dialog.
+struct TBlurValues {
+  int ColorSpace = 0;                        // 0 RGB, 1 CMY(K), 2 L(ab)
+  QString Channels = QStringLiteral("RGB");  // the dialog's channel string
+  double Radius = 1.0;                       // pixels
+};
+
 struct TShellRoutines {
   // The unsharp-mask rule on a picture (the visible part or a whole copy).
   std::function<void(TIEBitmap&, const TUSMValues&)> UnsharpMask;
+  // The blur by colour space and channels, on a part or the whole layer.
+  std::function<void(TIEBitmap&, const TBlurValues&)> ChannelBlur;
 };
 TShellRoutines& Shell();
 

@@ -14,15 +14,18 @@
 #include "imagepack/view/TImageEnView.h"
 #include "vcl/Numbers.h"
 
+bool DialogRepeatApply = false;
+
 namespace effect {
 
 namespace {
 using V = TVariant;
 using F = TFire;
 using R = TRelease;
+using P = TViewPress;
 // clang-format off
 const std::vector<TPreviewRule> kRules = {
-  // name                 variant              arm  Timer1 Timer2  fires when               release            zoom resize
+  // name                 variant              arm  Timer1 Timer2  fires when               release            zoom resize scroll press         press arm
   {"",                    V::LivePreview,      2,   100,   0,      F::AtMostZeroAfter,      R::Recompute},
   {"Sepia",               V::LivePreview,      2,   100,   0,      F::BelowZeroAfter,       R::RecomputeWhenIdle},
   {"Contrast",            V::CopyPreview,      5,   200,   100,    F::AtMostOneBefore,      R::StartTimer2},
@@ -36,11 +39,12 @@ const std::vector<TPreviewRule> kRules = {
   {"HueRange",            V::ReducedPreview,   3,   50,    0,      F::AtMostZeroAfter,      R::Recompute},
   {"BlackAndWhite",       V::ParameterDialog,  0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
   {"USM",                 V::ViewportPreview,  3,   250,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   0},
+  {"Median",              V::ViewportPreview,  10,  50,    0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
   {"PicturePaint",        V::CopyPreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
-  {"NearestColor",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"NearestColor",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},
   {"PencilSketch",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
-  {"Vintage",             V::CopyPreview,      5,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
-  {"Bleach",              V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"Vintage",             V::CopyPreview,      5,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},
+  {"Bleach",              V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ReleaseArms,   1},
 };
 // clang-format on
 }  // namespace
@@ -413,6 +417,21 @@ const TIEBitmap* EffectDialog::ResultPicture(const QString& viewName) const {
 }
 
 bool EffectDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (view_ && watched == view_->viewport() && rule_.variant == TVariant::CopyPreview && !source_.IsEmpty() &&
+      rule_.press != effect::TViewPress::Nothing) {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::MouseButtonPress && rule_.press == effect::TViewPress::ShowsOriginal && !computing_) {
+      // Held, the view shows the copy without the effect; no recompute starts meanwhile.
+      mouseDown_ = true;
+      TIEBitmap shown = source_;
+      PressedLook(shown);
+      view_->LayerList()[0].SetBitmap(shown, true);
+      view_->Update();
+    } else if (t == QEvent::MouseButtonRelease) {
+      mouseDown_ = false;
+      ArmPreview(rule_.pressArm);
+    }
+  }
   if (view_ && watched == view_->viewport() && rule_.variant == TVariant::ViewportPreview && !source_.IsEmpty()) {
     const QEvent::Type t = e->type();
     const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
