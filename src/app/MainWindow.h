@@ -521,6 +521,8 @@ public:
   vcl::TTimer* Rec_Timer = nullptr;
   void Hilfe_InhaltClick();
   void ProgrammLinkClick(QObject* sender = nullptr);
+  // The selection properties reach the current document through these.
+  void WireSelectionDialog();
   // "Voreinstellungen": the preferences on their first page.
   void Common_Property1Click();
   void preferencesClosed();

@@ -83,7 +83,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "IptcData1", .parent = "datei2", .caption = "IPTC", .tag = 1415, .rules = E | D},
     SEPARATOR("datei2"),
     // The companion programs of the set.
-    {.kind = kMenu, .name = "Tools1", .parent = "datei2", .caption = "Tools", .flags = cfNoText},
+    {.kind = kMenu, .name = "Tools1", .parent = "datei2", .caption = "Tools", .flags = cfNoText | cfUnnumbered},
     {.kind = kItem, .name = "PDFsbearbeiten1", .parent = "Tools1", .caption = "PDFs bearbeiten",
      CALL(PDFsbearbeiten1Click), .flags = cfNoText},
     {.kind = kItem, .name = "RAWKonverter1", .parent = "Tools1", .caption = "RAW-Konverter", .tag = 1080,

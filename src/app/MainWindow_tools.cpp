@@ -343,6 +343,30 @@ void TForm1::preferencesClosed() {
   }
 }
 
+void TForm1::WireSelectionDialog() {
+  if (!SelectionDialog) return;
+  SelectionDialog->Target = TSelectionTarget{
+      .HasDocument = [this] { return HasDocument(); },
+      // Only a paste still being placed takes the intensity.
+      .Intensity =
+          [this](int p) {
+            if (Active_Child(true) && ActiveChild->SelPaste && Transparent_AdvTrackBar)
+              Transparent_AdvTrackBar->SetPosition(p);
+          },
+      .GripsChanged =
+          [this] {
+            if (!Active_Child(true)) return;
+            TIEGripStyle& g = ActiveChild->ImageEnVect->SelectionGripStyle();
+            g.Shape = iegsCircle;
+            g.PenColor = SelectionDialog->ColorBoxColor1->SelectedColor();
+            g.BrushColor = SelectionDialog->ColorBoxColor2->SelectedColor();
+            g.Size = SelectionDialog->Grip_size->value();
+            g.Extended = SelectionDialog->ExtendedSelection_AdvOfficeCheckBox->isChecked();
+            ActiveChild->ImageEnVect->Update();
+          },
+  };
+}
+
 void TForm1::Common_Property1Click() {
   Move_AdvGlowButtonClick(this);
   if (Brush_AdvToolBar) Brush_AdvToolBar->hide();
