@@ -7,13 +7,16 @@
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/OwnedDialog.h"
 #include "app/DialogRegistry.h"
 #include "filters/Blur_Unit.h"
 #include "filters/Contours.h"
 #include "filters/FilterShell.h"
 #include "filters/Kontur_Unit.h"
 #include "filters/Median_Unit.h"
+#include "filters/USM_Soft_Unit.h"
 #include "filters/USM_Unit.h"
+#include "filters/USM_Unit_plus.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "video/SlideShow.h"
 
@@ -29,6 +32,17 @@ mytools::TUnsharpParams unsharpParams(const filters::TUSMValues& v) {
   p.Angle = v.Angle;
   p.DarkStrength = v.DarkStrength;
   p.LightStrength = v.LightStrength;
+  p.Plus = v.Plus;
+  return p;
+}
+
+mytools::TSoftenParams softenParams(const filters::TSoftValues& v) {
+  mytools::TSoftenParams p;
+  p.Model = mytools::TBlurDiffModel(std::clamp(v.ColorSpace, 0, 2));
+  p.Channels = mytools::BlurDiffChannels(v.Channels);
+  p.Threshold = v.Threshold;
+  p.Strength = v.Strength;
+  p.Radius = v.Radius;
   return p;
 }
 
@@ -39,6 +53,9 @@ namespace app {
 void InstallFilterLink() {
   filters::Shell().UnsharpMask = [](TIEBitmap& picture, const filters::TUSMValues& v) {
     mytools::UnsharpMaskView(picture, unsharpParams(v));
+  };
+  filters::Shell().Soften = [](TIEBitmap& picture, const filters::TSoftValues& v) {
+    mytools::SoftenUSM(picture, softenParams(v));
   };
   filters::Shell().ChannelBlur = [](TIEBitmap& picture, const filters::TBlurValues& v) {
     mytools::ChannelBlur(picture, v.ColorSpace, v.Channels, v.Radius);
@@ -57,6 +74,7 @@ void TForm1::buildFilterCommands() {
   dispatch::TBranchHooks blur;
   blur.AfterOk = [this](dispatch::TBranchContext& ctx) { applyBlur(ctx); };
   dispatch::Register(QStringLiteral("Blurform"), [](QWidget* owner) { return new TBlur_Form(owner); }, blur);
+  buildSharpenCommands();
 }
 
 // The blur of "Blurform" on the whole layer, after OK or on a repeat.
@@ -119,18 +137,11 @@ void TForm1::Konturenfilter1Click(QObject* Sender) {
   if (!RunPixelOperation(QStringLiteral("Median"), false, true, &step)) return;
   SetTemplayer(Sender, true, false);
   if (!c) return;
-  auto* dlg = new TMedian_Form(this);
-  struct TRelease {
-    QPointer<TMedian_Form> d;
-    ~TRelease() {
-      if (d) d->deleteLater();
-    }
-  } release{dlg};
+  TOwnedDialog<TMedian_Form> dlg(this);
   const auto* item = qobject_cast<const QAction*>(Sender);
   dlg->Effect_RadioGroup->SetItemIndex(item && item->objectName() == QLatin1String("Konturenfilter1") ? 1 : 0);
   akt_sprache();
-  const bool ok = vcl::ShowModal(dlg) == vcl::mrOk;
-  dlg->FormClose();
+  const bool ok = dlg.Ok();
   if (!c) return;
   if (ok) {
     TIELayer& layer = c->Layers().CurrentLayer();
@@ -185,13 +196,7 @@ void TForm1::masksharpen1Click(QObject* Sender) {
   if (!Active_Child(true)) return;
   QPointer<TMDIChild> c = ActiveChild;
   // 1. The dialog reads [USM]; the action layer is what it sharpens.
-  auto* dlg = new TUSM_Form(this);
-  struct TRelease {
-    QPointer<TUSM_Form> d;
-    ~TRelease() {
-      if (d) d->deleteLater();
-    }
-  } release{dlg};
+  TOwnedDialog<TUSM_Form> dlg(this);
   akt_sprache();
   SetTemplayer(Sender, true, false);
   if (!c) return;
@@ -205,8 +210,7 @@ void TForm1::masksharpen1Click(QObject* Sender) {
     dlg->FormActivate();
     ok = true;
   } else {
-    ok = vcl::ShowModal(dlg) == vcl::mrOk;
-    dlg->FormClose();
+    ok = dlg.Ok();
   }
   if (!c) return;
 
@@ -232,14 +236,66 @@ void TForm1::masksharpen1Click(QObject* Sender) {
   } else {
     RemoveTemplayer(Sender);
   }
-  if (!c) return;
   // 4. Either way: the selection as it was, the bar at rest.
-  TImageEnVect* v = c->ImageEnVect;
-  if (!ActionSelActive) v->Deselect();
-  if (!(Auswahlausblenden && Auswahlausblenden->isChecked())) v->ShowSelection();
-  Set_Progressbar1(0);
-  c->PictureChanged();
-  Active_Child(false);
+  if (c) filterCommandDone(c);
+}
+
+void TForm1::maskSharpenUSMPlusClick(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TOwnedDialog<TUSMPlus_Form> dlg(this);
+  akt_sprache();
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  dlg->EditChannel = EditChannel;
+  if (dlg.Ok() && c) {
+    mytools::TBusyCursor busy;
+    TScratchBorrow scratch = BorrowScratchView("USM+sharpen");
+    if (scratch) {
+      scratch.Picture() = c->Layers().CurrentLayer().Bitmap();
+      Set_Progressbar1(45);
+      const filters::TUSMValues v = dlg->Values();
+      mytools::UnsharpMaskView(scratch.Picture(), unsharpParams(v));
+      Set_Progressbar1(50);
+      RunScratchOperation(scratch, v.MotionBlur ? QStringLiteral("USM+movingsharpen") : QStringLiteral("USM+sharpen"),
+                          true);
+      TIELayer& layer = c->Layers().CurrentLayer();
+      if (SharpColorSpace != 3) layer.Operation = dlg->ModeOperation();
+      layer.Transparency = dlg->ModeOpacity();
+      if (dlg->RGBLuminanz1->isChecked() && c->Layers().LayersCurrent() > 0) layer.Operation = ielLuminosity;
+      c->PictureChanged();
+    }
+  } else if (c) {
+    RemoveTemplayer(Sender);
+  }
+  if (c) filterCommandDone(c);
+}
+
+void TForm1::GlaettenmitUSM1Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(Sender, true);
+  QCoreApplication::processEvents();
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TOwnedDialog<TUSM_Soft_Form> dlg(this);
+  akt_sprache();
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("SoftUSM"), false, true, &step)) return;
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  dlg->EditChannel = EditChannel;
+  if (dlg.Ok() && c) {
+    TIELayer& layer = c->Layers().CurrentLayer();
+    if (layer.IsImageLayer()) {
+      mytools::TBusyCursor busy;
+      mytools::SoftenUSM(layer.Bitmap(), softenParams(dlg->Values()));
+    }
+    step.Commit();
+  } else if (c) {
+    RemoveTemplayer(Sender);
+    step.Rollback();
+  }
+  if (c) filterCommandDone(c);
 }
 
 void TForm1::SharpPic_AdvGlowButtonMouseUp(QObject* Sender) {

@@ -499,6 +499,10 @@ struct TUnsharpParams {
   double Angle = 0;            // degrees, with MotionBlur
   double DarkStrength = 100;   // percent
   double LightStrength = 100;  // percent
+  // The USM+ rule: d = Trunc((o - u) x strength), no cap; with a threshold
+  // of 6 or more, d div 3 at the level of the threshold and d div 2 one
+  // level beyond it (instead of the soft threshold above 3).
+  bool Plus = false;
 };
 void UnsharpMaskView(TIEBitmap& picture, const TUnsharpParams& p);
 

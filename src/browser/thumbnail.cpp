@@ -380,7 +380,12 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
       {"WorkAll_AdvGlowButton", "Öffnen", "Alle ausgewählten Bilder öffnen", 3050, [this] { WorkAll_AdvGlowButtonClick(); }},
       {"Print_AdvGlowButton", "Drucken", "Ausgewählte Bilder drucken", 3051, {}},
       {"Poster_AdvGlowButton", "Poster", "Posterdruck der ausgewählten Bilder", 3052, {}},
-      {"Video_AdvGlowButton", "Video", "Video aus den ausgewählten Bildern erzeugen", 3053, {}},
+      {"Video_AdvGlowButton", "Video", "Video aus den ausgewählten Bildern erzeugen", 3053,
+       [this] {
+         // The creator opens over a browser that stays where it is.
+         setWindowState(windowState() & ~Qt::WindowMinimized);
+         if (Target.ShowForm) Target.ShowForm(QStringLiteral("Avicreator_Form"));
+       }},
       {"Converter_AdvGlowButton", "Konverter", "Ausgewählte Videos konvertieren", 3054, {}},
       {"Slideshow_AdvGlowButton", "Diashow", "Diashow der ausgewählten Bilder", 3055, {}},
       {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, {}},

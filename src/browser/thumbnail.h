@@ -60,6 +60,8 @@ struct TBrowserTarget {
   // The program-wide "only pictures with EXIF data" flag ([Thumbnail] Exif).
   std::function<bool()> ExifOnly;
   std::function<void(bool)> SetExifOnly;
+  // Opens a window of the main window's dialog dispatcher ("Avicreator_Form").
+  std::function<void(const QString& key)> ShowForm;
 };
 
 class TThumbnail_form : public TDialogForm {

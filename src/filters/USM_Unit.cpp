@@ -34,7 +34,11 @@ using filters::NewTrack;
 
 }  // namespace
 
-TUSM_Form::TUSM_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral("USM_Form"), QStringLiteral("USM")) {
+TUSM_Form::TUSM_Form(QWidget* owner) : TUSM_Form(owner, false) {}
+
+TUSM_Form::TUSM_Form(QWidget* owner, bool plus)
+    : EffectDialog(owner, QString::fromLatin1(plus ? "USMPlus_Form" : "USM_Form"),
+                   QString::fromLatin1(plus ? "USM+" : "USM")) {
   setWindowTitle(QStringLiteral("Schärfen USM"));
   vcl::SetTag(this, 4110);
   UsePreviewRule(QStringLiteral("USM"));
@@ -56,12 +60,13 @@ TUSM_Form::TUSM_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral("USM_F
   USMRadius_AdvSpinEdit = new TUSMFloatSpinEdit(body, 0.2, 2500.0, 1.0, 1);
   USMRadius_AdvSpinEdit->setObjectName(QStringLiteral("USMRadius_AdvSpinEdit"));
   USMRadius_AdvSpinEdit->setSingleStep(0.1);
-  left->addWidget(label("RadiusLabel", "Radius                 Px", 4111), row, 0);
+  left->addWidget(label("RadiusLabel", plus ? "Radius                 Pixel" : "Radius                 Px", 4111), row, 0);
   left->addWidget(USMRadius_AdvSpinEdit, row++, 1);
-  USMRadius_AdvTrackBar = NewTrack(body, "USMRadius_AdvTrackBar", 1, 2500, 10, 4112);
+  USMRadius_AdvTrackBar = NewTrack(body, "USMRadius_AdvTrackBar", plus ? 2 : 1, 2500, 10, 4112);
   left->addWidget(valueLabel(USMRadius_AdvTrackBar, "Radius: %d div 10"), row, 0);
   left->addWidget(USMRadius_AdvTrackBar, row++, 1);
-  Hight_AdvOfficeCheckBox = new vcl::TAdvOfficeCheckBox(body, QStringLiteral("max. Radius = 250"));
+  Hight_AdvOfficeCheckBox =
+      new vcl::TAdvOfficeCheckBox(body, plus ? QStringLiteral("max. R = 250") : QStringLiteral("max. Radius = 250"));
   Hight_AdvOfficeCheckBox->setObjectName(QStringLiteral("Hight_AdvOfficeCheckBox"));
   Hight_AdvOfficeCheckBox->SetHint(QStringLiteral("Max. Schärferadius 250 sonst 25"));
   Hight_AdvOfficeCheckBox->SetTag(4113);
@@ -122,14 +127,15 @@ TUSM_Form::TUSM_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral("USM_F
   // Takes no part in the preview or the result; its click only re-arms the countdown.
   Vorschau_CheckBox = NewBox(body, "Vorschau_CheckBox", "Vorschau", 4141, false);
   Vorschau_CheckBox->hide();
-  left->setRowStretch(row, 1);
+  left_ = left;
+  row_ = row;
 
   // The preview: the visible part of a copy at 100 %.
   QWidget* previewHost = new QWidget(body);
   auto* previewLayout = new QVBoxLayout(previewHost);
   previewLayout->setContentsMargins(0, 0, 0, 0);
   right->addWidget(previewHost, 1);
-  USM_ImageEnView = AddPreviewView(QStringLiteral("USM_ImageEnView"));
+  USM_ImageEnView = AddPreviewView(plus ? QStringLiteral("USMPlus_ImageEnView") : QStringLiteral("USM_ImageEnView"));
   previewLayout->addWidget(USM_ImageEnView, 1);
   Label1 = AddOriginalHint();
   Label1->SetTag(4140);
@@ -171,9 +177,20 @@ TUSM_Form::TUSM_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral("USM_F
       {"Helle_DunkleKanten", TKeyType::Bool, true, {}, forms::Bind(DeLe_AdvOfficeCheckBox)},
       {"LightEdgeStaerke", TKeyType::Int, 100, forms::Clamped(0, 500), forms::Bind(LightEdge_AdvTrackBar)},
       {"DarkEdgeStaerke", TKeyType::Int, 100, forms::Clamped(0, 500), forms::Bind(DarkEdge_AdvTrackBar)},
+  });
+  // USM+ keeps neither the motion blur nor its angle.
+  if (plus) return;
+  Settings().Add({
       {"MotionUnscharp", TKeyType::Bool, false, {}, forms::Bind(Bewegungsunsch_AdvOfficeCheckBox)},
       {"MoBlurAngle", TKeyType::Int, 135, forms::Clamped(0, 360), forms::Bind(MoBlurAngle_AdvTrackBar)},
   });
+  FinishSetUp();
+}
+
+void TUSM_Form::AddControlRow(QWidget* w) { left_->addWidget(w, row_++, 0, 1, 2); }
+
+void TUSM_Form::FinishSetUp() {
+  left_->setRowStretch(row_, 1);
   Init();
   // Files written before keep the coupling in the line "Helle=DunkleKanten=<0|1>",
   // which reads as the key "Helle".

@@ -79,9 +79,21 @@ public:
   vcl::TLabel* Label1 = nullptr;
   vcl::TCheckBox* Vorschau_CheckBox = nullptr;
 
+protected:
+  // The USM+ dialog: its names, radius from 0.2, "max. R = 250", no stored
+  // motion blur; it adds its own controls and rows, then calls FinishSetUp.
+  TUSM_Form(QWidget* owner, bool plus);
+  // Settings read, old keys taken over, the labels and the dial shown.
+  void FinishSetUp();
+  // A control under the others of the left column.
+  void AddControlRow(QWidget* w);
+  filters::TTrackLabels& TrackLabels() { return trackLabels_; }
+
 private:
   bool coupling_ = false;  // one control of a pair is following the other
   filters::TTrackLabels trackLabels_;
+  QGridLayout* left_ = nullptr;
+  int row_ = 0;
 };
 
 // The countdown of the dialog's preview (outlives the dialog).

@@ -40,6 +40,13 @@ const std::vector<TPreviewRule> kRules = {
   {"BlackAndWhite",       V::ParameterDialog,  0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
   {"USM",                 V::ViewportPreview,  3,   250,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   0},
   {"Median",              V::ViewportPreview,  10,  50,    0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
+  {"Relief",              V::ViewportPreview,  6,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   5},
+  {"ReliefSharpen",       V::ViewportPreview,  6,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   5},
+  {"HochpassSharpen",     V::ViewportPreview,  6,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
+  {"Hochpass",            V::ViewportPreview,  6,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   2},
+  {"LocalKontrast",       V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"USMSoft",             V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   1},
+  {"SharpProc",           V::LivePreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"PicturePaint",        V::CopyPreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"NearestColor",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},
   {"PencilSketch",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
@@ -113,14 +120,14 @@ void EffectDialog::Init() {
   TDialogForm::Init();
 }
 
-void EffectDialog::AddPlaceRows() {
+void EffectDialog::AddPlaceRows(const char* topKey, const char* leftKey) {
   if (placeAdded_) return;
   placeAdded_ = true;
   // A place never stored (or off the desktop's left or top) leaves the
   // dialog at its default, or where the system puts it.
   Settings().Add({
-      {"Form_Top", forms::TKeyType::Int, placeTop_, forms::WithinOrKept(0, INT_MAX), forms::FormTop(this)},
-      {"Form_Left", forms::TKeyType::Int, placeLeft_, forms::WithinOrKept(0, INT_MAX), forms::FormLeft(this)},
+      {topKey, forms::TKeyType::Int, placeTop_, forms::WithinOrKept(0, INT_MAX), forms::FormTop(this)},
+      {leftKey, forms::TKeyType::Int, placeLeft_, forms::WithinOrKept(0, INT_MAX), forms::FormLeft(this)},
   });
 }
 

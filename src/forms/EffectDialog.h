@@ -243,7 +243,8 @@ public:
   vcl::TLabel* AddOriginalHint();
   // The place rows (Form_Top, Form_Left) now, for a dialog whose stored
   // order puts them first; otherwise Init adds them after the dialog's own.
-  void AddPlaceRows();
+  // Their keys are "Form_Top" and "Form_Left" unless a dialog's file has others.
+  void AddPlaceRows(const char* topKey = "Form_Top", const char* leftKey = "Form_Left");
   // ViewportPreview: the picture part the view shows (picture coordinates).
   QRect VisiblePart() const;
 

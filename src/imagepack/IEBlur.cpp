@@ -299,6 +299,26 @@ void IEUnsharpMask(TIEBitmap& bmp, double radius, double amount, double threshol
   });
 }
 
+void IESharpen(TIEBitmap& bmp, int intensity, int neighbourhood) {
+  const int channels = channelsOf(bmp);
+  if (!channels || intensity == 0 || neighbourhood < 1) return;
+  TIEBitmap mean = bmp;
+  IEBoxBlurPlane(mean.Bits(), mean.Width(), mean.Height(), channels, size_t(mean.RowLen()), neighbourhood);
+  const int n = bmp.Width() * channels;
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* c = bmp.ScanLine(y);
+      const uint8_t* m = std::as_const(mean).ScanLine(y);
+      for (int i = 0; i < n; ++i) {
+        // Rounded half away from zero: a symmetric step in both directions.
+        const int d = (int(c[i]) - int(m[i])) * intensity;
+        const int move = d >= 0 ? (d + 5) / 10 : -((-d + 5) / 10);
+        c[i] = uint8_t(std::clamp(int(c[i]) + move, 0, 255));
+      }
+    }
+  });
+}
+
 namespace {
 
 // The running median of one channel of a sliding window: a histogram, the

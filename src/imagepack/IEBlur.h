@@ -53,6 +53,13 @@ void IEMotionBlur(TIEBitmap& bmp, double angle, int length);
 // <= 0 changes nothing.
 void IEUnsharpMask(TIEBitmap& bmp, double radius, double amount, double threshold);
 
+// The simple sharpen: each channel byte c moves away from the mean m of its
+// neighbourhood (three box passes of half-width `neighbourhood`, as
+// IEBoxBlurPlane blurs) by Round((c - m) x intensity / 10), clamped; the
+// usual intensity 10 doubles the difference. Intensity 0 or a neighbourhood
+// below 1 changes nothing.
+void IESharpen(TIEBitmap& bmp, int intensity, int neighbourhood);
+
 // Median over a windowX x windowY rectangle around each pixel, per channel,
 // the edges extended (of an even count, the upper of the two middle values).
 // Operation 0 replaces a byte by the median only where it differs from it

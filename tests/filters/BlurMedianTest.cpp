@@ -7,20 +7,14 @@
 #include <QTest>
 #include <cmath>
 
-#include "app/ActionLayerWindowTest.h"
+#include "filters/FilterCommandTest.h"
 #include "filters/Blur_Unit.h"
 #include "filters/Median_Unit.h"
 #include "vcl/IniFiles.h"
 
 namespace {
 
-TIEBitmap Texture(int w, int h) {
-  TIEBitmap b(w, h, ie24RGB);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      b.SetPixel(x, y, CreateRGB((x * 37 + y * 11) % 256, (x * 5 + y * 23) % 256, ((x / 3 + y / 2) % 2) * 200 + 20));
-  return b;
-}
+using mvtest::Texture;
 
 // One channel byte of every pixel (0 blue, 1 green, 2 red).
 std::vector<uint8_t> Plane(const TIEBitmap& b, int byte, int step = 3) {
@@ -30,39 +24,12 @@ std::vector<uint8_t> Plane(const TIEBitmap& b, int byte, int step = 3) {
   return v;
 }
 
-class BlurMedian : public mvtest::WindowTest {
+class BlurMedian : public mvtest::FilterCommandTest {
 protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    FilterCommandTest::SetUp();
     BlurRadius = 1.0;
     BlurColorSpace = 0;
-    RightClickOnDocument = false;
-  }
-  void TearDown() override {
-    RightClickOnDocument = false;
-    WindowTest::TearDown();
-  }
-  TMDIChild* Picture(int w = 40, int h = 30) {
-    TMDIChild* c = NewDoc(w, h);
-    c->Layers()[0].SetBitmap(Texture(w, h), false);
-    c->PictureChanged();
-    return c;
-  }
-  // Runs a command; `during` drives its real dialog, which then ends with answer.
-  template <class D>
-  void Run(const std::function<void()>& command, int answer, const std::function<void(D&)>& during = {}) {
-    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
-      auto* d = dynamic_cast<D*>(rq.dialog);
-      if (!d) return vcl::TDialogAnswer{vcl::mrOk};  // a message box
-      d->show();
-      mvtest::ProcessEvents(0);
-      for (int i = 0; i < 30 && d->Timer1->Enabled(); ++i) d->Timer1->Fire();
-      if (during) during(*d);
-      if (answer == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
-      else QTest::keyClick(d, Qt::Key_Escape);
-      return vcl::TDialogAnswer{answer};
-    });
-    command();
   }
 };
 

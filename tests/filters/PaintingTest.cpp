@@ -8,7 +8,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "app/ActionLayerWindowTest.h"
+#include "filters/FilterCommandTest.h"
 #include "filters/Bleach_Bypass.h"
 #include "filters/Nearest_Color.h"
 #include "filters/PaintingEffects.h"
@@ -172,7 +172,7 @@ TEST(FilmLooks, VintageWithoutOpacityIsThePictureScreenedOverItself) {
 
 namespace {
 
-class PaintingCommands : public mvtest::WindowTest {
+class PaintingCommands : public mvtest::FilterCommandTest {
 protected:
   TMDIChild* Picture(int w = 48, int h = 32) {
     TMDIChild* c = NewDoc(w, h);
@@ -183,20 +183,7 @@ protected:
   // Runs a command; `during` drives its real dialog, which then ends with answer.
   template <class D>
   void Run(void (TForm1::*command)(QObject*), int answer, const std::function<void(D&)>& during = {}) {
-    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
-      auto* d = dynamic_cast<D*>(rq.dialog);
-      EXPECT_NE(d, nullptr);
-      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
-      d->show();
-      mvtest::ProcessEvents(0);
-      if constexpr (std::is_base_of_v<EffectDialog, D>)
-        for (int i = 0; i < 20 && d->Timer1->Enabled(); ++i) d->Timer1->Fire();
-      if (during) during(*d);
-      if (answer == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
-      else QTest::keyClick(d, Qt::Key_Escape);
-      return vcl::TDialogAnswer{answer};
-    });
-    (form.get()->*command)(nullptr);
+    FilterCommandTest::Run<D>([&] { (form.get()->*command)(nullptr); }, answer, during);
   }
 };
 
