@@ -16,13 +16,16 @@
 #include <functional>
 #include <memory>
 
+#include "app/HelpMenu.h"
 #include "app/Language.h"
+#include "platform/Download.h"
 #include "layers/LayerDialogs.h"
 #include "views/Acquire.h"
 #include "views/Capture.h"
 #include "views/ToolbarLook.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
+#include "vcl/Led.h"
 #include "vcl/Graphics.h"
 #include "vcl/Timers.h"
 #include "imagepack/TIEBitmap.h"
@@ -585,16 +588,16 @@ public:
   void Rec_TimerTimer();       // the LED blinks while the recorder records
   void WireRecorder();
   void SetRecordLed(bool on);
-  QLabel* Record_LED = nullptr;
+  vcl::TLED* Record_LED = nullptr;  // the recording lamp, red
   bool RecordLedOn = false;
   vcl::TTimer* Rec_Timer = nullptr;
   void Hilfe_InhaltClick();
-  void ProgrammLinkClick();
-  // File menu "Tools": the raw developer Tervane; the main window closes after the start.
-  void RAWKonverter1Click();
-  // Starts a companion program without waiting; false when it could not be
-  // started (tests answer it).
-  std::function<bool(const QString& program, const QStringList& args, const QString& dir)> StartCompanionProgram;
+  void ProgrammLinkClick(QObject* sender = nullptr);
+  // The selection properties reach the current document through these.
+  void WireSelectionDialog();
+  // "Voreinstellungen": the preferences on their first page.
+  void Common_Property1Click();
+  void preferencesClosed();
   void Glow_AdvGlowButtonClick() {}
   // Quick mask: enter (the document view as sender re-enters after a document
   // switch) and leave; the mask opacity slider.
@@ -726,8 +729,36 @@ private:
   bool stripQuiet_ = false;  // the strip's selection is set by code, not by the user
 public:
   // ==== end of the picture browser ====
-  void NewInst() {}
-  void AutoupdateCheck() {}
+  // ---- Help and Tools menus (MainWindow_helpmenu.cpp) ----
+  // Update and new installation: the version file and the program file come
+  // from [Update] Server; the program file is kept only when its checksum
+  // matches the published one, and the launcher puts it in place.
+  void Autoupdate1Click();
+  void AutoupdateCheck();
+  void NeuInstallation1Click();
+  void NewInst();
+  void WebCopyCopyCancel();  // Esc during a download
+  void Mervaloentfernen1Click();
+  void HomepageClick();
+  void MervaloBeispiele1Click();
+  void HomepageBsp1Click();
+  void Help_per_MailClick();
+  void InfoAnEntwicklerClick();
+  void PDFsbearbeiten1Click();
+  void RAWKonverter1Click();
+  void Korvane1Click();
+  bool UpdateBreak = false;      // a download was cancelled
+  bool LauncherStarted = false;  // the launcher runs the update: this window goes
+  // [Update] Homepage, Examples, PluginExamples, Mail: empty, none set.
+  QString HomepageAddress, ExamplesAddress, PluginExamplesAddress, MailAddress;
+  QString uiText(const char* de, const char* en) const;  // the text of the interface language
+  bool downloadServerReady();
+  platform::TDownload downloadFromServer(const QString& file, qint64 maxBytes);
+  bool fetchVersionInfo(app::TVersionFile& v);
+  bool fetchCheckedUpdate(const app::TVersionFile& v, const QString& mode);
+  void openWebPage(const QString& address);
+  void openMail(const QString& subject, const QString& body);
+  bool startCompanion(const QString& name);  // false: not installed
   void Hilfe_InternetClick();
   // ---- view commands (MainWindow_zoom.cpp) ----
   void Zoom_AdvTrackBarChange();

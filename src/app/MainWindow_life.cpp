@@ -15,9 +15,6 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUrl>
 #include <QToolTip>
 #include <QActionGroup>
@@ -271,25 +268,10 @@ void TForm1::FormCreate() {
 }
 
 bool TForm1::FetchVersionFile() {
-  if (DownloadServer.isEmpty()) return false;
-  const QUrl url(DownloadServer.endsWith('/') ? DownloadServer + QStringLiteral("mervalo.txt")
-                                              : DownloadServer + QStringLiteral("/mervalo.txt"));
-  if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) return false;
-  QNetworkAccessManager net;
-  QNetworkReply* reply = net.get(QNetworkRequest(url));
-  QEventLoop loop;
-  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  bool ok = false;
-  // The version file is a few lines of text; anything large is not it.
-  if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
-    const QByteArray data = reply->read(64 * 1024);
-    ok = vcl::WriteFileAtomic(progdir + QStringLiteral("mervalo.txt"), data);
-  }
-  if (!ok) qCInfo(lcMain) << "version file not fetched from" << url.toString();
-  reply->abort();
-  reply->deleteLater();
+  // The version file is a few lines of text; only its first five are kept.
+  const platform::TDownload d = platform::Download(platform::DownloadUrl(DownloadServer, QStringLiteral("mervalo.txt")), 64 * 1024);
+  const bool ok = d.ok && vcl::WriteFileAtomic(progdir + QStringLiteral("mervalo.txt"), app::FirstLinesOf(d.data));
+  if (!ok && !DownloadServer.isEmpty()) qCInfo(lcMain) << "version file not fetched:" << d.error;
   return ok;
 }
 

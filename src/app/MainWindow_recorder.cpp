@@ -1,6 +1,5 @@
 // The main window's desktop recorder command ("Record", "Avi Video Desktop"),
 // its blinking LED and the hand-over of a recorded frame as a document.
-#include <QLabel>
 #include <QStatusBar>
 
 #include "app/Childwin.h"
@@ -8,12 +7,13 @@
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "browser/thumbnail.h"
+#include "vcl/Led.h"
 #include "video/DT_to_AVI_Unit.h"
 
 void TForm1::buildRecorderCommands() {
-  Record_LED = new QLabel(this);
+  Record_LED = new vcl::TLED(this);
   Record_LED->setObjectName(QStringLiteral("Record_LED"));
-  Record_LED->setFixedSize(14, 14);
+  Record_LED->SetLEDFarbe(vcl::TLEDFarbeType::Rot);
   Record_LED->setToolTip(QStringLiteral("Aufnahme"));
   StatusBar1->addPermanentWidget(Record_LED);
   SetRecordLed(false);
@@ -23,9 +23,7 @@ void TForm1::buildRecorderCommands() {
 
 void TForm1::SetRecordLed(bool on) {
   RecordLedOn = on;
-  if (Record_LED)
-    Record_LED->setStyleSheet(on ? QStringLiteral("background:#e02020;border-radius:7px;")
-                                 : QStringLiteral("background:#602020;border-radius:7px;"));
+  if (Record_LED) Record_LED->SetLEDEinAus(on ? vcl::TLEDEinAusType::Ein : vcl::TLEDEinAusType::Aus);
 }
 
 void TForm1::Rec_TimerTimer() { SetRecordLed(!RecordLedOn); }

@@ -69,6 +69,11 @@ std::vector<TIniKey> buildTable() {
       {"Update", "ByStart", T::B, true, 0, &F::UpdateCheckbyStart},
       // Where downloads come from; empty: nothing is ever downloaded.
       {"Update", "Server", T::S, "", 0, &F::DownloadServer},
+      // The maker's pages and mail address; empty: the commands say none is set.
+      {"Update", "Homepage", T::S, "", 0, &F::HomepageAddress},
+      {"Update", "Examples", T::S, "", 0, &F::ExamplesAddress},
+      {"Update", "PluginExamples", T::S, "", 0, &F::PluginExamplesAddress},
+      {"Update", "Mail", T::S, "", 0, &F::MailAddress},
       // [Capture]
       {"Capture", "VKIndex", T::I, 0, 0, &F::VKIndex},
       {"Capture", "full_Screen", T::B, true, 0, &F::f_s},

@@ -149,10 +149,12 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   windows.emplace_back(make(SelectionDialog)());
   running().insert(QStringLiteral("TSelectionDialog"), SelectionDialog);
   log().push_back(shown(QStringLiteral("TSelectionDialog")));
+  form->WireSelectionDialog();
   windows.emplace_back(make(AboutForm)());
   running().insert(QStringLiteral("TAboutForm"), AboutForm);
   AboutForm->SetVersion(app::kVersion);
   AboutForm->SetSystemText(form->OS);
+  AboutForm->Params = args;
   const bool splash = !(form->snap || form->justload || form->about_checkbox);
   if (splash) {
     AboutForm->ShowAsSplash();

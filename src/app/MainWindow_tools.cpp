@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolBar>
 #include <QStandardPaths>
 
 #include "app/Childwin.h"
@@ -307,35 +308,54 @@ void TForm1::Hilfe_InhaltClick() { OpenHelpPage(hhTopic); }
 // The pages ship with the program: nothing is downloaded, the contents open.
 void TForm1::Hilfe_InternetClick() { OpenHelpPage(QString()); }
 
-void TForm1::ProgrammLinkClick() {
-  // Desktop menu entries for the launcher and the video program; a program
-  // that is not installed gets none (its entry would lead nowhere).
-  const QString dir = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-  if (dir.isEmpty()) return;
-  const QString launcher = platform::FindProgram(QStringLiteral("Mervalo"));
-  const QString video = platform::FindProgram(QStringLiteral("Korvane"));
-  const bool wanted = ProgrammLink->isChecked();
-  // The launcher takes the pictures the desktop hands it (opened with, dropped on).
-  mytools::CreateShellLink(launcher, dir + QStringLiteral("/Mervalo.lnk"), QStringLiteral("Mervalo"),
-                           wanted && !launcher.isEmpty(), QStringLiteral("%F"));
-  mytools::CreateShellLink(video, dir + QStringLiteral("/Korvane.lnk"), QStringLiteral("Korvane"),
-                           wanted && VideoLink && !video.isEmpty());
+// The menu and the layer palette's buttons follow the layer defaults.
+void TForm1::preferencesClosed() {
+  TProperties_Form* p = Properties_Form;
+  if (!p) return;
+  if (Ebenendrehbar1) Ebenendrehbar1->setChecked(p->RotateLayer_AdvOfficeCheckBox->isChecked());
+  if (TLayer_Option_Form* palette = Layer_Option_Form) {
+    const std::pair<vcl::TAdvGlowButton*, bool> buttons[] = {
+        {palette->Layercropped_AdvGlowButton, p->CroppedLayer_AdvOfficeCheckBox->isChecked()},
+        {palette->LayerNotFix_AdvGlowButton, !p->LayerLocked_CheckBox->isChecked()},
+        {palette->Layerwithframe_AdvGlowButton, p->Frame_CheckBox->isChecked()},
+        {palette->Layerdrawouter_AdvGlowButton, p->DrawOuter_CheckBox->isChecked()}};
+    for (const auto& [b, down] : buttons)
+      if (b) b->SetDown(down);
+  }
 }
 
-void TForm1::RAWKonverter1Click() {
-  const QString program = platform::FindProgram(QStringLiteral("Tervane"));
-  if (program.isEmpty()) {
-    vcl::MessageDlg(QStringLiteral("Datei Tervane.exe nicht in Mervalo Verzeichnis vorhanden !"),
-                    vcl::TMsgDlgType::mtWarning, vcl::mbOK);
-    return;
-  }
-  const auto start = StartCompanionProgram ? StartCompanionProgram
-                                           : [](const QString& p, const QStringList& a, const QString& d) {
-                                               return platform::StartDetached(p, a, d);
-                                             };
-  // Nobody waits for it; a start that failed leaves the editor open.
-  if (!start(program, {}, platform::ProgramFolder())) return;
-  close();
+void TForm1::WireSelectionDialog() {
+  if (!SelectionDialog) return;
+  SelectionDialog->Target = TSelectionTarget{
+      .HasDocument = [this] { return HasDocument(); },
+      // Only a paste still being placed takes the intensity.
+      .Intensity =
+          [this](int p) {
+            if (Active_Child(true) && ActiveChild->SelPaste && Transparent_AdvTrackBar)
+              Transparent_AdvTrackBar->SetPosition(p);
+          },
+      .GripsChanged =
+          [this] {
+            if (!Active_Child(true)) return;
+            TIEGripStyle& g = ActiveChild->ImageEnVect->SelectionGripStyle();
+            g.Shape = iegsCircle;
+            g.PenColor = SelectionDialog->ColorBoxColor1->SelectedColor();
+            g.BrushColor = SelectionDialog->ColorBoxColor2->SelectedColor();
+            g.Size = SelectionDialog->Grip_size->value();
+            g.Extended = SelectionDialog->ExtendedSelection_AdvOfficeCheckBox->isChecked();
+            ActiveChild->ImageEnVect->Update();
+          },
+  };
+}
+
+void TForm1::Common_Property1Click() {
+  Move_AdvGlowButtonClick(this);
+  if (Brush_AdvToolBar) Brush_AdvToolBar->hide();
+  hhTopic = QStringLiteral("standardeinstellungen.htm");
+  if (!Properties_Form) return;
+  Properties_Form->PageControl1->SetActivePageIndex(0);
+  Properties_Form->show();
+  Properties_Form->raise();
 }
 
 void TForm1::About1Click() {
@@ -343,6 +363,11 @@ void TForm1::About1Click() {
   hhTopic = QStringLiteral("mervalo.html");
   AboutForm->SetVersion(ProgramVersion());
   AboutForm->SetSystemText(OS);
+  AboutForm->SetLinks(HomepageAddress, MailAddress, [this] { Guarded("Help_per_MailClick", [this] { Help_per_MailClick(); }); });
+  AboutForm->SetOwnPicture(aboutpicture_checkbox, aboutpicture_name, [this](bool on, const QString& file) {
+    aboutpicture_checkbox = on;
+    aboutpicture_name = file;
+  });
   AboutForm->About_CheckBox->SetChecked(about_checkbox);
   AboutForm->show();
   AboutForm->raise();
@@ -397,6 +422,27 @@ void TForm1::buildToolEngine() {
 void TForm1::WirePreferences() {
   TProperties_Form* p = Properties_Form;
   if (!p) return;
+  p->Target = TPreferencesTarget{
+      .Get = [this](const QString& s, const QString& k) { return IniCurrent(s, k); },
+      .Set = [this](const QString& s, const QString& k, const QVariant& v) { SetIniCurrent(s, k, v); },
+      .LinksChanged = [this] { Guarded("ProgrammLinkClick", [this] { ProgrammLinkClick(); }); },
+      .IconsChanged =
+          [this] {
+            BigIcons = BigIconSize == 1;
+            VeryBigIcons = BigIconSize == 2;
+            ColorIcons = ColorIcon;
+            Guarded("BigIcons_AdvToolBarButtonClick", [this] { BigIcons_AdvToolBarButtonClick(); });
+          },
+      .RawFactors =
+          [this](double g, double b) {
+            gamma = g;
+            brightness = b;
+          },
+      .ApplyLook = [this] { Guarded("Set_Akt_Sprache", [this] { Set_Akt_Sprache(this); }); },
+      .Closed = [this] { Guarded("Properties_FormClose", [this] { preferencesClosed(); }); },
+      .ScreenHeight = {},
+      .German = [this] { return german; },
+  };
   p->Malwerkzeug_Groupbox->SetItemIndex(std::clamp(Pinselspitze, 0, 3));
   p->Werkzeug_Groupbox->SetItemIndex(std::clamp(Werkzeugspitze, 0, 3));
   p->CursorStyle_Groupbox->SetItemIndex(CursorStyle == 1 ? 1 : 0);

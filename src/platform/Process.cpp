@@ -56,7 +56,19 @@ int RunAndWait(const QString& program, const QStringList& args, int timeoutMs, c
   return proc.exitCode();
 }
 
+namespace {
+std::function<bool(const QString&, const QStringList&, const QString&)>& StartHandler() {
+  static std::function<bool(const QString&, const QStringList&, const QString&)> handler;
+  return handler;
+}
+}  // namespace
+
+void SetStartDetachedHandler(std::function<bool(const QString&, const QStringList&, const QString&)> handler) {
+  StartHandler() = std::move(handler);
+}
+
 bool StartDetached(const QString& program, const QStringList& args, const QString& workingDir) {
+  if (StartHandler()) return StartHandler()(program, args, workingDir);
   QString exe = FindProgram(program);
   if (exe.isEmpty()) return false;
   return QProcess::startDetached(exe, args, workingDir);

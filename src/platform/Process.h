@@ -20,6 +20,9 @@ int RunAndWait(const QString& program, const QStringList& args, int timeoutMs = 
 // Starts a program and does not wait. False when it could not be started.
 bool StartDetached(const QString& program, const QStringList& args, const QString& workingDir = QString());
 
+// Tests answer StartDetached here, with the program as asked for (null: real starts again).
+void SetStartDetachedHandler(std::function<bool(const QString&, const QStringList&, const QString&)> handler);
+
 // Opens a document, folder or address with the desktop's handler.
 bool ShellOpen(const QString& pathOrUrl);
 

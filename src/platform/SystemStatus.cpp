@@ -1,6 +1,7 @@
 #include "platform/SystemStatus.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QNetworkInterface>
 #include <QStorageInfo>
 #include <QSysInfo>
@@ -72,6 +73,23 @@ QString CpuName() {
 }
 
 QString OsName() { return QStringLiteral("Linux ") + QSysInfo::kernelVersion(); }
+
+double CpuSpeedMHz() {
+  // The kernel's frequency scaling knows the top clock (kHz); without it the
+  // current clocks of /proc/cpuinfo are the best there is.
+  QFile top(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
+  if (top.open(QIODevice::ReadOnly)) {
+    bool ok = false;
+    const double khz = QString::fromLatin1(top.read(64)).trimmed().toDouble(&ok);
+    if (ok && khz > 0) return khz / 1000.0;
+  }
+  QFile info(QStringLiteral("/proc/cpuinfo"));
+  double best = 0;
+  if (info.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : info.read(4 * 1024 * 1024).split('\n'))
+      if (line.startsWith("cpu MHz")) best = std::max(best, line.mid(line.indexOf(':') + 1).trimmed().toDouble());
+  return best;
+}
 
 bool IsOnline() {
   const auto ifaces = QNetworkInterface::allInterfaces();

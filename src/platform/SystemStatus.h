@@ -20,6 +20,7 @@ uint64_t DiskFree(const QString& path);
 uint64_t DiskSize(const QString& path);
 int CpuCount();
 QString CpuName();
+double CpuSpeedMHz();  // the fastest core's top clock; 0 when unknown
 QString OsName();   // "Linux <kernel release>"
 bool IsOnline();    // a network interface other than loopback is up
 

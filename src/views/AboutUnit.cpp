@@ -1,12 +1,19 @@
 #include "views/AboutUnit.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/SystemStatus.h"
+#include "vcl/Dialogs.h"
 
 TAboutForm* AboutForm = nullptr;
 
@@ -40,8 +47,18 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   BSSchr_Grad_Text = label("BSSchr_Grad_Text", QString(), 487);
   Core_Label = label("Core_Label", QString(), 0);
   CPU_Label = label("CPU_Label", QString(), 0);
+  Rights_Label = label("Rights_Label", QStringLiteral(" - Keine Adminrechte ! "), 0);
+  Rights_Label->hide();
   URL_Label = label("URL_Label", QString(), 0);
   MailTo_Label = label("MailTo_Label", QString(), 0);
+  for (vcl::TLabel* l : {URL_Label, MailTo_Label}) {
+    l->setTextFormat(Qt::RichText);
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  }
+  connect(URL_Label, &QLabel::linkActivated, this, [](const QString& url) { platform::ShellOpen(url); });
+  connect(MailTo_Label, &QLabel::linkActivated, this, [this] {
+    if (onMail_) onMail_();
+  });
   About_CheckBox = new vcl::TCheckBox(page, QStringLiteral("dieses Fenster beim Start nicht mehr anzeigen !"));
   About_CheckBox->setObjectName(QStringLiteral("About_CheckBox"));
   About_CheckBox->SetTag(492);
@@ -50,6 +67,12 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   AboutPicture_CheckBox->SetTag(703);
   pv->addWidget(About_CheckBox);
   pv->addWidget(AboutPicture_CheckBox);
+  connect(AboutPicture_CheckBox, &QCheckBox::clicked, this, [this](bool on) { choosePicture(on); });
+  Info_AdvPicture = new QLabel(page);
+  Info_AdvPicture->setObjectName(QStringLiteral("Info_AdvPicture"));
+  Info_AdvPicture->setFixedSize(200, 150);
+  Info_AdvPicture->setAlignment(Qt::AlignCenter);
+  pv->addWidget(Info_AdvPicture);
   ESC_StaticText = label("ESC_StaticText", QStringLiteral("ESC = Ende"), 493);
   Label1 = label("Label1", QStringLiteral("Freeware for everyone !"), 677);
   v->addWidget(AdvPageControl);
@@ -70,7 +93,47 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 void TAboutForm::SetVersion(const QString& version) {
   const QString bits = sizeof(void*) == 8 ? QStringLiteral(" 64bit") : QStringLiteral(" 32bit");
   VersionLabelFX->setText(QStringLiteral("Mervalo v") + version + bits);
-  Build_Label->setText(QStringLiteral("Mervalo Version %1 - built %2").arg(version, QStringLiteral(__DATE__)));
+  Build_Label->setText(QStringLiteral("Mervalo Version %1 - built %2")
+                           .arg(version, BuildStamp(platform::ProgramFolder() + QStringLiteral("MervaloPro"))));
+}
+
+QString TAboutForm::BuildStamp(const QString& file) {
+  QFileInfo fi(file);
+  if (!fi.exists()) fi = QFileInfo(QCoreApplication::applicationFilePath());
+  return fi.lastModified().date().toString(QStringLiteral("yyMMdd"));
+}
+
+void TAboutForm::SetLinks(const QString& url, const QString& mail, std::function<void()> onMail) {
+  onMail_ = std::move(onMail);
+  URL_Label->setText(url.isEmpty() ? QString() : QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()));
+  MailTo_Label->setText(mail.isEmpty() ? QString() : QStringLiteral("<a href=\"mail\">%1</a>").arg(mail.toHtmlEscaped()));
+}
+
+void TAboutForm::SetOwnPicture(bool shown, const QString& file, std::function<void(bool, const QString&)> onChange) {
+  onPicture_ = std::move(onChange);
+  AboutPicture_CheckBox->SetChecked(shown && !file.isEmpty());
+  Info_AdvPicture->setProperty("file", file);
+  Info_AdvPicture->clear();
+}
+
+void TAboutForm::choosePicture(bool on) {
+  QString file;
+  if (on) {
+    const bool running = Timer2->Enabled();
+    Timer2->SetEnabled(false);
+    const bool chosen = vcl::PromptOpenFile(QString(), QStringLiteral("Bilddateien (jpg, bmp)|*.jpg;*.bmp"), file);
+    Timer2->SetEnabled(running);
+    if (!chosen || QImage(file).isNull()) {
+      AboutPicture_CheckBox->SetChecked(false);
+      on = false;
+      file.clear();
+    }
+  }
+  Info_AdvPicture->setProperty("file", file);
+  Info_AdvPicture->setPixmap(on ? QPixmap::fromImage(QImage(file).scaled(Info_AdvPicture->size(), Qt::KeepAspectRatio,
+                                                                          Qt::SmoothTransformation))
+                                : QPixmap());
+  if (onPicture_) onPicture_(on, file);
 }
 
 void TAboutForm::SetSystemText(const QString& os) { os_ = os; }
@@ -83,9 +146,28 @@ void TAboutForm::FormActivate() {
                                 .arg(dpi)
                                 .arg(dpi > 100 ? QStringLiteral(" -> Anzeige <=100") : QString()));
   Core_Label->setText(QStringLiteral("CPU Name: ") + platform::CpuName());
-  CPU_Label->setText(QStringLiteral("CPU: %1 cores / Memory >= %2 GB")
-                         .arg(platform::CpuCount())
+  const double mhz = platform::CpuSpeedMHz();
+  CPU_Label->setText(QStringLiteral("CPU Speed: %1 / Memory >= %2 GB")
+                         .arg(mhz > 0 ? QString::number(mhz / 1000.0, 'f', 2) + QStringLiteral(" GHz") : QStringLiteral("?"))
                          .arg(double(platform::TotalMemory()) / (1024.0 * 1024 * 1024), 0, 'f', 1));
+  // The own picture, loaded with the progress paused.
+  const QString own = Info_AdvPicture->property("file").toString();
+  if (AboutPicture_CheckBox->isChecked() && !own.isEmpty() && Info_AdvPicture->pixmap().isNull()) {
+    const bool running = Timer2->Enabled();
+    Timer2->SetEnabled(false);
+    const QImage img(own);
+    if (!img.isNull())
+      Info_AdvPicture->setPixmap(
+          QPixmap::fromImage(img.scaled(Info_AdvPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Timer2->SetEnabled(running);
+  }
+  // A copy of the settings beside the program speeds the splash up.
+  const bool besideProgram = QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Mervalo.ini"));
+  if (besideProgram) Timer2->SetInterval(QFileInfo::exists(platform::SettingsFile()) ? 500 : 800);
+  if (Params.size() >= 2 && Params[1].compare(QLatin1String("/C"), Qt::CaseInsensitive) != 0) {
+    Timer1->SetInterval(500);
+    Timer1->SetEnabled(true);
+  }
 }
 
 void TAboutForm::showEvent(QShowEvent* e) {

@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
+#include "platform/Download.h"
 #include "platform/HandOver.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/SingleInstance.h"
 #include "vcl/Dialogs.h"
 #include "vcl/IniFiles.h"
 
@@ -14,17 +17,21 @@ namespace views {
 namespace {
 
 struct TTexts {
-  QString noServer, noPackage, notStarted;
+  QString noServer, noPackage, notStarted, installed, refused;
 };
 
 TTexts Texts(bool german) {
   if (german)
     return {QStringLiteral("Kein Download-Server eingestellt: Mervalo startet ohne Update."),
             QStringLiteral("Es liegt kein geprüftes Update bereit: Mervalo startet ohne Update."),
-            QStringLiteral("MervaloPro konnte nicht gestartet werden.")};
+            QStringLiteral("MervaloPro konnte nicht gestartet werden."),
+            QStringLiteral("Das Update ist installiert."),
+            QStringLiteral("Das Update wird nicht installiert: ")};
   return {QStringLiteral("No download server set: Mervalo starts without an update."),
           QStringLiteral("No checked update is ready: Mervalo starts without an update."),
-          QStringLiteral("MervaloPro could not be started.")};
+          QStringLiteral("MervaloPro could not be started."),
+          QStringLiteral("The update is installed."),
+          QStringLiteral("The update is not installed: ")};
 }
 
 bool UpdateMode(const QStringList& args) {
@@ -49,10 +56,21 @@ int LauncherMain(const QStringList& args, const TLauncherSeams& seams) {
   const TTexts texts = Texts(ini.ReadBool(QStringLiteral("Ver"), QStringLiteral("german"), true));
 
   if (UpdateMode(args)) {
-    // Nothing is fetched here: the editor fetches and checks; only what it
-    // left checked would be brought in. Without a server there is none.
+    // Nothing is fetched here: the editor fetched the program file and kept
+    // it only when it matched its published checksum; it is checked once
+    // more before it takes MervaloPro's place. The editor that started us is
+    // still closing: its lock goes with it.
+    platform::SingleInstanceLock editor(QStringLiteral("Mervalo"));
+    for (int i = 0; i < 100 && !editor.TryAcquire(); ++i) QThread::msleep(100);
+    editor.Release();
+    const bool ready = QFileInfo::exists(platform::UpdatePackageFile(progdir));
     const bool server = !ini.ReadString(QStringLiteral("Update"), QStringLiteral("Server"), QString()).isEmpty();
-    if (seams.Tell) seams.Tell(server ? texts.noPackage : texts.noServer);
+    QString why;
+    if (ready && platform::InstallCheckedPackage(progdir, &why)) {
+      if (seams.Tell) seams.Tell(texts.installed);
+    } else if (seams.Tell) {
+      seams.Tell(ready ? texts.refused + why : server ? texts.noPackage : texts.noServer);
+    }
   } else if (!args.isEmpty()) {
     // The hand-over program passes the path unquoted: its blanks part it.
     const QString picture = args.join(QLatin1Char(' '));

@@ -1,6 +1,7 @@
 // The file menu's "Tools": "RAW-Konverter" starts the raw developer Tervane
 // from the program folder and closes the editor; without it the editor says so.
 #include "MainWindowTestSupport.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -11,14 +12,14 @@ TEST_F(CompanionStart, RawConverterStartsTervaneAndClosesTheEditor) {
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(item->isEnabled());
   QStringList started;
-  form->StartCompanionProgram = [&](const QString& program, const QStringList& args, const QString& dir) {
+  platform::SetStartDetachedHandler([&](const QString& program, const QStringList& args, const QString& dir) {
     started << program << args << dir;
     return true;
-  };
+  });
   Dialogs().Answer(vcl::mrOk);
   item->trigger();
   ASSERT_EQ(Dialogs().Requests().size(), 1u);
-  EXPECT_EQ(Dialogs().Requests()[0].text, "Datei Tervane.exe nicht in Mervalo Verzeichnis vorhanden !");
+  EXPECT_EQ(Dialogs().Requests()[0].text, "Datei Tervane nicht in Mervalo Verzeichnis vorhanden !");
   EXPECT_TRUE(started.isEmpty());
   EXPECT_TRUE(form->isVisible());
 
@@ -26,6 +27,7 @@ TEST_F(CompanionStart, RawConverterStartsTervaneAndClosesTheEditor) {
   item->trigger();
   EXPECT_EQ(started, (QStringList{ProgramDir() + "Tervane", ProgramDir()}));
   EXPECT_FALSE(form->isVisible());
+  platform::SetStartDetachedHandler(nullptr);
 }
 
 }  // namespace

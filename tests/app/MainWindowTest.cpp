@@ -395,7 +395,7 @@ TEST_F(MainWindow, SplashAdvancesAndClosesItself) {
 }
 
 TEST_F(MainWindow, DesktopShortcutFollowsTheLinkSetting) {
-  const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/Mervalo.desktop";
+  const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/Mervalo7" + app::PlatformSuffix() + ".desktop";
   EXPECT_FALSE(NewForm() && QFileInfo::exists(entry));  // no launcher installed: no entry
   QFile launcher(ProgramDir() + "Mervalo");
   ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));

@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "MervaloTest.h"
+#include "platform/Download.h"
 #include "platform/HandOver.h"
 #include "platform/Paths.h"
 #include "views/Launcher.h"
@@ -85,6 +86,37 @@ TEST_F(Launcher, AnUpdateWithoutServerSaysSoAndStartsTheEditor) {
   told.clear();
   views::LauncherMain({"upd"}, Seams());
   EXPECT_EQ(told, QStringList{"No checked update is ready: Mervalo starts without an update."});
+}
+
+// A checked package is put in place before the editor starts; an altered one is not.
+TEST_F(Launcher, ACheckedUpdateIsInstalledBeforeTheEditorStarts) {
+  const QString progdir = platform::ProgramFolder();
+  {
+    QFile old(progdir + "MervaloPro");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  ASSERT_TRUE(platform::StoreCheckedPackage(progdir, "new", platform::Sha256Hex("new")));
+  EXPECT_EQ(views::LauncherMain({"upd"}, Seams()), 0);
+  EXPECT_EQ(told, QStringList{"Das Update ist installiert."});
+  QFile now(progdir + "MervaloPro");
+  ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+  EXPECT_EQ(now.readAll(), "new");
+  ASSERT_EQ(started.size(), 1u);
+
+  ASSERT_TRUE(platform::StoreCheckedPackage(progdir, "newer", platform::Sha256Hex("newer")));
+  {
+    QFile p(platform::UpdatePackageFile(progdir));
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    p.write("tampered");
+  }
+  told.clear();
+  views::LauncherMain({"inst"}, Seams());
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].startsWith("Das Update wird nicht installiert: "));
+  QFile still(progdir + "MervaloPro");
+  ASSERT_TRUE(still.open(QIODevice::ReadOnly));
+  EXPECT_EQ(still.readAll(), "new");
 }
 
 TEST_F(Launcher, AnEditorThatCannotStartIsTold) {
