@@ -13,6 +13,8 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowTestSupport.h"
 #include "layers/Layer_option_Unit.h"
+#include "layers/LayerSettings_Unit.h"
+#include "imagepack/IEShapes.h"
 #include "LayerTestDocs.h"
 
 namespace {
@@ -258,6 +260,55 @@ TEST_F(MainWindowLayers, LuminanceLayerKeepsTheLightParts) {
   EXPECT_EQ(l.PosX, 10);  // only the white half was selected
   EXPECT_EQ(l.Bitmap().Alpha(2, 2), 255);
   EXPECT_FALSE(c->ImageEnVect->Selected());
+}
+
+}  // namespace
+
+namespace {
+
+// The palette's new shape layer goes through the layer settings editor: OK
+// keeps what the editor made of the layer as one step, Cancel takes the new
+// layer away again; an edited layer keeps its place in the stack.
+TEST_F(MainWindowLayers, TheLayerSettingsEditorShapesTheNewLayer) {
+  TMDIChild* c = NewDoc({}, 200, 150);
+  auto answer = [this](int result, std::function<void(TLayerSettings_Form&)> edit) {
+    Dialogs().Handle([result, edit](const vcl::TDialogRequest& rq) {
+      auto* f = qobject_cast<TLayerSettings_Form*>(rq.dialog);
+      EXPECT_NE(f, nullptr) << rq.kind;
+      if (f && edit) edit(*f);
+      vcl::TDialogAnswer a;
+      a.result = result;
+      return a;
+    });
+  };
+  answer(vcl::mrOk, [](TLayerSettings_Form& f) {
+    f.cmbShape->SetItemIndex(iesEllipse);
+    f.Angle_AdvSpinEdit->SetValue(-90);
+    f.Distance_AdvSpinEdit->SetValue(30);
+    // Help lines are drawn into the editor's background only.
+    f.HelpLine_AdvOfficeRadioGroup->SetItemIndex(1);
+    f.HelpLine_AdvOfficeRadioGroupClick();
+  });
+  palette->NewOrChange_Layer(QStringLiteral("Shape"), 0);
+  TIELayerList& l = c->Layers();
+  ASSERT_EQ(l.LayersCount(), 2);
+  EXPECT_EQ(l[1].Kind(), ielkShape);
+  EXPECT_EQ(l[1].Vector().Shape, iesEllipse);
+  EXPECT_EQ(l[1].Effects.ShadowAngle, -90);  // taken from the controls, not waiting for the debounce
+  EXPECT_EQ(l[1].Effects.ShadowDistance, 30);
+  EXPECT_EQ(l[1].Tag, layerpalette::kTagObjectLayer);
+  EXPECT_EQ(l[0].Bitmap().Pixel(100, 10), CreateRGB(255, 255, 255));
+  EXPECT_EQ(c->Proc().UndoCaptions(0), QStringLiteral("Neue Ebene"));
+
+  answer(vcl::mrCancel, [](TLayerSettings_Form& f) { f.cmbShape->SetItemIndex(iesStar5); });
+  palette->NewOrChange_Layer(QStringLiteral("Shape"), 0);
+  EXPECT_EQ(l.LayersCount(), 2);
+  EXPECT_EQ(l[1].Vector().Shape, iesEllipse);
+
+  answer(vcl::mrOk, [](TLayerSettings_Form& f) { f.cmbShape->SetItemIndex(iesStar5); });
+  palette->NewOrChange_Layer(QStringLiteral("Change"), 1);
+  ASSERT_EQ(l.LayersCount(), 2);
+  EXPECT_EQ(l[1].Vector().Shape, iesStar5);
 }
 
 }  // namespace
