@@ -90,6 +90,9 @@ void InstallLayerPalette() {
   h.HelpTopic = [](const QString& topic) {
     if (Form1) Form1->hhTopic = topic;
   };
+  h.OpenTextLayerEditor = [] {
+    if (Form1) Form1->Show_Form(nullptr, QStringLiteral("FxTextLayerForm"), false);
+  };
   h.OpenLayerSettings = [] {
     if (!Form1) return;
     Form1->Layer_ParamChange1Click();

@@ -969,6 +969,7 @@ public:
   void Muster1Click(QObject* Sender);
 private:
   void buildGradientCommands();
+  void buildTextLayerCommands();
   // A document whose current layer is an image layer, no floating paste in the way.
   bool imageLayerCommand();
 public:

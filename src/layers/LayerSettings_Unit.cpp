@@ -30,20 +30,8 @@ vcl::TColor FillMemory = 255;
 
 constexpr int kTextSizeDefault = 30;
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-vcl::TAdvGlowButton* toggle(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = named(new vcl::TAdvGlowButton(parent, caption), name);
-  b->setCheckable(true);
-  return b;
-}
-
 vcl::TComboBox* list(QWidget* parent, const char* name, const QStringList& items) {
-  auto* c = named(new vcl::TComboBox(parent), name);
+  auto* c = vcl::Named(new vcl::TComboBox(parent), name);
   c->SetItems(items);
   c->SetItemIndex(0);
   return c;
@@ -123,7 +111,7 @@ TLayerSettings_Form::TLayerSettings_Form(QWidget* owner, const TIELayerList& doc
   // The preview with its rulers.
   auto* viewGrid = new QGridLayout;
   viewGrid->setSpacing(0);
-  ImageEnView1 = named(new TImageEnView(this), "ImageEnView1");
+  ImageEnView1 = vcl::Named(new TImageEnView(this), "ImageEnView1");
   ImageEnView1->setMinimumSize(320, 240);
   HorzRuler = new layersettings::TRuler(this, ImageEnView1, Qt::Horizontal);
   VertRuler = new layersettings::TRuler(this, ImageEnView1, Qt::Vertical);
@@ -134,7 +122,7 @@ TLayerSettings_Form::TLayerSettings_Form(QWidget* owner, const TIELayerList& doc
 
   auto* side = new QVBoxLayout;
   middle->addLayout(side);
-  PageControl1 = named(new vcl::TPageControl(this), "PageControl1");
+  PageControl1 = vcl::Named(new vcl::TPageControl(this), "PageControl1");
   PageControl1->setMinimumWidth(300);
   side->addWidget(PageControl1, 1);
   buildPages();
@@ -142,7 +130,7 @@ TLayerSettings_Form::TLayerSettings_Form(QWidget* owner, const TIELayerList& doc
   side->addWidget(aids);
   buildLayoutAids(aids);
 
-  StatusBar1 = named(new vcl::TStatusBar(this, 11), "StatusBar1");
+  StatusBar1 = vcl::Named(new vcl::TStatusBar(this, 11), "StatusBar1");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(StatusBar1, 1);
   buttons->addWidget(MakeOkButton());
@@ -232,16 +220,16 @@ void TLayerSettings_Form::buildToolbars(QWidget* host) {
   int c = 0;
   auto add = [&](int row, QWidget* w) { grid->addWidget(w, row, c++); };
   // Bar 1: lock, drawing, opacity, edge, mask, rotation, blend mode, crop.
-  LayLocked_CheckBox = named(new vcl::TCheckBox(host, QStringLiteral("Ebene feststellen")), "LayLocked_CheckBox");
-  AntiAlias_CheckBox = named(new vcl::TCheckBox(host, QStringLiteral("Anti-Alias")), "AntiAlias_CheckBox");
-  AspectRatio_CheckBox = named(new vcl::TCheckBox(host, QStringLiteral("AspectRatio")), "AspectRatio_CheckBox");
-  Transparenz_AdvTrackBar = named(new vcl::TAdvTrackBar(host, 0, 100, 100), "Transparenz_AdvTrackBar");
-  EdgeFeather_SpinEdit = named(new vcl::TAdvSpinEdit(host, 0, 255, 0), "EdgeFeather_SpinEdit");
+  LayLocked_CheckBox = vcl::Named(new vcl::TCheckBox(host, QStringLiteral("Ebene feststellen")), "LayLocked_CheckBox");
+  AntiAlias_CheckBox = vcl::Named(new vcl::TCheckBox(host, QStringLiteral("Anti-Alias")), "AntiAlias_CheckBox");
+  AspectRatio_CheckBox = vcl::Named(new vcl::TCheckBox(host, QStringLiteral("AspectRatio")), "AspectRatio_CheckBox");
+  Transparenz_AdvTrackBar = vcl::Named(new vcl::TAdvTrackBar(host, 0, 100, 100), "Transparenz_AdvTrackBar");
+  EdgeFeather_SpinEdit = vcl::Named(new vcl::TAdvSpinEdit(host, 0, 255, 0), "EdgeFeather_SpinEdit");
   EdgeFeather_SpinEdit->setToolTip(QStringLiteral("Ebene mit weicher Kante"));
-  Mask_AdvOfficeCheckBox = named(new vcl::TAdvOfficeCheckBox(host, QStringLiteral("Ebene ist Maske")), "Mask_AdvOfficeCheckBox");
-  Layerrotate_AdvGlowButton = toggle(host, "Layerrotate_AdvGlowButton", QStringLiteral("Drehen"));
-  LayCrop_CheckBox = named(new vcl::TCheckBox(host, QStringLiteral("Ebene an Kante beschneiden")), "LayCrop_CheckBox");
-  Operation_AdvGlowButton = named(new vcl::TAdvGlowButton(host, QStringLiteral("Normal")), "Operation_AdvGlowButton");
+  Mask_AdvOfficeCheckBox = vcl::Named(new vcl::TAdvOfficeCheckBox(host, QStringLiteral("Ebene ist Maske")), "Mask_AdvOfficeCheckBox");
+  Layerrotate_AdvGlowButton = layerdlg::ToggleButton(host, "Layerrotate_AdvGlowButton", QStringLiteral("Drehen"));
+  LayCrop_CheckBox = vcl::Named(new vcl::TCheckBox(host, QStringLiteral("Ebene an Kante beschneiden")), "LayCrop_CheckBox");
+  Operation_AdvGlowButton = vcl::Named(new vcl::TAdvGlowButton(host, QStringLiteral("Normal")), "Operation_AdvGlowButton");
   Operation_AdvPopupMenu = blendmenu::Build(this, QStringLiteral("Operation_AdvPopupMenu"),
                                             [this](vcl::TMenuItem* item) { Operation(blendmenu::OperationOf(item)); });
   Operation_AdvGlowButton->SetDropDownMenu(Operation_AdvPopupMenu);
@@ -251,44 +239,44 @@ void TLayerSettings_Form::buildToolbars(QWidget* host) {
     add(0, w);
   // Bar 2: fill, gradient, border.
   c = 0;
-  SolidFill_CheckBox = named(new vcl::TCheckBox(host, QStringLiteral("Hintergrund")), "SolidFill_CheckBox");
-  FillColor_Selector = named(new vcl::TColorSelector(host, 255), "FillColor_Selector");
+  SolidFill_CheckBox = vcl::Named(new vcl::TCheckBox(host, QStringLiteral("Hintergrund")), "SolidFill_CheckBox");
+  FillColor_Selector = vcl::Named(new vcl::TColorSelector(host, 255), "FillColor_Selector");
   Gradient_ComboBox = list(host, "Gradient_ComboBox", layerdlg::GradientNames());
   Gradient_ComboBox->setToolTip(QStringLiteral("Farbverlauf"));
-  Gradient_ColorSelector = named(new vcl::TColorSelector(host, 0x00FFFF), "Gradient_ColorSelector");
+  Gradient_ColorSelector = vcl::Named(new vcl::TColorSelector(host, 0x00FFFF), "Gradient_ColorSelector");
   Gradient_ColorSelector->setToolTip(QStringLiteral("Verlaufsfarbe 2"));
-  Border_Width = named(new vcl::TAdvSpinEdit(host, 0, 1000, 0), "Border_Width");
+  Border_Width = vcl::Named(new vcl::TAdvSpinEdit(host, 0, 1000, 0), "Border_Width");
   Border_Width->SetCaption(QStringLiteral("Rahmen "));
-  Border_Color = named(new vcl::TColorSelector(host, 128), "Border_Color");
+  Border_Color = vcl::Named(new vcl::TColorSelector(host, 128), "Border_Color");
   Border_Color->setToolTip(QStringLiteral("Rahmenfarbe"));
   for (QWidget* w : std::initializer_list<QWidget*>{SolidFill_CheckBox, FillColor_Selector, Gradient_ComboBox,
                                                     Gradient_ColorSelector, Border_Width, Border_Color})
     add(1, w);
   // Bar 3: soft shadow.
   c = 0;
-  Shadow_AdvOfficeCheckBox = named(new vcl::TAdvOfficeCheckBox(host, QStringLiteral("Schatten")), "Shadow_AdvOfficeCheckBox");
-  Angle_AdvSpinEdit = named(new vcl::TAdvSpinEdit(host, -361, 1, 0), "Angle_AdvSpinEdit");
+  Shadow_AdvOfficeCheckBox = vcl::Named(new vcl::TAdvOfficeCheckBox(host, QStringLiteral("Schatten")), "Shadow_AdvOfficeCheckBox");
+  Angle_AdvSpinEdit = vcl::Named(new vcl::TAdvSpinEdit(host, -361, 1, 0), "Angle_AdvSpinEdit");
   Angle_AdvSpinEdit->SetCaption(QStringLiteral("Winkel° "));
-  Distance_AdvSpinEdit = named(new vcl::TAdvSpinEdit(host, 0, 500, 5), "Distance_AdvSpinEdit");
+  Distance_AdvSpinEdit = vcl::Named(new vcl::TAdvSpinEdit(host, 0, 500, 5), "Distance_AdvSpinEdit");
   Distance_AdvSpinEdit->SetCaption(QStringLiteral("Abstand "));
-  Soft_AdvSpinEdit = named(new vcl::TAdvFloatSpinEdit(host, 0, 250, 10, 1), "Soft_AdvSpinEdit");
+  Soft_AdvSpinEdit = vcl::Named(new vcl::TAdvFloatSpinEdit(host, 0, 250, 10, 1), "Soft_AdvSpinEdit");
   Soft_AdvSpinEdit->SetCaption(QStringLiteral("Radius "));
-  Itensity_AdvSpinEdit = named(new vcl::TAdvSpinEdit(host, 1, 100, 100), "Itensity_AdvSpinEdit");
+  Itensity_AdvSpinEdit = vcl::Named(new vcl::TAdvSpinEdit(host, 1, 100, 100), "Itensity_AdvSpinEdit");
   Itensity_AdvSpinEdit->SetCaption(QStringLiteral("Stärke % "));
-  ShadowColor_AdvOfficeColorSelector = named(new vcl::TColorSelector(host, 0), "ShadowColor_AdvOfficeColorSelector");
+  ShadowColor_AdvOfficeColorSelector = vcl::Named(new vcl::TColorSelector(host, 0), "ShadowColor_AdvOfficeColorSelector");
   for (QWidget* w : std::initializer_list<QWidget*>{Shadow_AdvOfficeCheckBox, Angle_AdvSpinEdit, Distance_AdvSpinEdit,
                                                     Soft_AdvSpinEdit, Itensity_AdvSpinEdit,
                                                     ShadowColor_AdvOfficeColorSelector})
     add(2, w);
   // Bar 4: inner glow.
   c = 0;
-  Glow_AdvOfficeCheckBox = named(new vcl::TAdvOfficeCheckBox(host, QStringLiteral("Glanz")), "Glow_AdvOfficeCheckBox");
-  InnerGlow_AdvOfficeColorSelector = named(new vcl::TColorSelector(host, 0x00FFFF), "InnerGlow_AdvOfficeColorSelector");
-  GlowRadius_AdvSpinEdit = named(new vcl::TAdvFloatSpinEdit(host, 1, 250, 5, 1), "GlowRadius_AdvSpinEdit");
+  Glow_AdvOfficeCheckBox = vcl::Named(new vcl::TAdvOfficeCheckBox(host, QStringLiteral("Glanz")), "Glow_AdvOfficeCheckBox");
+  InnerGlow_AdvOfficeColorSelector = vcl::Named(new vcl::TColorSelector(host, 0x00FFFF), "InnerGlow_AdvOfficeColorSelector");
+  GlowRadius_AdvSpinEdit = vcl::Named(new vcl::TAdvFloatSpinEdit(host, 1, 250, 5, 1), "GlowRadius_AdvSpinEdit");
   GlowRadius_AdvSpinEdit->SetCaption(QStringLiteral("Radius "));
-  GlowAngle_AdvSpinEdit = named(new vcl::TAdvSpinEdit(host, 0, 360, 0), "GlowAngle_AdvSpinEdit");
+  GlowAngle_AdvSpinEdit = vcl::Named(new vcl::TAdvSpinEdit(host, 0, 360, 0), "GlowAngle_AdvSpinEdit");
   GlowAngle_AdvSpinEdit->SetCaption(QStringLiteral("Winkel ° "));
-  GlowDistance_AdvSpinEdit = named(new vcl::TAdvSpinEdit(host, 0, 500, 0), "GlowDistance_AdvSpinEdit");
+  GlowDistance_AdvSpinEdit = vcl::Named(new vcl::TAdvSpinEdit(host, 0, 500, 0), "GlowDistance_AdvSpinEdit");
   GlowDistance_AdvSpinEdit->SetCaption(QStringLiteral("Abstand "));
   for (QWidget* w : std::initializer_list<QWidget*>{Glow_AdvOfficeCheckBox, InnerGlow_AdvOfficeColorSelector,
                                                     GlowRadius_AdvSpinEdit, GlowAngle_AdvSpinEdit,
@@ -365,21 +353,21 @@ void TLayerSettings_Form::buildPages() {
   // ---- text ----
   TextLayerProperties1 = page("TextLayerProperties1", QStringLiteral("Text Ebene"));
   QGridLayout* t = form(TextLayerProperties1);
-  TextLayerTextFont = named(new vcl::TFontSelector(TextLayerProperties1), "TextLayerTextFont");
-  TextLayerFontsize = named(new vcl::TAdvSpinEdit(TextLayerProperties1, 2, 100, kTextSizeDefault), "TextLayerFontsize");
-  TextLayerFontColor = named(new vcl::TColorSelector(TextLayerProperties1, 0), "TextLayerFontColor");
+  TextLayerTextFont = vcl::Named(new vcl::TFontSelector(TextLayerProperties1), "TextLayerTextFont");
+  TextLayerFontsize = vcl::Named(new vcl::TAdvSpinEdit(TextLayerProperties1, 2, 100, kTextSizeDefault), "TextLayerFontsize");
+  TextLayerFontColor = vcl::Named(new vcl::TColorSelector(TextLayerProperties1, 0), "TextLayerFontColor");
   QWidget* styles = styleButtons(TextLayerProperties1, "", Bold_AdvGlowButton, Italic_AdvGlowButton, Underline_AdvGlowButton);
-  TextLayerAutoSize = named(new vcl::TCheckBox(TextLayerProperties1, QStringLiteral("autom. Größe")), "TextLayerAutoSize");
-  WordWrap_CheckBox = named(new vcl::TCheckBox(TextLayerProperties1, QStringLiteral("Umbruch")), "WordWrap_CheckBox");
+  TextLayerAutoSize = vcl::Named(new vcl::TCheckBox(TextLayerProperties1, QStringLiteral("autom. Größe")), "TextLayerAutoSize");
+  WordWrap_CheckBox = vcl::Named(new vcl::TCheckBox(TextLayerProperties1, QStringLiteral("Umbruch")), "WordWrap_CheckBox");
   cmbTextLayout = list(TextLayerProperties1, "cmbTextLayout", {QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Center")});
   cmbAlignment = list(TextLayerProperties1, "cmbAlignment", layerdlg::AlignmentNames());
   cmbTextOverflow = list(TextLayerProperties1, "cmbTextOverflow",
                          {QStringLiteral("Truncate"), QStringLiteral("Shrink"), QStringLiteral("Hide")});
-  cmbTextShape = named(new vcl::TComboBox(TextLayerProperties1), "cmbTextShape");
-  OnlyTextBorder_CheckBox = named(new vcl::TCheckBox(TextLayerProperties1, QStringLiteral("nur Textkante")), "OnlyTextBorder_CheckBox");
-  TextBorder_AdvSpinEdit = named(new vcl::TAdvSpinEdit(TextLayerProperties1, 0, 250, 2), "TextBorder_AdvSpinEdit");
-  TextBorder_ColorSelector = named(new vcl::TColorSelector(TextLayerProperties1, 0), "TextBorder_ColorSelector");
-  TextEditor_GlowButton = named(new vcl::TAdvGlowButton(TextLayerProperties1, QStringLiteral("TextEditor")), "TextEditor_GlowButton");
+  cmbTextShape = vcl::Named(new vcl::TComboBox(TextLayerProperties1), "cmbTextShape");
+  OnlyTextBorder_CheckBox = vcl::Named(new vcl::TCheckBox(TextLayerProperties1, QStringLiteral("nur Textkante")), "OnlyTextBorder_CheckBox");
+  TextBorder_AdvSpinEdit = vcl::Named(new vcl::TAdvSpinEdit(TextLayerProperties1, 0, 250, 2), "TextBorder_AdvSpinEdit");
+  TextBorder_ColorSelector = vcl::Named(new vcl::TColorSelector(TextLayerProperties1, 0), "TextBorder_ColorSelector");
+  TextEditor_GlowButton = vcl::Named(new vcl::TAdvGlowButton(TextLayerProperties1, QStringLiteral("TextEditor")), "TextEditor_GlowButton");
   rows(t, {
                  {QStringLiteral("Schrift"), TextLayerTextFont},
                  {QStringLiteral("Größe"), TextLayerFontsize},
@@ -423,8 +411,8 @@ void TLayerSettings_Form::buildPages() {
   // ---- shape ----
   ShapeLayerProperties1 = page("ShapeLayerProperties1", QStringLiteral("Formen Ebene"));
   QGridLayout* s = form(ShapeLayerProperties1);
-  cmbShape = named(new vcl::TComboBox(ShapeLayerProperties1), "cmbShape");
-  edtModifier = named(new vcl::TAdvSpinEdit(ShapeLayerProperties1, IEShapeModifierMin, IEShapeModifierMax, 8), "edtModifier");
+  cmbShape = vcl::Named(new vcl::TComboBox(ShapeLayerProperties1), "cmbShape");
+  edtModifier = vcl::Named(new vcl::TAdvSpinEdit(ShapeLayerProperties1, IEShapeModifierMin, IEShapeModifierMax, 8), "edtModifier");
   row(s, QStringLiteral("Form"), cmbShape);
   row(s, QStringLiteral("Modifier"), edtModifier);
   s->setRowStretch(s->rowCount(), 1);
@@ -434,11 +422,11 @@ void TLayerSettings_Form::buildPages() {
   // ---- polygon ----
   PolyLineLayerProperties1 = page("PolyLineLayerProperties1", QStringLiteral("Polygon Ebene"));
   QGridLayout* p = form(PolyLineLayerProperties1);
-  PolyLineShape = named(new vcl::TComboBox(PolyLineLayerProperties1), "PolyLineShape");
-  PolyLine_Edit = named(new vcl::TAdvGlowButton(PolyLineLayerProperties1, QStringLiteral("Edit Polygon")), "PolyLine_Edit");
+  PolyLineShape = vcl::Named(new vcl::TComboBox(PolyLineLayerProperties1), "PolyLineShape");
+  PolyLine_Edit = vcl::Named(new vcl::TAdvGlowButton(PolyLineLayerProperties1, QStringLiteral("Edit Polygon")), "PolyLine_Edit");
   // Our canvas moves and sizes polygon layers but has no point editing.
   PolyLine_Edit->setEnabled(false);
-  ReducePoints = named(new vcl::TAdvGlowButton(PolyLineLayerProperties1, QStringLiteral("Punkte verringern")), "ReducePoints");
+  ReducePoints = vcl::Named(new vcl::TAdvGlowButton(PolyLineLayerProperties1, QStringLiteral("Punkte verringern")), "ReducePoints");
   rows(p, {
                  {QStringLiteral("Form"), PolyLineShape},
                  {QString(), PolyLine_Edit},
@@ -452,26 +440,26 @@ void TLayerSettings_Form::buildPages() {
   LineLayerProperties1 = page("LineLayerProperties1", QStringLiteral("Label Ebene"));
   QGridLayout* l = form(LineLayerProperties1);
   QWidget* lp = LineLayerProperties1;
-  LineLayerWidth = named(new vcl::TAdvSpinEdit(lp, 0, 1000, 1), "LineLayerWidth");
-  Line_AdvOfficeColorSelector = named(new vcl::TColorSelector(lp, 32768), "Line_AdvOfficeColorSelector");
+  LineLayerWidth = vcl::Named(new vcl::TAdvSpinEdit(lp, 0, 1000, 1), "LineLayerWidth");
+  Line_AdvOfficeColorSelector = vcl::Named(new vcl::TColorSelector(lp, 32768), "Line_AdvOfficeColorSelector");
   LineShape_AdvComboBox = list(lp, "LineShape_AdvComboBox", layerdlg::EndShapeNames());
   LineEndShape_AdvComboBox = list(lp, "LineEndShape_AdvComboBox", layerdlg::EndShapeNames());
-  LineShapeWidth_AdvSpinEdit = named(new vcl::TAdvSpinEdit(lp, 1, 100, 25), "LineShapeWidth_AdvSpinEdit");
-  LineShapeColor_AdvOfficeColorSelector = named(new vcl::TColorSelector(lp, 65535), "LineShapeColor_AdvOfficeColorSelector");
+  LineShapeWidth_AdvSpinEdit = vcl::Named(new vcl::TAdvSpinEdit(lp, 1, 100, 25), "LineShapeWidth_AdvSpinEdit");
+  LineShapeColor_AdvOfficeColorSelector = vcl::Named(new vcl::TColorSelector(lp, 65535), "LineShapeColor_AdvOfficeColorSelector");
   LineTxtPos_AdvComboBox = list(lp, "LineTxtPos_AdvComboBox", layerdlg::LabelPositionNames());
-  Line_FontSelector = named(new vcl::TFontSelector(lp), "Line_FontSelector");
-  Line_FontSizeSelector = named(new vcl::TAdvSpinEdit(lp, 0, 100, kTextSizeDefault), "Line_FontSizeSelector");
-  LineTextColor_AdvOfficeColorSelector = named(new vcl::TColorSelector(lp, 0), "LineTextColor_AdvOfficeColorSelector");
+  Line_FontSelector = vcl::Named(new vcl::TFontSelector(lp), "Line_FontSelector");
+  Line_FontSizeSelector = vcl::Named(new vcl::TAdvSpinEdit(lp, 0, 100, kTextSizeDefault), "Line_FontSizeSelector");
+  LineTextColor_AdvOfficeColorSelector = vcl::Named(new vcl::TColorSelector(lp, 0), "LineTextColor_AdvOfficeColorSelector");
   QWidget* lstyles = styleButtons(lp, "L", LBold_AdvGlowButton, LItalic_AdvGlowButton, LUnderline_AdvGlowButton);
-  LineText_Shape = named(new vcl::TComboBox(lp), "LineText_Shape");
+  LineText_Shape = vcl::Named(new vcl::TComboBox(lp), "LineText_Shape");
   LineAlignment = list(lp, "LineAlignment", layerdlg::AlignmentNames());
   LineOverflow = list(lp, "LineOverflow", {QStringLiteral("Truncate"), QStringLiteral("Shrink"), QStringLiteral("Hide")});
   LineOverflow->hide();
   QStringList units;
   for (int u = 0; u < ieruCount; ++u) units << IERulerUnitName(u);
   cmbRuler = list(lp, "cmbRuler", units);
-  chkRulerMode = named(new vcl::TCheckBox(lp, QStringLiteral("RulerMode")), "chkRulerMode");
-  AdvGlowButton1 = named(new vcl::TAdvGlowButton(lp, QStringLiteral("TextEditor")), "AdvGlowButton1");
+  chkRulerMode = vcl::Named(new vcl::TCheckBox(lp, QStringLiteral("RulerMode")), "chkRulerMode");
+  AdvGlowButton1 = vcl::Named(new vcl::TAdvGlowButton(lp, QStringLiteral("TextEditor")), "AdvGlowButton1");
   rows(l, {
                  {QStringLiteral("Linienbreite"), LineLayerWidth},
                  {QStringLiteral("Linienfarbe"), Line_AdvOfficeColorSelector},
@@ -523,7 +511,7 @@ void TLayerSettings_Form::buildPages() {
   // ---- image, rich text ----
   ImageLayerProperties = page("ImageLayerProperties", QStringLiteral("Bild Ebene"));
   QGridLayout* im = form(ImageLayerProperties);
-  AddImageLayer_AdvGlowButton = named(new vcl::TAdvGlowButton(ImageLayerProperties, QStringLiteral("Bild wechseln")),
+  AddImageLayer_AdvGlowButton = vcl::Named(new vcl::TAdvGlowButton(ImageLayerProperties, QStringLiteral("Bild wechseln")),
                                       "AddImageLayer_AdvGlowButton");
   row(im, QString(), AddImageLayer_AdvGlowButton);
   im->setRowStretch(im->rowCount(), 1);

@@ -61,41 +61,31 @@ void TRuler::paintEvent(QPaintEvent*) {
 
 }  // namespace layersettings
 
-namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-}  // namespace
-
 void TLayerSettings_Form::buildLayoutAids(QWidget* host) {
   auto* g = new QGridLayout(host);
   g->setContentsMargins(0, 0, 0, 0);
-  Raster_AdvSpinEdit = named(new vcl::TAdvSpinEdit(host, 0, 500, 8), "Raster_AdvSpinEdit");
+  Raster_AdvSpinEdit = vcl::Named(new vcl::TAdvSpinEdit(host, 0, 500, 8), "Raster_AdvSpinEdit");
   Raster_AdvSpinEdit->setSingleStep(2);
   Raster_AdvSpinEdit->SetCaption(QStringLiteral("Abstand "));
   Raster_AdvSpinEdit->setToolTip(QStringLiteral("Raster Abstand in Pixeln"));
-  RasterColor_AdvOfficeColorSelector = named(new vcl::TColorSelector(host, 128), "RasterColor_AdvOfficeColorSelector");
+  RasterColor_AdvOfficeColorSelector = vcl::Named(new vcl::TColorSelector(host, 128), "RasterColor_AdvOfficeColorSelector");
   RasterColor_AdvOfficeColorSelector->setToolTip(QStringLiteral("Rasterfarbe"));
-  Raster_AdvGlowButton = named(new vcl::TAdvGlowButton(host, QStringLiteral("Raster E/A")), "Raster_AdvGlowButton");
+  Raster_AdvGlowButton = vcl::Named(new vcl::TAdvGlowButton(host, QStringLiteral("Raster E/A")), "Raster_AdvGlowButton");
   Raster_AdvGlowButton->setCheckable(true);
-  HelpLine_AdvOfficeRadioGroup = named(new vcl::TAdvOfficeRadioGroup(host, QStringLiteral(" Hilfslinien ")),
+  HelpLine_AdvOfficeRadioGroup = vcl::Named(new vcl::TAdvOfficeRadioGroup(host, QStringLiteral(" Hilfslinien ")),
                                        "HelpLine_AdvOfficeRadioGroup");
   HelpLine_AdvOfficeRadioGroup->SetItems({QStringLiteral("Ohne"), QStringLiteral("Mitte"), QStringLiteral("Dreifach")});
   HelpLine_AdvOfficeRadioGroup->SetColumns(3);
   HelpLine_AdvOfficeRadioGroup->SetItemIndex(0);
   HelpLine_AdvOfficeRadioGroup->setToolTip(QStringLiteral("Hilfslinien für Flyer, diese werden nicht ins Bild übernommen !!"));
-  Ruler_AdvOfficeCheckBox = named(new vcl::TAdvOfficeCheckBox(host, QStringLiteral("Lineal einblenden")), "Ruler_AdvOfficeCheckBox");
-  Zoom_AdvTrackBar = named(new vcl::TAdvTrackBar(host, -99, 100, 0), "Zoom_AdvTrackBar");
+  Ruler_AdvOfficeCheckBox = vcl::Named(new vcl::TAdvOfficeCheckBox(host, QStringLiteral("Lineal einblenden")), "Ruler_AdvOfficeCheckBox");
+  Zoom_AdvTrackBar = vcl::Named(new vcl::TAdvTrackBar(host, -99, 100, 0), "Zoom_AdvTrackBar");
   Zoom_AdvTrackBar->setToolTip(QStringLiteral("Zoom 0%"));
-  Fit_GlowButton = named(new vcl::TAdvGlowButton(host, QStringLiteral("einpassen")), "Fit_GlowButton");
+  Fit_GlowButton = vcl::Named(new vcl::TAdvGlowButton(host, QStringLiteral("einpassen")), "Fit_GlowButton");
   Fit_GlowButton->setCheckable(true);
-  Center_GlowButton = named(new vcl::TAdvGlowButton(host, QStringLiteral("zentriert")), "Center_GlowButton");
+  Center_GlowButton = vcl::Named(new vcl::TAdvGlowButton(host, QStringLiteral("zentriert")), "Center_GlowButton");
   Center_GlowButton->setCheckable(true);
-  Undo_AdvGlowButton = named(new vcl::TAdvGlowButton(host, QStringLiteral("Undo")), "Undo_AdvGlowButton");
+  Undo_AdvGlowButton = vcl::Named(new vcl::TAdvGlowButton(host, QStringLiteral("Undo")), "Undo_AdvGlowButton");
   Undo_AdvGlowButton->setToolTip(QStringLiteral("gelösche Ebenen zurück holen"));
   Undo_AdvGlowButton->setEnabled(false);
   g->addWidget(Raster_AdvGlowButton, 0, 0);
@@ -148,7 +138,7 @@ void TLayerSettings_Form::buildLayoutAids(QWidget* host) {
       {&DecLyrHeight_AdvGlowButton, "DecLyrHeight_AdvGlowButton", "Höhe -", 5, 3, 2, 0, -1},
   };
   for (const Move& mv : moves) {
-    auto* b = named(new vcl::TAdvGlowButton(LayerMove_Properties, QString::fromUtf8(mv.caption)), mv.name);
+    auto* b = vcl::Named(new vcl::TAdvGlowButton(LayerMove_Properties, QString::fromUtf8(mv.caption)), mv.name);
     *mv.button = b;
     m->addWidget(b, mv.row, mv.col);
     const int kind = mv.kind, dx = mv.dx, dy = mv.dy;

@@ -14,6 +14,9 @@
 #include "app/MainWindowTestSupport.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/LayerSettings_Unit.h"
+#include "layers/TextLayer_Unit.h"
+#include "vcl/Timers.h"
+#include <QApplication>
 #include "imagepack/IEShapes.h"
 #include "LayerTestDocs.h"
 
@@ -309,6 +312,60 @@ TEST_F(MainWindowLayers, TheLayerSettingsEditorShapesTheNewLayer) {
   palette->NewOrChange_Layer(QStringLiteral("Change"), 1);
   ASSERT_EQ(l.LayersCount(), 2);
   EXPECT_EQ(l[1].Vector().Shape, iesStar5);
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatcher's effect-text key: OK makes an "FXTextLayer" with its
+// record, numbered and placed by the layer count; editing it again replaces
+// it in its place; Cancel changes nothing.
+TEST_F(MainWindowLayers, TheTextLayerEditorMakesAndRemakesTheEffectText) {
+  vcl::testing::HoldTimers(true);
+  TMDIChild* c = NewDoc({QRect(0, 0, 10, 10)}, 300, 200);
+  auto answer = [this](int result, QString text) {
+    Dialogs().Handle([result, text](const vcl::TDialogRequest& rq) {
+      auto* f = qobject_cast<TTextLayer_Form*>(rq.dialog);
+      EXPECT_NE(f, nullptr) << rq.kind;
+      if (f) {
+        f->show();
+        QApplication::processEvents();
+        f->Timer1->Fire();
+        f->Fontsize_AdvSpinEdit->SetValue(10);
+        f->Text_Edit->setText(text);
+        f->Controls2Text();
+      }
+      vcl::TDialogAnswer a;
+      a.result = result;
+      return a;
+    });
+  };
+  TIELayerList& l = c->Layers();
+  answer(vcl::mrOk, "Erster");
+  form->Show_Form(form.get(), QStringLiteral("FxTextLayerForm"), false);
+  ASSERT_EQ(l.LayersCount(), 3);
+  EXPECT_EQ(l[2].Name, "FXTextLayer");
+  EXPECT_EQ(l[2].PosX, 20 * 2 + 10);
+  EXPECT_EQ(l[2].Tag, 1);
+  ASSERT_TRUE(layers::GetTxtLyrData(l[2]).has_value());
+  EXPECT_EQ(layers::GetTxtLyrData(l[2])->Text, "Erster");
+  EXPECT_EQ(c->Proc().UndoCaptions(0), QStringLiteral("Neue Ebene"));
+
+  l[2].PosX = 77;
+  l.SetLayersCurrent(2);
+  answer(vcl::mrCancel, "Verworfen");
+  form->Show_Form(form.get(), QStringLiteral("FxTextLayerForm"), false);
+  EXPECT_EQ(layers::GetTxtLyrData(l[2])->Text, "Erster");
+
+  l.SetLayersCurrent(2);
+  answer(vcl::mrOk, "Zweiter");
+  form->Show_Form(form.get(), QStringLiteral("FxTextLayerForm"), false);
+  ASSERT_EQ(l.LayersCount(), 3);
+  EXPECT_EQ(layers::GetTxtLyrData(l[2])->Text, "Zweiter");
+  EXPECT_EQ(l[2].PosX, 77);
+  EXPECT_EQ(l[2].Tag, 2);
+  vcl::testing::HoldTimers(false);
 }
 
 }  // namespace
