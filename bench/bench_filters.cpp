@@ -4,7 +4,11 @@
 // memory and ImageMagick's convert -unsharp as a process less a plain copy
 // (BenchConvert.h); coarse painting, the easy pencil sketch, vintage and
 // bleach bypass beside convert -paint, -sketch, -charcoal and the same
-// chains in vips; all in one run, ratios printed at the end.
+// chains in vips; the blur dialog's whole-layer blur at sigma 1, 10 and 100
+// beside vips gaussblur and convert -gaussian-blur (sigma 1: convert's
+// two-dimensional kernel takes minutes beyond), and the median 5 x 5 and
+// 15 x 15 beside vips median and convert -statistic Median (5 x 5); all in
+// one run, ratios printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -15,6 +19,7 @@
 #include "BenchPhotoRun.h"
 #include "app/MyTools.h"
 #include "filters/PaintingEffects.h"
+#include "imagepack/IEBlur.h"
 
 namespace {
 
@@ -113,29 +118,66 @@ void BM_VipsBleach(benchmark::State& s) {
 BENCHMARK(BM_VipsBleach)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
-void BM_ConvertPaint(benchmark::State& s) {
-  for (auto _ : s)
-    if (!mvbench::TimeConvert("convertpaint5", {"-paint", "5"}, 1)) s.SkipWithError("convert missing or failed");
+// The blur dialog's apply: the whole layer in RGB, every channel.
+void BM_ChannelBlur(benchmark::State& s) {
+  const int sigma = int(s.range(1));
+  mvbench::RunOnPhoto(s, [sigma](TIEBitmap& b) { mytools::ChannelBlur(b, 0, QStringLiteral("RGB"), sigma); },
+                      "blur" + std::to_string(sigma));
 }
-BENCHMARK(BM_ConvertPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ChannelBlur)->Args({0, 1})->Args({0, 10})->Args({0, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_ConvertSketch(benchmark::State& s) {
-  for (auto _ : s)
-    if (!mvbench::TimeConvert("convertsketch", {"-sketch", "0x10+120"}, 1)) s.SkipWithError("convert missing or failed");
+void BM_Median(benchmark::State& s) {
+  const int w = int(s.range(1));
+  mvbench::RunOnPhoto(s, [w](TIEBitmap& b) { IEMedianFilter(b, {w, w, 0}); }, "median" + std::to_string(w));
 }
-BENCHMARK(BM_ConvertSketch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Median)->Args({0, 5})->Args({0, 15})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_ConvertCharcoal(benchmark::State& s) {
-  for (auto _ : s)
-    if (!mvbench::TimeConvert("convertcharcoal", {"-charcoal", "2"}, 1)) s.SkipWithError("convert missing or failed");
+#ifdef MV_HAVE_VIPS
+// Times op on the photo in memory under key.
+template <class Op>
+void TimeVips(benchmark::State& s, const std::string& key, Op op, const char* failure) {
+  for (auto _ : s) {
+    bool ok = true;
+    mvbench::TimeRun(key, [&] { ok = mvbench::VipsRun(VipsPhoto(), op); });
+    if (!ok) s.SkipWithError(failure);
+  }
 }
-BENCHMARK(BM_ConvertCharcoal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_ConvertUnsharp(benchmark::State& s) {
-  for (auto _ : s)
-    if (!mvbench::TimeConvert("convertunsharp2", {"-unsharp", "0x2+1+0"})) s.SkipWithError("convert missing or failed");
+void BM_VipsGaussblur(benchmark::State& s) {
+  const double sigma = double(s.range(0));
+  TimeVips(
+      s, "vipsblur" + std::to_string(s.range(0)),
+      [sigma](VipsImage* in, VipsImage** out) { return vips_gaussblur(in, out, sigma, nullptr); },
+      "vips_gaussblur failed");
 }
-BENCHMARK(BM_ConvertUnsharp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_VipsGaussblur)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_VipsMedian(benchmark::State& s) {
+  const int w = int(s.range(0));
+  TimeVips(
+      s, "vipsmedian" + std::to_string(w),
+      [w](VipsImage* in, VipsImage** out) { return vips_median(in, out, w, nullptr); }, "vips_median failed");
+}
+BENCHMARK(BM_VipsMedian)->Arg(5)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#endif
+
+// convert as a process on the photo, its output thrown away (BenchConvert.h).
+void BM_Convert(benchmark::State& s, const char* key, const QStringList& args, int runs) {
+  for (auto _ : s)
+    if (!mvbench::TimeConvert(key, args, runs)) s.SkipWithError("convert missing or failed");
+}
+BENCHMARK_CAPTURE(BM_Convert, GaussianBlur, "convertblur1", QStringList{"-gaussian-blur", "0x1"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Median, "convertmedian5", QStringList{"-statistic", "Median", "5x5"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Paint, "convertpaint5", QStringList{"-paint", "5"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Sketch, "convertsketch", QStringList{"-sketch", "0x10+120"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Charcoal, "convertcharcoal", QStringList{"-charcoal", "2"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Unsharp, "convertunsharp2", QStringList{"-unsharp", "0x2+1+0"}, 2)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -157,5 +199,13 @@ int main(int argc, char** argv) {
     vsConvert("pencil sketch easy vs -charcoal 2", "pencil", "convertcharcoal");
     mvbench::PrintRatio("vintage vs vips screen/blur/multiply", "vintage", "vipsvintage", "vips", 1.5);
     mvbench::PrintRatio("bleach vs vips linear/gamma", "bleach", "vipsbleach", "vips", 1.5);
+    for (const char* sigma : {"1", "10", "100"})
+      mvbench::PrintRatio((std::string("blur sigma ") + sigma + " vs vips gaussblur").c_str(),
+                          std::string("blur") + sigma, std::string("vipsblur") + sigma, "vips", 1.5);
+    vsConvert("blur sigma 1 vs -gaussian-blur 0x1", "blur1", "convertblur1");
+    for (const char* w : {"5", "15"})
+      mvbench::PrintRatio((std::string("median ") + w + " x " + w + " vs vips median").c_str(),
+                          std::string("median") + w, std::string("vipsmedian") + w, "vips", 1.5);
+    vsConvert("median 5 x 5 vs -statistic Median 5x5", "median5", "convertmedian5");
   });
 }

@@ -6,7 +6,6 @@
 #include "app/Language.h"
 #include "app/StringTable.h"
 
-bool DialogRepeatApply = false;
 TColorSelRect ColorSelRect;
 int GlowTextOperation = 0;
 

@@ -165,6 +165,7 @@ QString UndoCaption(const TDialogKey& k, bool hasSelection);
 
 // Set before a dialog is activated without being shown (its activate handler
 // reads it), or from the modal result; cleared before the result is applied.
+// It belongs to the dialog pattern (forms/EffectDialog.h).
 extern bool DialogRepeatApply;
 // The selection's bounds, stored before the colour-replace and colour-range dialogs open.
 struct TColorSelRect {

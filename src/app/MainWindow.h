@@ -39,6 +39,7 @@ class QActionGroup;
 
 namespace vcl { class TIniFile; }
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
+namespace dispatch { struct TBranchContext; }
 class TSmoothFontManager3D;
 class TLayer_Option_Form;
 namespace opening { enum class TSource; }
@@ -117,6 +118,7 @@ struct TToolBarLookColours {
 TToolBarLookColours ToolBarLookColours(int look);
 // A look's colours as an own look to start the customiser from.
 looks::TToolbarLook ToolbarLookOf(int look);
+looks::TMenuLook MenuLookOf(int look);
 }
 
 // Where a settings key's value lives.
@@ -129,6 +131,12 @@ int CaptionValue(const vcl::TAdvGlowButton* b, int fallback = 0);
 
 // The tool state (tools/ToolState.h) is part of the main window; the
 // document windows read it through ToolState().
+// The selection dialog's two additions to a selection tool's options: cut
+// borders and animation.
+TIESelectionOptions SelectionDialogOptions();
+// Paints a colour swatch of the colour panel (VShape, HShape) in colour (0x00BBGGRR).
+void SetSwatchColour(QWidget* swatch, uint32_t colour);
+
 class TForm1 : public QMainWindow, public TToolState {
   Q_OBJECT
 public:
@@ -464,6 +472,7 @@ public:
   bool LookReadErrorShown = false;
   // "Eigener Stil" chosen: a ".sty" (and its ".mty") becomes the own look.
   void chooseCustomLookFile();
+  void applyLookSheets();
   // "Eigenes Design von Stil2 bearbeiten": the customiser, modally.
   void Customizer1Click();
 
@@ -487,6 +496,58 @@ public:
   void Move_AdvGlowButtonClick(QObject* sender);
   bool SelPasteOK();
   void copy_ok(bool ok);
+  // ==== selection and clipboard (MainWindow_selection.cpp, MainWindow_clipboard.cpp, MainWindow_crop.cpp) ====
+  void Select_AdvGlowButtonClick(QObject* Sender);
+  void SelectShapeClick(QObject* Sender);  // "Rechteck", "Ellipse", "Quadrat", "Kreis", "Rundeck"
+  void Selekt_allClick();
+  void clear_selektClick();
+  void Selektioninvertieren1xClick();
+  void SelektionmitHintergrundfarbefllen1Click() { fillSelection(false); }
+  void SelektionmitVordergrundfarbefllen1Click() { fillSelection(true); }
+  void SelectionLockClick(QObject* Sender);  // "Auswahl erweitern" and "Auswahl verkleinern"
+  void clearSelectionLocks();
+  void RadiusRundung1Click();
+  void Abrunden1Click();
+  void AuswahlausblendenClick();
+  void Auswahllschen1Click();
+  void SelOk_ransparenz1Click();
+  void LassoToolButtonClick(QObject* Sender);
+  void LassoKindClick(QObject* Sender);  // "Lasso"/"Freihand Auswahl " and "P2P Lasso"/"Punkt zu Punkt"
+  void Zauberstab_AdvGlowButtonMouseDown(Qt::MouseButton Button);
+  void Zauberstab_AdvGlowButtonMouseUp();
+  void Copy_SelektionClick();
+  void Cut_SelektionClick();
+  void Paste_AdvGlowMenuButtonClick(QObject* Sender);
+  void PasteintonewimageClick();
+  void alsEbeneeinfuegenClick();
+  void inSelektioneinfgen1Click(QObject* Sender);
+  void Selinsert_MenuItemClick();
+  void Clip_ToolButtonClick();
+  // The viewer of the clipboard's picture, modal (through the dialog seam).
+  void ShowClipboardViewer(const QImage& picture);
+  void ClipboardChanged();  // the paste commands follow the clipboard
+  void Cutto_AdvGlowButtonClick();
+  void trasparenteRnderbeschneiden1Click();
+  void freistellenPerspektive1Click();
+  void freistellengescannterBilder1Click();
+  // The [Selection] colour n (1, 2: selections; 3, 4: a floating paste) and the [Selektion] corner radius.
+  uint32_t SelectionColor(int n) const;
+  int RundeckRadius() const;
+  TIEMask SelShape;  // the shape of the last copy or cut (empty: none)
+  vcl::TAdvGlowButton *Select_AdvGlowButton = nullptr, *Lasso_AdvGlowButton = nullptr,
+                      *Zauberstab_AdvGlowButton = nullptr, *Copy_AdvGlowButton = nullptr,
+                      *CutSel_AdvGlowButton = nullptr, *Paste_AdvGlowMenuButton = nullptr,
+                      *CutTo_AdvGlowButton = nullptr;
+private:
+  bool selectionToolStart();
+  void showSelectionLook(TImageEnVect* v);
+  void fillSelection(bool foreground);
+  bool copySelection(bool cut);
+  bool copyOkRunning_ = false;
+  void armCrop(TImageEnView* v, int mode);  // mode: TImageEnView::TIECropMode
+  void finishCrop(TMDIChild* doc);          // back to the neutral tool after a crop
+public:
+  // ==== end of selection and clipboard ====
   // Selects the whole bitmap of Img's current layer; the outline stays hidden
   // while "Auswahl Anzeige ausblenden" is ticked. (The selection commands
   // build on it; until then this is all it does.)
@@ -517,6 +578,14 @@ public:
   TIEBitmap SnapBitmap;  // the last capture
   int SnapDeskCount = 0;
   std::unique_ptr<capture::TGlobalHotKey> HotKey;
+  // ---- the slide-show video creator (MainWindow_videocreator.cpp) ----
+  void Videoerzeugen_ToolButtonClick(QObject* Sender);
+  vcl::TMenuItem* Videoerzeugen1 = nullptr;
+  // ---- the panorama (MainWindow_panorama.cpp) ----
+  void Panorama_ToolButtonClick(QObject* Sender);
+  // A picture handed over as a new document of that name, made current.
+  TMDIChild* ShowAsNewDocument(const QString& name, const TIEBitmap& picture);
+  vcl::TMenuItem* Panorama1 = nullptr;
   // ---- the desktop recorder (MainWindow_recorder.cpp) ----
   void AVI_ToolButtonClick();  // "Record": show the recorder, or stop its recording
   void Rec_TimerTimer();       // the LED blinks while the recorder records
@@ -527,18 +596,51 @@ public:
   vcl::TTimer* Rec_Timer = nullptr;
   void Hilfe_InhaltClick();
   void ProgrammLinkClick();
-  void Cutto_AdvGlowButtonClick() {}
   void Glow_AdvGlowButtonClick() {}
-  void QuickMask_AdvGlowButtonClick() {}
-  void Standard_AdvGlowButtonClick() {}
-  void Zauberstab_AdvGlowButtonMouseDown() {}
-  void Rundeck1Click() {}
+  // Quick mask: enter (the document view as sender re-enters after a document
+  // switch) and leave; the mask opacity slider.
+  void QuickMask_AdvGlowButtonClick(QObject* Sender = nullptr);
+  void Standard_AdvGlowButtonClick(QObject* Sender = nullptr);
+  void QMTransparenz_AdvTrackBarChange();
+  // Selections from the picture's tones, hues, channels and edges.
+  void Sel_tiefenClick(QObject* Sender);
+  void Rot_toeneClick(QObject* Sender);
+  void RotKanal1Click(QObject* Sender);
+  void maskSoft(bool weich, int Value);
+  void Kantenschutz_hartClick(QObject* Sender);
+  void FlaechenSchutz_hartClick(QObject* Sender);
+  void SchwellwertClick();
+  // The soft selection.
+  void weicher1Click();
+  void StaerkeWeichheit1Click();
+  void SelektionmitweicherKante1Click();
+  void soft_selection1Click();
+  void Softsel_AdvGlowButtonMouseDown(Qt::MouseButton Button);
+  void Softsel_AdvGlowButtonMouseMove();
+  // Selections kept for later and the mask window (any other sender: only refreshed while shown).
+  void Saveselection_AdvGlowButtonClick();
+  void RestoreSelection_AdvGlowButtonClick();
+  void Save_maskxClick();
+  void Load_maskClick();
+  void MaskForm_AdvGlowButtonClick(QObject* Sender);
+  int quick_color = 255, quickbrush_color = 255;  // the mask colour; the brush colour kept while masking
+  uint32_t SavedMouseInteract = 0;                // the view's interaction when the quick mask began
+  int ToneTolerance = 5, ToneToleranceInput = 10, Kantenschutz = 25;
+private:
+  void buildMaskControls();
+  bool toneSelectionStart(bool commitAlways);
+  void applyPixelSelection(const TIEMask& selection);
+  bool askKantenschutz(bool fromTable);
+  void protectionSelection(QObject* Sender, bool area);
+  void featherSelection(int width);
+  void restoredSelectionLook(TImageEnVect* v);
+  QString selectionFolder() const;
+public:
   void allObjdelete1Click() {}
   void SetHelpLines() {}
   void ReSetHelpLines() {}
   void ExHelpLinesView() {}
   void SetTxtLyrToolbar(int) {}
-  void PasteintonewimageClick() {}
   void BenutzerdefiniertClick() {}
   void RawReset_AdvGlowButtonClick() {}
   void Videosanzeigen1Click() {}
@@ -675,6 +777,8 @@ private:
   void buildScanCommands();
   void buildCaptureCommands();
   void buildRecorderCommands();
+  void buildPanoramaCommands();
+  void buildVideoCreatorCommands();
   // One capture into a new document "SnapDesk_" + count; quiet: no message on failure.
   TMDIChild* captureInto(capture::TKind kind, bool quiet);
   bool sourceChosen() const;
@@ -958,9 +1062,37 @@ public:
   void masksharpen1Click(QObject* Sender);
   // The quick panel's sharpen button: the same for an image layer.
   void SharpPic_AdvGlowButtonMouseUp(QObject* Sender);
+  // "Sharpen USM+": the USM+ rule on the whole layer through the scratch view
+  // (step "USM+sharpen" or "USM+movingsharpen"); the action layer keeps the
+  // mode's blend and strength, so that it can be faded. No repeat.
+  void maskSharpenUSMPlusClick(QObject* Sender);
+  // "Local Kontrastkorrektur": the dispatcher key "LocalKontrast".
+  void LocalKontrastKorrektur1Click(QObject* Sender);
+  // "sharpen Standard": the dispatcher key "Sharpen".
+  void sharpenStandard2Click(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
+  // Gaussian blur through the dispatcher key "Blurform" for an image layer;
+  // afterwards the action layer is current and a selection movable again.
+  // The menu item and "Auswahl unscharf" run the quick panel's button.
+  void Blur_AdvGlowButtonMouseUp(QObject* Sender);
+  void GaussianBur1Click(QObject* Sender);
+  void SelOKBlur1Click(QObject* Sender);
+  // The median dialog, smoothing ("Glätten mit Medianfilter") or edge
+  // extraction when Sender is the item "Konturen finden 2": the undo step
+  // "Median" and the action layer first, Cancel takes both back.
+  void Konturenfilter1Click(QObject* Sender);
+  // "Glatter machen": the smoothing dialog, the undo step "SoftUSM" and the
+  // action layer first, the whole layer smoothed after OK; Cancel takes both back.
+  void GlaettenmitUSM1Click(QObject* Sender);
+  // Relief and high-pass (MainWindow_sharpen.cpp): "Relief" through the
+  // scratch view (one channel when the palette edits one); the others store
+  // their help page and run their dispatcher key.
+  void ReliefClick(QObject* Sender);
+  void SharpenRelief1Click(QObject* Sender);  // "ReliefSharpen.htm", key "ReliefSharpen"
+  void highpass1Click(QObject* Sender);       // "HochpassSharpen.htm", key "HochpassSharpen"
+  void Hochpass1Click(QObject* Sender);       // "Hochpass.htm", key "Hochpass"
   // Painting and film looks (MainWindow_paint.cpp): the dialog first; OK
   // records the step, makes the action layer and applies at full size.
   void Painting1Click(QObject* Sender);           // "Grobe Malerei", step "Painting"
@@ -971,6 +1103,13 @@ public:
   void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
 private:
   void buildFilterCommands();
+  void applyBlur(dispatch::TBranchContext& ctx);
+  void buildSharpenCommands();
+  // After a filter's OK: the selection goes unless the action kept one, and
+  // its outline shows unless the user hid it.
+  void selectionAfterFilter(TMDIChild* c);
+  // The end of a filter command: that, the bar at rest, the document repainted and refreshed.
+  void filterCommandDone(TMDIChild* c);
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====

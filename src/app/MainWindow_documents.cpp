@@ -258,7 +258,7 @@ void TForm1::ActiveChild_change(QObject* Sender) {
       }
     }
     if (c->quickmask) {
-      QuickMask_AdvGlowButtonClick();
+      QuickMask_AdvGlowButtonClick(c->ImageEnVect);
       if (QuickMask_AdvGlowButton) QuickMask_AdvGlowButton->SetDown(true);
     }
     LastActiveChild = c;

@@ -7,11 +7,16 @@
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/OwnedDialog.h"
 #include "app/DialogRegistry.h"
+#include "filters/Blur_Unit.h"
 #include "filters/Contours.h"
 #include "filters/FilterShell.h"
 #include "filters/Kontur_Unit.h"
+#include "filters/Median_Unit.h"
+#include "filters/USM_Soft_Unit.h"
 #include "filters/USM_Unit.h"
+#include "filters/USM_Unit_plus.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "video/SlideShow.h"
 
@@ -27,6 +32,17 @@ mytools::TUnsharpParams unsharpParams(const filters::TUSMValues& v) {
   p.Angle = v.Angle;
   p.DarkStrength = v.DarkStrength;
   p.LightStrength = v.LightStrength;
+  p.Plus = v.Plus;
+  return p;
+}
+
+mytools::TSoftenParams softenParams(const filters::TSoftValues& v) {
+  mytools::TSoftenParams p;
+  p.Model = mytools::TBlurDiffModel(std::clamp(v.ColorSpace, 0, 2));
+  p.Channels = mytools::BlurDiffChannels(v.Channels);
+  p.Threshold = v.Threshold;
+  p.Strength = v.Strength;
+  p.Radius = v.Radius;
   return p;
 }
 
@@ -37,6 +53,12 @@ namespace app {
 void InstallFilterLink() {
   filters::Shell().UnsharpMask = [](TIEBitmap& picture, const filters::TUSMValues& v) {
     mytools::UnsharpMaskView(picture, unsharpParams(v));
+  };
+  filters::Shell().Soften = [](TIEBitmap& picture, const filters::TSoftValues& v) {
+    mytools::SoftenUSM(picture, softenParams(v));
+  };
+  filters::Shell().ChannelBlur = [](TIEBitmap& picture, const filters::TBlurValues& v) {
+    mytools::ChannelBlur(picture, v.ColorSpace, v.Channels, v.Radius);
   };
 }
 
@@ -49,6 +71,92 @@ void TForm1::buildFilterCommands() {
     if (self) self->Set_Progressbar1(percent);
   };
   dispatch::Register(QStringLiteral("Kontur_Form"), [](QWidget* owner) { return new TKontur_Form(owner); });
+  dispatch::TBranchHooks blur;
+  blur.AfterOk = [this](dispatch::TBranchContext& ctx) { applyBlur(ctx); };
+  dispatch::Register(QStringLiteral("Blurform"), [](QWidget* owner) { return new TBlur_Form(owner); }, blur);
+  buildSharpenCommands();
+}
+
+// The blur of "Blurform" on the whole layer, after OK or on a repeat.
+void TForm1::applyBlur(dispatch::TBranchContext& ctx) {
+  auto* dlg = qobject_cast<TBlur_Form*>(ctx.dialog);
+  QPointer<TMDIChild> c = ctx.doc;
+  if (!dlg || !c) return;
+  mytools::TBusyCursor busy;
+  dlg->hide();
+  QCoreApplication::processEvents();
+  if (!c) return;
+  const bool action = c->templayer;
+  const QString caption = dlg->UndoCaption();
+  // Without an action layer the layer itself changes: its step comes first.
+  TIEEditScope step;
+  if (!action) step = TIEEditScope(c->Proc(), caption);
+  TIELayer& layer = c->Layers().CurrentLayer();
+  if (!layer.IsImageLayer()) return;
+  mytools::ChannelBlur(layer.Bitmap(), BlurColorSpace, dlg->Channels(), BlurRadius);
+  // A selection mask stays a grey picture of its size: its red channel.
+  if (layer.Name.contains(QLatin1String("SelektionsMaske"))) {
+    TIEBitmap& b = layer.Bitmap();
+    for (int y = 0; y < b.Height(); ++y) {
+      uint8_t* p = b.ScanLine(y);
+      for (int x = 0; x < b.Width(); ++x, p += 3) p[0] = p[1] = p[2];
+    }
+  }
+  c->PictureChanged();
+  if (action) Undo4RGBChannel(ctx.Sender, caption, false);
+  else step.Commit();
+}
+
+void TForm1::Blur_AdvGlowButtonMouseUp(QObject* Sender) {
+  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers())) return;
+  Show_Form(Sender, QStringLiteral("Blurform"), true);
+  if (!ActiveChild) return;
+  TMDIChild* c = ActiveChild;
+  // Afterwards: no layer selected, the action layer current, a selection movable again.
+  for (int i = 0; i < c->Layers().LayersCount(); ++i) c->Layers()[i].Selected = false;
+  if (c->templayer && c->templayernr >= 0 && c->templayernr < c->Layers().LayersCount())
+    c->Layers().SetLayersCurrent(c->templayernr);
+  TImageEnVect* v = c->ImageEnVect;
+  if (v->Selected()) {
+    v->SetSelectionOptions(v->SelectionOptions() | iesoMoveable | iesoCanScroll);
+    v->SetMouseInteract(miSelect);
+  }
+  c->PictureChanged();
+}
+
+void TForm1::GaussianBur1Click(QObject* Sender) { Blur_AdvGlowButtonMouseUp(Sender); }
+void TForm1::SelOKBlur1Click(QObject* Sender) { Blur_AdvGlowButtonMouseUp(Sender); }
+
+void TForm1::Konturenfilter1Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(Sender, true);
+  QCoreApplication::processEvents();
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("Median"), false, true, &step)) return;
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  TOwnedDialog<TMedian_Form> dlg(this);
+  const auto* item = qobject_cast<const QAction*>(Sender);
+  dlg->Effect_RadioGroup->SetItemIndex(item && item->objectName() == QLatin1String("Konturenfilter1") ? 1 : 0);
+  akt_sprache();
+  const bool ok = dlg.Ok();
+  if (!c) return;
+  if (ok) {
+    TIELayer& layer = c->Layers().CurrentLayer();
+    if (layer.IsImageLayer()) {
+      mytools::TBusyCursor busy;
+      IEMedianFilter(layer.Bitmap(), dlg->Values());
+    }
+    step.Commit();
+  } else {
+    RemoveTemplayer(Sender);
+    step.Rollback();
+  }
+  Set_Progressbar1(0);
+  c->PictureChanged();
+  Active_Child(false);
 }
 
 void TForm1::Konturenfinden1Click(QObject* Sender) {
@@ -88,13 +196,7 @@ void TForm1::masksharpen1Click(QObject* Sender) {
   if (!Active_Child(true)) return;
   QPointer<TMDIChild> c = ActiveChild;
   // 1. The dialog reads [USM]; the action layer is what it sharpens.
-  auto* dlg = new TUSM_Form(this);
-  struct TRelease {
-    QPointer<TUSM_Form> d;
-    ~TRelease() {
-      if (d) d->deleteLater();
-    }
-  } release{dlg};
+  TOwnedDialog<TUSM_Form> dlg(this);
   akt_sprache();
   SetTemplayer(Sender, true, false);
   if (!c) return;
@@ -108,8 +210,7 @@ void TForm1::masksharpen1Click(QObject* Sender) {
     dlg->FormActivate();
     ok = true;
   } else {
-    ok = vcl::ShowModal(dlg) == vcl::mrOk;
-    dlg->FormClose();
+    ok = dlg.Ok();
   }
   if (!c) return;
 
@@ -135,14 +236,66 @@ void TForm1::masksharpen1Click(QObject* Sender) {
   } else {
     RemoveTemplayer(Sender);
   }
-  if (!c) return;
   // 4. Either way: the selection as it was, the bar at rest.
-  TImageEnVect* v = c->ImageEnVect;
-  if (!ActionSelActive) v->Deselect();
-  if (!(Auswahlausblenden && Auswahlausblenden->isChecked())) v->ShowSelection();
-  Set_Progressbar1(0);
-  c->PictureChanged();
-  Active_Child(false);
+  if (c) filterCommandDone(c);
+}
+
+void TForm1::maskSharpenUSMPlusClick(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TOwnedDialog<TUSMPlus_Form> dlg(this);
+  akt_sprache();
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  dlg->EditChannel = EditChannel;
+  if (dlg.Ok() && c) {
+    mytools::TBusyCursor busy;
+    TScratchBorrow scratch = BorrowScratchView("USM+sharpen");
+    if (scratch) {
+      scratch.Picture() = c->Layers().CurrentLayer().Bitmap();
+      Set_Progressbar1(45);
+      const filters::TUSMValues v = dlg->Values();
+      mytools::UnsharpMaskView(scratch.Picture(), unsharpParams(v));
+      Set_Progressbar1(50);
+      RunScratchOperation(scratch, v.MotionBlur ? QStringLiteral("USM+movingsharpen") : QStringLiteral("USM+sharpen"),
+                          true);
+      TIELayer& layer = c->Layers().CurrentLayer();
+      if (SharpColorSpace != 3) layer.Operation = dlg->ModeOperation();
+      layer.Transparency = dlg->ModeOpacity();
+      if (dlg->RGBLuminanz1->isChecked() && c->Layers().LayersCurrent() > 0) layer.Operation = ielLuminosity;
+      c->PictureChanged();
+    }
+  } else if (c) {
+    RemoveTemplayer(Sender);
+  }
+  if (c) filterCommandDone(c);
+}
+
+void TForm1::GlaettenmitUSM1Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(Sender, true);
+  QCoreApplication::processEvents();
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TOwnedDialog<TUSM_Soft_Form> dlg(this);
+  akt_sprache();
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("SoftUSM"), false, true, &step)) return;
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  dlg->EditChannel = EditChannel;
+  if (dlg.Ok() && c) {
+    TIELayer& layer = c->Layers().CurrentLayer();
+    if (layer.IsImageLayer()) {
+      mytools::TBusyCursor busy;
+      mytools::SoftenUSM(layer.Bitmap(), softenParams(dlg->Values()));
+    }
+    step.Commit();
+  } else if (c) {
+    RemoveTemplayer(Sender);
+    step.Rollback();
+  }
+  if (c) filterCommandDone(c);
 }
 
 void TForm1::SharpPic_AdvGlowButtonMouseUp(QObject* Sender) {

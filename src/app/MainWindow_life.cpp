@@ -90,6 +90,8 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildScanCommands();
   buildCaptureCommands();
   buildRecorderCommands();
+  buildPanoramaCommands();
+  buildVideoCreatorCommands();
   buildLayerCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);

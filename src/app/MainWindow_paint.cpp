@@ -10,6 +10,7 @@
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/OwnedDialog.h"
 #include "filters/Bleach_Bypass.h"
 #include "filters/Nearest_Color.h"
 #include "filters/PencilSketch.h"
@@ -20,22 +21,6 @@
 #include "vcl/Dialogs.h"
 
 namespace {
-
-// The dialog made for the current document, released on every way out.
-template <class D>
-struct TOwnedDialog {
-  QPointer<D> d;
-  explicit TOwnedDialog(QWidget* owner) : d(new D(owner)) {}
-  ~TOwnedDialog() {
-    if (d) d->deleteLater();
-  }
-  // Shows it modally; its settings are written as it closes.
-  bool Ok() {
-    const bool ok = vcl::ShowModal(d) == vcl::mrOk;
-    if (d) d->FormClose();
-    return ok && d;
-  }
-};
 
 // The command's start: a document, its pending action layer committed, the
 // dialog shown; the dialog after OK, else null.

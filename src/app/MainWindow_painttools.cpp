@@ -111,13 +111,13 @@ TVariantLook lookOf(TForm1::TBrushVariant v) {
 
 uint32_t swatchColour(QWidget* swatch) { return uint32_t(vcl::FromQColor(swatch->palette().color(QPalette::Window))); }
 
-void setSwatch(QWidget* swatch, uint32_t c) {
+}  // namespace
+
+void SetSwatchColour(QWidget* swatch, uint32_t c) {
   QPalette p = swatch->palette();
   p.setColor(QPalette::Window, vcl::ToQColor(vcl::TColor(c)));
   swatch->setPalette(p);
 }
-
-}  // namespace
 
 // ---- the steps every tool shares ----
 
@@ -136,7 +136,7 @@ bool TForm1::documentRefuses(bool layerChecks) {
 void TForm1::takeToolColour(int& field) {
   // 11. A colour the pipette picked goes to the tool; otherwise the tool's colour is the foreground.
   if (PipetteColorTaken) field = int(swatchColour(VShape));
-  else setSwatch(VShape, uint32_t(field));
+  else SetSwatchColour(VShape, uint32_t(field));
   if (HSVBox1) HSVBox1->SetColor(vcl::TColor(field));
   if (Brush_ColorSelector) Brush_ColorSelector->SetSelectedColor(vcl::TColor(field));
   PipetteColorTaken = false;
@@ -468,7 +468,7 @@ void TForm1::BrushToolButtonClick(QObject* Sender) {
                                      "übermalen sichtbar !!!"),
                       vcl::TMsgDlgType::mtWarning, vcl::mbOK);
   } else if (gradient) {
-    setSwatch(VShape, uint32_t(gradbrush_color));
+    SetSwatchColour(VShape, uint32_t(gradbrush_color));
     Brush_ColorSelector->SetSelectedColor(vcl::TColor(gradbrush_color));
     GradBrushControlsChange();
   } else {

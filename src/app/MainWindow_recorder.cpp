@@ -43,14 +43,8 @@ void TForm1::WireRecorder() {
     if (Record_AdvGlowButton) Record_AdvGlowButton->SetHint(h);
   };
   t.MakeDocument = [this](const QImage& frame) {
-    TMDIChild* doc = CreateMDIChild(QStringLiteral("AVI_Picture"), true);
-    if (!doc) return;
-    doc->ImageEnVect->IEBitmap() = TIEBitmap::FromQImage(frame.convertToFormat(QImage::Format_RGB888));
-    doc->ImageEnVect->Update();
-    doc->Changed = true;
-    Active_Child(false);
-    ButtonEnabled();
-    info(doc, doc->PixelFormat());
+    ShowAsNewDocument(QStringLiteral("AVI_Picture"),
+                      TIEBitmap::FromQImage(frame.convertToFormat(QImage::Format_RGB888)));
   };
   t.TempFolder = [this] { return progdir + QStringLiteral("temp/"); };
   t.German = [this] { return german; };

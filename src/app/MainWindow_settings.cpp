@@ -214,7 +214,7 @@ std::vector<TIniKey> buildTable() {
       {"Draw", "GradBrush_Color", T::I, 255, 0, &F::gradbrush_color},
       {"Draw", "Gradient_Color", T::I, 65535, 0, TControlTarget{"Gradient_ColorSelector"}},
       // [MaskDraw]
-      {"MaskDraw", "Quick_Color", T::I, 255, 0, {}},
+      {"MaskDraw", "Quick_Color", T::I, 255, 0, &F::quick_color},
       {"MaskDraw", "Deckung", T::I, 50, 0, TControlTarget{"QMTransparenz_AdvTrackBar"}},
       // [Toolbar]
       {"Toolbar", "Style", T::I, 8, 0, &SavedToolBarLook},
@@ -258,7 +258,7 @@ std::vector<TIniKey> buildTable() {
       {"Zoom", "Filter", T::B, false, 0, {}},
       {"Zoom", "Index", T::I, 9, 0, &F::ZoomIndex, clamp0To9},
       // [Filter]
-      {"Filter", "Kantenschutz", T::I, 25, 0, {}},
+      {"Filter", "Kantenschutz", T::I, 25, 0, &F::Kantenschutz},
       {"Filter", "Strong", T::D, "1.2", 0, {}},
       {"Filter", "Blur", T::D, "3", 0, {}},
       {"Filter", "Sharp", T::I, 1, 0, {}},

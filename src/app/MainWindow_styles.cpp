@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPalette>
+#include <QToolBar>
 
 #include "app/MyTools.h"
 #include "app/MainWindow.h"
@@ -67,6 +68,26 @@ looks::TToolbarLook ToolbarLookOf(int look) {
   l.Hot.ColorTo = l.Hot.MirrorColor = DarkenStyleColor(c.hot);
   l.Down.Color = l.Down.MirrorColorTo = c.down;
   l.Down.ColorTo = l.Down.MirrorColor = DarkenStyleColor(c.down);
+  return l;
+}
+
+// The menus of a look: the bar in the dock colours, the hover band in the hot
+// colour framed by the down colour, the menus on the face colour. Text is
+// black, or white on a dark look, so that it stays readable.
+looks::TMenuLook MenuLookOf(int look) {
+  const TToolBarLookColours c = ToolBarLookColours(look);
+  const auto readableOn = [](vcl::TColor back) {
+    return vcl::ToQColor(back).lightnessF() < 0.5 ? vcl::TColor(0xFFFFFF) : vcl::TColor(0x000000);
+  };
+  looks::TMenuLook l;
+  l.MenuColor = c.dock;
+  l.MenuColorTo = DarkenStyleColor(c.dock);
+  l.MenuOver = {c.hot, DarkenStyleColor(c.hot), c.down};
+  l.OverFontColor = readableOn(c.hot);
+  l.SubMenuColor = l.SubMenuColorTo = c.face;
+  l.Check = l.Radio = {c.down, DarkenStyleColor(c.down), DarkenStyleColor(c.down)};
+  l.RootFont.Color = readableOn(c.dock);
+  l.SubMenuFont.Color = readableOn(c.face);
   return l;
 }
 
@@ -194,9 +215,19 @@ void TForm1::Style_MenuItemClick(QObject* sender) {
     if (item == Style_MenuItem || item == Custom_MenuItem) chooseCustomLookFile();
     if (vcl::TStyleManager::IsPlain(StyleName)) loadCustomLook();
   }
-  // The own look draws the menus too; the other looks keep the platform's menus.
-  if (menuBar()) menuBar()->setStyleSheet(ToolBarLook == 8 ? looks::MenuStyleSheet(CustomMenuLook) : QString());
   SetForm_Style();
+}
+
+// Without a visual style the tool bars and menus are drawn in the Stil2 look;
+// a visual style draws them itself.
+void TForm1::applyLookSheets() {
+  QString bars, menus;
+  if (vcl::TStyleManager::IsPlain(StyleName)) {
+    bars = looks::ToolbarStyleSheet(ToolBarLook == 8 ? CustomToolbarLook : app::ToolbarLookOf(ToolBarLook));
+    menus = looks::MenuStyleSheet(ToolBarLook == 8 ? CustomMenuLook : app::MenuLookOf(ToolBarLook));
+  }
+  for (QToolBar* t : findChildren<QToolBar*>()) t->setStyleSheet(bars);
+  if (menuBar()) menuBar()->setStyleSheet(menus);
 }
 
 void TForm1::SetForm_Style() {
@@ -208,6 +239,7 @@ void TForm1::SetForm_Style() {
   StyleColors.TextColor = vcl::FromQColor(pal.color(QPalette::WindowText));
   StyleColors.WindowColor = StyleColors.PageColor = StyleColors.GradientBase = StyleColors.GradientEnd = window;
   Customize_Toolbarstyle->setEnabled(vcl::TStyleManager::IsPlain(StyleName));
+  applyLookSheets();
   if (vcl::TStyleManager::IsPlain(StyleName)) return;
   if (const vcl::TStyleInfo* s = vcl::TStyleManager::Find(StyleName)) {
     StyleColors.BorderColor = s->highlight;

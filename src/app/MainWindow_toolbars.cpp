@@ -4,20 +4,39 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "app/Version.h"
 #include "app/MainWindow.h"
 #include "app/LongLivedWindows.h"
+#include "vcl/DockLayout.h"
 #include "vcl/IniFiles.h"
 
 namespace {
-const char* areaSection(Qt::ToolBarArea a) {
+// The main window's sections of the layout file, one per dock area.
+constexpr const char* kSections[] = {"Top", "Left", "Right", "Bottom"};
+int sectionIndex(Qt::ToolBarArea a) {
   switch (a) {
-    case Qt::LeftToolBarArea: return "Left";
-    case Qt::RightToolBarArea: return "Right";
-    case Qt::BottomToolBarArea: return "Bottom";
-    default: return "Top";
+    case Qt::LeftToolBarArea: return 1;
+    case Qt::RightToolBarArea: return 2;
+    case Qt::BottomToolBarArea: return 3;
+    default: return 0;
   }
+}
+constexpr int kStateVersion = 709;
+
+// The buttons of a bar that its option menu hid, by object name.
+QStringList hiddenButtons(QToolBar* bar) {
+  QStringList out;
+  for (QAction* a : bar->actions()) {
+    if (a->isSeparator() || a->isVisible()) continue;
+    if (QWidget* w = bar->widgetForAction(a); w && !w->objectName().isEmpty()) out << w->objectName();
+  }
+  return out;
+}
+void hideButtons(QToolBar* bar, const QStringList& names) {
+  for (QAction* a : bar->actions())
+    if (QWidget* w = bar->widgetForAction(a); w && names.contains(w->objectName())) a->setVisible(false);
 }
 }  // namespace
 
@@ -45,19 +64,22 @@ void TForm1::setDefaultToolbarLayout() {
   addToolBar(Qt::BottomToolBarArea, Tiff_AdvToolBar);
 }
 
-// The layout file holds, per dock panel section, the tool bars docked there
-// with their visibility, and in [Top] the exact arrangement of all of them.
+// The layout file holds, per dock area, the tool bars docked there with
+// their visibility and the buttons their option menus hid, and in [Top] the
+// exact arrangement of all of them.
 void TForm1::Load_AdvToolBars() {
   const QString file = ToolbarLayoutFile();
   if (QFileInfo::exists(file)) {
-    vcl::TIniFile ini(file);
-    const QByteArray state = QByteArray::fromBase64(ini.ReadString("Top", "Layout", QString()).toLatin1());
-    if (state.isEmpty() || !restoreState(state, 709)) setDefaultToolbarLayout();
-    for (const char* sec : {"Top", "Left", "Right", "Bottom"})
-      for (const QString& name : ini.ReadSection(sec)) {
-        if (name.compare(QLatin1String("Layout"), Qt::CaseInsensitive) == 0) continue;
-        if (auto* t = findChild<QToolBar*>(name)) t->setVisible(ini.ReadBool(sec, name, true));
-      }
+    const vcl::TIniFile ini(file);
+    const vcl::TDockSection top = vcl::ReadDockSection(ini, QLatin1String(kSections[0]));
+    if (top.layout.isEmpty() || !restoreState(top.layout, kStateVersion)) setDefaultToolbarLayout();
+    for (const char* sec : kSections) {
+      const vcl::TDockSection s = sec == kSections[0] ? top : vcl::ReadDockSection(ini, QLatin1String(sec));
+      for (const auto& [name, shown] : s.bars)
+        if (auto* t = findChild<QToolBar*>(name)) t->setVisible(shown);
+      for (auto it = s.hiddenButtons.cbegin(); it != s.hiddenButtons.cend(); ++it)
+        if (auto* t = findChild<QToolBar*>(it.key())) hideButtons(t, it.value());
+    }
   } else {
     setDefaultToolbarLayout();
   }
@@ -68,16 +90,20 @@ void TForm1::Load_AdvToolBars() {
 
 void TForm1::Save_AdvToolBars() {
   if (!FirstActivationDone || !SaveChanges) return;
-  vcl::TIniFile ini(ToolbarLayoutFile());
-  for (const char* sec : {"Top", "Left", "Right", "Bottom"}) ini.EraseSection(sec);
-  ini.WriteString("Top", "Layout", QString::fromLatin1(saveState(709).toBase64()));
+  QList<std::pair<QString, vcl::TDockSection>> sections;
+  for (const char* sec : kSections) sections.append({QLatin1String(sec), {}});
+  sections[0].second.layout = saveState(kStateVersion);
   for (QToolBar* t : findChildren<QToolBar*>()) {
     if (t->parentWidget() != this && !t->isWindow()) continue;
-    ini.WriteBool(areaSection(toolBarArea(t)), t->objectName(), !t->isHidden());
+    vcl::TDockSection& s = sections[sectionIndex(toolBarArea(t))].second;
+    s.bars.append({t->objectName(), !t->isHidden()});
+    if (const QStringList hidden = hiddenButtons(t); !hidden.isEmpty()) s.hiddenButtons.insert(t->objectName(), hidden);
   }
-  ini.UpdateFile();
-  if (Print_form) Print_form->SaveDockLayout(ini);
-  if (Thumbnail_form) Thumbnail_form->SaveDockLayout(ini);
+  QString error;
+  if (!vcl::SaveDockSections(ToolbarLayoutFile(), sections, &error))
+    qWarning("writing the tool-bar layout failed: %s", qPrintable(error));
+  if (Print_form) Print_form->SaveDockLayout();
+  if (Thumbnail_form) Thumbnail_form->SaveDockLayout();
 }
 
 void TForm1::ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar) {
@@ -179,12 +205,18 @@ void TForm1::Symbolleistenfixieren1Click(QObject* sender) {
 void TForm1::Toolbars2Click() { hhTopic = QStringLiteral("ansichttoolbars.htm"); }
 
 void TForm1::BigIcons_AdvToolBarButtonClick() {
-  struct Set { int minHeight, containerW, containerH, pitch, icon; };
-  static const Set normal{710, 54, 390, 22, 16}, big{730, 66, 430, 26, 24}, veryBig{750, 74, 500, 30, 32};
+  struct Set { int minHeight, containerW, containerH, pitch, wide, icon; };
+  static const Set normal{710, 54, 390, 22, 50, 16}, big{730, 66, 430, 26, 60, 24}, veryBig{750, 74, 500, 30, 64, 32};
   const Set& s = VeryBigIcons ? veryBig : BigIcons ? big : normal;
   setMinimumHeight(std::max(s.minHeight, VeryBigIcons && BigIconSize == 2 ? 850 : 0));
   if (&s != &normal && height() < s.minHeight) resize(width(), s.minHeight);
   for (QToolBar* t : findChildren<QToolBar*>()) t->setIconSize(QSize(s.icon, s.icon));
   ApplyCommandIcons(s.icon);
+  // The tool column: one row per pitch (the column's spacing is one pixel),
+  // buttons with a caption at the set's wide width.
   Werkzeug_Container->setMinimumSize(s.containerW, s.containerH);
+  for (auto* b : Werkzeug_Container->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    b->setFixedHeight(s.pitch - 1);
+    if (b->toolButtonStyle() != Qt::ToolButtonIconOnly) b->setFixedWidth(s.wide);
+  }
 }

@@ -2,6 +2,7 @@
 // command shares; the pending-paste test and the selection commands' state;
 // help and desktop shortcuts.
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -199,6 +200,8 @@ bool TForm1::handReset(TMDIChild* doc) {
   copy_ok(false);
   ActionSelActive = false;
   CropToolUsed = false;
+  freistellen = false;
+  clearSelectionLocks();
   if (v->PictureObjectsCount() > 0) v->SetMouseInteractVt(miObjectSelect);
   return true;
 }
@@ -220,28 +223,6 @@ void TForm1::Select_All(TImageEnVect* Img) {
   if (box.isEmpty()) return;
   Img->Select(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
   if (Auswahlausblenden && Auswahlausblenden->isChecked()) Img->HideSelection();
-}
-
-bool TForm1::SelPasteOK() {
-  // Only a document with a pasted selection still waiting asks.
-  if (!Active_Child(true) || !ActiveChild->SelPaste) return true;
-  if (vcl::MessageDlg(QStringLiteral("Selektion ist noch nicht eingefügt! Jetzt verwerfen ?"),
-                      vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes)
-    return false;
-  ActiveChild->DropPendingPaste();
-  ActiveChild->SelPaste = false;
-  return true;
-}
-
-void TForm1::copy_ok(bool ok) {
-  const bool hasSelection = Active_Child(true) && ActiveChild->ImageEnVect->Selected();
-  if (ok && copyreg) {
-    selektionalsEbene2->setEnabled(hasSelection);
-    ActionSelActive = hasSelection;
-  } else if (!ok) {
-    selektionalsEbene2->setEnabled(false);
-    copyreg = false;
-  }
 }
 
 void TForm1::SetBackWerkzeug() {
@@ -390,6 +371,10 @@ void TForm1::buildToolEngine() {
   Reptool_Timer->setObjectName(QStringLiteral("Reptool_Timer"));
   tools::BuildFalloff(tools::Brushes(), ra_brush, ueberg_brush, Deckung, Farbst);
   buildBrushPanel();
+  buildMaskControls();
+  // The paste commands follow the clipboard's picture, not a poll.
+  if (QClipboard* cb = QGuiApplication::clipboard())
+    connect(cb, &QClipboard::dataChanged, this, [this] { Guarded("ClipboardChanged", [this] { ClipboardChanged(); }); });
 }
 
 void TForm1::WirePreferences() {

@@ -499,6 +499,10 @@ struct TUnsharpParams {
   double Angle = 0;            // degrees, with MotionBlur
   double DarkStrength = 100;   // percent
   double LightStrength = 100;  // percent
+  // The USM+ rule: d = Trunc((o - u) x strength), no cap; with a threshold
+  // of 6 or more, d div 3 at the level of the threshold and d div 2 one
+  // level beyond it (instead of the soft threshold above 3).
+  bool Plus = false;
 };
 void UnsharpMaskView(TIEBitmap& picture, const TUnsharpParams& p);
 
@@ -562,5 +566,14 @@ inline void ForEachRowBand(std::initializer_list<TIEBitmap*> written, int rows,
                            const std::function<void(int, int)>& fn, int minRowsPerBand = 16) {
   ie::ParallelRows(written, rows, fn, minRowsPerBand);
 }
+
+// The Gaussian blur of the blur dialog on a colour representation of the
+// picture: space 0 RGB (the channels not named keep their bytes), 1 CMY(K)
+// (C, M, Y blurred together in the CMYK work picture, K on its own; only the
+// named planes are written back), 2 Lab (L, a, b likewise). channels is the
+// dialog's channel string ("RGB", "XB", "XCMY", "KC", "Xab", ...); "X" alone
+// names no channel and changes nothing. radius is the Gaussian's spread in
+// pixels; 0 or less changes nothing.
+void ChannelBlur(TIEBitmap& picture, int space, const QString& channels, double radius);
 
 }  // namespace mytools

@@ -144,6 +144,21 @@ void UnsharpMaskView(TIEBitmap& picture, const TUnsharpParams& p) {
         const bool darkEdge = b - threshold >= o && dark != 0;
         const bool lightEdge = !darkEdge && o >= b + threshold && light != 0;
         if (!darkEdge && !lightEdge) continue;
+        if (p.Plus) {
+          const double s = (darkEdge ? p.DarkStrength : p.LightStrength) / 100.0;
+          const double edge = darkEdge ? b - threshold : b + threshold, step = darkEdge ? -1 : 1;
+          const int divisor = threshold < 6 ? 1 : o == edge ? 3 : o == edge + step ? 2 : 1;
+          auto plus = [&](uint8_t& c, uint8_t q) {
+            const int d = int(vcl::Trunc((int(c) - int(q)) * s)) / divisor;  // cut toward zero
+            c = ClampByte(c + d);
+          };
+          if (lightEdge || redDark) plus(po[x].r, pb[x].r);
+          if (greenBlue) {
+            plus(po[x].g, pb[x].g);
+            plus(po[x].b, pb[x].b);
+          }
+          continue;
+        }
         double f = 1;
         if (threshold > 3) {
           const double edge = darkEdge ? b - threshold : b + threshold, step = darkEdge ? -1 : 1;

@@ -23,6 +23,7 @@
 #include "browser/BrowserTypes.h"
 #include "imagepack/view/TImageEnFolderMView.h"
 #include "platform/Paths.h"
+#include "vcl/DockLayout.h"
 #include "vcl/IniFiles.h"
 
 TThumbnail_form* Thumbnail_form = nullptr;
@@ -379,7 +380,12 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
       {"WorkAll_AdvGlowButton", "Öffnen", "Alle ausgewählten Bilder öffnen", 3050, [this] { WorkAll_AdvGlowButtonClick(); }},
       {"Print_AdvGlowButton", "Drucken", "Ausgewählte Bilder drucken", 3051, {}},
       {"Poster_AdvGlowButton", "Poster", "Posterdruck der ausgewählten Bilder", 3052, {}},
-      {"Video_AdvGlowButton", "Video", "Video aus den ausgewählten Bildern erzeugen", 3053, {}},
+      {"Video_AdvGlowButton", "Video", "Video aus den ausgewählten Bildern erzeugen", 3053,
+       [this] {
+         // The creator opens over a browser that stays where it is.
+         setWindowState(windowState() & ~Qt::WindowMinimized);
+         if (Target.ShowForm) Target.ShowForm(QStringLiteral("Avicreator_Form"));
+       }},
       {"Converter_AdvGlowButton", "Konverter", "Ausgewählte Videos konvertieren", 3054, {}},
       {"Slideshow_AdvGlowButton", "Diashow", "Diashow der ausgewählten Bilder", 3055, {}},
       {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, {}},
@@ -534,21 +540,27 @@ void TThumbnail_form::applyReadSettings() {
   }
 }
 
-void TThumbnail_form::SaveDockLayout(vcl::TIniFile& ini) {
-  // The three panels' places as one state of the dock area, per panel section.
-  const QString state = QString::fromLatin1(Dock_Area->saveState(1).toBase64());
+QString TThumbnail_form::DockLayoutFile() { return platform::ProgramFolder() + QStringLiteral("MVToolBar.ini"); }
+
+void TThumbnail_form::SaveDockLayout() {
+  // The three panels' places as one state of the dock area in [TN_Top]; each
+  // panel's visibility in its own section.
+  QList<std::pair<QString, vcl::TDockSection>> sections;
   for (QDockWidget* d : {Top_AdvDockPanel, Left_AdvDockPanel, Bottom_AdvDockPanel}) {
-    ini.WriteString(d->objectName(), QStringLiteral("Visible"), d->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
-    ini.WriteString(d->objectName(), QStringLiteral("Floating"), d->isFloating() ? QStringLiteral("1") : QStringLiteral("0"));
+    vcl::TDockSection s;
+    s.bars.append({d->objectName(), !d->isHidden()});
+    sections.append({d->objectName(), s});
   }
-  ini.WriteString(QStringLiteral("TN_Top"), QStringLiteral("Layout"), state);
-  ini.UpdateFile();
+  sections[0].second.layout = Dock_Area->saveState(1);
+  QString error;
+  if (!vcl::SaveDockSections(DockLayoutFile(), sections, &error))
+    qWarning("writing the browser's panel layout failed: %s", qPrintable(error));
 }
 
 void TThumbnail_form::LoadDockLayout() {
-  vcl::TIniFile ini(platform::ProgramFolder() + QStringLiteral("MVToolBar.ini"));
-  const QByteArray state = QByteArray::fromBase64(ini.ReadString(QStringLiteral("TN_Top"), QStringLiteral("Layout"), QString()).toLatin1());
-  if (!state.isEmpty()) Dock_Area->restoreState(state, 1);
+  const vcl::TIniFile ini(DockLayoutFile());
+  const vcl::TDockSection top = vcl::ReadDockSection(ini, Top_AdvDockPanel->objectName());
+  if (!top.layout.isEmpty()) Dock_Area->restoreState(top.layout, 1);
 }
 
 // ---- window events ------------------------------------------------------------------------

@@ -60,6 +60,8 @@ struct TBrowserTarget {
   // The program-wide "only pictures with EXIF data" flag ([Thumbnail] Exif).
   std::function<bool()> ExifOnly;
   std::function<void(bool)> SetExifOnly;
+  // Opens a window of the main window's dialog dispatcher ("Avicreator_Form").
+  std::function<void(const QString& key)> ShowForm;
 };
 
 class TThumbnail_form : public TDialogForm {
@@ -121,9 +123,11 @@ public:
   void Stop();             // the stop buttons
   void DeleteSelected();   // the delete button and menu item
   void DicomRename();      // renames extension-less DICOM files of the folder to name.DIC
-  // Writes its dock panels into the tool-bar layout file ([TN_Top], [TN_left], [TN_Bottom]).
-  void SaveDockLayout(vcl::TIniFile& ini);
+  // Its dock panels in the tool-bar layout file ([TN_Top], [TN_left],
+  // [TN_Bottom]); the other windows' sections stay as they are.
+  void SaveDockLayout();
   void LoadDockLayout();
+  static QString DockLayoutFile();
   bool picsel() const { return picsel_; }
   // Duplicate check: reduces the view to the pictures whose name (without
   // case), size in KB and picture size match another listed picture.

@@ -8,6 +8,15 @@
 
 namespace filters {
 
+// The buttons of most filter dialogs: OK "Anwenden", "Abbrechen", no Reset
+// (their sliders reset one by one on a right click).
+inline void UseApplyButtons(EffectDialog& d) {
+  d.Reset_AdvGlowButton->hide();
+  d.OK_AdvGlowButton->setText(QStringLiteral("Anwenden"));
+  d.OK_AdvGlowButton->SetTag(545);
+  d.Cancel_AdvGlowButton->SetTag(537);
+}
+
 inline TImageEnView* SetUpCopyDialog(EffectDialog& d, const QString& rule, int& countdown, effect::TCopySize size,
                                      int top, int left) {
   d.UsePreviewRule(rule);

@@ -37,11 +37,32 @@ struct TUSMValues {
   double Angle = 0;                      // degrees, with MotionBlur
   double DarkStrength = 100;             // percent
   double LightStrength = 100;            // percent
+  bool Plus = false;                     // the USM+ rule
+};
+
+// The values of one Gaussian-blur run of the blur dialog.
+struct TBlurValues {
+  int ColorSpace = 0;                        // 0 RGB, 1 CMY(K), 2 L(ab)
+  QString Channels = QStringLiteral("RGB");  // the dialog's channel string
+  double Radius = 1.0;                       // pixels
+};
+
+// The values of one smoothing run of the smoothing dialog.
+struct TSoftValues {
+  int ColorSpace = 0;                        // 0 RGB, 1 CMY(K), 2 (L)ab
+  QString Channels = QStringLiteral("BRG");  // the dialog's channel letters
+  int Threshold = 15;                        // levels
+  double Strength = 128;                     // share of the blurred copy, of 255
+  double Radius = 1.5;                       // pixels
 };
 
 struct TShellRoutines {
   // The unsharp-mask rule on a picture (the visible part or a whole copy).
   std::function<void(TIEBitmap&, const TUSMValues&)> UnsharpMask;
+  // The blur by colour space and channels, on a part or the whole layer.
+  std::function<void(TIEBitmap&, const TBlurValues&)> ChannelBlur;
+  // Smoothing where the picture is nearly smooth (inverse unsharp mask).
+  std::function<void(TIEBitmap&, const TSoftValues&)> Soften;
 };
 TShellRoutines& Shell();
 

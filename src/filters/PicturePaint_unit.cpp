@@ -3,16 +3,14 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "filters/FilterDialogs.h"
 #include "imagepack/IEBlur.h"
 
 TPicturePaint_Form::TPicturePaint_Form(QWidget* owner)
     : EffectDialog(owner, QStringLiteral("PicturePaint_Form"), QStringLiteral("PicturePaint")) {
   setWindowTitle(QStringLiteral("Grobe Malerei"));
   UsePreviewRule(QStringLiteral("PicturePaint"));
-  Reset_AdvGlowButton->hide();
-  OK_AdvGlowButton->setText(QStringLiteral("Anwenden"));
-  OK_AdvGlowButton->SetTag(545);
-  Cancel_AdvGlowButton->SetTag(537);
+  filters::UseApplyButtons(*this);
   SetPlaceDefaults(50, 100);
   AddPlaceRows();  // the stored order puts the place first
   QWidget* body = Body();

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include "filters/AngleDial.h"
+#include "filters/FilterControls.h"
 #include "filters/FilterShell.h"
 #include "forms/EffectDialog.h"
 
@@ -30,7 +31,7 @@ signals:
   void Stepped();
 };
 
-class TUSM_Form : public EffectDialog {
+class TUSM_Form : public EffectDialog, public filters::TChannelChoice {
   Q_OBJECT
 public:
   explicit TUSM_Form(QWidget* owner = nullptr);
@@ -73,24 +74,26 @@ public:
   vcl::TAdvOfficeCheckBox* Bewegungsunsch_AdvOfficeCheckBox = nullptr;
   vcl::TAdvTrackBar* MoBlurAngle_AdvTrackBar = nullptr;
   filters::TAngleDial* Image1 = nullptr;
-  vcl::TAdvGlowButton* FR_AdvGlowButton = nullptr;
-  QMenu* AdvPopupMenu1 = nullptr;
-  vcl::TMenuItem *RGB1 = nullptr, *CMYK1 = nullptr, *Lab1 = nullptr, *RGBLuminanz1 = nullptr;
-  vcl::TAdvGlowButton* Extended_AdvGlowButton = nullptr;
-  vcl::TAdvGroupBox *RGB_GroupBox = nullptr, *CMYK_GroupBox = nullptr, *Lab_GroupBox = nullptr;
-  vcl::TCheckBox *RGB_R_CheckBox = nullptr, *RGB_G_CheckBox = nullptr, *RGB_B_CheckBox = nullptr;
-  vcl::TCheckBox *CMYK_C_CheckBox = nullptr, *CMYK_M_CheckBox = nullptr, *CMYK_Y_CheckBox = nullptr,
-                 *CMYK_K_CheckBox = nullptr;
-  vcl::TCheckBox *Lab_L_CheckBox = nullptr, *Lab_a_CheckBox = nullptr, *Lab_b_CheckBox = nullptr;
+  vcl::TMenuItem* RGBLuminanz1 = nullptr;  // the fourth colour space
   TImageEnView* USM_ImageEnView = nullptr;
   vcl::TLabel* Label1 = nullptr;
   vcl::TCheckBox* Vorschau_CheckBox = nullptr;
 
+protected:
+  // The USM+ dialog: its names, radius from 0.2, "max. R = 250", no stored
+  // motion blur; it adds its own controls and rows, then calls FinishSetUp.
+  TUSM_Form(QWidget* owner, bool plus);
+  // Settings read, old keys taken over, the labels and the dial shown.
+  void FinishSetUp();
+  // A control under the others of the left column.
+  void AddControlRow(QWidget* w);
+  filters::TTrackLabels& TrackLabels() { return trackLabels_; }
+
 private:
-  vcl::TMenuItem* spaceItem(int index) const;
-  void showTrackValues();
   bool coupling_ = false;  // one control of a pair is following the other
-  std::vector<std::pair<vcl::TAdvTrackBar*, vcl::TLabel*>> trackLabels_;
+  filters::TTrackLabels trackLabels_;
+  QGridLayout* left_ = nullptr;
+  int row_ = 0;
 };
 
 // The countdown of the dialog's preview (outlives the dialog).

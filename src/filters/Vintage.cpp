@@ -21,6 +21,10 @@ void TVintage_Form::ComputeOn(TIEBitmap& picture) {
   filters::VintageLook(picture, Blur_AdvTrackBar->Position(), LayerDeckung_AdvTrackBar->Position());
 }
 
+void TVintage_Form::PressedLook(TIEBitmap& picture) {
+  filters::VintageLook(picture, 0, LayerDeckung_AdvTrackBar->Position());
+}
+
 void TVintage_Form::Setvintage(TImageEnProc& document) {
   TIELayerList* layers = document.Layers();
   if (!layers || layers->LayersCount() == 0) return;

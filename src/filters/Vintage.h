@@ -13,6 +13,8 @@ class TVintage_Form : public EffectDialog {
 public:
   explicit TVintage_Form(QWidget* owner = nullptr);
   void ComputeOn(TIEBitmap& picture) override;
+  // Held in the view: the look without the blur.
+  void PressedLook(TIEBitmap& picture) override;
   // The look on the document: every layer flattened into one, then vintage.
   void Setvintage(TImageEnProc& document);
 

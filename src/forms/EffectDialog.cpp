@@ -14,15 +14,18 @@
 #include "imagepack/view/TImageEnView.h"
 #include "vcl/Numbers.h"
 
+bool DialogRepeatApply = false;
+
 namespace effect {
 
 namespace {
 using V = TVariant;
 using F = TFire;
 using R = TRelease;
+using P = TViewPress;
 // clang-format off
 const std::vector<TPreviewRule> kRules = {
-  // name                 variant              arm  Timer1 Timer2  fires when               release            zoom resize
+  // name                 variant              arm  Timer1 Timer2  fires when               release            zoom resize scroll press         press arm
   {"",                    V::LivePreview,      2,   100,   0,      F::AtMostZeroAfter,      R::Recompute},
   {"Sepia",               V::LivePreview,      2,   100,   0,      F::BelowZeroAfter,       R::RecomputeWhenIdle},
   {"Contrast",            V::CopyPreview,      5,   200,   100,    F::AtMostOneBefore,      R::StartTimer2},
@@ -36,11 +39,19 @@ const std::vector<TPreviewRule> kRules = {
   {"HueRange",            V::ReducedPreview,   3,   50,    0,      F::AtMostZeroAfter,      R::Recompute},
   {"BlackAndWhite",       V::ParameterDialog,  0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
   {"USM",                 V::ViewportPreview,  3,   250,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   0},
+  {"Median",              V::ViewportPreview,  10,  50,    0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
+  {"Relief",              V::ViewportPreview,  6,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   5},
+  {"ReliefSharpen",       V::ViewportPreview,  6,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   5},
+  {"HochpassSharpen",     V::ViewportPreview,  6,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
+  {"Hochpass",            V::ViewportPreview,  6,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   2},
+  {"LocalKontrast",       V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"USMSoft",             V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   1},
+  {"SharpProc",           V::LivePreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"PicturePaint",        V::CopyPreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
-  {"NearestColor",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"NearestColor",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},
   {"PencilSketch",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
-  {"Vintage",             V::CopyPreview,      5,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
-  {"Bleach",              V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"Vintage",             V::CopyPreview,      5,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},
+  {"Bleach",              V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ReleaseArms,   1},
 };
 // clang-format on
 }  // namespace
@@ -109,14 +120,14 @@ void EffectDialog::Init() {
   TDialogForm::Init();
 }
 
-void EffectDialog::AddPlaceRows() {
+void EffectDialog::AddPlaceRows(const char* topKey, const char* leftKey) {
   if (placeAdded_) return;
   placeAdded_ = true;
   // A place never stored (or off the desktop's left or top) leaves the
   // dialog at its default, or where the system puts it.
   Settings().Add({
-      {"Form_Top", forms::TKeyType::Int, placeTop_, forms::WithinOrKept(0, INT_MAX), forms::FormTop(this)},
-      {"Form_Left", forms::TKeyType::Int, placeLeft_, forms::WithinOrKept(0, INT_MAX), forms::FormLeft(this)},
+      {topKey, forms::TKeyType::Int, placeTop_, forms::WithinOrKept(0, INT_MAX), forms::FormTop(this)},
+      {leftKey, forms::TKeyType::Int, placeLeft_, forms::WithinOrKept(0, INT_MAX), forms::FormLeft(this)},
   });
 }
 
@@ -413,6 +424,21 @@ const TIEBitmap* EffectDialog::ResultPicture(const QString& viewName) const {
 }
 
 bool EffectDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (view_ && watched == view_->viewport() && rule_.variant == TVariant::CopyPreview && !source_.IsEmpty() &&
+      rule_.press != effect::TViewPress::Nothing) {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::MouseButtonPress && rule_.press == effect::TViewPress::ShowsOriginal && !computing_) {
+      // Held, the view shows the copy without the effect; no recompute starts meanwhile.
+      mouseDown_ = true;
+      TIEBitmap shown = source_;
+      PressedLook(shown);
+      view_->LayerList()[0].SetBitmap(shown, true);
+      view_->Update();
+    } else if (t == QEvent::MouseButtonRelease) {
+      mouseDown_ = false;
+      ArmPreview(rule_.pressArm);
+    }
+  }
   if (view_ && watched == view_->viewport() && rule_.variant == TVariant::ViewportPreview && !source_.IsEmpty()) {
     const QEvent::Type t = e->type();
     const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||

@@ -14,7 +14,8 @@
 //  - the whole-copy previews (CopyPreview) hold the layer as it is, or
 //    resampled for the preview (CopySize: Lanczos3 to 640 pixels wide,
 //    linear to at most 1200 wide); the opener applies the same values at
-//    full size after OK;
+//    full size after OK; by their row, a press in the view shows the copy
+//    without the effect and the release re-arms the countdown;
 //  - the viewport preview shows its copy at 100 %, scrolled to where the
 //    document view is, and takes only scrolling: a press shows the picture
 //    without the effect, the release recomputes at the new place; no
@@ -64,6 +65,11 @@
 
 class TImageEnProc;
 
+// Set by the dispatcher while a dialog is activated without being shown (a
+// repeat with the stored settings) and from the modal result; cleared before
+// the result is applied. Activate handlers read it.
+extern bool DialogRepeatApply;
+
 namespace effect {
 
 enum class TVariant { LivePreview, CopyPreview, ViewportPreview, ReducedPreview, TextPreview, ParameterDialog };
@@ -93,6 +99,13 @@ enum class TRelease {
   Nothing,
 };
 
+// What a mouse press in a whole-copy preview's view does.
+enum class TViewPress {
+  Nothing,
+  ReleaseArms,    // releasing the button re-arms the countdown with pressArm
+  ShowsOriginal,  // the press shows the copy without the effect (PressedLook), the release re-arms with pressArm
+};
+
 // One dialog's preview: its variant and its countdown.
 struct TPreviewRule {
   const char* name;
@@ -106,6 +119,9 @@ struct TPreviewRule {
   // ViewportPreview: scrolling re-arms with this (-1: arm); 0: only the
   // mouse release recomputes. Without a zoomArm the view stays at 100 %.
   int scrollArm = -1;
+  // CopyPreview: the mouse in the dialog's view.
+  TViewPress press = TViewPress::Nothing;
+  int pressArm = 0;
 };
 // The dialogs of the editor, one row each; the first row is the default of a
 // dialog that picks none.
@@ -150,6 +166,9 @@ public:
   // (a repeat without showing the dialog) it prepares the result with the
   // stored settings.
   void FormActivate() override;
+  // CopyPreview with TViewPress::ShowsOriginal: what the view shows while a
+  // button is held on it, made from the copy (default: the copy as it is).
+  virtual void PressedLook(TIEBitmap& picture) { (void)picture; }
   // The picture of a named result view after OK (copy back); null when none.
   virtual const TIEBitmap* ResultPicture(const QString& viewName) const;
   // The dispatcher took the result of that view (a view may be emptied then).
@@ -215,15 +234,17 @@ public:
   effect::TCopySize CopySize = effect::TCopySize::AsItIs;
   // The picture the view's preview starts from (the copy of the layer).
   const TIEBitmap& PreviewSource() const { return source_; }
-  // ViewportPreview: the mouse is held on the view (the picture without the
-  // effect shows), or a recompute runs.
+  // ViewportPreview (and CopyPreview that shows the original on a press): the
+  // mouse is held on the view (the picture without the effect shows), or a
+  // recompute runs.
   bool MouseDownOnPreview() const { return mouseDown_; }
   bool Recomputing() const { return computing_; }
   // The label under the viewport preview that tells what a click shows.
   vcl::TLabel* AddOriginalHint();
   // The place rows (Form_Top, Form_Left) now, for a dialog whose stored
   // order puts them first; otherwise Init adds them after the dialog's own.
-  void AddPlaceRows();
+  // Their keys are "Form_Top" and "Form_Left" unless a dialog's file has others.
+  void AddPlaceRows(const char* topKey = "Form_Top", const char* leftKey = "Form_Left");
   // ViewportPreview: the picture part the view shows (picture coordinates).
   QRect VisiblePart() const;
 
@@ -263,7 +284,7 @@ private:
   int placeTop_ = -1, placeLeft_ = -1;
   bool busy_ = false;       // the hourglass shows
   bool computing_ = false;  // a recompute runs
-  bool mouseDown_ = false;  // a button is held on the viewport preview
+  bool mouseDown_ = false;  // a button is held on the preview showing the original
   bool resetting_ = false;  // Reset moves the sliders: one recompute after all of them
   TImageEnView* view_ = nullptr;
   TIEBitmap source_;        // what the view's preview starts from

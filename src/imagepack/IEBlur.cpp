@@ -299,32 +299,90 @@ void IEUnsharpMask(TIEBitmap& bmp, double radius, double amount, double threshol
   });
 }
 
+void IESharpen(TIEBitmap& bmp, int intensity, int neighbourhood) {
+  const int channels = channelsOf(bmp);
+  if (!channels || intensity == 0 || neighbourhood < 1) return;
+  TIEBitmap mean = bmp;
+  IEBoxBlurPlane(mean.Bits(), mean.Width(), mean.Height(), channels, size_t(mean.RowLen()), neighbourhood);
+  const int n = bmp.Width() * channels;
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* c = bmp.ScanLine(y);
+      const uint8_t* m = std::as_const(mean).ScanLine(y);
+      for (int i = 0; i < n; ++i) {
+        // Rounded half away from zero: a symmetric step in both directions.
+        const int d = (int(c[i]) - int(m[i])) * intensity;
+        const int move = d >= 0 ? (d + 5) / 10 : -((-d + 5) / 10);
+        c[i] = uint8_t(std::clamp(int(c[i]) + move, 0, 255));
+      }
+    }
+  });
+}
+
+namespace {
+
+// The running median of one channel of a sliding window: a histogram, the
+// median m and how many samples lie below it.
+struct TSlidingMedian {
+  int hist[256];
+  int m = 0, below = 0, half = 0;
+  void Reset(int count) {
+    std::fill(std::begin(hist), std::end(hist), 0);
+    m = 0;
+    below = 0;
+    half = count / 2;  // the median is the sample of rank count / 2
+  }
+  void Add(int v) {
+    ++hist[v];
+    if (v < m) ++below;
+  }
+  void Remove(int v) {
+    --hist[v];
+    if (v < m) --below;
+  }
+  int Median() {
+    // m is the value whose samples cover rank half: below <= half < below + hist[m].
+    while (below > half) below -= hist[--m];
+    while (below + hist[m] <= half) below += hist[m++];
+    return m;
+  }
+};
+
+}  // namespace
+
 void IEMedianFilter(TIEBitmap& bmp, const TIEMedianParams& p) {
   const int channels = channelsOf(bmp);
-  if (!channels || (p.WindowX <= 1 && p.WindowY <= 1)) return;
+  const bool edges = p.Operation == 2;
+  if (!channels || (!edges && p.WindowX <= 1 && p.WindowY <= 1)) return;
   const int wx = std::max(1, p.WindowX), wy = std::max(1, p.WindowY);
   const TIEBitmap src = bmp;
   const int w = bmp.Width(), h = bmp.Height();
   const int loX = (wx - 1) / 2, hiX = wx / 2, loY = (wy - 1) / 2, hiY = wy / 2;
+  const int offset = (p.Brightness - 50) * 255 / 100;
   ie::ParallelRows(bmp, h, [&](int y0, int y1) {
-    std::vector<uint8_t> v[3];
-    for (auto& c : v) c.reserve(size_t(wx) * size_t(wy));
+    TSlidingMedian med[3];
+    std::vector<const uint8_t*> rows(static_cast<size_t>(wy));
+    // One column of the window (picture column x, clamped) into or out of the histograms.
+    auto column = [&](int x, bool add) {
+      const size_t at = size_t(std::clamp(x, 0, w - 1)) * size_t(channels);
+      for (const uint8_t* row : rows)
+        for (int c = 0; c < channels; ++c) add ? med[c].Add(row[at + size_t(c)]) : med[c].Remove(row[at + size_t(c)]);
+    };
     for (int y = y0; y < y1; ++y) {
+      for (int j = -loY; j <= hiY; ++j) rows[size_t(j + loY)] = src.ScanLine(std::clamp(y + j, 0, h - 1));
+      for (int c = 0; c < channels; ++c) med[c].Reset(wx * wy);
+      for (int i = -loX; i <= hiX; ++i) column(i, true);
       uint8_t* out = bmp.ScanLine(y);
       for (int x = 0; x < w; ++x) {
-        for (int c = 0; c < channels; ++c) v[c].clear();
-        for (int j = -loY; j <= hiY; ++j) {
-          const uint8_t* row = src.ScanLine(std::clamp(y + j, 0, h - 1));
-          for (int i = -loX; i <= hiX; ++i) {
-            const uint8_t* q = row + size_t(std::clamp(x + i, 0, w - 1)) * channels;
-            for (int c = 0; c < channels; ++c) v[c].push_back(q[c]);
-          }
+        if (x > 0) {
+          column(x - 1 - loX, false);
+          column(x + hiX, true);
         }
-        uint8_t* o = out + size_t(x) * channels;
+        uint8_t* o = out + size_t(x) * size_t(channels);
         for (int c = 0; c < channels; ++c) {
-          auto mid = v[c].begin() + v[c].size() / 2;
-          std::nth_element(v[c].begin(), mid, v[c].end());
-          if (std::abs(int(o[c]) - int(*mid)) > p.Threshold) o[c] = *mid;
+          const int m = med[c].Median(), v = o[c];
+          if (edges) o[c] = uint8_t(std::clamp(std::abs(v - m) * p.Contrast / 50 + offset, 0, 255));
+          else if (std::abs(v - m) > p.Threshold) o[c] = uint8_t(m);
         }
       }
     }

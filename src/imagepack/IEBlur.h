@@ -53,12 +53,28 @@ void IEMotionBlur(TIEBitmap& bmp, double angle, int length);
 // <= 0 changes nothing.
 void IEUnsharpMask(TIEBitmap& bmp, double radius, double amount, double threshold);
 
+// The simple sharpen: each channel byte c moves away from the mean m of its
+// neighbourhood (three box passes of half-width `neighbourhood`, as
+// IEBoxBlurPlane blurs) by Round((c - m) x intensity / 10), clamped; the
+// usual intensity 10 doubles the difference. Intensity 0 or a neighbourhood
+// below 1 changes nothing.
+void IESharpen(TIEBitmap& bmp, int intensity, int neighbourhood);
+
 // Median over a windowX x windowY rectangle around each pixel, per channel,
-// the edges extended. A byte is replaced by the median only when it differs
-// from it by more than threshold, so that fine detail survives. A window of
-// one pixel changes nothing.
+// the edges extended (of an even count, the upper of the two middle values).
+// Operation 0 replaces a byte by the median only where it differs from it
+// by more than threshold, so that fine detail survives; a window of one
+// pixel changes nothing. Operation 2 extracts edges: each byte becomes
+// clamp(|byte - median| * contrast / 50 + (brightness - 50) * 255 / 100),
+// both divisions cut toward zero, so contrast 50 and brightness 50 give the
+// plain difference (0 on flat areas).
+// A histogram per channel slides along each row: a step adds one column of
+// the window and drops one, and the median moves from where it was, so the
+// cost per pixel grows with the window's height, not with its area.
 struct TIEMedianParams {
   int WindowX = 3, WindowY = 3;
   int Threshold = 0;
+  int Operation = 0;  // 0 median, 2 edge extraction
+  int Contrast = 50, Brightness = 50;
 };
 void IEMedianFilter(TIEBitmap& bmp, const TIEMedianParams& params);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imagepack/IEParallel.h"
+#include "imagepack/TIELayer.h"
 
 namespace {
 
@@ -284,4 +285,165 @@ TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& c) {
   const int dy = c.v == ievTop ? 0 : (c.v == ievCenter ? (nh - src.Height()) / 2 : nh - src.Height());
   out.CopyRect(src, src.Rect(), dx, dy);
   return out;
+}
+
+bool IECropLayersToFrame(TIELayerList& layers, const QRect& frame) {
+  if (frame.isEmpty() || frame.width() > 30000 || frame.height() > 30000) return false;
+  TIELayer& bg = layers[0];
+  const TIEBitmap& old = bg.Bitmap();
+  TIEBitmap out(frame.width(), frame.height());
+  out.Fill(TRGB{255, 255, 255});
+  out.FillAlpha(0);
+  const QRect from = frame.translated(-bg.PosX, -bg.PosY).intersected(QRect(0, 0, old.Width(), old.Height()));
+  if (!from.isEmpty()) {
+    out.CopyRect(old, from, from.x() - (frame.x() - bg.PosX), from.y() - (frame.y() - bg.PosY));
+    if (!old.HasAlphaChannel())
+      for (int y = 0; y < from.height(); ++y)
+        std::fill_n(out.AlphaScanLine(from.y() - (frame.y() - bg.PosY) + y) + (from.x() - (frame.x() - bg.PosX)),
+                    from.width(), uint8_t(255));
+  }
+  bg.SetBitmap(out, true);
+  bg.PosX = bg.PosY = 0;
+  for (int i = 1; i < layers.LayersCount(); ++i) {
+    layers[i].PosX -= frame.x();
+    layers[i].PosY -= frame.y();
+  }
+  return true;
+}
+
+namespace {
+
+// The projective map of the unit square onto a quadrilateral (corner order
+// as TIEQuad): x = (a u + b v + c) / w, y = (d u + e v + f) / w with
+// w = g u + h v + 1.
+struct Homography {
+  double a, b, c, d, e, f, g, h;
+};
+
+bool isConvexQuad(const TIEQuad& q) {
+  int sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    const QPointF e1 = q[(i + 1) % 4] - q[i], e2 = q[(i + 2) % 4] - q[(i + 1) % 4];
+    const double cross = e1.x() * e2.y() - e1.y() * e2.x();
+    if (std::fabs(cross) < 1e-9) return false;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign && s != sign) return false;
+    sign = s;
+  }
+  return true;
+}
+
+Homography squareToQuad(const TIEQuad& q) {
+  const double x0 = q[0].x(), y0 = q[0].y(), x1 = q[1].x(), y1 = q[1].y();
+  const double x2 = q[2].x(), y2 = q[2].y(), x3 = q[3].x(), y3 = q[3].y();
+  const double sx = x0 - x1 + x2 - x3, sy = y0 - y1 + y2 - y3;
+  Homography m{x1 - x0, x3 - x0, x0, y1 - y0, y3 - y0, y0, 0, 0};
+  if (std::fabs(sx) < 1e-12 && std::fabs(sy) < 1e-12) return m;  // a parallelogram: affine
+  const double dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
+  const double den = dx1 * dy2 - dx2 * dy1;
+  m.g = (sx * dy2 - dx2 * sy) / den;
+  m.h = (dx1 * sy - sx * dy1) / den;
+  m.a = x1 - x0 + m.g * x1;
+  m.b = x3 - x0 + m.h * x3;
+  m.d = y1 - y0 + m.g * y1;
+  m.e = y3 - y0 + m.h * y3;
+  return m;
+}
+
+// Catmull-Rom, the bicubic kernel of the resampler.
+inline double cubicWeight(double t) {
+  t = std::fabs(t);
+  if (t < 1) return (1.5 * t - 2.5) * t * t + 1;
+  if (t < 2) return ((-0.5 * t + 2.5) * t - 4) * t + 2;
+  return 0;
+}
+
+}  // namespace
+
+QSize IEQuadStraightSize(const TIEQuad& q) {
+  auto len = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+  const double w = std::max(len(q[0], q[1]), len(q[3], q[2])), h = std::max(len(q[0], q[3]), len(q[1], q[2]));
+  if (!isConvexQuad(q) || !(w >= 0.5) || !(h >= 0.5) || w > 30000 || h > 30000) return {};
+  return QSize(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
+}
+
+TIEBitmap IEStraightenQuad(const TIEBitmap& src0, const TIEQuad& quad, QPoint srcPos) {
+  const QSize size = IEQuadStraightSize(quad);
+  if (size.isEmpty()) return {};
+  TIEBitmap src = src0;
+  if (src.PixelFormat() != ie24RGB) src.ConvertTo(ie24RGB);
+  const int W = src.Width(), H = src.Height(), ow = size.width(), oh = size.height();
+  TIEBitmap out(ow, oh, ie24RGB);
+  out.EnsureAlphaChannel(0);
+  const Homography m = squareToQuad(quad);
+  const bool srcAlpha = src.HasAlphaChannel();
+  const TIEBitmap& s = std::as_const(src);
+  ie::ParallelRows(out, oh, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* o = reinterpret_cast<TRGB*>(out.ScanLine(y));
+      uint8_t* oa = out.AlphaScanLine(y);
+      const double v = (y + 0.5) / oh;
+      for (int x = 0; x < ow; ++x) {
+        const double u = (x + 0.5) / ow;
+        const double w = m.g * u + m.h * v + 1;
+        // Source sample position: pixel centres at integer + 0.5.
+        const double fx = (m.a * u + m.b * v + m.c) / w - srcPos.x() - 0.5;
+        const double fy = (m.d * u + m.e * v + m.f) / w - srcPos.y() - 0.5;
+        const int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+        if (ix < -2 || iy < -2 || ix > W || iy > H) {
+          o[x] = TRGB{255, 255, 255};
+          oa[x] = 0;
+          continue;
+        }
+        double wx[4], wy[4];
+        for (int k = 0; k < 4; ++k) {
+          wx[k] = cubicWeight(fx - (ix - 1 + k));
+          wy[k] = cubicWeight(fy - (iy - 1 + k));
+        }
+        // Premultiplied by alpha: taps outside the picture count as transparent.
+        double sb = 0, sg = 0, sr = 0, sa = 0;
+        for (int j = 0; j < 4; ++j) {
+          const int py = iy - 1 + j;
+          if (py < 0 || py >= H) continue;
+          const TRGB* row = s.PPixels_ie24RGB(0, py);
+          const uint8_t* ar = srcAlpha ? s.AlphaScanLine(py) : nullptr;
+          for (int k = 0; k < 4; ++k) {
+            const int px = ix - 1 + k;
+            if (px < 0 || px >= W) continue;
+            const double wt = wx[k] * wy[j] * (ar ? ar[px] / 255.0 : 1.0);
+            sb += wt * row[px].b;
+            sg += wt * row[px].g;
+            sr += wt * row[px].r;
+            sa += wt;
+          }
+        }
+        const double a = std::clamp(sa, 0.0, 1.0);
+        oa[x] = uint8_t(std::lround(a * 255));
+        if (sa <= 1e-6) {
+          o[x] = TRGB{255, 255, 255};
+          continue;
+        }
+        auto ch = [&](double c) { return uint8_t(std::clamp(std::lround(c / sa), 0L, 255L)); };
+        o[x] = TRGB{ch(sb), ch(sg), ch(sr)};
+      }
+    }
+  });
+  return out;
+}
+
+bool IECropLayersToQuad(TIELayerList& layers, const TIEQuad& quad) {
+  if (IEQuadStraightSize(quad).isEmpty()) return false;
+  const int left = int(std::floor(std::min({quad[0].x(), quad[1].x(), quad[2].x(), quad[3].x()})));
+  const int top = int(std::floor(std::min({quad[0].y(), quad[1].y(), quad[2].y(), quad[3].y()})));
+  for (int i = 0; i < layers.LayersCount(); ++i) {
+    TIELayer& l = layers[i];
+    if (i == 0 || l.IsImageLayer()) {
+      l.SetBitmap(IEStraightenQuad(l.Bitmap(), quad, QPoint(l.PosX, l.PosY)), true);
+      l.PosX = l.PosY = 0;
+    } else {
+      l.PosX -= left;
+      l.PosY -= top;
+    }
+  }
+  return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Geometry of a picture: rotation, flips, crops and canvas size.
 // Every routine keeps the alpha plane in step with the pixels.
+#include <QPointF>
 #include <QRect>
+#include <array>
 
 #include "imagepack/TIEBitmap.h"
 
@@ -37,3 +39,28 @@ struct TIECanvas {
 // the fill; growing adds margins, shrinking cuts. An empty canvas size gives
 // an empty picture.
 TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& canvas);
+
+class TIELayerList;
+// Crops a layered picture to frame (picture coordinates; it may reach beyond
+// the picture): the background becomes the frame's size and is transparent
+// where the frame lies outside the old picture; the other layers keep their
+// place on screen. False (nothing changed) for an empty frame or a side above
+// 30,000 pixels.
+bool IECropLayersToFrame(TIELayerList& layers, const QRect& frame);
+
+// A quadrilateral of a picture straightened to a rectangle: corners top-left,
+// top-right, bottom-right, bottom-left in picture coordinates (they may lie
+// outside it). The rectangle is as wide as the longer of the top and bottom
+// edges and as high as the longer of the left and right ones; each of its
+// pixels is sampled through the projective map of the rectangle onto the
+// quadrilateral with the bicubic kernel. Samples outside src are transparent,
+// so the result has an alpha plane. srcPos is where src lies in the picture
+// (a layer's position). Empty for a degenerate quadrilateral or a side above
+// 30,000 pixels.
+using TIEQuad = std::array<QPointF, 4>;
+QSize IEQuadStraightSize(const TIEQuad& quad);
+TIEBitmap IEStraightenQuad(const TIEBitmap& src, const TIEQuad& quad, QPoint srcPos = {});
+// The same crop on a layered picture: every image layer is straightened into
+// the new size at (0, 0); other layers move with the quadrilateral's corner.
+// False (nothing changed) when the quadrilateral is degenerate or too big.
+bool IECropLayersToQuad(TIELayerList& layers, const TIEQuad& quad);

@@ -322,6 +322,12 @@ bool TImageEnProc::MedianFilter(const TIEMedianParams& params) {
   return neighbourhoodOp(QStringLiteral("MedianFilter"), reach, [params](TIEBitmap& b) { IEMedianFilter(b, params); });
 }
 
+bool TImageEnProc::Sharpen(int intensity, int neighbourhood) {
+  const int reach = 3 * std::max(1, neighbourhood) + 1;
+  return neighbourhoodOp(QStringLiteral("Sharpen"), reach,
+                         [intensity, neighbourhood](TIEBitmap& b) { IESharpen(b, intensity, neighbourhood); });
+}
+
 bool TImageEnProc::Resample(int w, int h, TResampleFilter filter) {
   if (w <= 0 || h <= 0) return false;
   return geometry(QStringLiteral("Resample"), [&](const TIEBitmap& b) { return IEResample(b, w, h, filter); });

@@ -156,6 +156,8 @@ public:
   bool MotionBlur(double angle, int length);
   bool UnsharpMask(double radius, double amount, double threshold);
   bool MedianFilter(const TIEMedianParams& params);
+  // IESharpen inside the selection.
+  bool Sharpen(int intensity, int neighbourhood);
   // Painterly filters of IEArtistic.h, inside the selection.
   bool SymmetricNearestNeighbour(int radius);
   bool PencilSketch(const TIEPencilSketchParams& params);

@@ -284,9 +284,11 @@ bool TLayer_Option_Form::addLayerFromSource(QObject* sender, TImageEnView* c, co
     copy.PosX = copy.PosY = 0;
     layers.LayersAdd(copy);
     layers.CurrentLayer().Operation = NewLayerOperation;
+    // Switching the copy commands off refreshes the palette, which shows the copied layer's
+    // opacity on the bar: the duplicate's own opacity goes there after it.
+    if (Hooks().CopyCommands) Hooks().CopyCommands(false);
     const QSignalBlocker quiet(LayerDeckung_AdvTrackBar);
     LayerDeckung_AdvTrackBar->SetPosition(DuplicateOpacity);
-    if (Hooks().CopyCommands) Hooks().CopyCommands(false);
     named();
     return true;
   }

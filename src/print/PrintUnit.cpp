@@ -17,4 +17,4 @@ void TPrint_form::blattanpassen() {
   PpMMx = PpMMy = float(DPI / 25.4);
 }
 
-void TPrint_form::SaveDockLayout(vcl::TIniFile&) {}
+void TPrint_form::SaveDockLayout() {}

@@ -5,7 +5,6 @@
 #include "layers/NewPicture_Unit.h"
 
 class TImageEnView;
-namespace vcl { class TIniFile; }
 
 // The printer metrics (DPI, PpMMx, PpMMy) are the ones the new-picture dialog reads and completes.
 class TPrint_form : public QWidget, public TPrinterMetrics {
@@ -13,7 +12,9 @@ class TPrint_form : public QWidget, public TPrinterMetrics {
 public:
   explicit TPrint_form(QWidget* parent = nullptr);
   void blattanpassen();
-  void SaveDockLayout(vcl::TIniFile& ini);  // its top dock panel, [Pr_Top]
+  // Its top dock panel in the tool-bar layout file, [Pr_Top] (through
+  // vcl::SaveDockSections once the preview has tool bars of its own).
+  void SaveDockLayout();
   TImageEnView* ImageEnView3 = nullptr;  // the picture to print; comes with the picture views
 };
 

@@ -1,4 +1,4 @@
-// The desktop recorder's engine: the tick rules, the ffmpeg writer and the reader.
+// The desktop recorder's engine: the tick rules and the ffmpeg writer.
 #include "video/DesktopRecorder.h"
 
 #include <QDir>
@@ -7,9 +7,6 @@
 #include <QUuid>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -87,17 +84,19 @@ TFfmpegAviSink::~TFfmpegAviSink() {
     QString ignored;
     Close(&ignored);
   }
+  sws_freeContext(toI420_);
 }
 
 QStringList TFfmpegAviSink::Arguments(QSize size, const QString& output) {
-  // The input is fully described, so nothing is probed (frames would wait in
-  // the pipe), and every frame is flushed to the file at once (a child that
-  // dies leaves what it was given).
+  // The frames come as I420 already (converted here, see Write), so the
+  // child only stores them. The input is fully described, so nothing is
+  // probed (frames would wait in the pipe), and every frame is flushed to the
+  // file at once (a child that dies leaves what it was given).
   return {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
           QStringLiteral("-y"),           QStringLiteral("-probesize"), QStringLiteral("32"),
           QStringLiteral("-analyzeduration"), QStringLiteral("0"),
           QStringLiteral("-f"),           QStringLiteral("rawvideo"),
-          QStringLiteral("-pix_fmt"),     QStringLiteral("bgra"),      QStringLiteral("-s"),
+          QStringLiteral("-pix_fmt"),     QStringLiteral("yuv420p"),   QStringLiteral("-s"),
           QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
           QStringLiteral("-r"),           QStringLiteral("1"),         QStringLiteral("-i"),
           QStringLiteral("pipe:0"),       QStringLiteral("-c:v"),      QStringLiteral("rawvideo"),
@@ -118,6 +117,15 @@ bool TFfmpegAviSink::Open(const QString& file, QSize size, QString* error) {
   }
   target_ = file;
   size_ = size;
+  // One converter and one frame buffer for the whole recording.
+  sws_freeContext(toI420_);
+  toI420_ = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGR0, size.width(), size.height(),
+                           AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  i420_.resize(qsizetype(size.width()) * size.height() * 3 / 2);
+  if (!toI420_ || i420_.size() != qsizetype(size.width()) * size.height() * 3 / 2) {
+    *error = QStringLiteral("out of memory");
+    return false;
+  }
   part_ = QDir(temp_).filePath(QStringLiteral("recording-%1.avi").arg(QUuid::createUuid().toString(QUuid::Id128)));
   child_ = std::make_unique<QProcess>();
   child_->setProcessChannelMode(QProcess::SeparateChannels);
@@ -139,17 +147,26 @@ bool TFfmpegAviSink::Write(const QImage& frame, QString* error) {
     }
     return false;
   }
+  if (frame.size() != size_) {
+    *error = QStringLiteral("the frame size changed");
+    return false;
+  }
   const QImage bgra = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
                           ? frame
                           : frame.convertToFormat(QImage::Format_RGB32);
-  // Little-endian RGB32 lies in memory as B, G, R, A: the child's "bgra".
-  const qsizetype row = qsizetype(size_.width()) * 4;
-  for (int y = 0; y < bgra.height(); ++y) {
-    const char* line = reinterpret_cast<const char*>(bgra.constScanLine(y));
-    if (child_->write(line, row) != row) {
-      *error = QStringLiteral("ffmpeg takes no more frames (%1)").arg(child_->errorString());
-      return false;
-    }
+  // Little-endian RGB32 lies in memory as B, G, R, A. The conversion to I420
+  // runs here, vectorised by swscale, rather than in the child: the pipe then
+  // carries 1.5 bytes a pixel instead of 4, and one write hands over a frame.
+  const int w = size_.width(), h = size_.height();
+  auto* y = reinterpret_cast<uint8_t*>(i420_.data());  // i420_ is not shared: the child's buffer is drained below
+  uint8_t* planes[4] = {y, y + qsizetype(w) * h, y + qsizetype(w) * h * 5 / 4, nullptr};
+  int strides[4] = {w, w / 2, w / 2, 0};
+  const uint8_t* src[4] = {bgra.constBits(), nullptr, nullptr, nullptr};
+  const int srcStride[4] = {int(bgra.bytesPerLine()), 0, 0, 0};
+  sws_scale(toI420_, src, srcStride, 0, h, planes, strides);
+  if (child_->write(i420_) != i420_.size()) {
+    *error = QStringLiteral("ffmpeg takes no more frames (%1)").arg(child_->errorString());
+    return false;
   }
   // Keep the pipe short: a child that stops reading shows here, not at the end.
   while (child_->bytesToWrite() > 0 && child_->state() == QProcess::Running) child_->waitForBytesWritten(1000);
@@ -195,116 +212,6 @@ bool TFfmpegAviSink::Close(QString* error) {
   const bool ok = settle(&moved);
   *error = moved;
   return ok;
-}
-
-// ---- reading --------------------------------------------------------------------------------
-
-namespace {
-
-constexpr int kMaxSide = 16384;
-
-struct TDecoder {
-  AVFormatContext* fmt = nullptr;
-  AVCodecContext* codec = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-  SwsContext* sws = nullptr;
-  int stream = -1;
-  ~TDecoder() {
-    sws_freeContext(sws);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
-    avformat_close_input(&fmt);
-  }
-  QString Open(const QString& file) {
-    if (!QFileInfo(file).isFile()) return QStringLiteral("%1: no such file").arg(file);
-    av_log_set_level(AV_LOG_ERROR);  // what goes wrong is told through the error text
-    if (avformat_open_input(&fmt, QFile::encodeName(file).constData(), nullptr, nullptr) < 0)
-      return QStringLiteral("%1: not a video file").arg(file);
-    if (avformat_find_stream_info(fmt, nullptr) < 0) return QStringLiteral("%1: unreadable").arg(file);
-    const AVCodec* dec = nullptr;
-    stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
-    if (stream < 0 || !dec) return QStringLiteral("%1: no video in it").arg(file);
-    codec = avcodec_alloc_context3(dec);
-    if (!codec || avcodec_parameters_to_context(codec, fmt->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(codec, dec, nullptr) < 0)
-      return QStringLiteral("%1: the video cannot be decoded").arg(file);
-    frame = av_frame_alloc();
-    packet = av_packet_alloc();
-    return frame && packet ? QString() : QStringLiteral("out of memory");
-  }
-  // The next decoded frame as RGB32 scaled to fit; null at the end.
-  QImage Next(QSize fit, QString* error, bool* end) {
-    for (;;) {
-      const int got = avcodec_receive_frame(codec, frame);
-      if (got == 0) return convert(fit, error);
-      if (got == AVERROR_EOF) {
-        *end = true;
-        return QImage();
-      }
-      if (got != AVERROR(EAGAIN)) {
-        *end = true;
-        return QImage();
-      }
-      const int read = av_read_frame(fmt, packet);
-      if (read < 0) {
-        avcodec_send_packet(codec, nullptr);  // drain what is left
-        continue;
-      }
-      if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-      av_packet_unref(packet);
-    }
-  }
-  QImage convert(QSize fit, QString* error) {
-    const int w = frame->width, h = frame->height;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-      *error = QStringLiteral("a frame of %1 x %2 pixels is refused").arg(w).arg(h);
-      return QImage();
-    }
-    QSize out(w, h);
-    if (fit.isValid() && (w > fit.width() || h > fit.height())) out = QSize(w, h).scaled(fit, Qt::KeepAspectRatio);
-    out = out.expandedTo(QSize(1, 1));
-    sws = sws_getCachedContext(sws, w, h, AVPixelFormat(frame->format), out.width(), out.height(), AV_PIX_FMT_BGRA,
-                               SWS_BILINEAR, nullptr, nullptr, nullptr);
-    QImage img(out, QImage::Format_RGB32);
-    if (!sws || img.isNull()) {
-      *error = QStringLiteral("out of memory");
-      return QImage();
-    }
-    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
-    int stride[4] = {int(img.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws, frame->data, frame->linesize, 0, h, dst, stride);
-    return img;
-  }
-};
-
-}  // namespace
-
-TAviFrames ReadVideoFrames(const QString& file, QSize fit, int maxFrames) {
-  TAviFrames r;
-  TDecoder d;
-  r.error = d.Open(file);
-  if (!r.error.isEmpty()) return r;
-  bool end = false;
-  while (!end && r.frames.size() < maxFrames) {
-    QImage img = d.Next(fit, &r.error, &end);
-    if (!r.error.isEmpty()) break;
-    if (!img.isNull()) r.frames << img;
-  }
-  return r;
-}
-
-QImage ReadVideoFrame(const QString& file, int index, QString* error) {
-  TDecoder d;
-  QString why = d.Open(file);
-  bool end = false;
-  for (int i = 0; why.isEmpty() && !end; ++i) {
-    QImage img = d.Next(QSize(), &why, &end);
-    if (i == index && !img.isNull()) return img;
-  }
-  if (error) *error = why.isEmpty() ? QStringLiteral("%1: there is no frame %2").arg(file).arg(index + 1) : why;
-  return QImage();
 }
 
 }  // namespace recorder

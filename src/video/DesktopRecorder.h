@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+struct SwsContext;  // libswscale's converter
+
 namespace recorder {
 
 constexpr int kMinInterval = 500, kMaxInterval = 10000, kIntervalStep = 250, kDefaultInterval = 1500;
@@ -23,7 +25,8 @@ constexpr int kClickPollAtStart = 200;  // click mode's tick when the window ope
 int ClampInterval(int ms);
 
 // The whole screen as 32-bit BGRA (QImage::Format_RGB32/ARGB32), with the
-// mouse cursor drawn in when asked; null with the reason on failure.
+// mouse cursor drawn in when asked; null with the reason on failure. The
+// frame may share the source's memory until the next Grab: copy it to keep it.
 class IScreenSource {
 public:
   virtual ~IScreenSource() = default;
@@ -77,7 +80,7 @@ private:
 
 // ---- the desktop's own seams --------------------------------------------------------
 
-// The AVI through one ffmpeg child fed raw BGRA on its standard input. The
+// The AVI through one ffmpeg child fed raw I420 frames on its standard input. The
 // file grows in a temporary file beside the program's data and replaces the
 // target at the end (also after a failure, so the frames written stay readable).
 class TFfmpegAviSink : public IAviSink {
@@ -96,6 +99,9 @@ private:
   QString temp_, target_, part_;
   QSize size_;
   std::unique_ptr<QProcess> child_;
+  SwsContext* toI420_ = nullptr;  // BGRA -> I420 for the frame size
+  QByteArray i420_;                      // one frame's planes, reused
+
 };
 
 // X11: the screens through Qt, the cursor from XFixes; buttons and Esc polled

@@ -41,6 +41,14 @@ void addFace(std::vector<TLookProperty>& out, const char* const keys[6], TButton
   out.push_back(choice(keys[5], f.MirrorDirection, gradientKinds()));
 }
 
+// Keys "<band>Color", "<band>ColorTo", "<band>Border", "<band>Direction".
+void addBand(std::vector<TLookProperty>& out, const char* const keys[4], TMenuBand& b) {
+  out.push_back(colour(keys[0], b.Color));
+  out.push_back(colour(keys[1], b.ColorTo));
+  out.push_back(colour(keys[2], b.Border));
+  out.push_back(choice(keys[3], b.Direction, directions()));
+}
+
 void addFont(std::vector<TLookProperty>& out, const char* const keys[7], TMenuFont& f) {
   out.push_back({keys[0], TLookProperty::FontName, 0, 0, {}, nullptr, nullptr, nullptr, &f.Name});
   out.push_back(number(keys[1], f.Size, 6, 72));
@@ -145,15 +153,15 @@ std::vector<TLookProperty> MenuProperties(TMenuLook& l) {
                                       "MenuFontUnderline", "MenuFontColor", "UseSystemFont"};
   static const char* const sub[7] = {"SubMenuFontName", "SubMenuFontSize", "SubMenuFontBold", "SubMenuFontItalic",
                                      "SubMenuFontUnderline", "SubMenuFontColor", "UseSubMenSysFont"};
+  static const char* const over[4] = {"MenuOverColor", "MenuOverColorTo", "MenuOverBorder", "MenuOverDirection"};
+  static const char* const check[4] = {"CheckColor", "CheckColorTo", "CheckBorder", "CheckDirection"};
+  static const char* const radio[4] = {"RadioColor", "RadioColorTo", "RadioBorder", "RadioDirection"};
   std::vector<TLookProperty> out;
   out.push_back(colour("MenuColor", l.MenuColor));
   out.push_back(colour("MenuColorTo", l.MenuColorTo));
   out.push_back(choice("MenuDirection", l.MenuDirection, directions()));
   addFont(out, root, l.RootFont);
-  out.push_back(colour("MenuOverColor", l.MenuOverColor));
-  out.push_back(colour("MenuOverColorTo", l.MenuOverColorTo));
-  out.push_back(colour("MenuOverBorder", l.MenuOverBorder));
-  out.push_back(choice("MenuOverDirection", l.MenuOverDirection, directions()));
+  addBand(out, over, l.MenuOver);
   out.push_back(colour("MirrorOverColor", l.MirrorOverColor));
   out.push_back(colour("MirrorOverColorTo", l.MirrorOverColorTo));
   out.push_back(colour("OverFontColor", l.OverFontColor));
@@ -161,49 +169,50 @@ std::vector<TLookProperty> MenuProperties(TMenuLook& l) {
   out.push_back(colour("SubMenuColorTo", l.SubMenuColorTo));
   out.push_back(choice("SubMenuDirection", l.SubMenuDirection, directions()));
   addFont(out, sub, l.SubMenuFont);
-  out.push_back(colour("CheckColor", l.CheckColor));
-  out.push_back(colour("CheckColorTo", l.CheckColorTo));
-  out.push_back(colour("CheckBorder", l.CheckBorder));
-  out.push_back(choice("CheckDirection", l.CheckDirection, directions()));
-  out.push_back(colour("RadioColor", l.RadioColor));
-  out.push_back(colour("RadioColorTo", l.RadioColorTo));
-  out.push_back(colour("RadioBorder", l.RadioBorder));
-  out.push_back(choice("RadioDirection", l.RadioDirection, directions()));
+  addBand(out, check, l.Check);
+  addBand(out, radio, l.Radio);
   out.push_back(colour("IconBarColor", l.IconBarColor));
   out.push_back(colour("IconBarColorTo", l.IconBarColorTo));
   out.push_back(choice("IconBarDirection", l.IconBarDirection, directions()));
   return out;
 }
 
-QString ToolbarFile(const QString& path) {
+namespace {
+QString withSuffix(const QString& path, const char* suffix) {
   const QFileInfo fi(path);
-  return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".sty");
+  return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1String(suffix);
 }
-QString MenuFile(const QString& path) {
-  const QFileInfo fi(path);
-  return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".mty");
+
+// Both halves are written and read through their property tables, so one
+// routine each serves the tool-bar and the menu look.
+template <class Look, class Table>
+bool saveLook(const QString& file, const Look& look, Table table, QString* error) {
+  Look copy = look;
+  return save(file, table(copy), error);
 }
+template <class Look, class Table>
+bool loadLook(const QString& file, Look& look, Table table, QStringList* rejected) {
+  Look read;
+  if (!load(file, table(read), rejected)) return false;
+  look = read;
+  return true;
+}
+}  // namespace
+
+QString ToolbarFile(const QString& path) { return withSuffix(path, ".sty"); }
+QString MenuFile(const QString& path) { return withSuffix(path, ".mty"); }
 
 bool SaveToolbarLook(const QString& file, const TToolbarLook& look, QString* error) {
-  TToolbarLook copy = look;
-  return save(file, ToolbarProperties(copy), error);
+  return saveLook(file, look, ToolbarProperties, error);
 }
 bool SaveMenuLook(const QString& file, const TMenuLook& look, QString* error) {
-  TMenuLook copy = look;
-  return save(file, MenuProperties(copy), error);
+  return saveLook(file, look, MenuProperties, error);
 }
-
 bool LoadToolbarLook(const QString& file, TToolbarLook& look, QStringList* rejected) {
-  TToolbarLook read;
-  if (!load(file, ToolbarProperties(read), rejected)) return false;
-  look = read;
-  return true;
+  return loadLook(file, look, ToolbarProperties, rejected);
 }
 bool LoadMenuLook(const QString& file, TMenuLook& look, QStringList* rejected) {
-  TMenuLook read;
-  if (!load(file, MenuProperties(read), rejected)) return false;
-  look = read;
-  return true;
+  return loadLook(file, look, MenuProperties, rejected);
 }
 
 }  // namespace looks
@@ -262,9 +271,9 @@ QString MenuStyleSheet(const TMenuLook& l) {
              "QMenu::item:selected { background: %3; color: %5; }\n"
              "QMenu::indicator:checked { background: %8; border: 1px solid %9; }\n")
       .arg(gradient(l.MenuColor, l.MenuColorTo, l.MenuDirection, false), fontCss(l.RootFont),
-           gradient(l.MenuOverColor, l.MenuOverColorTo, l.MenuOverDirection, false), css(l.MenuOverBorder),
+           gradient(l.MenuOver.Color, l.MenuOver.ColorTo, l.MenuOver.Direction, false), css(l.MenuOver.Border),
            css(l.OverFontColor), gradient(l.SubMenuColor, l.SubMenuColorTo, l.SubMenuDirection, false),
-           fontCss(l.SubMenuFont), css(l.CheckColor), css(l.CheckBorder));
+           fontCss(l.SubMenuFont), css(l.Check.Color), css(l.Check.Border));
 }
 
 }  // namespace looks

@@ -56,20 +56,25 @@ struct TMenuFont {
   bool operator==(const TMenuFont&) const = default;
 };
 
+// A highlighted band of the menus (hover, check mark, radio mark): two
+// gradient colours, a border and the gradient's direction.
+struct TMenuBand {
+  vcl::TColor Color, ColorTo, Border;
+  int Direction = dirVertical;
+  bool operator==(const TMenuBand&) const = default;
+};
+
 struct TMenuLook {
   vcl::TColor MenuColor = 0xF0F0F0, MenuColorTo = 0xE0E0E0;
   int MenuDirection = dirVertical;
   TMenuFont RootFont;
-  vcl::TColor MenuOverColor = 0xCCF4FF, MenuOverColorTo = 0x91E1FF, MenuOverBorder = 0x3C8CC8;
-  int MenuOverDirection = dirVertical;
+  TMenuBand MenuOver{0xCCF4FF, 0x91E1FF, 0x3C8CC8};
   vcl::TColor MirrorOverColor = 0x91E1FF, MirrorOverColorTo = 0xCCF4FF, OverFontColor = 0x000000;
   vcl::TColor SubMenuColor = 0xFAFAFA, SubMenuColorTo = 0xFAFAFA;
   int SubMenuDirection = dirVertical;
   TMenuFont SubMenuFont;
-  vcl::TColor CheckColor = 0x91E1FF, CheckColorTo = 0x63C8FF, CheckBorder = 0x3C8CC8;
-  int CheckDirection = dirVertical;
-  vcl::TColor RadioColor = 0x91E1FF, RadioColorTo = 0x63C8FF, RadioBorder = 0x3C8CC8;
-  int RadioDirection = dirVertical;
+  TMenuBand Check{0x91E1FF, 0x63C8FF, 0x3C8CC8};
+  TMenuBand Radio{0x91E1FF, 0x63C8FF, 0x3C8CC8};
   vcl::TColor IconBarColor = 0xF0F0F0, IconBarColorTo = 0xE0E0E0;
   int IconBarDirection = dirHorizontal;
   bool operator==(const TMenuLook&) const = default;

@@ -226,13 +226,20 @@ TEST_F(CommandTable, ToolBarIconsTakeTheSetsSizeAndColour) {
   auto* save = form->findChild<QToolButton*>("Save_AdvGlowButton");
   auto* undo = form->findChild<QToolButton*>("Undo_AdvGlowButton");
   ASSERT_TRUE(save && undo);
-  struct Case { bool big, veryBig, colour; int px; };
-  for (const Case& c : {Case{false, false, false, 16}, Case{true, false, true, 24}, Case{true, true, false, 32}}) {
+  auto* move = form->findChild<QToolButton*>("Move_AdvGlowButton");
+  ASSERT_NE(move, nullptr);
+  // Both big sets set: the very big one wins.
+  struct Case { bool big, veryBig, colour; int px, pitch, minHeight, containerH; };
+  for (const Case& c : {Case{false, false, false, 16, 22, 710, 390}, Case{true, false, true, 24, 26, 730, 430},
+                        Case{true, true, false, 32, 30, 750, 500}}) {
     SCOPED_TRACE(c.px);
     BigIcons = c.big;
     VeryBigIcons = c.veryBig;
     ColorIcons = c.colour;
     form->BigIcons_AdvToolBarButtonClick();
+    EXPECT_EQ(form->minimumHeight(), c.minHeight);
+    EXPECT_EQ(form->Werkzeug_Container->minimumHeight(), c.containerH);
+    EXPECT_EQ(move->height() + 1, c.pitch);
     for (QToolButton* b : {save, undo}) {
       ASSERT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
       EXPECT_EQ(b->iconSize(), QSize(c.px, c.px));

@@ -36,24 +36,8 @@ public:
   TMDIChild* savedDoc = nullptr;
 };
 
-class DocumentWindow : public mvtest::ShellTest {
+class DocumentWindow : public mvtest::MainWindowTest<TestForm> {
 protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    browser = std::make_unique<TThumbnail_form>();
-    Thumbnail_form = browser.get();
-    form = std::make_unique<TestForm>();
-    form->show();
-  }
-  void TearDown() override {
-    if (form)
-      for (TMDIChild* c : form->MDIChildren()) c->Changed = c->pdfsave = false;
-    form.reset();
-    Thumbnail_form = nullptr;
-    browser.reset();
-    ShellTest::TearDown();
-  }
-  std::unique_ptr<TThumbnail_form> browser;
   TMDIChild* NewDoc(const QString& caption, int w = 100, int h = 80) {
     auto* c = new TMDIChild();
     c->SetCaption(caption);
@@ -74,7 +58,6 @@ protected:
     return a;
   }
   QString Panel(int i) const { return form->StatusBar1->PanelText(i); }
-  std::unique_ptr<TestForm> form;
 };
 
 TEST_F(DocumentWindow, CloseQuestionTable) {

@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QToolBar>
 
 #include "MainWindowTestSupport.h"
+#include "vcl/IniFiles.h"
 #include "vcl/Themes.h"
 #include "views/Customizer_Unit.h"
 
@@ -84,15 +87,23 @@ TEST_F(Looks, TheViewMenuOpensTheCustomiserOnlyWithThePlainStyle) {
   EXPECT_FALSE(f->Customize_Toolbarstyle->isEnabled());
 }
 
+// The buttons the option menu hid come back hidden at the next start, and
+// the browser's and print preview's sections survive the main window's save.
 TEST_F(Looks, ClosingStoresTheLayoutOnlyAfterTheOptionMenuWasUsed) {
   WriteIni("[Ver]\nVersion=7.09.00\n");
   const QString layout = ProgramDir() + "MVToolBar.ini";
+  QString hiddenName;
   {
     auto f = std::make_unique<TForm1>();
     f->show();
     FirstActivationDone = true;
     EXPECT_TRUE(f->FormCloseQuery());
     EXPECT_FALSE(QFileInfo::exists(layout));
+    {
+      vcl::TIniFile others(layout);
+      others.WriteString("TN_Top", "Layout", "AAAA");
+      others.WriteString("Pr_Top", "Layout", "BBBB");
+    }
     // "Add or Remove Buttons": hiding a button of the file bar marks the menu as used.
     const QList<QAction*> items = f->ToolbarOptionActions(f->Datei_AdvToolBar);
     ASSERT_FALSE(items.isEmpty());
@@ -101,10 +112,53 @@ TEST_F(Looks, ClosingStoresTheLayoutOnlyAfterTheOptionMenuWasUsed) {
       if (!a->isSeparator() && !firstButton) firstButton = a;
     items.first()->setChecked(false);
     EXPECT_FALSE(firstButton->isVisible());
+    hiddenName = f->Datei_AdvToolBar->widgetForAction(firstButton)->objectName();
     EXPECT_TRUE(f->FormCloseQuery());
     EXPECT_TRUE(QFileInfo::exists(layout));
     qDeleteAll(items);
   }
+  const vcl::TIniFile ini(layout);
+  EXPECT_EQ(ini.ReadString("Top", "Datei_AdvToolBar.Hidden", ""), hiddenName);
+  EXPECT_EQ(ini.ReadString("TN_Top", "Layout", ""), "AAAA");
+  EXPECT_EQ(ini.ReadString("Pr_Top", "Layout", ""), "BBBB");
+
+  auto g = std::make_unique<TForm1>();
+  g->show();
+  g->Load_AdvToolBars();
+  int hidden = 0;
+  for (QAction* a : g->Datei_AdvToolBar->actions()) {
+    if (a->isSeparator()) continue;
+    const bool wasHidden = g->Datei_AdvToolBar->widgetForAction(a)->objectName() == hiddenName;
+    EXPECT_EQ(a->isVisible(), !wasHidden);
+    hidden += wasHidden;
+  }
+  EXPECT_EQ(hidden, 1);
+}
+
+// Each look of the View menu draws the tool bars and menus in its own
+// colours; a visual style takes that drawing over.
+TEST_F(Looks, EveryLookDrawsTheToolBarsItsOwnWay) {
+  auto f = std::make_unique<TForm1>();
+  StyleName = "Windows";
+  QSet<QString> sheets;
+  for (vcl::TMenuItem* item : f->Style2Items) {
+    if (item->ImageIndex == 8) continue;
+    SCOPED_TRACE(item->text().toStdString());
+    f->Style_MenuItemClick(item);
+    const QString sheet = f->Datei_AdvToolBar->styleSheet();
+    EXPECT_TRUE(sheet.contains(vcl::ToQColor(app::ToolBarLookColours(item->ImageIndex).hot).name()));
+    EXPECT_EQ(f->Zoom_AdvToolBar->styleSheet(), sheet);
+    EXPECT_FALSE(f->menuBar()->styleSheet().isEmpty());
+    sheets.insert(sheet);
+  }
+  EXPECT_EQ(sheets.size(), f->Style2Items.size() - 1);
+  vcl::TMenuItem* glow = nullptr;
+  for (auto* a : f->StyleItems)
+    if (a->text() == "Glow") glow = a;
+  ASSERT_NE(glow, nullptr);
+  f->Carbon1Click(glow);
+  EXPECT_TRUE(f->Datei_AdvToolBar->styleSheet().isEmpty());
+  EXPECT_TRUE(f->menuBar()->styleSheet().isEmpty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "app/ActionLayerWindowTest.h"
+#include "filters/FilterCommandTest.h"
 #include "filters/Bleach_Bypass.h"
 #include "filters/Nearest_Color.h"
 #include "filters/PaintingEffects.h"
@@ -172,7 +172,7 @@ TEST(FilmLooks, VintageWithoutOpacityIsThePictureScreenedOverItself) {
 
 namespace {
 
-class PaintingCommands : public mvtest::WindowTest {
+class PaintingCommands : public mvtest::FilterCommandTest {
 protected:
   TMDIChild* Picture(int w = 48, int h = 32) {
     TMDIChild* c = NewDoc(w, h);
@@ -183,20 +183,7 @@ protected:
   // Runs a command; `during` drives its real dialog, which then ends with answer.
   template <class D>
   void Run(void (TForm1::*command)(QObject*), int answer, const std::function<void(D&)>& during = {}) {
-    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
-      auto* d = dynamic_cast<D*>(rq.dialog);
-      EXPECT_NE(d, nullptr);
-      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
-      d->show();
-      mvtest::ProcessEvents(0);
-      if constexpr (std::is_base_of_v<EffectDialog, D>)
-        for (int i = 0; i < 20 && d->Timer1->Enabled(); ++i) d->Timer1->Fire();
-      if (during) during(*d);
-      if (answer == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
-      else QTest::keyClick(d, Qt::Key_Escape);
-      return vcl::TDialogAnswer{answer};
-    });
-    (form.get()->*command)(nullptr);
+    FilterCommandTest::Run<D>([&] { (form.get()->*command)(nullptr); }, answer, during);
   }
 };
 
@@ -341,4 +328,44 @@ TEST_F(PaintingCommands, PencilProFallsBackOnTextsThatAreNoNumbersAndExecutesOnI
   });
   EXPECT_TRUE(c->Layers().CurrentLayer().Bitmap().SameContent(shown));
   EXPECT_EQ(c->Proc().UndoCaptions(0), "PencilPro");
+}
+
+TEST_F(PaintingCommands, APressInTheCopyPreviewShowsItWithoutTheEffectAndTheReleaseRecomputes) {
+  Picture(64, 40);
+  // What the view shows while held: the copy (painting easy), the look without
+  // its blur (vintage), or the preview as it was (bleach: the press shows nothing new).
+  auto check = [&](EffectDialog& d, bool holds, const std::function<TIEBitmap(const TIEBitmap&)>& held) {
+    QWidget* viewport = d.PreviewView()->viewport();
+    const TIEBitmap source = d.PreviewSource();
+    const TIEBitmap shown = d.PreviewView()->LayerList()[0].Bitmap();
+    ASSERT_FALSE(shown.SameContent(source));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(d.PreviewView()->LayerList()[0].Bitmap().SameContent(held(source)));
+    // Nothing recomputes while the button is held.
+    d.PreviewNow();
+    const int previews = d.PreviewCount();
+    if (holds) EXPECT_TRUE(d.PreviewView()->LayerList()[0].Bitmap().SameContent(held(source)));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(d.Countdown(), 1);
+    ASSERT_TRUE(d.Timer1->Enabled());
+    d.Timer1->Fire();
+    EXPECT_FALSE(d.Timer1->Enabled());
+    EXPECT_EQ(d.PreviewCount(), previews + 1);
+    EXPECT_TRUE(d.PreviewView()->LayerList()[0].Bitmap().SameContent(shown));
+  };
+  Run<TNearestColor_Form>(&TForm1::Paintingeasy1Click, vcl::mrCancel,
+                          [&](TNearestColor_Form& d) { check(d, true, [](const TIEBitmap& s) { return s; }); });
+  Run<TVintage_Form>(&TForm1::Vintage1Click, vcl::mrCancel, [&](TVintage_Form& d) {
+    d.Blur_AdvTrackBar->SetPosition(20);
+    for (int i = 0; i < 20 && d.Timer1->Enabled(); ++i) d.Timer1->Fire();
+    check(d, true, [&](const TIEBitmap& s) {
+      TIEBitmap b = s;
+      filters::VintageLook(b, 0, d.LayerDeckung_AdvTrackBar->Position());
+      return b;
+    });
+  });
+  Run<TBleachBypass_Form>(&TForm1::BleachBypass1Click, vcl::mrCancel, [&](TBleachBypass_Form& d) {
+    const TIEBitmap before = d.PreviewView()->LayerList()[0].Bitmap();
+    check(d, false, [&](const TIEBitmap&) { return before; });
+  });
 }

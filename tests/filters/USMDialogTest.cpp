@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/ActionLayerWindowTest.h"
+#include "filters/FilterCommandTest.h"
 #include "filters/USM_Unit.h"
 #include "imagepack/view/TImageEnView.h"
 #include "platform/Paths.h"
@@ -31,27 +31,13 @@ mytools::TUnsharpParams Defaults() {
   return {.Threshold = 0, .Radius = 1.0, .DarkStrength = 100, .LightStrength = 100};
 }
 
-class USMDialog : public mvtest::WindowTest {
+class USMDialog : public mvtest::FilterCommandTest {
 protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    FilterCommandTest::SetUp();
     SharpColorSpace = 0;
     SharpChannels = "RGB";
-    RightClickOnDocument = false;
-    // The slide-show window as the program's start makes it.
-    previousSnap = Snap_Form;
-    snap = std::make_unique<TSnap_Form>();
-    Snap_Form = snap.get();
-    mvtest::ProcessEvents(0);  // the frame's first activation, before any document
   }
-  void TearDown() override {
-    RightClickOnDocument = false;
-    WindowTest::TearDown();
-    Snap_Form = previousSnap;
-    snap.reset();
-  }
-  TSnap_Form* previousSnap = nullptr;
-  std::unique_ptr<TSnap_Form> snap;
   TMDIChild* Picture(int w = 60, int h = 40) {
     TMDIChild* c = NewDoc(w, h);
     c->Layers()[0].SetBitmap(Blocks(w, h), false);

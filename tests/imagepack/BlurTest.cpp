@@ -4,6 +4,7 @@
 // inside a selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -154,6 +155,69 @@ TEST(Blur, MedianFollowsItsWindowAndThreshold) {
   IEMedianFilter(gone, {3, 3, 9});
   EXPECT_EQ(kept.ScanLine(2)[2], 110);
   EXPECT_EQ(gone.ScanLine(2)[2], 100);
+}
+
+// The median as its definition reads: sort the window, take rank n / 2.
+TEST(Blur, SlidingMedianEqualsTheSortedWindowForEveryShape) {
+  const TIEBitmap src = RandomBitmap(23, 17, 21);
+  const struct {
+    int wx, wy, threshold;
+  } cases[] = {{2, 2, 0}, {3, 3, 0}, {5, 5, 0}, {4, 7, 0}, {1, 6, 0}, {20, 20, 0}, {5, 5, 40}, {30, 3, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.wx << "x" << k.wy << " t" << k.threshold);
+    TIEBitmap got = src;
+    IEMedianFilter(got, {k.wx, k.wy, k.threshold});
+    const int w = src.Width(), h = src.Height();
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+          std::vector<int> v;
+          for (int j = -(k.wy - 1) / 2; j <= k.wy / 2; ++j)
+            for (int i = -(k.wx - 1) / 2; i <= k.wx / 2; ++i)
+              v.push_back(src.ScanLine(std::clamp(y + j, 0, h - 1))[std::clamp(x + i, 0, w - 1) * 3 + c]);
+          std::sort(v.begin(), v.end());
+          const int m = v[v.size() / 2], o = src.ScanLine(y)[x * 3 + c];
+          const int want = std::abs(o - m) > k.threshold ? m : o;
+          wrong += got.ScanLine(y)[x * 3 + c] != want;
+        }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(Blur, MedianRemovesADotByItsThresholdAndExtractsEdges) {
+  // An isolated dot 60 levels above its 7 x 7 ground.
+  TIEBitmap dot(7, 7, ie24RGB);
+  dot.Fill(CreateRGB(100, 100, 100));
+  dot.SetPixel(3, 3, CreateRGB(160, 160, 160));
+  TIEBitmap low = dot, high = dot;
+  IEMedianFilter(low, {5, 5, 20});
+  IEMedianFilter(high, {5, 5, 99});
+  EXPECT_EQ(low.Pixel(3, 3), CreateRGB(100, 100, 100));
+  EXPECT_EQ(high.Pixel(3, 3), CreateRGB(160, 160, 160));
+  // Edge extraction on a step 40 | 200: 0 on the flat parts, the difference at the edge.
+  TIEBitmap step(12, 5, ie24RGB);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 12; ++x) step.SetPixel(x, y, x < 6 ? CreateRGB(40, 40, 40) : CreateRGB(200, 200, 200));
+  const struct {
+    int contrast, brightness, flat, edge;
+  } cases[] = {
+      {50, 50, 0, 160},   // the plain difference
+      {25, 50, 0, 80},    // half the contrast, half the difference
+      {50, 60, 25, 185},  // brightness 60 adds 10 * 255 / 100 = 25
+      {50, 1, 0, 36},     // 160 - 124, flat areas clamp at 0
+      {100, 50, 0, 255},  // clamped
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "contrast " << k.contrast << " brightness " << k.brightness);
+    TIEBitmap e = step;
+    IEMedianFilter(e, {4, 4, 0, 2, k.contrast, k.brightness});
+    EXPECT_EQ(e.Pixel(1, 2).r, k.flat);
+    EXPECT_EQ(e.Pixel(10, 2).r, k.flat);
+    // Window 4 at x 6: columns 5..8, three of them light, the median is 200; pixel 200.
+    // At x 5 (dark pixel 40): columns 4..7, two light; the upper middle value is 200.
+    EXPECT_EQ(e.Pixel(5, 2).r, k.edge);
+  }
 }
 
 TEST(Blur, UnsharpMaskPushesAwayFromTheBlur) {

@@ -401,3 +401,40 @@ TEST(TImageEnProc, FillPaintsTheSelectionOpaqueAndConvertChangesTheFormat) {
   EXPECT_EQ(layers.CurrentLayer().Bitmap().PixelFormat(), ie8g);
   EXPECT_EQ(layers.CurrentLayer().Width, 4);
 }
+
+TEST(Geometry, StraighteningAQuadrilateralFollowsItsCornersAndDiagonals) {
+  // Red holds x and green y at every pixel centre: the bicubic kernel
+  // reproduces such a ramp, so a sample's colour tells where it was taken.
+  TIEBitmap ramp(200, 200, ie24RGB);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) ramp.SetPixel(x, y, TRGB{0, uint8_t(y), uint8_t(x)});
+  // An upright square crops exactly.
+  const TIEBitmap square = IEStraightenQuad(ramp, {QPointF(20, 30), QPointF(70, 30), QPointF(70, 80), QPointF(20, 80)});
+  ASSERT_EQ(QSize(square.Width(), square.Height()), QSize(50, 50));
+  EXPECT_EQ(square.Pixel(0, 0), (TRGB{0, 30, 20}));
+  EXPECT_EQ(square.Pixel(49, 49), (TRGB{0, 79, 69}));
+  EXPECT_EQ(square.Alpha(25, 25), 255);
+  // A trapezoid: as wide as its longer edge, as high as its longer side;
+  // the middle of the result comes from where the diagonals cross (not the
+  // average of the corners), the corner pixels from next to the corners.
+  const TIEQuad trap{QPointF(60, 20), QPointF(140, 20), QPointF(180, 180), QPointF(20, 180)};
+  const TIEBitmap t = IEStraightenQuad(ramp, trap);
+  ASSERT_EQ(QSize(t.Width(), t.Height()), QSize(160, 165));  // hypot(40, 160) = 164.9
+  // The diagonals (60,20)-(180,180) and (140,20)-(20,180) cross at (100, 73.3).
+  const TRGB mid = t.Pixel(80, 82);
+  EXPECT_NEAR(mid.r, 100, 2);
+  EXPECT_NEAR(mid.g, 73, 2);
+  EXPECT_NEAR(t.Pixel(0, 0).r, 60, 2);
+  EXPECT_NEAR(t.Pixel(0, 0).g, 20, 2);
+  EXPECT_NEAR(t.Pixel(159, 164).r, 179, 2);
+  EXPECT_NEAR(t.Pixel(159, 164).g, 179, 2);
+  // Beyond the picture the result is transparent; a layer offset moves the source.
+  const TIEBitmap out = IEStraightenQuad(ramp, {QPointF(150, 0), QPointF(250, 0), QPointF(250, 50), QPointF(150, 50)});
+  EXPECT_EQ(out.Alpha(10, 10), 255);
+  EXPECT_EQ(out.Alpha(90, 10), 0);
+  const TIEBitmap moved = IEStraightenQuad(ramp, {QPointF(30, 30), QPointF(50, 30), QPointF(50, 50), QPointF(30, 50)}, QPoint(10, 10));
+  EXPECT_EQ(moved.Pixel(0, 0), (TRGB{0, 20, 20}));
+  // Degenerate or crossed corners give nothing.
+  EXPECT_TRUE(IEStraightenQuad(ramp, {QPointF(0, 0), QPointF(50, 0), QPointF(100, 0), QPointF(0, 50)}).IsEmpty());
+  EXPECT_TRUE(IEStraightenQuad(ramp, {QPointF(0, 0), QPointF(50, 50), QPointF(50, 0), QPointF(0, 50)}).IsEmpty());
+}

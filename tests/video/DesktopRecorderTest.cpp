@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "MervaloTest.h"
+#include "X11Test.h"
 #include "imagepack/view/TImageEnMView.h"
 #include "video/DT_to_AVI_Unit.h"
 #include "video/DesktopRecorder.h"
@@ -201,8 +202,16 @@ TEST_F(RecorderFile, AWriterKilledDuringTheRecordingGivesTheReasonAndTheFramesBe
   for (int i = 0; i < 3; ++i) {
     r.input.click = true;
     ASSERT_EQ(rec.Tick(), TRecording::Continue);
+    QTest::qWait(150);  // ticks come apart, as the click poll's do
   }
-  QTest::qWait(500);  // the child writes what it has
+  // The child writes what it has (it keeps the newest frame back until the
+  // next one comes): wait until the growing file holds a frame, since a busy
+  // machine can keep the child from starting for a while.
+  auto framesSoFar = [&] {
+    const QStringList parts = QDir(temp).entryList({"recording-*.avi"}, QDir::Files);
+    return parts.isEmpty() ? 0 : int(recorder::ReadVideoFrames(temp + parts.first(), QSize(), 10).frames.size());
+  };
+  for (int i = 0; i < 200 && framesSoFar() < 1; ++i) QTest::qWait(50);
   sink.Child()->kill();
   sink.Child()->waitForFinished(5000);
   r.input.click = true;
@@ -386,16 +395,9 @@ TEST_F(RecorderWindow, ThePlayerStepsItsDelayAndLoops) {
 // ---- on an X server (the recorder test run under Xvfb) ------------------------------------
 
 TEST_F(RecorderFile, OnX11FourIntervalTicksOfTheRealScreenReadBackAsItWas) {
-  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (run under Xvfb)";
-  QWidget w(nullptr, Qt::Window | Qt::FramelessWindowHint);
-  QPalette p = w.palette();
-  p.setColor(QPalette::Window, QColor(200, 40, 90));
-  w.setPalette(p);
-  w.setAutoFillBackground(true);
-  w.setGeometry(200, 150, 300, 200);
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QTest::qWait(300);
+  MV_REQUIRE_X11();
+  const auto w = mvtest::ShowColouredWindow(QColor(200, 40, 90), QRect(200, 150, 300, 200));
+  ASSERT_TRUE(w);
   auto screen = recorder::MakeX11Screen();
   TFakeInput input;
   recorder::TFfmpegAviSink sink(temp);
@@ -417,7 +419,7 @@ TEST_F(RecorderFile, OnX11FourIntervalTicksOfTheRealScreenReadBackAsItWas) {
   const recorder::TAviFrames back = recorder::ReadVideoFrames(file, QSize(), 10);
   ASSERT_EQ(back.frames.size(), 4);
   EXPECT_LT(MeanDifference(back.frames[1], grabbed), 2.0);
-  const QPoint at = w.geometry().center();
+  const QPoint at = w->geometry().center();
   EXPECT_NEAR(back.frames[1].pixelColor(at).red(), 200, 3);
 
   // With the cursor drawn in, the frame still is the screen around it.

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "MervaloTest.h"
+#include "X11Test.h"
 #include "views/Capture.h"
 
 #include <X11/Xlib.h>
@@ -144,30 +145,17 @@ TEST_F(CaptureOverlay, APolygonIsClosedByADoubleClick) {
 
 // ---- on an X server ------------------------------------------------------------------
 
-class CaptureX11 : public mvtest::MervaloTest {
-protected:
-  void SetUp() override {
-    MervaloTest::SetUp();
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (run under Xvfb)";
-  }
-};
+using CaptureX11 = mvtest::X11Test;
 
 TEST_F(CaptureX11, TheDesktopIsTheScreenWithAWindowPaintedOnIt) {
-  QWidget w(nullptr, Qt::Window | Qt::FramelessWindowHint);
-  QPalette p = w.palette();
-  p.setColor(QPalette::Window, QColor(20, 200, 60));
-  w.setPalette(p);
-  w.setAutoFillBackground(true);
-  w.setGeometry(100, 80, 120, 90);
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QTest::qWait(300);
+  const auto w = mvtest::ShowColouredWindow(QColor(20, 200, 60), QRect(100, 80, 120, 90));
+  ASSERT_TRUE(w);
   QScreen* screen = QGuiApplication::primaryScreen();
   const capture::TResult desk = capture::Backend().Capture(capture::TKind::Desktop);
   ASSERT_TRUE(desk.Ok()) << desk.error.toStdString();
   EXPECT_EQ(desk.picture.Width(), screen->geometry().width());
   EXPECT_EQ(desk.picture.Height(), screen->geometry().height());
-  const QPoint at = w.geometry().center();
+  const QPoint at = w->geometry().center();
   EXPECT_EQ(desk.picture.Pixel(at.x(), at.y()), CreateRGB(20, 200, 60));
 
   QRect all;

@@ -1,5 +1,7 @@
 #include "imagepack/view/TImageEnView.h"
 
+#include "imagepack/IESelectionFile.h"
+
 #include "imagepack/IEMagicWand.h"
 #include "imagepack/IEMix.h"
 #include "imagepack/IEParallel.h"
@@ -466,6 +468,20 @@ void TImageEnView::InvertSelection() {
   selectionChanged();
 }
 
+void TImageEnView::SaveSelection() {
+  savedSel_.push_back(sel_.Mask());
+  if (savedSel_.size() > 32) savedSel_.erase(savedSel_.begin());
+}
+
+bool TImageEnView::RestoreSelection(bool remove) {
+  if (savedSel_.empty()) return false;
+  const TIEMask m = IEFitSelection(savedSel_.back(), sel_.Width(), sel_.Height());
+  if (remove) savedSel_.pop_back();
+  sel_.Mask() = m;
+  SelectionRestored();
+  return true;
+}
+
 void TImageEnView::SetSelectedAreaAlpha(uint8_t a) {
   if (!sel_.Selected()) return;
   const int cur = stack_->Current();
@@ -792,6 +808,7 @@ void TImageEnView::paintOverlays(QPainter& p) {
     for (int g = 0; g < 8; ++g)
       if ((mouseInteractLayers_ & mlResizeLayers) || g % 2 == 0) paintGrip(p, pts[g], layerGrips_);
   }
+  if (mouseInteract_ & miCropTool) paintCrop(p);
   // Selection outline: white under black dashes that march with the timer.
   if (sel_.Selected() && visibleSelection_) {
     QTransform t;
@@ -800,9 +817,10 @@ void TImageEnView::paintOverlays(QPainter& p) {
     t.translate(selMoveOffset_.x(), selMoveOffset_.y());
     const QPainterPath path = t.map(sel_.Outline());
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 1));
+    auto colour = [](uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    p.setPen(QPen(colour(selColor1_), 1));
     p.drawPath(path);
-    QPen dash(Qt::black, 1, Qt::CustomDashLine);
+    QPen dash(colour(selColor2_), 1, Qt::CustomDashLine);
     dash.setDashPattern({4, 4});
     dash.setDashOffset(antsOffset_);
     p.setPen(dash);
@@ -843,7 +861,145 @@ void TImageEnView::paintOverlays(QPainter& p) {
 
 // ---- Mouse ------------------------------------------------------------------------------------
 
+void TImageEnView::SetCropFrame(const QRect& r) {
+  cropFrame_ = r;
+  repaintOverlays();
+}
+
+void TImageEnView::SetCropMode(TIECropMode m) {
+  cropMode_ = m;
+  repaintOverlays();
+}
+
+void TImageEnView::SetCropPolygon(const TIEQuad& q) {
+  cropQuad_ = q;
+  repaintOverlays();
+}
+
+static std::array<QPointF, 4> quadOnScreen(const view::ViewGeometry& geo, const TIEQuad& q) {
+  return {geo.Bmp2Scr(q[0]), geo.Bmp2Scr(q[1]), geo.Bmp2Scr(q[2]), geo.Bmp2Scr(q[3])};
+}
+
+void TImageEnView::paintCrop(QPainter& p) const {
+  // White under black dashes, with the grips of the mode.
+  QPolygonF outline;
+  std::vector<QPointF> grips;
+  if (cropMode_ == iecmPerspective) {
+    for (const QPointF& c : quadOnScreen(geo_, cropQuad_)) {
+      outline << c;
+      grips.push_back(c);
+    }
+    outline << outline.front();
+  } else {
+    if (cropFrame_.isEmpty()) return;
+    const QRectF fr = geo_.Bmp2Scr(QRectF(cropFrame_));
+    outline = QPolygonF(fr);
+    if (drag_ != Drag::CropFrame)
+      for (const QPointF& g : gripPoints(fr)) grips.push_back(g);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, 1));
+  p.drawPolyline(outline);
+  p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+  p.drawPolyline(outline);
+  TIEGripStyle g;
+  g.Shape = iegsBox;
+  g.Size = 4;
+  g.PenColor = 0x000000;
+  g.BrushColor = 0xFFFFFF;
+  for (const QPointF& c : grips) paintGrip(p, c, g);
+}
+
+int TImageEnView::cropGripAt(QPointF s) const {
+  constexpr double h = 6;
+  auto near = [&](QPointF c) { return std::fabs(s.x() - c.x()) <= h && std::fabs(s.y() - c.y()) <= h; };
+  if (cropMode_ == iecmPerspective) {
+    const auto pts = quadOnScreen(geo_, cropQuad_);
+    for (int g = 0; g < 4; ++g)
+      if (near(pts[g])) return g;
+    return -1;
+  }
+  if (cropFrame_.isEmpty()) return -1;
+  const auto pts = gripPoints(geo_.Bmp2Scr(QRectF(cropFrame_)));
+  for (int g = 0; g < 8; ++g)
+    if (near(pts[g])) return g;
+  return -1;
+}
+
+bool TImageEnView::pressCrop(QPointF s) {
+  cropGrip_ = cropGripAt(s);
+  cropStartRect_ = QRectF(cropFrame_);
+  cropStartQuad_ = cropQuad_;
+  if (cropMode_ == iecmPerspective) {
+    QPolygonF q;
+    for (const QPointF& c : cropQuad_) q << c;
+    if (cropGrip_ >= 0) drag_ = Drag::CropCorner;
+    else if (q.containsPoint(pressBmp_, Qt::OddEvenFill)) drag_ = Drag::CropMove;
+    else return false;
+    return true;
+  }
+  if (cropGrip_ >= 0) drag_ = Drag::CropGrip;
+  else if (!cropFrame_.isEmpty() && cropStartRect_.contains(pressBmp_)) drag_ = Drag::CropMove;
+  else {
+    drag_ = Drag::CropFrame;
+    cropFrame_ = QRect();
+  }
+  return true;
+}
+
+void TImageEnView::dragCrop(QPointF b, QPointF d) {
+  // Not held to the picture: a frame beyond its edges adds a border.
+  const double ratio = cropAspect_;
+  switch (drag_) {
+    case Drag::CropFrame: {
+      const QPoint a(int(std::floor(pressBmp_.x())), int(std::floor(pressBmp_.y())));
+      QPoint c(int(std::floor(b.x())), int(std::floor(b.y())));
+      if (ratio > 0) {
+        // The longer drag decides; the other side follows the ratio.
+        const int dx = c.x() - a.x(), dy = c.y() - a.y();
+        if (std::abs(dx) >= std::abs(dy) * ratio) c.setY(a.y() + int(std::lround((dy < 0 ? -1 : 1) * std::abs(dx) / ratio)));
+        else c.setX(a.x() + int(std::lround((dx < 0 ? -1 : 1) * std::abs(dy) * ratio)));
+      }
+      cropFrame_ = QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
+                         QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
+      break;
+    }
+    case Drag::CropGrip: {
+      QRectF r = dragGrip(cropStartRect_, cropGrip_, QPointF(std::round(d.x()), std::round(d.y()))).normalized();
+      if (ratio > 0 && cropGrip_ % 2 == 0) {
+        const QPointF anchor = gripPoints(cropStartRect_)[(cropGrip_ + 4) % 8];
+        double w = r.width(), h = r.height();
+        if (w >= h * ratio) h = std::round(w / ratio);
+        else w = std::round(h * ratio);
+        const double sx = (cropGrip_ == 0 || cropGrip_ == 6) ? -1 : 1, sy = (cropGrip_ == 0 || cropGrip_ == 2) ? -1 : 1;
+        r = QRectF(anchor, anchor + QPointF(sx * w, sy * h)).normalized();
+      }
+      if (r.width() >= 1 && r.height() >= 1) cropFrame_ = r.toRect();
+      break;
+    }
+    case Drag::CropMove:
+      if (cropMode_ == iecmPerspective)
+        for (int i = 0; i < 4; ++i) cropQuad_[size_t(i)] = cropStartQuad_[size_t(i)] + QPointF(std::round(d.x()), std::round(d.y()));
+      else
+        cropFrame_ = cropStartRect_.translated(std::round(d.x()), std::round(d.y())).toRect();
+      break;
+    case Drag::CropCorner:
+      cropQuad_[size_t(cropGrip_)] = QPointF(std::round(b.x()), std::round(b.y()));
+      break;
+    default: return;
+  }
+  repaintOverlays();
+}
+
+void TImageEnView::SetSelectionColors(uint32_t line, uint32_t dashes) {
+  selColor1_ = line;
+  selColor2_ = dashes;
+  repaintOverlays();
+}
+
 TIESelOp TImageEnView::modeFor(Qt::KeyboardModifiers m) const {
+  if (shiftLock_ == iessShift_AddToSel) return iespAdd;
+  if (shiftLock_ == iessCtrl_SubFromSel) return iespSubtract;
   if (m & Qt::ShiftModifier) return iespAdd;
   if (m & Qt::ControlModifier) return iespSubtract;
   return iespReplace;
@@ -851,8 +1007,16 @@ TIESelOp TImageEnView::modeFor(Qt::KeyboardModifiers m) const {
 
 QRect TImageEnView::dragRectBmp() const {
   const QPointF a = pressBmp_, b = toBmp(lastScr_);
-  const int x0 = int(std::floor(std::min(a.x(), b.x()))), y0 = int(std::floor(std::min(a.y(), b.y())));
-  const int x1 = int(std::floor(std::max(a.x(), b.x()))), y1 = int(std::floor(std::max(a.y(), b.y())));
+  int x0 = int(std::floor(std::min(a.x(), b.x()))), y0 = int(std::floor(std::min(a.y(), b.y())));
+  int x1 = int(std::floor(std::max(a.x(), b.x()))), y1 = int(std::floor(std::max(a.y(), b.y())));
+  if (forceAlt_) {
+    // Equal sides, growing from the press point towards the pointer.
+    const int side = std::max(x1 - x0, y1 - y0);
+    if (b.x() < a.x()) x0 = x1 - side;
+    else x1 = x0 + side;
+    if (b.y() < a.y()) y0 = y1 - side;
+    else y1 = y0 + side;
+  }
   return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));  // the pixel under the release point is not included
 }
 
@@ -897,6 +1061,8 @@ void TImageEnView::updateCursorAt(QPointF s) {
   Qt::CursorShape shape = viewCursor_.shape();
   int g = -1;
   if (drag_ == Drag::Scroll) shape = Qt::ClosedHandCursor;
+  else if ((mouseInteract_ & miCropTool) && (g = cropGripAt(s)) >= 0)
+    shape = cropMode_ == iecmPerspective ? Qt::SizeAllCursor : gripCursors[g];
   else if (mouseInteractLayers_ && !selectionMode() && (g = layerGripAt(s, stack_->Current())) >= 0)
     shape = g == 8 ? Qt::CrossCursor : gripCursors[g];
   else if (mouseInteractLayers_ && !selectionMode() && layerAt(toBmp(s)) > 0 && (mouseInteractLayers_ & mlMoveLayers))
@@ -944,6 +1110,10 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
   }
   if (mouseInteract_ & miSelectZoom) {
     drag_ = Drag::ZoomRect;
+    return;
+  }
+  if (mouseInteract_ & miCropTool) {
+    pressCrop(s);
     return;
   }
   if (mouseInteract_ & miSelectMagicWand) {
@@ -1084,6 +1254,12 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
     case Drag::LayerRotate:
       dragLayerRotate(s);
       break;
+    case Drag::CropFrame:
+    case Drag::CropGrip:
+    case Drag::CropMove:
+    case Drag::CropCorner:
+      dragCrop(b, d);
+      break;
   }
 }
 
@@ -1184,6 +1360,16 @@ void TImageEnView::mouseReleaseEvent(QMouseEvent* e) {
   const Drag d = drag_;
   drag_ = Drag::None;
   switch (d) {
+    case Drag::CropFrame:
+      // A click without a drag leaves no frame.
+      if (!moved_) cropFrame_ = QRect();
+      repaintOverlays();
+      break;
+    case Drag::CropGrip:
+    case Drag::CropMove:
+    case Drag::CropCorner:
+      repaintOverlays();
+      break;
     case Drag::SelRect:
     case Drag::SelEllipse:
       if (!moved_) {

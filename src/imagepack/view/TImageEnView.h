@@ -4,6 +4,7 @@
 // selections, zooming, scrolling and layer moves according to its
 // interaction sets. Handlers are plain function members, assigned by the
 // owning window as it binds the canvas (OnMouseDown = ...).
+#include "imagepack/IEGeometry.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIELayer.h"
 #include "imagepack/view/ViewBackground.h"
@@ -121,8 +122,14 @@ public:
   TIEMouseInteractLayers MouseInteractLayers() const { return mouseInteractLayers_; }
   void SetMouseInteractLayers(TIEMouseInteractLayers m);
   // Alt forced on: layer resizing keeps the aspect ratio without the key.
+  // Alt held for good: layers resize keeping their aspect, selections are drawn square (or round).
   bool ForceALTkey() const { return forceAlt_; }
   void SetForceALTkey(bool b) { forceAlt_ = b; }
+  // A modifier held for good while selections are drawn: every new shape adds
+  // to (iessShift_AddToSel) or subtracts from (iessCtrl_SubFromSel) the selection.
+  enum TIEShiftKeyLock { iessNone = 0, iessShift_AddToSel, iessCtrl_SubFromSel };
+  TIEShiftKeyLock ShiftKeyLock() const { return shiftLock_; }
+  void SetShiftKeyLock(TIEShiftKeyLock l) { shiftLock_ = l; }
   TIEGripStyle& LayersGripStyle() { return layerGrips_; }
   const TIEGripStyle& LayersGripStyle() const { return layerGrips_; }
   TIEGripStyle& SelectionGripStyle() { return selGrips_; }
@@ -153,6 +160,13 @@ public:
   void Deselect();
   void MoveSelection(int dx, int dy);
   void InvertSelection();
+  // The saved-selection store: SaveSelection pushes the selection (kept until
+  // the view goes; the oldest go beyond 32); RestoreSelection brings back the
+  // last one fitted to the picture (its place kept, the outside cut off),
+  // popping it only with remove. False when the store is empty.
+  void SaveSelection();
+  bool RestoreSelection(bool remove);
+  int SavedSelectionCount() const { return int(savedSel_.size()); }
   // Gives every selected pixel of the current layer the alpha a (undo step first).
   void SetSelectedAreaAlpha(uint8_t a);
   const view::ViewSelection& Selection() const { return sel_; }
@@ -161,10 +175,33 @@ public:
   // drops the drawn shape's grips, repaints and fires OnSelectionChange.
   TIEMask& SelectionPlane() { return sel_.Mask(); }
   void SelectionRestored();
+  // The outline's two colours (0x00BBGGRR): the line and its marching dashes.
+  void SetSelectionColors(uint32_t line, uint32_t dashes);
+  uint32_t SelColor1() const { return selColor1_; }
+  uint32_t SelColor2() const { return selColor2_; }
   bool VisibleSelection() const { return visibleSelection_; }
   void ShowSelection() { setVisibleSelection(true); }
   void HideSelection() { setVisibleSelection(false); }
   void RestartAnts();  // marching-ant timer follows iesoAnimated and visibility
+
+  // ---- Crop frame (interaction miCropTool) ----
+  // Rectangle mode: the frame the user dragged, in picture coordinates; it
+  // may reach beyond the picture on any side. Empty: none dragged since the
+  // tool was armed. Its eight grips resize it, a drag inside moves it, a drag
+  // outside starts a new one. A lock ratio above 0 holds width / height while
+  // a new frame is drawn or a corner is dragged; -1 leaves it free.
+  // Perspective mode: a quadrilateral whose four corners are dragged freely
+  // (CropPolygon: top-left, top-right, bottom-right, bottom-left); a drag
+  // inside moves it whole.
+  enum TIECropMode { iecmRectangle, iecmPerspective };
+  TIECropMode CropMode() const { return cropMode_; }
+  void SetCropMode(TIECropMode m);
+  double CropLockAspectRatio() const { return cropAspect_; }
+  void SetCropLockAspectRatio(double r) { cropAspect_ = r; }
+  QRect CropFrame() const { return cropFrame_; }
+  void SetCropFrame(const QRect& r);
+  const TIEQuad& CropPolygon() const { return cropQuad_; }
+  void SetCropPolygon(const TIEQuad& q);
 
   int MagicWandTolerance() const { return wand_.tolerance; }
   void SetMagicWandTolerance(int t) { wand_.tolerance = std::max(0, t); }
@@ -241,7 +278,8 @@ protected:
   void repaintOverlays();      // only the overlays changed
 
 private:
-  enum class Drag { None, Scroll, ZoomRect, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize, LayerRotate };
+  enum class Drag { None, Scroll, ZoomRect, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize,
+                    LayerRotate, CropFrame, CropGrip, CropMove, CropCorner };
 
   void syncGeometry();
   void syncScrollBars();
@@ -258,6 +296,10 @@ private:
   int layerAt(QPointF bmp) const;
   int layerGripAt(QPointF screen, int layer) const;  // 0..7 = grips, 8 = rotate zone, -1 none
   int selGripAt(QPointF screen) const;
+  int cropGripAt(QPointF screen) const;  // rectangle 0..7, perspective corners 0..3, -1 none
+  bool pressCrop(QPointF screen);
+  void dragCrop(QPointF bmp, QPointF delta);
+  void paintCrop(QPainter& p) const;
   QRectF layerScreenRect(int layer) const;
   QTransform layerTurn(int layer) const;  // unturned layer rectangle -> picture
   std::array<QPointF, 8> layerGripPoints(int layer) const;  // screen, turned with the layer
@@ -315,6 +357,16 @@ private:
   TIESelectionOptions selOptions_ = iesoSizeable | iesoMoveable | iesoCanScroll | iesoAnimated;
   TIEGripStyle layerGrips_, selGrips_;
   bool forceAlt_ = false;
+  QRect cropFrame_;
+  std::vector<TIEMask> savedSel_;
+  TIECropMode cropMode_ = iecmRectangle;
+  double cropAspect_ = -1;
+  TIEQuad cropQuad_{};
+  int cropGrip_ = -1;
+  QRectF cropStartRect_;
+  TIEQuad cropStartQuad_{};
+  TIEShiftKeyLock shiftLock_ = iessNone;
+  uint32_t selColor1_ = 0xFFFFFF, selColor2_ = 0x000000;
   int rubberTool_ = 0, rubberWidth_ = 1;
   QRect rubberRect_;
   uint32_t rubberColor_ = 0;

@@ -718,3 +718,29 @@ TEST_F(LayerCanvasTest, UncroppedLayersShowBeyondThePictureAndDrawOuterDarkensTh
   EXPECT_EQ(QColor(frame.pixel(10, 10)), QColor(100, 100, 100));
   EXPECT_EQ(QColor(frame.pixel(90, 75)), QColor(255, 0, 0));
 }
+
+TEST_F(CanvasTest, CropFrameGripsResizeMoveAndPerspectiveCornersMoveFreely) {
+  view->SetMouseInteract(miCropTool);
+  // A frame may start and end outside the picture's own edges only on screen here; grips resize it.
+  Drag(vp(), {20, 20}, {120, 80});
+  EXPECT_EQ(view->CropFrame(), QRect(20, 20, 100, 60));
+  Drag(vp(), {120, 80}, {160, 100});  // bottom-right grip
+  EXPECT_EQ(view->CropFrame(), QRect(20, 20, 140, 80));
+  Drag(vp(), {60, 50}, {70, 60});  // inside: moves it
+  EXPECT_EQ(view->CropFrame(), QRect(30, 30, 140, 80));
+  // A locked ratio holds width / height on a new frame.
+  view->SetCropLockAspectRatio(2);
+  Drag(vp(), {200, 200}, {300, 220});
+  EXPECT_EQ(view->CropFrame(), QRect(200, 200, 100, 50));
+  // Perspective: each corner goes where it is dropped, the others stay.
+  view->SetCropMode(TImageEnView::iecmPerspective);
+  view->SetCropPolygon({QPointF(10, 10), QPointF(200, 10), QPointF(200, 150), QPointF(10, 150)});
+  Drag(vp(), {200, 10}, {230, 40});
+  Drag(vp(), {10, 150}, {2, 170});
+  const TIEQuad& q = view->CropPolygon();
+  EXPECT_EQ(q[0], QPointF(10, 10));
+  EXPECT_EQ(q[1], QPointF(230, 40));
+  EXPECT_EQ(q[2], QPointF(200, 150));
+  EXPECT_EQ(q[3], QPointF(2, 170));
+  EXPECT_TRUE(view->CropFrame() == QRect(200, 200, 100, 50));  // the rectangle is left alone
+}

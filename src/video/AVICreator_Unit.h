@@ -1,0 +1,104 @@
+#pragma once
+// "Mervalo_Video_Creator": the slide-show video creator's window, modal and
+// on top. The user collects pictures (from the browser's selection, an open
+// dialog or a saved project), orders them, marks single pictures for
+// rotation, picks an audio file, the time per picture, transitions, fades,
+// a picture treatment and the output settings. The list, the projects and
+// the settings live here; the project files and the rules of times and
+// lengths are VideoProject.h, the transitions Transitions.h. Rendering and
+// encoding ("create Video") are not built yet: the button stays disabled.
+#include <QStringList>
+#include <functional>
+
+#include "forms/DialogForm.h"
+
+class QTreeWidget;
+class TImageEnMView;
+
+class TAVICreator_Form : public TDialogForm {
+  Q_OBJECT
+public:
+  explicit TAVICreator_Form(QWidget* owner = nullptr);
+  ~TAVICreator_Form() override;
+
+  // ---- the picture list ----
+  TImageEnMView* ImageEnMView1;
+  QTreeWidget* Effekt_ColumnListBox;  // the rotation marks: picture, effect, time, "0"
+  vcl::TLabel *Count_Label, *AudioTime_Label, *VideoTime_Label, *Volume_Label;
+  vcl::TAdvSpinEdit* Bild_edit;       // the selected picture's number
+  // ---- the settings ----
+  vcl::TAdvFloatSpinEdit* seframetime;
+  vcl::TAdvSpinEdit* seFramerate;
+  vcl::TCheckBox *Anpassen_AdvOfficeCheckBox, *AdjustAudio_CheckBox, *FadeIn_CheckBox, *FadeOut_CheckBox,
+      *VideoAging_CheckBox, *Startbild_CheckBox, *Tran_AdvOfficeCheckBox, *Random_AdvOfficeCheckBox,
+      *Quality_AdvOfficeCheckBox, *Soft_AdvOfficeCheckBox, *Sharp_AdvOfficeCheckBox, *SoftEdge_AdvOfficeCheckBox,
+      *cbAutofit, *cbstretch;
+  vcl::TAdvSpinEdit *Aging_AdvSpinEdit, *StandbildNr_AdvSpinEdit, *TransDur_AdvSpinEdit, *Softwidth_AdvSpinEdit;
+  vcl::TEdit *AdvFileNameEdit1, *Audio_FileNameEdit, *Video_AdvDirectoryEdit;
+  vcl::TAdvTrackBar* Audio_AdvTrackBar;
+  vcl::TComboBox *TansId_AdvComboBox, *Format_ComboBox, *VBufferSize_ComboBox, *AudioDev_ComboBox;
+  vcl::TRadioGroup *Video_AdvOfficeRadioGroup, *VQualitaet_RadioGroup, *Preset_RadioGroup, *AudioChannel_RadioGroup,
+      *AudioSample_RadioGroup;
+  // ---- commands ----
+  vcl::TAdvGlowButton *AddPicture_Button, *Del_Button, *MoveLeft_Button, *MoveRight_Button, *Rotate90_Button,
+      *Rotate180_Button, *Rotate270_Button, *EffektDel_Button, *AddAudio_Button, *DelAudio_Button,
+      *AudioPlay_Button, *PlayVideo_Button, *Stop_Button, *StopVideo_Button, *saveavi_BitBtn, *SaveProject_Button,
+      *OpenProject_Button, *ShowLog_Button, *Fin_AdvGlowButton, *Close1_Button, *Close2_Button;
+  vcl::TPageControl* AVI_PageControl;
+  vcl::TStatusBar* AVI_StatusBar;
+  vcl::TProgressBar* ProgressBar1;
+  vcl::TMemo* MemoLog;
+
+  // ---- the window's state ----
+  struct TState {
+    bool idle = true, stop = false, framesCurrent = false, loading = false, startAtHead = false, activating = true;
+  } State;
+  double Audio_time = 0;  // the audio's measured length in seconds
+  double time = 0;        // set to 0 whenever the audio file changes
+  // Measures an audio file's length in seconds (negative when it cannot); the
+  // program probes the file with FFmpeg's libraries, tests answer.
+  std::function<double(const QString& file)> AudioLength;
+
+  // ---- what the callers and the buttons do ----
+  void FormActivate() override;
+  void button_on();
+  void Get_Audiotime();
+  void AddBmp_List() {}
+  // Appends the files as pictures (multi-frame files give one entry a
+  // frame); fromProject keeps the first line whatever its extension.
+  void AppendPictures(const QStringList& files, bool fromProject);
+  void AddPicture_ButtonClick();
+  void Del_ButtonClick(bool all);
+  void MoveSelected(int step);  // > 0: ">", < 0: "<"
+  void AddRotation(int degrees);
+  void EffektDel_ButtonClick();
+  void SetAudioFile(const QString& file);
+  void AddAudio_ButtonClick();
+  void DelAudio_ButtonClick();
+  void AudioPlay_ButtonClick();
+  void PlayVideo_ButtonClick();
+  void Stop_AdvGlowButtonClick(QObject* sender);
+  void SaveProject_ButtonClick();
+  void OpenProject_ButtonClick();
+  bool LoadProject(const QString& file);
+  // The frame size of the "Frame Size" box.
+  QSize FrameSize() const;
+  QString WorkDirectory() const;
+  // Removes the frame files MV_VFrame0000.jpg … of the work directory.
+  void DeleteFrameFiles();
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void FormClosing() override;
+
+private:
+  void buildControls();
+  void buildSettings();
+  void listChanged();  // the frames on disk no longer match
+  void frameTimeChanged();
+  void updateCount();
+  void updateVolumeLabel();
+  QString lastVideo_;  // the video chosen in the save dialog last
+  QString pictureDir_, audioDir_, saveDir_;
+  int startNr_ = 0;
+};
