@@ -67,14 +67,6 @@ BENCHMARK(BM_VipsMaplut)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef MV_HAVE_VIPS
-  if (VIPS_INIT(argv[0])) return 1;
-#endif
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\nMedian gradient-map times at 6000 x 4000:\n");
-  mvbench::PrintRatio("gradient map", "map", "vips maplut", "vips", 1.5);
-  return 0;
+  return mvbench::RunWithReport(argc, argv, "Median gradient-map times at 6000 x 4000:",
+                                [] { mvbench::PrintRatio("gradient map", "map", "vips maplut", "vips", 1.5); });
 }

@@ -1,14 +1,21 @@
 // The tone-table applier at a typical camera size (6000 x 4000), in one run
 // beside a plain copy of the same picture (the memory-bandwidth bound) and
 // libvips' maplut with the same three tables; and a curves preview (the
-// curve model's application of an edited curve) beside maplut too.
+// curve model's application of an edited curve) beside maplut too; and the
+// levels window's OK (its curve, the map into the preview and the named step
+// that copies the preview into the layer) beside convert -level.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
+#include "BenchConvert.h"
 #include "BenchPeers.h"
 #include "adjust/IntensityCurve.h"
+#include "adjust/LevelsCurve.h"
 #include "adjust/ToneTables.h"
+#include "app/Imageprocessing_Unit.h"
+#include "imagepack/IEParallel.h"
+#include "imagepack/TImageEnProc.h"
 
 namespace {
 
@@ -36,6 +43,20 @@ void BM_ApplyToneTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyToneTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// On one core, like the copy: what the map costs per pixel, apart from how
+// the bands are scheduled on a busy machine.
+void BM_ApplyToneTablesOneThread(benchmark::State& state) {
+  const TIEBitmap src = Picture();
+  TIEBitmap dst(W, H);
+  const TIEChannelTables t = Tables();
+  const ie::TInlineRows oneThread;
+  for (auto _ : state) {
+    mvbench::TimeRun("applier 1", [&] { ApplyToneTables(src, dst, t, nullptr); });
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+}
+BENCHMARK(BM_ApplyToneTablesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PlainCopy(benchmark::State& state) {
   const TIEBitmap src = Picture();
   TIEBitmap dst(W, H);
@@ -58,6 +79,34 @@ void BM_CurvesPreview(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CurvesPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// convert's -level 10%,90%,1.2 in the window's terms: black 26, white 229,
+// gamma slider 54 (1.2).
+void BM_LevelsOK(benchmark::State& state) {
+  TIELayerList layers;
+  layers.Reset(mvbench::Photo());
+  TImageEnProc proc(&layers, nullptr);
+  TRunnerViews views;
+  runner::TRunEnv env;
+  env.Views = &views;
+  TIEBitmap preview(mvbench::kPhotoW, mvbench::kPhotoH);
+  views.Levels = &preview;
+  for (auto _ : state) {
+    mvbench::TimeRun("levels ok", [&] {
+      const TIEChannelTables t = SameTables(LevelsCurve(26, 229, 0, 255, LevelsGamma(54)));
+      ApplyToneTables(layers.CurrentLayer().Bitmap(), preview, t, nullptr);
+      runner::RunStep(proc, "Tonwertkor", true, true, env);
+    });
+    proc.UndoAndSaveRedo();
+  }
+}
+BENCHMARK(BM_LevelsOK)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConvertLevel(benchmark::State& state) {
+  for (auto _ : state)
+    if (!mvbench::TimeConvert("convert level", {"-level", "10%,90%,1.2"})) state.SkipWithError("convert missing or failed");
+}
+BENCHMARK(BM_ConvertLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 #ifdef MV_HAVE_VIPS
 void BM_VipsMaplut(benchmark::State& state) {
@@ -82,16 +131,11 @@ BENCHMARK(BM_VipsMaplut)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef MV_HAVE_VIPS
-  if (VIPS_INIT(argv[0])) return 1;
-#endif
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\nMedian times at 6000 x 4000:\n");
-  mvbench::PrintRatio("tone tables", "applier", "copy", "copy", 1.3);
-  mvbench::PrintRatio("tone tables", "applier", "vips maplut", "vips", 1.0);
-  mvbench::PrintRatio("curves preview", "curves", "vips maplut", "vips", 1.5);
-  return 0;
+  return mvbench::RunWithReport(argc, argv, "Median times at 6000 x 4000:", [] {
+    mvbench::PrintRatio("tone tables", "applier", "copy", "copy", 1.3);
+    mvbench::PrintRatio("tone tables, one thread", "applier 1", "copy", "copy", 1.3);
+    mvbench::PrintRatio("tone tables", "applier", "vips maplut", "vips", 1.0);
+    mvbench::PrintRatio("curves preview", "curves", "vips maplut", "vips", 1.5);
+    mvbench::PrintRatio("levels OK", "levels ok", "convert level", "convert", 1.5);
+  });
 }

@@ -15,41 +15,61 @@ bool ApplyToneTables(const TIEBitmap& from, TIEBitmap& to, const TIEChannelTable
   const bool masked = selection && !selection->IsEmpty();
   const QRect r = masked ? selection->BoundingBox().intersected(to.Rect()) : to.Rect();
   if (r.isEmpty()) return true;
-  // The caller's tables stay the caller's: one copy for the whole pass.
-  const TIEChannelTables tables = t;
+  // One table of 16-bit entries per channel: the new value in the low byte,
+  // and whether it went up (bit 8) or down (bit 9). The loop then or-s the
+  // entries it meets instead of comparing each value: one load, one store
+  // and one or per byte.
+  struct TEntries {
+    uint16_t b[256], g[256], r[256];
+  };
+  TEntries e;
+  auto fill = [](uint16_t* out, const std::array<uint8_t, 256>& in) {
+    for (int v = 0; v < 256; ++v)
+      out[v] = uint16_t(in[size_t(v)] | (in[size_t(v)] > v ? 0x100 : 0) | (in[size_t(v)] < v ? 0x200 : 0));
+  };
+  fill(e.b, t.B);
+  fill(e.g, t.G);
+  fill(e.r, t.R);
   std::atomic<bool> raised{false}, lowered{false};
   // to may share from's buffer: read from the same rows through to, which
   // the band helper made our own before the bands start.
   const bool same = &from == &to;
   ie::ParallelRows(to, r.height(), [&](int y0, int y1) {
-    // The flags are or-ed without branches: the loop stays one pass of loads,
-    // look-ups and stores.
-    unsigned up = 0, down = 0;
-    const uint8_t *tb = tables.B.data(), *tg = tables.G.data(), *tr = tables.R.data();
+    unsigned seen = 0;
+    const uint16_t *tb = e.b, *tg = e.g, *tr = e.r;
     for (int y = r.top() + y0; y < r.top() + y1; ++y) {
       const uint8_t* s = reinterpret_cast<const uint8_t*>(same ? to.PPixels_ie24RGB(r.left(), y)
                                                                 : from.PPixels_ie24RGB(r.left(), y));
       uint8_t* d = reinterpret_cast<uint8_t*>(to.PPixels_ie24RGB(r.left(), y));
-      const uint8_t* cov = masked ? selection->ScanLine(y) + r.left() : nullptr;
-      for (int x = 0; x < r.width(); ++x, s += 3, d += 3) {
-        const uint8_t b = s[0], g = s[1], rr = s[2];
-        const uint8_t B = tb[b], G = tg[g], R = tr[rr];
-        up |= unsigned(B > b) | unsigned(G > g) | unsigned(R > rr);
-        down |= unsigned(B < b) | unsigned(G < g) | unsigned(R < rr);
-        if (!cov || cov[x] == 255) {
-          d[0] = B;
-          d[1] = G;
-          d[2] = R;
+      const int n = r.width();
+      if (!masked) {
+        for (int x = 0; x < 3 * n; x += 3) {
+          const unsigned B = tb[s[x]], G = tg[s[x + 1]], R = tr[s[x + 2]];
+          seen |= B | G | R;
+          d[x] = uint8_t(B);
+          d[x + 1] = uint8_t(G);
+          d[x + 2] = uint8_t(R);
+        }
+        continue;
+      }
+      const uint8_t* cov = selection->ScanLine(y) + r.left();
+      for (int x = 0; x < n; ++x, s += 3, d += 3) {
+        const unsigned B = tb[s[0]], G = tg[s[1]], R = tr[s[2]];
+        seen |= B | G | R;
+        if (cov[x] == 255) {
+          d[0] = uint8_t(B);
+          d[1] = uint8_t(G);
+          d[2] = uint8_t(R);
         } else if (cov[x]) {
           const int k = cov[x];
-          d[0] = IEMix255(d[0], B, k);
-          d[1] = IEMix255(d[1], G, k);
-          d[2] = IEMix255(d[2], R, k);
+          d[0] = IEMix255(d[0], uint8_t(B), k);
+          d[1] = IEMix255(d[1], uint8_t(G), k);
+          d[2] = IEMix255(d[2], uint8_t(R), k);
         }
       }
     }
-    if (up) raised = true;
-    if (down) lowered = true;
+    if (seen & 0x100) raised = true;
+    if (seen & 0x200) lowered = true;
   });
   if (report) *report = {raised.load(), lowered.load()};
   return true;

@@ -278,7 +278,10 @@ bool TMDIChild::FormCloseQuery() {
   }
   if (ActiveChild && ActiveChild == CloneSourceChild) CloneSourceChild = nullptr;
   if (ActiveChild && (ActiveChild == MultiPageChild || ActiveChild->tiffmultiload)) {
-    if (Form1 && Form1->Tiff_AdvToolBar) Form1->Tiff_AdvToolBar->hide();
+    if (Form1) {
+      Form1->HideTiff_AdvToolBar();
+      Form1->ResetPageCounter();
+    }
     MultiPageChild = nullptr;
     if (Thumbnail_form && Thumbnail_form->Memo2) Thumbnail_form->Memo2->clear();
   }
@@ -357,7 +360,7 @@ bool TMDIChild::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
       return true;
     }
   }
-  if (this == MultiPageChild.data()) {
+  if (this == MultiPageChild.data() || tiffmultiload) {
     const char* button = nullptr;
     if (key == Qt::Key_Right) button = "NextImg_AdvGlowButton";
     else if (key == Qt::Key_Left) button = "BackImg_AdvGlowButton";

@@ -60,8 +60,8 @@ void copyFromSource(TRuleContext& c, int y, int sx0, int sy) {
 
 // Dialog results laid out like the work bitmap.
 void copyAtWork(TRuleContext& c, int y) { copyFromSource(c, y, 0, y); }
-// The levels view holds the whole layer height but the work area's columns.
-void copyLevels(TRuleContext& c, int y) { copyFromSource(c, y, 0, c.top + y); }
+// The levels view holds the whole layer: the work area's pixels at their place.
+void copyLevels(TRuleContext& c, int y) { copyFromSource(c, y, c.left, c.top + y); }
 
 void copyMask(TRuleContext& c, int y) {
   copyFromSource(c, y, 0, y);

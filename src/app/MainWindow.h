@@ -42,6 +42,8 @@ namespace filterhost { class TPSPluginList; class TPIPLManager; }
 namespace dispatch { struct TBranchContext; }
 class TSmoothFontManager3D;
 class TLayer_Option_Form;
+class TTW_Form;
+struct TIEChannelTables;
 namespace opening { enum class TSource; }
 
 // The picture file that the next open opens.
@@ -89,6 +91,7 @@ extern TForm1* Form1;
 // ==== the current document and its companions (MainWindow_documents.cpp) ====
 // Guarded pointers: a closed document clears itself from every one of them.
 class TMDIChild;
+class TImageEnMView;
 class TImageEnVect;
 extern QPointer<TMDIChild> ActiveChild;       // the frame's active document window
 extern QPointer<TMDIChild> LastActiveChild;   // the document the last switch was done for
@@ -134,6 +137,9 @@ int CaptionValue(const vcl::TAdvGlowButton* b, int fallback = 0);
 // The selection dialog's two additions to a selection tool's options: cut
 // borders and animation.
 TIESelectionOptions SelectionDialogOptions();
+// The feather width of an area tool's selection of w x h pixels: 2, 5, 8, 12,
+// 14 or 18 by the smaller side (below 20, 50, 100, 500, 1500, and above).
+int RepairFeatherWidth(int w, int h);
 // Paints a colour swatch of the colour panel (VShape, HShape) in colour (0x00BBGGRR).
 void SetSwatchColour(QWidget* swatch, uint32_t colour);
 
@@ -602,6 +608,24 @@ public:
   void QuickMask_AdvGlowButtonClick(QObject* Sender = nullptr);
   void Standard_AdvGlowButtonClick(QObject* Sender = nullptr);
   void QMTransparenz_AdvTrackBarChange();
+  // Correction tools (MainWindow_correctiontools.cpp): red eyes, the fill of
+  // a selection, colour to transparency, the pipette and its sample sizes.
+  void RedEye_AdvGlowButtonClick(QObject* Sender);
+  void Redeye_MenuItemClick(QObject* Sender);
+  void variablenderung1Click(QObject* Sender);  // a pending paste resizes without its aspect ratio
+  void FillSelect_AdvGlowButtonClick(QObject* Sender);
+  void Transparent_AdvGlowButtonClick(QObject* Sender);
+  void Pipette_ToolButtonClick(QObject* Sender);
+  void PipetteSizeClick(QObject* Sender);  // "1 x 1", "3 x 3", "5 x 5" of both size menus
+  // The clone button and its variants (MainWindow_clonetools.cpp).
+  void ClonePinsel_MenuItemClick(QObject* Sender);
+  void CloneToolButtonClick(QObject* Sender);
+  void Reparatur(QObject* Sender);  // arms the lasso, or makes the stamp layers of the selection
+  void Reptool_TimerTimer();
+  bool CopyToolMode = false;  // "Kopier Werkzeug" is the area tool chosen
+  vcl::TAdvGlowButton* Clone_AdvGlowButton = nullptr;
+  vcl::TAdvGlowButton *RedEye_AdvGlowButton = nullptr, *Transparent_AdvGlowButton = nullptr,
+                      *Pipette_AdvGlowButton = nullptr;
   // Selections from the picture's tones, hues, channels and edges.
   void Sel_tiefenClick(QObject* Sender);
   void Rot_toeneClick(QObject* Sender);
@@ -655,7 +679,59 @@ public:
   void ConnectResize();
   void Size_AdvGlowButtonMouseDown();
   void decClick();
-  int aktpic = 0;  // index of the page-list picture to open next
+  int aktpic = 0;  // number (1-based) of the current picture of the page strip
+  // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----
+  TImageEnMView* TN_ImageEnMView = nullptr;
+  vcl::TAdvSpinEdit *Pagecount = nullptr, *Tiff_count = nullptr;
+  vcl::TAdvGlowButton *FirstImg_AdvGlowButton = nullptr, *BackImg_AdvGlowButton = nullptr,
+                      *NextImg_AdvGlowButton = nullptr, *LastImg_AdvGlowButton = nullptr,
+                      *PDFTIF_Save_AdvGlowButton = nullptr, *PDFAdd_AdvGlowButton = nullptr,
+                      *PDFClear_AdvGlowButton = nullptr, *PDFMoveNext_dvGlowButton = nullptr,
+                      *PDFMoveBack_AdvGlowButton = nullptr, *SavePage_AdvGlowButton = nullptr;
+  vcl::TMenuItem *Add_TiffMultiImage = nullptr, *Delete_TiffMultiimage = nullptr;
+  int PageSetCount = 0;     // pages of a page file
+  int PageSetIndex = 0;     // strip index of the page that a page save replaces
+  int TempPageCounter = 0;  // numbering of the temporary page files
+  bool PageStripShown = true;
+  void buildPageStrip();
+  // Fills the strip from the page file (TIF/PDF) just opened into doc; a
+  // one-page file only when the user wants it extended.
+  void FillPageSet(TMDIChild* doc);
+  // Fills the strip with the pictures unpacked from a ZIP file.
+  void FillZipSet(TMDIChild* doc, const QStringList& pictures);
+  // Fills the strip with one entry per file of the browser's selection list.
+  void FillPictureList(const QStringList& files);
+  void NextimageClick(QObject* Sender);
+  void TN_ImageEnMViewImageSelect(int idx);
+  void TN_onOff_AdvGlowButtonClick();
+  void PagecountMouseMove();
+  bool SavePage_AdvGlowButtonClick();  // true when the page went into the strip
+  void PDFTIF_Save_AdvGlowButtonClick();
+  void PDFAdd_AdvGlowButtonClick();
+  void PDFClear_AdvGlowButtonClick();
+  void PDFMoveBack_AdvGlowButtonClick();
+  void PDFMoveNext_dvGlowButtonClick();
+  void Add_TiffMultiImageClick();
+  void Delete_TiffMultiimageClick();
+  void HideTiff_AdvToolBar();
+  // Closing the set's document: counter, count and strip start again.
+  void ResetPageCounter();
+  QString TempPageFile(int n) const;  // temp/pdftmp<n>.png of the program folder
+private:
+  TMDIChild* pageDocument() const;  // the current document when it shows a page file or ZIP
+  bool showStripEntry(TMDIChild* doc, int index);
+  bool writePageIntoStrip(TMDIChild* doc);
+  void selectStripQuietly(int index);
+  // Empties the strip and fills it with (file, page) entries, the first selected.
+  void fillStrip(const std::vector<std::pair<QString, int>>& entries);
+  void showCounters(int current, int count);  // Pagecount and Tiff_count, enabled
+  void entryBecameCurrent(int index);          // after an insert, delete or move
+  void moveSelectedPage(int by);
+  void setPageSetButtonsVisible(bool visible);
+  void placeStripPanel();
+  bool loadStripPictures(std::vector<TIEBitmap>& pages);
+  bool stripQuiet_ = false;  // the strip's selection is set by code, not by the user
+public:
   // ==== end of the picture browser ====
   void NewInst() {}
   void AutoupdateCheck() {}
@@ -1131,6 +1207,24 @@ public:
   void MitteltonKorrektur1Click(QObject* Sender);
   void Histogramm_ToolButtonClick(QObject* Sender);
   void Curves_ToolButtonClick(QObject* Sender);
+  // The levels window (modeless): opened for a 24-bit layer on its action layer.
+  void tw2Click(QObject* Sender);
+  void TW_AdvGlowButtonMouseUp(QObject* Sender);
+  void wireLevels(TTW_Form& w);
+  // The one-click corrections (MainWindow_autotone.cpp): each one named undo step.
+  void AutomTonwertkorrektur1Click(QObject* Sender);
+  void Negativ1Click(QObject* Sender);
+  void GrayWorld1Click(QObject* Sender);
+  void AutoWhite1Click(QObject* Sender);
+  void Gamma_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
+  void heller1Click(QObject* Sender);  // "heller" lightens, "dunkler" darkens
+  void Blende_AdvGlowButtonClick(QObject* Sender);
+  void Schwarzwert1Click(QObject* Sender);  // the black and white point window (modeless)
+  // The current layer through the tables, inside the selection.
+  bool mapCurrentLayer(const TIEChannelTables& tables);
+  // Commit the action layer, record the named step, make a new action layer, map it.
+  void actionLayerCorrection(QObject* Sender, const QString& undoName,
+                             const std::function<TIEChannelTables()>& tables);
 private:
   void buildToneCommands();
 public:

@@ -51,13 +51,30 @@ void TForm1::Thumbnail_AdvGlowButtonMouseDown() {
     Thumbnail_form->Memo2->clear();
     return;
   }
-  // Every picture of the list opens in a window of its own, the first one first.
-  const QStringList lines = Thumbnail_form->Memo2->Lines();
-  const QStringList files = lines.isEmpty() ? QStringList{LoadFileName} : lines;
-  for (const QString& f : files) {
-    if (f.isEmpty()) continue;
-    LoadFileName = f;
-    loadfile(true);
+  Move_AdvGlowButtonClick(Move_AdvGlowButton);
+  QStringList files;
+  for (const QString& f : Thumbnail_form->Memo2->Lines())
+    if (!f.isEmpty()) files << f;
+  if (files.isEmpty()) files << LoadFileName;
+  // Two or more pictures are a picture list: the strip holds one entry per
+  // file and the set's document shows one at a time.
+  const bool list = files.size() > 1;
+  if (list) {
+    FillPictureList(files);
+  } else {
+    if (TN_onOff_AdvGlowButton) TN_onOff_AdvGlowButton->SetDown(false);
+    if (Pagecount) Pagecount->setEnabled(false);
   }
-  if (!files.isEmpty()) LoadFileName = files.first();
+  LoadFileName = files.first();
+  const bool into = list && MultiPageChild;
+  loadfile(!into);
+  MultiPageChild = list && Active_Child(true) ? ActiveChild : nullptr;
+  if (list && MultiPageChild) {
+    MultiPageChild->Changed = false;
+    if (PictureToolbar1 && PictureToolbar1->isChecked()) ShowTiff_AdvToolBar(false);
+    else HideTiff_AdvToolBar();
+    placeStripPanel();
+  } else if (!Active_Child(true) || !ActiveChild->tiffmultiload) {
+    HideTiff_AdvToolBar();
+  }
 }

@@ -136,7 +136,7 @@ void TForm1::Capture_Click() {
   if (doc && a_c) platform::PutClipboardPicture(SnapBitmap.ToQImage());
   if (doc && f_s) info(doc, doc->PixelFormat());
   ButtonEnabled();
-  ShowTiff_AdvToolBar(false);
+  HideTiff_AdvToolBar();
 }
 
 void TForm1::Snap_Desk_ToolButtonClick(QObject* sender) {
@@ -204,7 +204,7 @@ TMDIChild* TForm1::captureInto(capture::TKind kind, bool quiet) {
   info(doc, doc->PixelFormat());
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetDown(false);
   Move_AdvGlowButtonClick(Move_AdvGlowButton);
-  ShowTiff_AdvToolBar(false);
+  HideTiff_AdvToolBar();
   ButtonEnabled();
   for (const char* c : {"Reload_AdvGlowButton", "Save_AdvGlowButton", "Speichern2"})
     SetDocControlEnabled(QString::fromLatin1(c), false);

@@ -21,6 +21,7 @@
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "imagepack/IEResample.h"
+#include "layers/Layer_option_Unit.h"
 #include "platform/ClipboardStore.h"
 #include "tools/Selektion_Unit.h"
 #include "views/Clip_Unit.h"
@@ -220,6 +221,7 @@ void TForm1::Paste_AdvGlowMenuButtonClick(QObject* Sender) {
   const QPoint at = SelShape.IsEmpty() ? QPoint(0, 0) : SelShape.BoundingBox().topLeft();
   const int i = layers.LayersAdd(pic, at.x(), at.y());
   // 11.
+  if (auto* a = qobject_cast<QAction*>(DocControl(QStringLiteral("variablenderung1")))) a->setVisible(true);
   TIELayer& pasted = layers[i];
   pasted.Name = QStringLiteral("LayerFromSel");
   pasted.VisibleBox = true;
@@ -250,6 +252,16 @@ void TForm1::Paste_AdvGlowMenuButtonClick(QObject* Sender) {
   Transparent_AdvTrackBar->SetPosition(255);
   StatusBar1->SetPanelText(0, QStringLiteral("Permanent einfügen mit Doppelklick"));
   copy_ok(false);
+}
+
+void TForm1::variablenderung1Click(QObject* Sender) {
+  auto* item = qobject_cast<QAction*>(Sender);
+  if (!Active_Child(true) || !ActiveChild->SelPaste || !item) return;
+  // A checked item lets the pasted layer be resized freely.
+  if (Layer_Option_Form && Layer_Option_Form->ObjAspectRatio_AdvOfficeCheckBox) {
+    Layer_Option_Form->ObjAspectRatio_AdvOfficeCheckBox->SetChecked(!item->isChecked());
+    Layer_Option_Form->font_comboboxChange(Sender);
+  }
 }
 
 void TForm1::Selinsert_MenuItemClick() {

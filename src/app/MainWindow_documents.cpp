@@ -19,8 +19,10 @@
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
 #include "app/OpenDocument.h"
+#include "app/OpenPicture.h"
 #include "browser/thumbnail.h"
 #include "imagepack/view/THistogramBox.h"
+#include "imagepack/view/TImageEnMView.h"
 #include "platform/ClipboardStore.h"
 #include "tools/Selektion_Unit.h"
 #include "views/ZoomProp_Unit.h"
@@ -300,15 +302,20 @@ void TForm1::ActiveChild_change(QObject* Sender) {
   if (c->Caption() != QLatin1String("MDI Child")) {
     bool pages = false;
     if (c->tiffmultiload) {
-      ShowTiff_AdvToolBar(true);
+      // A ZIP set has no page-set buttons.
+      ShowTiff_AdvToolBar(!opening::IsZipFile(c->openfilename));
       pages = true;
     } else if (browserLineCount() < 2) {
       if (Tiff_AdvToolBar) Tiff_AdvToolBar->hide();
       pages = true;
     }
     if (pages) {
-      if (auto* count = qobject_cast<QLabel*>(DocControl(QStringLiteral("Tiff_count"))))
-        count->setText(QString::number(PageCountOf(c->Caption())));
+      // A set's count is its strip's: pages may have been added or deleted.
+      const int n = c->tiffmultiload && TN_ImageEnMView ? TN_ImageEnMView->ImageCount() : PageCountOf(c->Caption());
+      if (Tiff_count) {
+        Tiff_count->setMaximum(std::max(Tiff_count->maximum(), n));
+        Tiff_count->SetValue(n);
+      }
       c->pagepos = DocumentIOParams(c).ImageIndex;
     }
   }

@@ -5,7 +5,6 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 
-void TForm1::ShowTiff_AdvToolBar(bool show) { Q_UNUSED(show); }
 void TForm1::SmoothLabel3DDblClick() {}
 // The 3D label holds the canvas's button flag while it is dragged.
 void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = true; }

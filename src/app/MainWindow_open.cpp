@@ -19,6 +19,7 @@
 #include "app/Childwin.h"
 #include "app/ObjectSeparation.h"
 #include "app/OpenDocument.h"
+#include "app/PageSets.h"
 #include "app/OpenPicture.h"
 #include "app/StringTable.h"
 #include "app/MainWindow.h"
@@ -553,8 +554,9 @@ void TForm1::loadfile(bool newWindow) {
     return;
   }
 
-  // A ZIP file opens its first picture; until page sets arrive the others
-  // wait in temp/zip, written there by their base names only.
+  // A ZIP file opens its first picture; its pictures, unpacked into temp/zip
+  // by their base names only, fill the page strip.
+  QStringList zipPictures;
   QString path = LoadFileName;
   if (opening::IsZipFile(path)) {
     QString error;
@@ -569,6 +571,7 @@ void TForm1::loadfile(bool newWindow) {
       return;
     }
     path = pictures.first();
+    zipPictures = pictures;
   }
 
   TMDIChild* doc = nullptr;
@@ -627,8 +630,9 @@ void TForm1::loadfile(bool newWindow) {
       }
     doc->Layers().SetLayersCurrent(0);
   }
-  // Multi-page TIFF and PDF files show their first page; the page strip
-  // stays hidden until page sets arrive.
+  // Multi-page TIFF and PDF files opened alone and ZIP files fill the page strip.
+  if (!zipPictures.isEmpty()) FillZipSet(doc, zipPictures);
+  else if (browserLines().size() < 2 && pageset::IsPageFileName(LoadFileName)) FillPageSet(doc);
   const TIOParams& params = DocumentIOParams(doc);
   if (StatusBar1)
     StatusBar1->SetPanelText(0, QStringLiteral("DPIx %1  DPIy %2").arg(params.DpiX).arg(params.DpiY));
@@ -709,15 +713,19 @@ void TForm1::Reload_ToolButtonClick(QObject* sender) {
   if (!Active_Child(true)) return;
   MergeTemplayer(true);
   TMDIChild* doc = ActiveChild;
-  const QString path = doc->Caption();
+  // A page set's caption carries the page number; its file is the opened one.
+  const QString path =
+      doc->tiffmultiload && pageset::IsPageFileName(doc->openfilename) ? doc->openfilename : doc->Caption();
   if (QFileInfo(path).isFile()) {
     const bool fromExif = sender && sender->objectName() == QLatin1String("Exif_AdvGlowButton");
     if (fromExif ||
         vcl::MessageDlg(path + QStringLiteral(", ") + text(183, german), vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) ==
             vcl::mrYes) {
-      // Page sets come later: a reloaded file is a single picture.
+      // A page set is read again from its file; a single picture leaves the strip.
+      const bool pages = doc->tiffmultiload && pageset::IsPageFileName(path) && PageCountOf(path) > 1;
       doc->tiffmultiload = false;
-      ShowTiff_AdvToolBar(false);
+      HideTiff_AdvToolBar();
+      if (!pages && browserLines().size() < 2) ResetPageCounter();
       doc->pagepos = 0;
       QString error;
       bool ok;
@@ -731,6 +739,11 @@ void TForm1::Reload_ToolButtonClick(QObject* sender) {
         doc->Proc().ClearAllUndo();
         doc->Proc().ClearAllRedo();
         doc->Changed = false;
+        doc->pdfsave = false;
+        if (pages) {
+          LoadFileName = path;
+          FillPageSet(doc);
+        }
         Move_AdvGlowButtonClick(Move_AdvGlowButton);
       } else {
         vcl::MessageDlg(path + QLatin1Char('\n') + error, vcl::TMsgDlgType::mtError, vcl::mbOK);

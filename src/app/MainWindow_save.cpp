@@ -322,7 +322,7 @@ bool TForm1::SaveAsDocument(TMDIChild* doc) {
   if (filter && filter->type == ioTIFF) {
     doc->pagepos = -1;
     doc->tiffmultiload = false;
-    ShowTiff_AdvToolBar(false);
+    HideTiff_AdvToolBar();
   }
   if (Window_Menu) {
     const QList<QAction*> items = Window_Menu->actions();

@@ -178,7 +178,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       {"TSetup_Form", make(Setup_Form), 60, "Thumbnail_Form",
        [form] { form->WireCaptureSetup(); }},
       {"TThumbnail_form", make(Thumbnail_form), 65, "TW_Form", [form] { form->ConnectBrowser(); }},
-      {"TTW_Form", make(TW_Form), 70, "Print_Forms"},
+      {"TTW_Form", make(TW_Form), 70, "Print_Forms", [form] { form->wireLevels(*TW_Form); }},
       {"TPrint_form", make(Print_form), 75, nullptr},
       {"TPosterPrint_Form", make(PosterPrint_Form), -1, nullptr},
       {"TCursor_Form", make(Cursor_Form), 80, "DateTime_Form"},

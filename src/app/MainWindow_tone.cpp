@@ -2,13 +2,21 @@
 // midtone curves and the histogram window (dispatcher keys "Kontrast",
 // "Mitten", "Histogramm_Form"), and what the tone dialogs take from the
 // window: the clipping indicators of the histogram panel and its caption.
+#include "adjust/Blende_Unit.h"
 #include "adjust/Curves_Unit.h"
+#include "adjust/Schwarzwert_Unit.h"
 #include "adjust/Kontrast_Unit.h"
 #include "adjust/histogramm_Unit.h"
 #include "adjust/tw_new.h"
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
+#include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
+#include "app/MyTools.h"
+#include "app/StringTable.h"
+#include "imagepack/view/TImageEnVect.h"
+#include "layers/Layer_option_Unit.h"
+#include "tools/ToolPicks.h"
 
 namespace {
 constexpr vcl::TColor kIndicatorSilver = 0xC0C0C0;
@@ -21,13 +29,101 @@ void TForm1::buildToneCommands() {
     if (Tiefen_AdvShape) Tiefen_AdvShape->SetColor(shadows ? vcl::clRed : kIndicatorSilver);
   };
   h.MainCaption = [this] { return ActiveChild ? ActiveChild->Caption() : windowTitle(); };
+  h.BlackWhitePicks = [this](std::function<void(int, int, int, bool)> pick) {
+    BlackFormPickActive = bool(pick);
+    tools::PickHooks().BlackWhitePick = std::move(pick);
+  };
+  dispatch::Register(QStringLiteral("Blackform"), [](QWidget* owner) { return new TBlack_Form(owner); });
   dispatch::Register(QStringLiteral("Kontrast"), [](QWidget* owner) { return new TKontrast_Form(owner); });
   dispatch::Register(QStringLiteral("Mitten"), [](QWidget* owner) { return new TMitten_Form(owner); });
   dispatch::Register(QStringLiteral("Histogramm_Form"), [](QWidget* owner) { return new THistogramm_Form(owner); });
+  dispatch::Register(QStringLiteral("Blende_form"), [](QWidget* owner) { return new TBlende_Form(owner); });
+  if (auto* gamma = findChild<vcl::TAdvGlowButton*>(QStringLiteral("Gamma_AdvGlowButton")))
+    vcl::OnRightPress(gamma, [this, gamma] {
+      Guarded("Gamma_AdvGlowButtonMouseUp", [this, gamma] { Gamma_AdvGlowButtonMouseUp(gamma, Qt::RightButton); });
+    });
   dispatch::Register(QStringLiteral("Curves_Form"), [](QWidget* owner) { return new TCurves_Form(owner); });
   // The curves window is also the settings window of the palette's curves layers.
   lyrslots::RegisterWindow(QStringLiteral("TCurves_Form"),
                            [](QWidget* owner) -> TLyrSettingWindow* { return new TCurves_Form(owner); });
+}
+
+void TForm1::wireLevels(TTW_Form& w) {
+  TTW_Form::TTarget& t = w.Target;
+  t.ColorModel = [] { return Layer_Option_Form ? Layer_Option_Form->ChannelColorSpace : 0; };
+  t.SplitModel = [](TIEBitmap& b, int model) {
+    if (model == 1) mytools::SplitCMYK(b, b, QLatin1Char('m'), true);
+    else if (model == 2) mytools::SplitLab(b, b, QLatin1Char('m'), true);
+  };
+  t.MergeModel = [](TIEBitmap& b, int model) {
+    if (model == 1) mytools::MergeCMYK(b, b, QStringLiteral("m"));
+    else if (model == 2) mytools::MergeLab(b, b, QStringLiteral("m"));
+  };
+  t.PowerCurve = [](int x, int y) {
+    mytools::TRGBFilter f;
+    mytools::BuildPowerCurve(x, y, mytools::rcRed, f);
+    return f.redvalues;
+  };
+  t.PipetteArmed = [this, win = QPointer<TTW_Form>(&w)](bool armed) {
+    tw = armed;
+    tools::PickHooks().LevelsPick = nullptr;
+    if (armed)
+      tools::PickHooks().LevelsPick = [win](int r, int g, int b, int n, QPoint) {
+        if (win) win->LevelsPick(r, g, b, n);
+      };
+    if (ActiveChild) ActiveChild->ImageEnVect->SetViewCursor(armed ? Qt::CrossCursor : Qt::PointingHandCursor);
+  };
+  t.Apply = [this](const TIEBitmap& result) {
+    if (!ActiveChild) return false;
+    RunnerViews().Levels = &result;
+    const bool ok = RunPixelOperation(QStringLiteral("Tonwertkor"), true, true);
+    RunnerViews().Levels = nullptr;
+    if (ok) HistDraw();
+    img_save = false;
+    Set_Progressbar1(0);
+    return ok;
+  };
+  t.Closed = [this](bool byOk) {
+    if (!ActiveChild) return;
+    if (!byOk && ActiveChild->templayer) RemoveTemplayer(this);
+    ActiveChild->Proc().AutoUndo = true;
+    ActiveChild->ImageEnVect->SetViewCursor(Qt::PointingHandCursor);
+    Active_Child(false);
+  };
+  t.spitzl = &spitzl;
+  t.automtwert = &automtwert;
+  t.usbyprint = &tw_usbyprint;
+}
+
+void TForm1::tw2Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  if (!TW_Form) new TTW_Form(this);  // made at the program's start; here when run without it
+  wireLevels(*TW_Form);
+  // One levels session at a time: a second call brings the window forward.
+  if (TW_Form->InUse() && TW_Form->isVisible()) {
+    TW_Form->raise();
+    return;
+  }
+  SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
+  if (ActiveChild->ImageEnVect->Selected()) ActiveChild->ImageEnVect->SetMouseInteract(miScroll | miSelect);
+  hhTopic = QStringLiteral("farbkorrekturhistogramm.htm");
+  CursorStampMode = zoomen = o_l = cut = newwork = clone = false;
+  const QString message = app::LoadResText(170);
+  if (ActiveChild->Layers().CurrentLayer().Bitmap().PixelFormat() == ie24RGB) {
+    SetTemplayer(Sender, true, false);
+    if (ActiveChild) {
+      ProcessMessagesFor(ActiveChild);
+      if (ActiveChild) TW_Form->ShowFor(ActiveChild->Layers().CurrentLayer().Bitmap());
+    }
+  } else {
+    vcl::MessageDlg(message, vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+  }
+  SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
+}
+
+void TForm1::TW_AdvGlowButtonMouseUp(QObject* Sender) {
+  if (!Active_Child(true) || !imageLayerCommand() || !SelPasteOK()) return;
+  tw2Click(Sender);
 }
 
 void TForm1::Curves_ToolButtonClick(QObject* Sender) {

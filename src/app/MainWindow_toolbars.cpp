@@ -7,8 +7,10 @@
 #include <QToolButton>
 
 #include "app/Version.h"
+#include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "app/LongLivedWindows.h"
+#include "browser/thumbnail.h"
 #include "vcl/DockLayout.h"
 #include "vcl/IniFiles.h"
 
@@ -164,9 +166,11 @@ void TForm1::ColorToolbarClick() {
   MervaloLight->setChecked(false);
 }
 
+// The item has flipped its own mark. A picture list in front shows its strip
+// tool bar (without the page-set buttons) again.
 void TForm1::PictureToolbarClick() {
-  PictureToolbar1->setChecked(!PictureToolbar1->isChecked());
   MervaloLight->setChecked(false);
+  if (ActiveChild && ActiveChild == MultiPageChild && Thumbnail_form && Thumbnail_form->Memo2->Lines().size() > 1) ShowTiff_AdvToolBar(false);
 }
 
 void TForm1::ShowallToolbars1Click() {

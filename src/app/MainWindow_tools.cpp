@@ -367,8 +367,9 @@ void TForm1::buildToolEngine() {
   connect(Quadratbrush_AdvOfficeCheckBox, &QCheckBox::clicked, this,
           [this] { Guarded("QuadratBrush_AdvOfficeCheckBoxClick", [this] { QuadratBrush_AdvOfficeCheckBoxClick(); }); });
   Durchmesser_Array();
-  Reptool_Timer = new vcl::TTimer(this, 100, false);
+  Reptool_Timer = new vcl::TTimer(this, 600, false);
   Reptool_Timer->setObjectName(QStringLiteral("Reptool_Timer"));
+  Reptool_Timer->OnTimer = [this] { Guarded("Reptool_TimerTimer", [this] { Reptool_TimerTimer(); }); };
   tools::BuildFalloff(tools::Brushes(), ra_brush, ueberg_brush, Deckung, Farbst);
   buildBrushPanel();
   buildMaskControls();

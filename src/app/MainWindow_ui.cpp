@@ -258,9 +258,7 @@ void TForm1::buildPanels() {
   addDockWidget(Qt::RightDockWidgetArea, dock);
 
   // The page strip panel over the document area.
-  TN_AdvPanel = new QWidget(MdiArea);
-  TN_AdvPanel->setObjectName(QStringLiteral("TN_AdvPanel"));
-  TN_AdvPanel->hide();
+  buildPageStrip();
 
   Memo1 = named(new vcl::TMemo(this), "Memo1");
   Memo1->hide();

@@ -33,6 +33,7 @@ const std::vector<TPreviewRule> kRules = {
   {"Curves",              V::CopyPreview,      0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
   {"Levels",              V::CopyPreview,      3,   100,   0,      F::AtMostOneBefore,      R::Recompute},
   {"ShadowsHighlights",   V::CopyPreview,      5,   200,   100,    F::AtMostOneBefore,      R::StartTimer1},
+  {"Blende",              V::LivePreview,      0,   0,     0,      F::AtMostOneBefore,      R::Recompute},
   {"BlackWhitePoint",     V::LivePreview,      3,   150,   0,      F::AtMostOneBefore,      R::Recompute},
   {"GaussianBlur",        V::ViewportPreview,  3,   100,   0,      F::AtMostOneBefore,      R::Recompute,        5,   1},
   {"Vignette",            V::LivePreview,      5,   50,    0,      F::AtMostOneBefore,      R::Recompute},

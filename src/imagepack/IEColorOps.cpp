@@ -117,8 +117,9 @@ void IERemoveRedEyes(TIEBitmap& bmp) {
   const int w = bmp.Width();
   forRows(bmp, [&](int, uint8_t* p) {
     for (int x = 0; x < w; ++x, p += 3) {
-      const int gb = (p[0] + p[1]) / 2;
-      if (p[2] > 50 && p[2] * 2 > gb * 3) p[2] = uint8_t(gb);
+      // R > 1.5 × (G + B) / 2 in whole numbers: 4 R > 3 (G + B).
+      const int gb = p[0] + p[1];
+      if (p[2] > 60 && 4 * p[2] > 3 * gb) p[2] = uint8_t(gb / 2);
     }
   });
 }

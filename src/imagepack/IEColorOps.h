@@ -35,8 +35,9 @@ struct TIEChannelTables {
 // converted to 24-bit first).
 void IEApplyChannelTables(TIEBitmap& bmp, const TIEChannelTables& t);
 
-// Red eyes: a pixel whose red clearly dominates (more than 1.5 times the
-// mean of green and blue, and above 50) takes that mean as its red. 24-bit only.
+// Red eyes: a pixel whose red clearly dominates, R > 1.5 × (G + B) / 2 and
+// R > 60, takes red := (G + B) / 2. 24-bit only (TImageEnProc::RemoveRedEyes
+// limits it to the selection, blending a soft edge).
 void IERemoveRedEyes(TIEBitmap& bmp);
 
 // ---- colour temperature ----

@@ -12,6 +12,7 @@
 #include "app/MyTools.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
+#include "vcl/Timers.h"
 
 namespace mvtest {
 
@@ -58,6 +59,31 @@ protected:
   static TRGB Px(TMDIChild* c, int layer, int x, int y) { return c->Layers()[layer].Bitmap().Pixel(x, y); }
   std::unique_ptr<TThumbnail_form> browser;
   std::unique_ptr<TForm1> form;
+};
+
+// The tone windows' tests: timers held (the tests tick them), the main
+// window's first activation done, and a ramp picture to map.
+class ToneWindowTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    GrayLayerActive = false;
+    vcl::testing::HoldTimers(true);
+    ProcessEvents(0);
+  }
+  void TearDown() override {
+    vcl::testing::HoldTimers(false);
+    WindowTest::TearDown();
+  }
+  // 256 wide: row 0 a grey ramp, row 1 (x, 255 - x, x / 2), further rows white.
+  TMDIChild* Ramp(int rows = 2) {
+    TMDIChild* c = NewDoc(256, rows, TRGB{255, 255, 255});
+    for (int x = 0; x < 256; ++x) {
+      c->Layers()[0].Bitmap().SetPixel(x, 0, CreateRGB(x, x, x));
+      c->Layers()[0].Bitmap().SetPixel(x, 1, CreateRGB(x, 255 - x, x / 2));
+    }
+    return c;
+  }
 };
 
 }  // namespace mvtest

@@ -12,6 +12,7 @@
 #include "browser/thumbnail.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnFolderMView.h"
+#include "imagepack/view/TImageEnMView.h"
 #include "vcl/Controls.h"
 
 namespace {
@@ -52,7 +53,7 @@ protected:
   QString dir;
 };
 
-TEST_F(BrowserCommand, TheButtonShowsTheBrowserAndOkOpensEverySelectedPicture) {
+TEST_F(BrowserCommand, TheButtonShowsTheBrowserAndOkOpensTheSelectedPicturesAsAList) {
   auto* button = form->findChild<vcl::TAdvGlowButton*>("Thumbnail_AdvGlowButton");
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->isEnabled());
@@ -64,9 +65,20 @@ TEST_F(BrowserCommand, TheButtonShowsTheBrowserAndOkOpensEverySelectedPicture) {
     return b.result();
   });
   QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_EQ(Captions(), (QStringList{dir + "/a.jpg", dir + "/c.jpg"}));
+  // One document shows the list, one picture at a time, from the strip.
+  EXPECT_EQ(Captions(), QStringList{dir + "/a.jpg"});
   EXPECT_EQ(LoadFileName, dir + "/a.jpg") << "line 0 is the picture to open first";
   EXPECT_EQ(form->aktpic, 1);
+  ASSERT_EQ(form->TN_ImageEnMView->ImageCount(), 2);
+  EXPECT_EQ(form->TN_ImageEnMView->ImageFileName(1), dir + "/c.jpg");
+  EXPECT_EQ(MultiPageChild.data(), ActiveChild.data());
+  EXPECT_TRUE(form->Tiff_AdvToolBar->isVisible());
+  EXPECT_FALSE(form->SavePage_AdvGlowButton->isVisible()) << "a picture list has no page-set buttons";
+  form->NextImg_AdvGlowButton->click();
+  EXPECT_EQ(Captions(), QStringList{dir + "/c.jpg"});
+  EXPECT_EQ(form->Pagecount->Value(), 2);
+  form->NextImg_AdvGlowButton->click();
+  EXPECT_EQ(Captions(), QStringList{dir + "/a.jpg"}) << "Next after the last picture goes to the first";
 }
 
 TEST_F(BrowserCommand, TheMenuItemAnswersCtrlBAndCancelEmptiesTheList) {

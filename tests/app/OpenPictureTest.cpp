@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "MainWindowTestSupport.h"
+#include "imagepack/view/TImageEnMView.h"
 #include "app/Childwin.h"
 #include "app/OpenDocument.h"
 #include "app/OpenPicture.h"
@@ -543,6 +544,11 @@ TEST_F(OpenPicture, ZipFilesOpenTheirFirstPicture) {
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->PictureWidth(), 30);
   EXPECT_EQ(doc->Caption(), ProgramDir() + "temp/zip/inner.jpg");
+  // Its pictures fill the page strip, without the page-set buttons.
+  EXPECT_TRUE(doc->tiffmultiload);
+  EXPECT_EQ(form->TN_ImageEnMView->ImageCount(), 1);
+  EXPECT_TRUE(form->Tiff_AdvToolBar->isVisible());
+  EXPECT_FALSE(form->SavePage_AdvGlowButton->isVisible());
   Dialogs().Answer(vcl::mrOk);
   Open(empty);
   EXPECT_EQ(LastRequest().text, "Keine Bilder in ZIP-Datei vorhanden !");
@@ -571,7 +577,7 @@ TEST_F(OpenPicture, OpenCommandTakesTheChosenFileAndRemembersTheFolder) {
   EXPECT_EQ(LoadFileName, "chosen");
 }
 
-TEST_F(OpenPicture, AMultiPageTiffOpensItsFirstPage) {
+TEST_F(OpenPicture, AMultiPageTiffOpensItsFirstPageWithThePageStrip) {
   const QString tif = TempPath("pages.tif");
   TIEBitmap first(40, 30), second(70, 50);
   first.Fill(CreateRGB(200, 0, 0));
@@ -584,8 +590,9 @@ TEST_F(OpenPicture, AMultiPageTiffOpensItsFirstPage) {
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->PictureWidth(), 40);
   EXPECT_TRUE(doc->TifPdfZip);
-  EXPECT_FALSE(doc->tiffmultiload);
-  EXPECT_FALSE(form->Tiff_AdvToolBar->isVisible());
+  EXPECT_TRUE(doc->tiffmultiload);
+  EXPECT_TRUE(form->Tiff_AdvToolBar->isVisible());
+  EXPECT_EQ(form->TN_ImageEnMView->ImageCount(), 2);
 }
 
 TEST_F(OpenPicture, LoadingIntoThePageSetDocumentReplacesItsPicture) {

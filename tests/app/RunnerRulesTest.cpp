@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CopyCase{"TiefenLichter", &TRunnerViews::ShadowsHighlights, {0, 0}},
                       CopyCase{"TW_Stufen", &TRunnerViews::Posterize, {0, 0}},
                       CopyCase{"BewUnscharf", &TRunnerViews::Scratch, {0, 0}},
-                      CopyCase{"Tonwertkor", &TRunnerViews::Levels, {0, 1}},
+                      CopyCase{"Tonwertkor", &TRunnerViews::Levels, {2, 1}},
                       CopyCase{"Maske", &TRunnerViews::Mask, {0, 0}},
                       CopyCase{"USMsharpen", &TRunnerViews::Scratch, {2, 1}},
                       CopyCase{"USM+sharpen", &TRunnerViews::Scratch, {2, 1}},

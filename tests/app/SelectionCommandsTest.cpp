@@ -149,6 +149,7 @@ TEST_F(SelectionCommands, CutSoftPasteNewDocumentsAndAlpha) {
   form->SoftFactor = 10;
   form->Paste_AdvGlowMenuButtonClick(form->DocControl("mitweicherKanteeinfuegen1"));
   ASSERT_TRUE(c->SelPaste);
+  EXPECT_TRUE(qobject_cast<QAction*>(form->DocControl("variablenderung1"))->isVisible());
   const TIEBitmap& soft = c->Layers().CurrentLayer().Bitmap();
   EXPECT_EQ(QPoint(c->Layers().CurrentLayer().PosX, c->Layers().CurrentLayer().PosY), QPoint(0, 0));
   EXPECT_EQ(soft.Alpha(0, 0), 0);

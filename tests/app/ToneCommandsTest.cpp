@@ -12,26 +12,8 @@
 
 namespace {
 
-class ToneCommands : public mvtest::WindowTest {
+class ToneCommands : public mvtest::ToneWindowTest {
 protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    GrayLayerActive = false;
-    vcl::testing::HoldTimers(true);
-    mvtest::ProcessEvents(0);
-  }
-  void TearDown() override {
-    vcl::testing::HoldTimers(false);
-    WindowTest::TearDown();
-  }
-  TMDIChild* Ramp() {
-    TMDIChild* c = NewDoc(256, 2);
-    for (int x = 0; x < 256; ++x) {
-      c->Layers()[0].Bitmap().SetPixel(x, 0, CreateRGB(x, x, x));
-      c->Layers()[0].Bitmap().SetPixel(x, 1, CreateRGB(x, 255 - x, x / 2));
-    }
-    return c;
-  }
   // The dialog shown, its sliders set by `during`, the preview computed, then OK or Esc.
   template <class Dialog>
   void Answer(bool ok, const std::function<void(Dialog&)>& during) {
@@ -133,17 +115,8 @@ TEST_F(ToneCommands, HistogramRefusesAGreyLayer) {
 
 namespace {
 
-class CurvesDialog : public mvtest::WindowTest {
+class CurvesDialog : public mvtest::ToneWindowTest {
 protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    GrayLayerActive = false;
-    vcl::testing::HoldTimers(true);
-  }
-  void TearDown() override {
-    vcl::testing::HoldTimers(false);
-    WindowTest::TearDown();
-  }
   void Run(bool ok, const std::function<void(TCurves_Form&)>& during) {
     Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
       auto* d = qobject_cast<TCurves_Form*>(rq.dialog);

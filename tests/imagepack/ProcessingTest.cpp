@@ -438,3 +438,20 @@ TEST(Geometry, StraighteningAQuadrilateralFollowsItsCornersAndDiagonals) {
   EXPECT_TRUE(IEStraightenQuad(ramp, {QPointF(0, 0), QPointF(50, 0), QPointF(100, 0), QPointF(0, 50)}).IsEmpty());
   EXPECT_TRUE(IEStraightenQuad(ramp, {QPointF(0, 0), QPointF(50, 50), QPointF(50, 0), QPointF(0, 50)}).IsEmpty());
 }
+
+TEST(RedEyeRule, RedPupilsTurnGreySkinAndDarkRedStay) {
+  const TRGB skin{140, 170, 220};  // B, G, R: red high, but 220 < 1.5 × 155
+  const TRGB pupil{30, 40, 200};   // red clearly dominant
+  const TRGB dark{10, 10, 60};     // dominant, but not above 60
+  const TRGB even{70, 70, 105};    // exactly 1.5 times: not clearly
+  TIEBitmap face(4, 1, ie24RGB);
+  face.SetPixel(0, 0, skin);
+  face.SetPixel(1, 0, pupil);
+  face.SetPixel(2, 0, dark);
+  face.SetPixel(3, 0, even);
+  IERemoveRedEyes(face);
+  EXPECT_EQ(face.Pixel(0, 0), skin);
+  EXPECT_EQ(face.Pixel(1, 0), (TRGB{30, 40, 35}));  // red := (40 + 30) / 2
+  EXPECT_EQ(face.Pixel(2, 0), dark);
+  EXPECT_EQ(face.Pixel(3, 0), even);
+}

@@ -402,7 +402,16 @@ void IEAdjustOrientation(TIEBitmap& pic, int o) {
 }
 
 bool TImageEnIO::SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>& pages) {
+  return savePages(path, pages, WritePDF);
+}
+
+bool TImageEnIO::SaveToFileTIFFPages(const QString& path, const std::vector<TIEBitmap>& pages) {
+  return savePages(path, pages, WriteTIFFPages);
+}
+
+bool TImageEnIO::savePages(const QString& path, const std::vector<TIEBitmap>& pages, TPagesWriter write) {
   error_.clear();
+  if (pages.empty()) return fail(path, QStringLiteral("There is no picture to save."));
   for (const TIEBitmap& b : pages)
     if (b.IsEmpty()) return fail(path, QStringLiteral("There is no picture to save."));
   vcl::TTempTarget target(path);
@@ -410,7 +419,7 @@ bool TImageEnIO::SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>
   QString err;
   {
     vcl::TFileSink out(target.TempPath());
-    bool ok = WritePDF(out, pages, params_, err);
+    bool ok = write(out, pages, params_, err);
     if (!out.Close() || !ok) return fail(path, out.Ok() ? err : WriteErrorText(out.Error()));
   }
   if (!target.Commit(&err)) return fail(path, QStringLiteral("Writing failed: %1").arg(err));

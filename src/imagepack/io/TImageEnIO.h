@@ -14,6 +14,10 @@
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/io/TIOParams.h"
 
+namespace vcl {
+class TFileSink;
+}
+
 class TImageEnIO {
 public:
   TImageEnIO() = default;
@@ -48,6 +52,8 @@ public:
   // by this picture, the others keep their stored data.
   bool ReplaceFilePage(const QString& path, int index);
 
+  // Multi-page TIFF of these pictures, in order, with the settings of Params().
+  bool SaveToFileTIFFPages(const QString& path, const std::vector<TIEBitmap>& pages);
   // PDF: one picture per page, page size from each picture's DPI.
   bool SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>& pages);
 
@@ -77,6 +83,8 @@ private:
   bool fail(const QString& path, const QString& why);
   bool load(const QString& path, bool paramsOnly);
   bool inject(const QString& path, int parts, bool remove = false);
+  using TPagesWriter = bool (*)(vcl::TFileSink&, const std::vector<TIEBitmap>&, const TIOParams&, QString&);
+  bool savePages(const QString& path, const std::vector<TIEBitmap>& pages, TPagesWriter write);
 
   TIEBitmap* bitmap_ = nullptr;
   TIEBitmap own_;

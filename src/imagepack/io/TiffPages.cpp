@@ -163,4 +163,23 @@ bool EditTIFFPages(const QString& path, TiffPageOp op, int index, const TIEBitma
   return ok && target.Commit(&err);
 }
 
+bool WriteTIFFPages(vcl::TFileSink& sink, const std::vector<TIEBitmap>& pages, const TIOParams& p, QString& err) {
+  TIFF* out = OpenTIFFWrite(sink);
+  if (!out) {
+    err = QStringLiteral("TIFF writing failed: %1").arg(sink.Ok() ? LastTIFFError() : sink.Error());
+    return false;
+  }
+  bool ok = true;
+  const int total = int(pages.size());
+  for (int i = 0; ok && i < total; ++i) {
+    TIFFSetField(out, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    ok = WriteTIFFPage(out, pages[size_t(i)], p, err);
+    TIFFSetField(out, TIFFTAG_PAGENUMBER, uint16_t(i), uint16_t(total));
+    ok = ok && TIFFWriteDirectory(out);
+  }
+  TIFFClose(out);
+  if (!ok && err.isEmpty()) err = QStringLiteral("TIFF writing failed: %1").arg(LastTIFFError());
+  return ok;
+}
+
 }  // namespace ieio

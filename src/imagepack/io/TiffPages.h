@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <tiffio.h>
+#include <vector>
 
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/io/TIOParams.h"
@@ -17,6 +18,9 @@ TIFF* OpenTIFFMemory(const QByteArray& data, void* memFileStorage);
 TIFF* OpenTIFFWrite(vcl::TFileSink& out);
 QString LastTIFFError();
 bool WriteTIFFPage(TIFF* t, const TIEBitmap& src, const TIOParams& p, QString& err);
+
+// Writes pages as one multi-page TIFF, in order, through out.
+bool WriteTIFFPages(vcl::TFileSink& out, const std::vector<TIEBitmap>& pages, const TIOParams& p, QString& err);
 
 enum class TiffPageOp { Insert, Replace, Delete };
 // Rewrites the file at path with one page inserted (index -1 = append),

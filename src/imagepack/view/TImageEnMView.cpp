@@ -1,5 +1,7 @@
 #include "imagepack/view/TImageEnMView.h"
 
+#include "imagepack/io/TImageEnIO.h"
+
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
@@ -143,7 +145,10 @@ void TImageEnMView::SetImageTag(int i, int tag) { item(i).tag = tag; }
 
 int TImageEnMView::AppendPagesOf(const QString& fileName) {
   QImageReader r(fileName);
-  const int n = r.canRead() ? std::max(1, r.imageCount()) : 0;
+  int n = r.canRead() ? std::max(1, r.imageCount()) : 0;
+  // Files Qt has no reader for (PDF and the like) are counted by ours.
+  TImageEnIO io;
+  if (n == 0 && io.ParamsFromFile(fileName)) n = std::max(1, io.Params().ImageCount);
   for (int p = 0; p < n; ++p) {
     const int i = AppendImage();
     SetImageFileName(i, fileName, p);
@@ -178,6 +183,11 @@ bool TImageEnMView::IsCached(int index) const { return cached(item(index).id) !=
 
 QImage TImageEnMView::decodeFile(const QString& file, int page, int w, int h) {
   QImageReader r(file);
+  if (!r.canRead()) {
+    TIEBitmap pic;
+    TImageEnIO io(&pic);
+    return io.LoadFromFile(file, page) ? fitInto(pic.ToQImage(), w, h) : QImage();
+  }
   r.setAutoTransform(true);
   if (page > 0) r.jumpToImage(page);
   const QSize s = r.size();

@@ -1,0 +1,103 @@
+// The main window's one-click tone and colour corrections: automatic levels,
+// negative, grey world, automatic white, the gamma button with its menu
+// twins "heller" and "dunkler", and the opener of the exposure dialog. Each
+// maps the current layer (inside the selection) through one table set, as
+// one named undo step.
+#include "adjust/Blende_Unit.h"
+#include "adjust/tw_new.h"
+#include "app/Childwin.h"
+#include "app/DialogRegistry.h"
+#include "app/Imageprocessing_Unit.h"
+#include "app/MainWindow.h"
+#include "app/MyTools.h"
+#include "app/StringTable.h"
+#include "imagepack/IEToneTables.h"
+#include "imagepack/TImageEnProc.h"
+#include "imagepack/view/TImageEnVect.h"
+#include "vcl/Dialogs.h"
+
+namespace {
+const char* const kRangeComplete = "Tonwertumfang ist OK, keine Tonwertkorrektur notwendig !";
+}
+
+bool TForm1::mapCurrentLayer(const TIEChannelTables& tables) {
+  if (!ActiveChild) return false;
+  TIEBitmap& bmp = ActiveChild->Layers().CurrentLayer().Bitmap();
+  if (bmp.IsEmpty()) return false;
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  if (!TTW_Form::applyfilter(tables, bmp, bmp)) return false;
+  ActiveChild->PictureChanged();
+  return true;
+}
+
+void TForm1::actionLayerCorrection(QObject* Sender, const QString& undoName,
+                                   const std::function<TIEChannelTables()>& tables) {
+  MergeTemplayer(Sender, true);
+  // The named step holds the layer as it was; the action layer takes the change.
+  if (Active_Child(true) && RunPixelOperation(undoName, false, true)) {
+    SetTemplayer(Sender, true, false);
+    if (ActiveChild) mapCurrentLayer(tables());
+    Set_Progressbar1(0);
+  }
+  Active_Child(false);
+}
+
+void TForm1::AutomTonwertkorrektur1Click(QObject* Sender) {
+  Q_UNUSED(Sender);
+  if (!Active_Child(true)) return;
+  int lo = 0, hi = 255;
+  gethist(lo, hi);
+  // A complete range, or no level used often enough to count (lo above hi).
+  if ((lo <= 0 && hi >= 255) || lo >= hi) {
+    vcl::ShowMessage(QString::fromUtf8(kRangeComplete));
+    return;
+  }
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("AutoTWKorrektur"), false, true, &step)) return;
+  if (mapCurrentLayer(IEStretchTables(lo, hi))) step.Commit();
+  gethist(lo, hi);
+  Active_Child(false);
+}
+
+void TForm1::Negativ1Click(QObject* Sender) {
+  actionLayerCorrection(Sender, QStringLiteral("Negativ"), [] { return IENegativeTables(); });
+}
+
+void TForm1::GrayWorld1Click(QObject* Sender) {
+  actionLayerCorrection(Sender, QStringLiteral("GrayWorld"),
+                        [this] { return IEGrayWorldTables(ActiveChild->Proc().GetHistogram()); });
+}
+
+void TForm1::AutoWhite1Click(QObject* Sender) {
+  actionLayerCorrection(Sender, QStringLiteral("WhiteBalance"),
+                        [this] { return IEAutoWhiteTables(ActiveChild->Proc().GetHistogram()); });
+}
+
+void TForm1::Gamma_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button) {
+  if (!Active_Child(true) || !imageLayerCommand() || !SelPasteOK()) return;
+  SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
+  if (ActiveChild->Layers().CurrentLayer().Bitmap().PixelFormat() == ie24RGB) {
+    hhTopic = QStringLiteral("gammawert.htm");
+    // The right button darkens.
+    const bool darker = Button == Qt::RightButton;
+    actionLayerCorrection(Sender, darker ? QStringLiteral("Gamma 0,9") : QStringLiteral("Gamma 1,1"),
+                          [darker] { return IEGammaTables(darker ? 0.9 : 1.1); });
+  } else {
+    vcl::MessageDlg(app::LoadResText(170), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+  }
+  SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
+  if (ActiveChild) ActiveChild->ImageEnVect->setFocus();
+}
+
+void TForm1::heller1Click(QObject* Sender) {
+  MergeTemplayer(Sender, true);
+  const bool lighter = Sender && Sender->objectName() == QLatin1String("heller1");
+  Gamma_AdvGlowButtonMouseUp(Sender, lighter ? Qt::LeftButton : Qt::RightButton);
+}
+
+void TForm1::Schwarzwert1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("Blackform"), true); }
+
+void TForm1::Blende_AdvGlowButtonClick(QObject* Sender) {
+  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;
+  Show_Form(Sender, QStringLiteral("Blende_form"), true);
+}

@@ -1,0 +1,180 @@
+// The one-click corrections and the exposure dialog on the real main window.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cmath>
+
+#include "ActionLayerWindowTest.h"
+#include "adjust/Blende_Unit.h"
+#include "adjust/Schwarzwert_Unit.h"
+#include "imagepack/view/TImageEnVect.h"
+#include "vcl/RangeSlider.h"
+#include "app/StringTable.h"
+
+namespace {
+
+using AutoTone = mvtest::ToneWindowTest;
+
+TRGB Shown(TMDIChild* c, int x, int y) {
+  TIEBitmap b;
+  c->Layers().Render(b);
+  return b.Pixel(x, y);
+}
+
+TEST_F(AutoTone, EachCorrectionIsOneStepThatUndoGivesBack) {
+  auto gamma = [](double g) { return int(std::lround(255 * std::pow(128 / 255.0, 1 / g))); };
+  struct Case {
+    const char* item;
+    const char* step;
+    int at128;  // the ramp's grey 128 afterwards
+  } cases[] = {
+      {"Negativ2", "Negativ", 127},
+      {"heller1", "Gamma 1,1", gamma(1.1)},
+      {"dunkler1", "Gamma 0,9", gamma(0.9)},
+  };
+  for (const Case& k : cases) {
+    TMDIChild* c = Ramp();
+    const int before = c->Proc().UndoCount();
+    auto* item = form->findChild<QAction*>(k.item);
+    ASSERT_NE(item, nullptr) << k.item;
+    item->trigger();
+    EXPECT_EQ(c->Proc().UndoCount(), before + 1) << k.item;
+    EXPECT_EQ(c->Proc().UndoCaptions(0), k.step);
+    EXPECT_EQ(Shown(c, 128, 0), CreateRGB(k.at128, k.at128, k.at128)) << k.item;
+    form->UndoClick(form->Undo_AdvGlowButton);
+    EXPECT_EQ(Shown(c, 128, 0), CreateRGB(128, 128, 128)) << k.item;
+    EXPECT_EQ(Shown(c, 10, 1), CreateRGB(10, 245, 5)) << k.item;
+  }
+}
+
+TEST_F(AutoTone, NegativeIsCtrlIAndKeepsOutsideTheSelection) {
+  TMDIChild* c = Ramp();
+  auto* item = form->findChild<QAction*>("Negativ2");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+  c->ImageEnVect->Select(0, 0, 100, 1);
+  item->trigger();
+  EXPECT_EQ(Shown(c, 50, 0), CreateRGB(205, 205, 205));
+  EXPECT_EQ(Shown(c, 150, 0), CreateRGB(150, 150, 150));
+}
+
+TEST_F(AutoTone, AutomaticLevelsStretchTheUsedRangeOrSayThereIsNothingToDo) {
+  // An 8 x 8 picture: no level is used often enough to count.
+  TMDIChild* icon = NewDoc(8, 8);
+  for (int i = 0; i < 64; ++i) icon->Layers()[0].Bitmap().SetPixel(i % 8, i / 8, CreateRGB(i * 3, i * 2, i));
+  const int steps = icon->Proc().UndoCount();
+  Dialogs().Answer(vcl::mrOk);
+  form->AutomTonwertkorrektur1Click(form.get());
+  EXPECT_TRUE(Dialogs().Texts().contains("Tonwertumfang ist OK, keine Tonwertkorrektur notwendig !"));
+  EXPECT_EQ(icon->Proc().UndoCount(), steps);
+  EXPECT_EQ(icon->Layers()[0].Bitmap().Pixel(5, 2), CreateRGB(63, 42, 21));
+
+  // Grey 40..200 in columns of 20 pixels.
+  TMDIChild* c = NewDoc(161, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 161; ++x) c->Layers()[0].Bitmap().SetPixel(x, y, CreateRGB(40 + x, 40 + x, 40 + x));
+  c->PictureChanged();
+  form->HistDraw();
+  form->AutomTonwertkorrektur1Click(form.get());
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "AutoTWKorrektur");
+  EXPECT_EQ(Px(c, 0, 0, 0), CreateRGB(0, 0, 0));
+  EXPECT_EQ(Px(c, 0, 160, 0), CreateRGB(255, 255, 255));
+  const int mid = int(std::floor(80 / 160.0 * 255 + 0.5));
+  EXPECT_EQ(Px(c, 0, 80, 0), CreateRGB(mid, mid, mid));
+}
+
+TEST_F(AutoTone, GammaRefusesAGreyLayer) {
+  TMDIChild* c = NewDoc(8, 8);
+  c->Layers()[0].Bitmap().ConvertTo(ie8g);
+  Dialogs().Answer(vcl::mrOk);
+  form->Gamma_AdvGlowButtonMouseUp(form.get(), Qt::LeftButton);
+  EXPECT_TRUE(Dialogs().Texts().contains(app::LoadResText(170)));
+  EXPECT_EQ(c->LayerCount(), 1);
+  EXPECT_EQ(c->Layers()[0].Bitmap().PixelFormat(), ie8g);
+}
+
+TEST_F(AutoTone, ExposureTableAndDialog) {
+  // +1.0 EV stretched: 191 and above white, 100 to Trunc(133.5).
+  const TToneCurve up = ExposureCurve(10, true);
+  EXPECT_EQ(up[191], 255);
+  EXPECT_EQ(up[255], 255);
+  EXPECT_EQ(up[100], 133);
+  EXPECT_EQ(up[190], int(190 * 255.0 / 191));
+  // -1.0 EV shifted: 64 levels down.
+  const TToneCurve down = ExposureCurve(-10, false);
+  EXPECT_EQ(down[63], 0);
+  EXPECT_EQ(down[100], 36);
+  // -1.0 EV stretched: the black point rises to 64.
+  EXPECT_EQ(ExposureCurve(-10, true)[64], 0);
+  EXPECT_EQ(ExposureCurve(-10, true)[255], 255);
+  for (int v = 0; v < 256; ++v) EXPECT_EQ(ExposureCurve(0, true)[size_t(v)], v);
+
+  for (bool ok : {true, false}) {
+    TMDIChild* c = Ramp();
+    Dialogs().Handle([ok](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<TBlende_Form*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      EXPECT_EQ(d->Blende_AdvEdit->text(), "0.0");
+      d->Blende_AdvTrackBar->SetPosition(10);
+      EXPECT_EQ(d->Blende_AdvEdit->text(), "1.0");
+      d->PreviewNow();
+      if (ok) QTest::mouseClick(d->BlendeOK_AdvGlowButton, Qt::LeftButton);
+      else QTest::keyClick(d, Qt::Key_Escape);
+      return vcl::TDialogAnswer{ok ? vcl::mrOk : vcl::mrCancel};
+    });
+    form->Blende_AdvGlowButtonClick(form.get());
+    EXPECT_EQ(Shown(c, 100, 0), ok ? CreateRGB(133, 133, 133) : CreateRGB(100, 100, 100)) << ok;
+    EXPECT_EQ(Shown(c, 200, 0), ok ? CreateRGB(255, 255, 255) : CreateRGB(200, 200, 200)) << ok;
+    if (ok) EXPECT_EQ(c->Proc().UndoCaptions(0), "Blende");
+  }
+}
+
+TEST_F(AutoTone, BlackAndWhitePointWindowStretchesAndTakesPicks) {
+  for (bool ok : {true, false}) {
+    TMDIChild* c = Ramp(4);
+    auto* item = form->findChild<QAction*>("Schwarzwert1");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* w = qobject_cast<TBlack_Form*>(form->Black_Form.data());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(form->BlackFormPickActive);
+    w->BlackWhite_Trackbar->SetPositions(50, 200);
+    w->PreviewNow();
+    const auto stretched = [](int v) {
+      return v <= 50 ? 0 : v >= 200 ? 255 : int(std::floor((v - 50) / 150.0 * 255 + 0.5));
+    };
+    EXPECT_EQ(Shown(c, 125, 0), CreateRGB(128, 128, 128));
+    EXPECT_EQ(Shown(c, 10, 1), CreateRGB(0, 255, 0));
+    EXPECT_EQ(Shown(c, 180, 1), CreateRGB(stretched(180), stretched(75), stretched(90)));
+    // A click sets the black point from the block's mean; with Shift a white
+    // point below it is refused with its message.
+    TImageEnVect* v = c->ImageEnVect;
+    v->SetZoom(100);
+    v->SetViewXY(0, 0);
+    form->ImageEnVect1MouseDown(Qt::LeftButton, {}, int(v->XBmp2Scr(100.5)), int(v->YBmp2Scr(1.5)));
+    // Rows 0..2 of x 99..101: the grey ramp, (x, 255 - x, x / 2) and white.
+    const int r = (300 + 300 + 765) / 9, g = (300 + 156 + 155 + 154 + 765) / 9, b = (300 + 49 + 50 + 50 + 765) / 9;
+    EXPECT_EQ(w->BlackWhite_Trackbar->PositionLeft(), (r + g + b) / 3);
+    Dialogs().Answer(vcl::mrOk);
+    // At x 10 the mean is 116, below the black point.
+    form->ImageEnVect1MouseDown(Qt::LeftButton, Qt::ShiftModifier, int(v->XBmp2Scr(10.5)), int(v->YBmp2Scr(1.5)));
+    EXPECT_TRUE(Dialogs().Texts().contains("Weisswert darf nicht kleiner/gleich Schwarzwert sein !!!"));
+    if (ok) {
+      QTest::mouseClick(w->OK_AdvGlowButton, Qt::LeftButton);
+      EXPECT_NE(Shown(c, 125, 0), CreateRGB(125, 125, 125));
+      EXPECT_EQ(c->Proc().UndoCaptions(0), "SchwarzWeissWert");
+    } else {
+      w->close();
+      EXPECT_EQ(Shown(c, 125, 0), CreateRGB(125, 125, 125));
+      EXPECT_EQ(Shown(c, 10, 1), CreateRGB(10, 245, 5));
+    }
+    EXPECT_FALSE(form->BlackFormPickActive);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form->Black_Form.isNull());
+  }
+}
+
+}  // namespace
