@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "BenchPeers.h"
+#include "BenchProcess.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/io/TImageEnIO.h"
 
@@ -295,21 +296,7 @@ BENCHMARK(VipsPeers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- whole processes ----
 
-// Median wall time of runs of a program, in seconds (-1 when it failed).
-double ProcessMedian(const QString& program, const QStringList& args, int runs = 5) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
-    t.push_back(clock.nsecsElapsed() * 1e-9);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
+using mvbench::ProcessMedian;
 
 void Processes(const QString& self) {
   // The inputs are formats both sides read at memory speed: an uncompressed

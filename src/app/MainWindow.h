@@ -602,6 +602,11 @@ public:
   vcl::TTimer* Rec_Timer = nullptr;
   void Hilfe_InhaltClick();
   void ProgrammLinkClick();
+  // File menu "Tools": the raw developer Tervane; the main window closes after the start.
+  void RAWKonverter1Click();
+  // Starts a companion program without waiting; false when it could not be
+  // started (tests answer it).
+  std::function<bool(const QString& program, const QStringList& args, const QString& dir)> StartCompanionProgram;
   void Glow_AdvGlowButtonClick() {}
   // Quick mask: enter (the document view as sender re-enters after a document
   // switch) and leave; the mask opacity slider.

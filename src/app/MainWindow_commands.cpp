@@ -88,6 +88,10 @@ const std::vector<TCommandRow> kRows = {
      CALL(Thumbnail_AdvGlowButtonMouseDown), .icon = "folder-pictures"},
     {.kind = kItem, .name = "ExifData1", .parent = "datei2", .caption = "Exif", .tag = 1414, .rules = E | D},
     {.kind = kItem, .name = "IptcData1", .parent = "datei2", .caption = "IPTC", .tag = 1415, .rules = E | D},
+    // The programs of the set that the editor starts (and then closes).
+    {.kind = kMenu, .name = "Tools1", .parent = "datei2", .caption = "Tools", .flags = cfNoText | cfUnnumbered},
+    {.kind = kItem, .name = "RAWKonverter1", .parent = "Tools1", .caption = "RAW-Konverter", .tag = 1080,
+     CALL(RAWKonverter1Click)},
     SEPARATOR("datei2"),
     {.kind = kItem, .name = "Einstellungen1", .parent = "datei2", .caption = "Einstellungen", .tag = 318},
     {.kind = kItem, .name = "UndoLimit2", .parent = "datei2", .caption = "Undo Limit", .tag = 1416,

@@ -322,6 +322,22 @@ void TForm1::ProgrammLinkClick() {
                            wanted && VideoLink && !video.isEmpty());
 }
 
+void TForm1::RAWKonverter1Click() {
+  const QString program = platform::FindProgram(QStringLiteral("Tervane"));
+  if (program.isEmpty()) {
+    vcl::MessageDlg(QStringLiteral("Datei Tervane.exe nicht in Mervalo Verzeichnis vorhanden !"),
+                    vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    return;
+  }
+  const auto start = StartCompanionProgram ? StartCompanionProgram
+                                           : [](const QString& p, const QStringList& a, const QString& d) {
+                                               return platform::StartDetached(p, a, d);
+                                             };
+  // Nobody waits for it; a start that failed leaves the editor open.
+  if (!start(program, {}, platform::ProgramFolder())) return;
+  close();
+}
+
 void TForm1::About1Click() {
   if (!AboutForm) return;
   hhTopic = QStringLiteral("mervalo.html");

@@ -103,6 +103,13 @@ QString MervaloTest::ProgramDir() const { return platform::ProgramFolder(); }
 
 QString MervaloTest::TempPath(const QString& name) const { return root_->path() + "/scratch/" + name; }
 
+bool MervaloTest::WriteDummyProgram(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write("#!/bin/sh\n") < 0) return false;
+  f.close();
+  return f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
 void RefuseShellOpen() {
   platform::SetShellOpenHandler([](const QUrl& url) {
     ADD_FAILURE() << "a test asked the desktop to open " << url.toString().toStdString();

@@ -47,6 +47,9 @@ protected:
   QString ProgramDir() const;  // with trailing '/'
   QString TempPath(const QString& name) const;  // a path in a scratch folder of this test
   DialogScript& Dialogs() { return *dialogs_; }
+  // A program of the set that does nothing, at path (for commands that look
+  // for one before they start it); false when it could not be written.
+  static bool WriteDummyProgram(const QString& path);
   // What was handed to the desktop to open (files as file:// addresses); the
   // desktop itself is never asked in a test.
   const QStringList& Opened() const { return opened_; }

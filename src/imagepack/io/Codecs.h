@@ -118,6 +118,8 @@ bool ReadPSD(ReadJob& job);
 bool WritePSD(WriteJob& job);
 bool ReadDICOM(ReadJob& job);
 bool ReadRAW(ReadJob& job);
+// The linear DNG of a developed picture (DngWriter.h).
+bool WriteDNG(WriteJob& job);
 bool IsRawBuffer(const QByteArray& data);
 bool ReadPDF(ReadJob& job);
 

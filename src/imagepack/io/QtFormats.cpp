@@ -1,6 +1,7 @@
 // BMP, PBM/PGM/PPM, ICO (and SVG, read) through Qt's image readers and writers, which
 // cover every variant of these formats and are fuzzed upstream; the size is
 // checked from the header before any pixel is decoded.
+#include <vector>
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -118,10 +119,26 @@ bool WritePXM(WriteJob& job) {
   b.RemoveAlphaChannel();
   if (QByteArray(fmt) == "pbm" && pf != ie1g) b.ConvertTo(ie1g);
   if (QByteArray(fmt) == "pgm" && pf != ie8g) b.ConvertTo(ie8g);
-  if (QByteArray(fmt) == "ppm" && pf != ie24RGB) b.ConvertTo(ie24RGB);
-  QImage img = toQt(b);
-  if (QByteArray(fmt) == "ppm") img = img.convertToFormat(QImage::Format_RGB32);
-  return writeQt(job, img, fmt);
+  if (QByteArray(fmt) == "ppm") {
+    // Binary RGB rows straight from the picture: the largest files of this
+    // family (developed raw pictures) are not copied twice on their way.
+    if (pf != ie24RGB) b.ConvertTo(ie24RGB);
+    const int w = b.Width();
+    if (!job.out.Write(QByteArray("P6\n") + QByteArray::number(w) + ' ' + QByteArray::number(b.Height()) + "\n255\n"))
+      return job.writeFailed(QString());
+    std::vector<uint8_t> row(size_t(w) * 3);
+    for (int y = 0; y < b.Height(); ++y) {
+      const uint8_t* s = b.ScanLine(y);
+      for (int x = 0; x < w; ++x) {  // stored blue, green, red
+        row[size_t(3 * x)] = s[3 * x + 2];
+        row[size_t(3 * x + 1)] = s[3 * x + 1];
+        row[size_t(3 * x + 2)] = s[3 * x];
+      }
+      if (!job.out.Write(row.data(), qint64(row.size()))) return job.writeFailed(QString());
+    }
+    return true;
+  }
+  return writeQt(job, toQt(b), fmt);
 }
 
 bool ReadICO(ReadJob& job) { return readQt(job, "ico", "icon"); }

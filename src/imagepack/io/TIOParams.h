@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "imagepack/TIEBitmap.h"
@@ -228,6 +229,19 @@ public:
   double RAW_Bright = 0.97;
   double RAW_Gamma = 3.2;         // gamma exponent's inverse (2.222 = BT.709)
   QString RAW_Camera;             // make and model as LibRaw names them
+  // Engine options in the raw developer's command-line form: "-C r b" (red
+  // and blue chromatic-aberration scales, 0.5 to 2) and "-n N" (wavelet
+  // noise threshold, 0 to 1000). Anything else refuses the file unread
+  // (see RawParams.h).
+  QString RAW_ExtraParams;
+  bool RAW_HalfSize = false;      // develop at half size (quick previews)
+  // Leave the picture as the sensor stored it; RAW_Orientation then says
+  // how it should be shown (the EXIF code 1..8 of the camera's flip).
+  bool RAW_Unturned = false;
+  int RAW_Orientation = 1;
+  // Asked now and then while developing: true stops the development (the
+  // load then fails with RawCancelledText()).
+  std::function<bool()> RAW_Cancel;
 
   // ---- PDF ----
   int PDF_Dpi = 150;              // resolution pages are rendered at

@@ -204,6 +204,10 @@ bool TImageEnIO::load(const QString& path, bool paramsOnly) {
   np.RAW_OutputColor = params_.RAW_OutputColor;
   np.RAW_Bright = params_.RAW_Bright;
   np.RAW_Gamma = params_.RAW_Gamma;
+  np.RAW_ExtraParams = params_.RAW_ExtraParams;
+  np.RAW_HalfSize = params_.RAW_HalfSize;
+  np.RAW_Unturned = params_.RAW_Unturned;
+  np.RAW_Cancel = params_.RAW_Cancel;
   np.FileName = path;
   np.FileType = type;
 
@@ -262,7 +266,10 @@ bool TImageEnIO::SaveToFile(const QString& path) {
 
 bool TImageEnIO::SaveToFile(const QString& path, TIOFileType type) {
   error_.clear();
-  if (!CanWrite(type)) return fail(path, QStringLiteral("%1 files can be read but not written.").arg(TIOParams::FileTypeName(type)));
+  // Of the camera raw formats only the digital negative is written (a linear DNG).
+  const bool dng = type == ioRAW && ext(path).compare(QLatin1String("dng"), Qt::CaseInsensitive) == 0;
+  if (!CanWrite(type) && !dng)
+    return fail(path, QStringLiteral("%1 files can be read but not written.").arg(TIOParams::FileTypeName(type)));
   const TIEBitmap& pic = *IEBitmap();
   if (pic.IsEmpty()) return fail(path, QStringLiteral("There is no picture to save."));
   if (type == ioPDF) return SaveToFilePDF(path, {pic});
@@ -289,6 +296,7 @@ bool TImageEnIO::SaveToFile(const QString& path, TIOFileType type) {
         case ioTGA: ok = WriteTGA(job); break;
         case ioWBMP: ok = WriteWBMP(job); break;
         case ioPSD: ok = WritePSD(job); break;
+        case ioRAW: ok = WriteDNG(job); break;
         default: break;
       }
     } catch (const std::bad_alloc&) {
