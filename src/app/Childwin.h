@@ -67,6 +67,7 @@ public:
   QString openfilename;
   QString savefilename;
   int templayernr = 0;
+  int txtLyrCount = 0;  // effect-text layers made in this document (their Tags)
   int befortemplayernr = 0;
   int brushlayernr = 0;
   int brushobjlayer = -1;  // the layer the brush outline belongs to (its position follows that layer)

@@ -246,6 +246,11 @@ void TMDIChild::ImageEnVectLayerNotifyEx(int layer, TIELayerEvent e) {
   if (!Form1) return;
   TIELayer& L = Layers()[layer];
   const bool textLayer = L.Kind() == ielkText;
+  if (e == ielDoubleClicked && L.Name == QLatin1String("FXTextLayer") && layer > 0) {
+    // An effect text is made again in its own editor.
+    Form1->Show_Form(nullptr, QStringLiteral("FxTextLayerForm"), false);
+    return;
+  }
   if (e == ielDoubleClicked) {
     const bool adjustment = (L.Tag >= 1 && L.Tag <= 10) || L.Tag == 9999;
     if (adjustment && L.Kind() <= ielkText && L.Kind() != ielkPolyline) {

@@ -9,10 +9,12 @@
 #include "app/MainWindow_start.h"
 #include "app/MyTools.h"
 #include "imagepack/TIEEditScope.h"
+#include "imagepack/view/OpenPictureDialog.h"
 #include "app/Cursors.h"
 #include "layers/LayerDialogs.h"
 #include "layers/LayerMove_Unit.h"
 #include "layers/LayerNameUnit.h"
+#include "layers/LayerSettings_Unit.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/MaskUnit.h"
 #include "views/Properties_Unit.h"
@@ -87,6 +89,9 @@ void InstallLayerPalette() {
   };
   h.HelpTopic = [](const QString& topic) {
     if (Form1) Form1->hhTopic = topic;
+  };
+  h.OpenTextLayerEditor = [] {
+    if (Form1) Form1->Show_Form(nullptr, QStringLiteral("FxTextLayerForm"), false);
   };
   h.OpenLayerSettings = [] {
     if (!Form1) return;
@@ -166,13 +171,7 @@ void InstallLayerPalette() {
   h.NeutralTool = [] {
     if (Form1) Form1->Move_AdvGlowButtonClick(nullptr);
   };
-  // Until the layer settings editor exists, the layer-properties dialog is the editor.
-  h.RunLayerSettingsEditor = [](bool) {
-    if (!Form1 || !ActiveChild) return false;
-    layerdlg::TLayerDialogTarget t = Form1->LayerDialogTarget(ActiveChild);
-    t.Proc = nullptr;  // the palette records the step
-    return layerdlg::LayerPropertiesDialog(t);
-  };
+  h.RunLayerSettingsEditor = [](bool layerchange) { return RunLayerSettingsEditor(layerchange); };
   SetWindowFactory(QStringLiteral("TLayer_Option_Form"), [] { return new TLayer_Option_Form(); });
   SetWindowFactory(QStringLiteral("TLayerName_Form"), [] { return new TLayerName_Form(); });
   SetWindowFactory(QStringLiteral("TLayerMove_Form"), [] {
@@ -188,6 +187,41 @@ void InstallLayerPalette() {
     f->ViewCursor = cursorFor(13);
     return f;
   });
+}
+
+bool RunLayerSettingsEditor(bool layerchange) {
+  if (!Form1 || !ActiveChild) return false;
+  TMDIChild* doc = ActiveChild;
+  layersettings::TLayerSettingsTarget t;
+  t.Translate = [](QWidget* w) {
+    Form1->Set_Akt_Sprache(w);
+    Form1->akt_sprache();
+  };
+  t.Help = [](const QString&) { Form1->Hilfe_InhaltClick(); };
+  t.SetHelpTopic = [](const QString& topic) { Form1->hhTopic = topic; };
+  t.ChoosePicture = [](TIEBitmap& picture) {
+    QString file, why;
+    if (!IEOpenPictureDialog(QStringLiteral("Bild öffnen"), file)) return false;
+    if (IELoadPictureFile(file, picture, &why)) return true;
+    vcl::MessageDlg(why, vcl::TMsgDlgType::mtError, vcl::mbOK);
+    return false;
+  };
+  TLayerSettings_Form editor(Form1, doc->Layers(), layerchange, t);
+  if (t.Translate) t.Translate(&editor);
+  if (vcl::ShowModal(&editor) != vcl::mrOk) return false;
+  // The edited layer goes back whole: its place, its shadow and glow by angle and distance.
+  TIELayerList& layers = doc->Layers();
+  if (layers.LayersCurrent() == 0 || editor.ImageEnView1->LayersCount() < 2) return true;
+  TIELayer& target = layers.CurrentLayer();
+  target.Assign(editor.EditedLayer());
+  target.Effects.ShadowAngle = editor.Angle_AdvSpinEdit->Value();
+  target.Effects.ShadowDistance = editor.Distance_AdvSpinEdit->Value();
+  target.Effects.GlowAngle = editor.GlowAngle_AdvSpinEdit->Value();
+  target.Effects.GlowDistance = editor.GlowDistance_AdvSpinEdit->Value();
+  target.Selected = true;
+  doc->ImageEnVect->Update();
+  Form1->RefreshControls();
+  return true;
 }
 
 void LayerPaletteDuplicate() {

@@ -20,5 +20,8 @@ void LayerPaletteNewObject(int hobj);
 void LayerPaletteObjectSelected();
 // Ctrl+J: the current layer duplicated without the new-layer dialog.
 void LayerPaletteDuplicate();
+// The layer settings editor on the current document's current layer (a new
+// one unless layerchange); on OK the edited layer replaces it. False on Cancel.
+bool RunLayerSettingsEditor(bool layerchange);
 
 }  // namespace app

@@ -378,6 +378,18 @@ public:
   // Turns pic into the encrypted picture for doc's save; false when that is not
   // possible, and then nothing is written. Picture encryption fills this in.
   virtual bool EncryptForSave(TMDIChild* doc, TIEBitmap& pic);
+  // Picture encryption with encrypttext and encryptfaktor: in place, with the
+  // marker (encrypt) or without (decrypt; the same pass undoes itself).
+  void EncryptImage(TIEBitmap& PGImg);
+  void DecryptImage(TIEBitmap& PGImg);
+  int EncryptionFactor() const;  // the factor's low 8 bits
+  void verschluesselnClick();      // "Speichern verschlüsselt"
+  // After opening: a name marked as encrypted ("_$¯", "_$.") or a picture with
+  // the marker offers decryption; true when the user kept the decrypted picture.
+  bool OfferDecryption(TMDIChild* doc, const QString& fileName);
+  // The key dialog of the scrambling commands, once they exist; and its strength (0 unused).
+  std::function<void()> KeyDialog;
+  int ScrambleStrength = 0;
   // The key dialog left the picture scrambled (its format must keep every bit).
   virtual bool PictureScrambled() { return false; }
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
@@ -1220,6 +1232,7 @@ public:
   void Muster1Click(QObject* Sender);
 private:
   void buildGradientCommands();
+  void buildTextLayerCommands();
   // A document whose current layer is an image layer, no floating paste in the way.
   bool imageLayerCommand();
 public:

@@ -55,6 +55,8 @@ const std::vector<TCommandRow> kRows = {
      .shortcut = "Ctrl+S", CALL(Speichern1Click), .icon = "document-save"},
     {.kind = kItem, .name = "Speichernunter1", .parent = "datei2", .caption = "Speichern unter", .tag = 207,
      .shortcut = "F12", CALL(Saveas_ButtonClick, sender), .icon = "document-save-as"},
+    {.kind = kItem, .name = "verschluesseln1", .parent = "datei2", .caption = "Speichern verschlüsselt",
+     .tag = 1547, CALL(verschluesselnClick), .flags = cfUnnumbered | cfDisabled},
     {.kind = kItem, .name = "closeactivpicture1", .parent = "datei2", .caption = "Bild schließen", .tag = 1409,
      CALL(Close_ToolButtonClick), .rules = E | D, .flags = cfUnnumbered | cfDisabled, .icon = "window-close"},
     {.kind = kItem, .name = "closealle1", .parent = "datei2", .caption = "Alle Bilder schließen", .tag = 1410,

@@ -82,6 +82,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildAdjustCommands();
   buildFilterCommands();
   buildGradientCommands();
+  buildTextLayerCommands();
   buildToneCommands();
   buildScanCommands();
   buildCaptureCommands();

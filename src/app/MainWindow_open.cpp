@@ -613,8 +613,7 @@ void TForm1::loadfile(bool newWindow) {
   if (opening::IsDicomFile(LoadFileName) && doc->LayerCount() == 1) {
     doc->SetPicture(opening::DicomOverlay(doc->Layers()[0].Bitmap(), DocumentIOParams(doc).DICOM_Tags));
   }
-  // Pictures named like encrypted ones ("_$¯", "_$.") open as they are until
-  // the encryption commands arrive; no decryption is offered.
+  OfferDecryption(doc, LoadFileName);
 
   const bool exif = exif_image;
   Active_Child(false);

@@ -206,12 +206,6 @@ static void takeDialogSettings(TForm1& form, const TIOParams& p, bool withPng) {
   form.PNG_Quality = p.PNG_Compression;
 }
 
-bool TForm1::EncryptForSave(TMDIChild* doc, TIEBitmap& pic) {
-  Q_UNUSED(doc);
-  Q_UNUSED(pic);
-  return false;
-}
-
 // ---- Save as ------------------------------------------------------------------------------------
 
 void TForm1::Saveas_ButtonClick(QObject* Sender) {

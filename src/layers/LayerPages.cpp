@@ -35,6 +35,12 @@ QStringList GradientNames() {
           QStringLiteral("Diagonal  /")};
 }
 
+vcl::TAdvGlowButton* ToggleButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = vcl::Named(new vcl::TAdvGlowButton(parent, caption), name);
+  b->setCheckable(true);
+  return b;
+}
+
 namespace {
 
 template <class W>

@@ -184,4 +184,7 @@ QStringList LabelPositionNames();
 QStringList AlignmentNames();
 QStringList GradientNames();
 
+// A button that stays down when clicked and comes up on the next click.
+vcl::TAdvGlowButton* ToggleButton(QWidget* parent, const char* name, const QString& caption);
+
 }  // namespace layerdlg

@@ -525,6 +525,10 @@ void TLayer_Option_Form::IELayerMView1DblClick() {
     return;
   // The effect-text layers are made again by their dialogs, which have no palette entry yet.
   if (l.Name == QLatin1String("FxGlowText") || l.Name == QLatin1String("FXText")) return;
+  if (l.Name == QLatin1String("FXTextLayer")) {
+    if (Hooks().OpenTextLayerEditor) Hooks().OpenTextLayerEditor();
+    return;
+  }
   // An adjustment layer of this document reopens its settings window.
   const QString kind = lyrslots::BoundKind(l.Tag, c);
   if (!kind.isEmpty()) NewOrChange_Layer(kind, 1);

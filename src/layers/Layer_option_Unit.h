@@ -102,6 +102,7 @@ struct THooks {
   std::function<void()> LayersChanged;           // a layer property changed: mark the document
   std::function<void(bool notLocked)> LockStateShown;  // main window mirrors of the lock state
   std::function<void()> OpenLayerSettings;             // double click on any other layer
+  std::function<void()> OpenTextLayerEditor;           // double click on an effect-text layer
   std::function<void()> AfterSelect;                   // status and histogram after a selection
   std::function<void()> LeaveChannelEdit;              // the page change ends a single-channel edit
   // The layer commands.

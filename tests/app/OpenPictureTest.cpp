@@ -216,9 +216,15 @@ TEST_F(OpenPicture, ARealFileIsNeverTakenForASourceName) {
   EXPECT_EQ(doc->Caption(), path);
 }
 
-TEST_F(OpenPicture, NamesLikeEncryptedPicturesOpenWithoutAQuestion) {
+TEST_F(OpenPicture, NamesLikeEncryptedPicturesOfferDecryption) {
   const QString path = Picture("Foto_$.jpg");
-  EXPECT_NE(Open(path), nullptr);  // an unexpected question would fail the test
+  Dialogs().Answer(vcl::mrNo);
+  TMDIChild* c = Open(path);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(LastRequest().text, "Das Bild ist eventuell verschlüsselt! Jetzt entschlüsseln ?");
+  EXPECT_EQ(Dialogs().Pending(), 0);
+  // A plain name and a picture without the marker open without the question.
+  EXPECT_NE(Open(Picture("Foto.jpg")), nullptr);
 }
 
 TEST_F(OpenPicture, RecentFilesKeepRealPathsAndShowAmpersands) {

@@ -13,6 +13,11 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowTestSupport.h"
 #include "layers/Layer_option_Unit.h"
+#include "layers/LayerSettings_Unit.h"
+#include "layers/TextLayer_Unit.h"
+#include "vcl/Timers.h"
+#include <QApplication>
+#include "imagepack/IEShapes.h"
 #include "LayerTestDocs.h"
 
 namespace {
@@ -258,6 +263,109 @@ TEST_F(MainWindowLayers, LuminanceLayerKeepsTheLightParts) {
   EXPECT_EQ(l.PosX, 10);  // only the white half was selected
   EXPECT_EQ(l.Bitmap().Alpha(2, 2), 255);
   EXPECT_FALSE(c->ImageEnVect->Selected());
+}
+
+}  // namespace
+
+namespace {
+
+// The palette's new shape layer goes through the layer settings editor: OK
+// keeps what the editor made of the layer as one step, Cancel takes the new
+// layer away again; an edited layer keeps its place in the stack.
+TEST_F(MainWindowLayers, TheLayerSettingsEditorShapesTheNewLayer) {
+  TMDIChild* c = NewDoc({}, 200, 150);
+  auto answer = [this](int result, std::function<void(TLayerSettings_Form&)> edit) {
+    Dialogs().Handle([result, edit](const vcl::TDialogRequest& rq) {
+      auto* f = qobject_cast<TLayerSettings_Form*>(rq.dialog);
+      EXPECT_NE(f, nullptr) << rq.kind;
+      if (f && edit) edit(*f);
+      vcl::TDialogAnswer a;
+      a.result = result;
+      return a;
+    });
+  };
+  answer(vcl::mrOk, [](TLayerSettings_Form& f) {
+    f.cmbShape->SetItemIndex(iesEllipse);
+    f.Angle_AdvSpinEdit->SetValue(-90);
+    f.Distance_AdvSpinEdit->SetValue(30);
+    // Help lines are drawn into the editor's background only.
+    f.HelpLine_AdvOfficeRadioGroup->SetItemIndex(1);
+    f.HelpLine_AdvOfficeRadioGroupClick();
+  });
+  palette->NewOrChange_Layer(QStringLiteral("Shape"), 0);
+  TIELayerList& l = c->Layers();
+  ASSERT_EQ(l.LayersCount(), 2);
+  EXPECT_EQ(l[1].Kind(), ielkShape);
+  EXPECT_EQ(l[1].Vector().Shape, iesEllipse);
+  EXPECT_EQ(l[1].Effects.ShadowAngle, -90);  // taken from the controls, not waiting for the debounce
+  EXPECT_EQ(l[1].Effects.ShadowDistance, 30);
+  EXPECT_EQ(l[1].Tag, layerpalette::kTagObjectLayer);
+  EXPECT_EQ(l[0].Bitmap().Pixel(100, 10), CreateRGB(255, 255, 255));
+  EXPECT_EQ(c->Proc().UndoCaptions(0), QStringLiteral("Neue Ebene"));
+
+  answer(vcl::mrCancel, [](TLayerSettings_Form& f) { f.cmbShape->SetItemIndex(iesStar5); });
+  palette->NewOrChange_Layer(QStringLiteral("Shape"), 0);
+  EXPECT_EQ(l.LayersCount(), 2);
+  EXPECT_EQ(l[1].Vector().Shape, iesEllipse);
+
+  answer(vcl::mrOk, [](TLayerSettings_Form& f) { f.cmbShape->SetItemIndex(iesStar5); });
+  palette->NewOrChange_Layer(QStringLiteral("Change"), 1);
+  ASSERT_EQ(l.LayersCount(), 2);
+  EXPECT_EQ(l[1].Vector().Shape, iesStar5);
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatcher's effect-text key: OK makes an "FXTextLayer" with its
+// record, numbered and placed by the layer count; editing it again replaces
+// it in its place; Cancel changes nothing.
+TEST_F(MainWindowLayers, TheTextLayerEditorMakesAndRemakesTheEffectText) {
+  vcl::testing::HoldTimers(true);
+  TMDIChild* c = NewDoc({QRect(0, 0, 10, 10)}, 300, 200);
+  auto answer = [this](int result, QString text) {
+    Dialogs().Handle([result, text](const vcl::TDialogRequest& rq) {
+      auto* f = qobject_cast<TTextLayer_Form*>(rq.dialog);
+      EXPECT_NE(f, nullptr) << rq.kind;
+      if (f) {
+        f->show();
+        QApplication::processEvents();
+        f->Timer1->Fire();
+        f->Fontsize_AdvSpinEdit->SetValue(10);
+        f->Text_Edit->setText(text);
+        f->Controls2Text();
+      }
+      vcl::TDialogAnswer a;
+      a.result = result;
+      return a;
+    });
+  };
+  TIELayerList& l = c->Layers();
+  answer(vcl::mrOk, "Erster");
+  form->Show_Form(form.get(), QStringLiteral("FxTextLayerForm"), false);
+  ASSERT_EQ(l.LayersCount(), 3);
+  EXPECT_EQ(l[2].Name, "FXTextLayer");
+  EXPECT_EQ(l[2].PosX, 20 * 2 + 10);
+  EXPECT_EQ(l[2].Tag, 1);
+  ASSERT_TRUE(layers::GetTxtLyrData(l[2]).has_value());
+  EXPECT_EQ(layers::GetTxtLyrData(l[2])->Text, "Erster");
+  EXPECT_EQ(c->Proc().UndoCaptions(0), QStringLiteral("Neue Ebene"));
+
+  l[2].PosX = 77;
+  l.SetLayersCurrent(2);
+  answer(vcl::mrCancel, "Verworfen");
+  form->Show_Form(form.get(), QStringLiteral("FxTextLayerForm"), false);
+  EXPECT_EQ(layers::GetTxtLyrData(l[2])->Text, "Erster");
+
+  l.SetLayersCurrent(2);
+  answer(vcl::mrOk, "Zweiter");
+  form->Show_Form(form.get(), QStringLiteral("FxTextLayerForm"), false);
+  ASSERT_EQ(l.LayersCount(), 3);
+  EXPECT_EQ(layers::GetTxtLyrData(l[2])->Text, "Zweiter");
+  EXPECT_EQ(l[2].PosX, 77);
+  EXPECT_EQ(l[2].Tag, 2);
+  vcl::testing::HoldTimers(false);
 }
 
 }  // namespace
