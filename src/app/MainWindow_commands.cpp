@@ -88,6 +88,7 @@ const std::vector<TCommandRow> kRows = {
      CALL(Thumbnail_AdvGlowButtonMouseDown), .icon = "folder-pictures"},
     {.kind = kItem, .name = "ExifData1", .parent = "datei2", .caption = "Exif", .tag = 1414, .rules = E | D},
     {.kind = kItem, .name = "IptcData1", .parent = "datei2", .caption = "IPTC", .tag = 1415, .rules = E | D},
+    SEPARATOR("datei2"),
     // The companion programs of the set.
     {.kind = kMenu, .name = "Tools1", .parent = "datei2", .caption = "Tools", .flags = cfNoText | cfUnnumbered},
     {.kind = kItem, .name = "PDFsbearbeiten1", .parent = "Tools1", .caption = "PDFs bearbeiten",
