@@ -22,6 +22,7 @@
 #include "layers/LayerDialogs.h"
 #include "views/Acquire.h"
 #include "views/Capture.h"
+#include "views/Preferences.h"
 #include "views/ToolbarLook.h"
 #include "layers/NewPicture_Unit.h"
 #include "vcl/Controls.h"
@@ -527,6 +528,7 @@ public:
   void Copy_SelektionClick();
   void Cut_SelektionClick();
   void Paste_AdvGlowMenuButtonClick(QObject* Sender);
+  void PasteIntensityChanged(int position);
   void PasteintonewimageClick();
   void alsEbeneeinfuegenClick();
   void inSelektioneinfgen1Click(QObject* Sender);
@@ -552,6 +554,7 @@ private:
   void showSelectionLook(TImageEnVect* v);
   void fillSelection(bool foreground);
   bool copySelection(bool cut);
+  void takePastedLayer(TMDIChild* doc, int layer, const QString& name, bool pending);
   bool copyOkRunning_ = false;
   void armCrop(TImageEnView* v, int mode);  // mode: TImageEnView::TIECropMode
   void finishCrop(TMDIChild* doc);          // back to the neutral tool after a crop
@@ -610,6 +613,7 @@ public:
   // "Voreinstellungen": the preferences on their first page.
   void Common_Property1Click();
   void preferencesClosed();
+  void pointerStyleChosen(int style, bool otherTools);
   void Glow_AdvGlowButtonClick() {}
   // Quick mask: enter (the document view as sender re-enters after a document
   // switch) and leave; the mask opacity slider.
@@ -960,7 +964,7 @@ public:
   int ra_sponge = 25, sponge_tr = 50, ueberg_sponge = 10;
   int ra_tmp = 25;  // the radius the brush outline is drawn with
   int dodging_color = 0xFFFFFF, magicbrush_color = 0, fa = 0, my_color = 0;  // dodge paint, magic-brush colour, last mix, colour under the pen
-  int Pinselspitze = 1, Werkzeugspitze = 1, CursorStyle = 0, Rundheit = 100, RundheitEllipse = 75, WinkelEllipse = 0;
+  int Rundheit = 100, RundheitEllipse = 75, WinkelEllipse = 0;
   int brushdm_color = 0xA4A0A0, Brushdm_Transp = 150, brushdm_penstyle = 2;
   int fill_dif = 1, fill_color = 0xFFFFFF, transp_dif = 1, spray_color = 0xFFFFFF, gradbrush_color = 255;
   int Magic_toleranz = 20, SoftFactor = 10, transparenz_quickmask = 128;
@@ -983,6 +987,9 @@ public:
 
   // The new-picture dialog's values that the main window keeps ([New]).
   TNewImageShared NewImage;
+  // The live preferences: layer defaults, rotation, pointers, clone start
+  // (edited by the preferences window, read by the tools and the layer palette).
+  TPreferences Prefs;
   // Settings values that no field of the window holds (read and written back).
   QHash<QString, QVariant> IniStore;
 

@@ -871,6 +871,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "CloseAll_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Alle schließen",
      .tag = 1448, CALL(Closeall_ToolButtonClick), .rules = E | D, .flags = cfDisabled,
      .hint = "Alle Bilder schließen"},
+    {.kind = kButton, .name = "Property_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Voreinstellungen",
+     .tag = 318, CALL(Common_Property1Click), .icon = "preferences-system", .hint = "Voreinstellungen"},
 
     {.kind = kToolBar, .name = "Snap_AdvToolBar", .caption = "SnapToolbar", .flags = cfNoText,
      .slot = &TForm1::Snap_AdvToolBar},

@@ -119,7 +119,7 @@ void TForm1::QuickMask_AdvGlowButtonClick(QObject* Sender) {
   mask.Locked = true;
   mask.Visible = true;
   // 9.
-  const int pointer = Pinselspitze < 2 ? 14 : -3;
+  const int pointer = Prefs.Pinselspitze < 2 ? 14 : -3;
   v->SetViewCursor(app::cursorFor(pointer));
   selcursor = pointer;
   lastcursor = 14;

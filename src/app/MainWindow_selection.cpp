@@ -96,7 +96,7 @@ void TForm1::Select_AdvGlowButtonClick(QObject*) {
   v->SetSelectionOptions(o | SelectionDialogOptions());
   v->SetForceALTkey(s.forceAlt);
   RoundSelectionMode = s.round;
-  const int shown = Pinselspitze < 2 ? s.pointer : -3;
+  const int shown = Prefs.Pinselspitze < 2 ? s.pointer : -3;
   v->SetViewCursor(app::cursorFor(shown));
   lastcursor = shown;
   // 6.
@@ -276,7 +276,7 @@ void TForm1::LassoToolButtonClick(QObject* Sender) {
   v->SetMouseInteractGeneral(polygon ? miSelectPolygon : miSelectLasso);
   if (polygon) v->SetSelectionOptions(v->SelectionOptions() | iesoPolygonSizeable);
   const int own = polygon ? 16 : 7;
-  const int shown = Pinselspitze < 2 ? own : -3;
+  const int shown = Prefs.Pinselspitze < 2 ? own : -3;
   v->SetViewCursor(app::cursorFor(shown));
   lastcursor = shown;
   // 6.

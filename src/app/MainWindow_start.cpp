@@ -164,7 +164,9 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
 
   // 12. to 14. The long-lived windows in their order, the splash telling what comes next.
   const TStartRow rows[] = {
-      {"TProperties_Form", make(Properties_Form), -1, nullptr, [form] { form->WirePreferences(); }},
+      {"TProperties_Form",
+       [form] { return static_cast<QWidget*>(Properties_Form = new TProperties_Form(&form->Prefs)); }, -1, nullptr,
+       [form] { form->WirePreferences(); }},
       {"TSnap_Form", make(Snap_Form), 10, nullptr},
       {"TLayerName_Form", {}, 15, "Fill_Form"},
       {"TFill_Form", make(Fill_Form), 20, "DektopAVI_Form"},

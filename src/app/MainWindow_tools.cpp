@@ -308,32 +308,39 @@ void TForm1::Hilfe_InhaltClick() { OpenHelpPage(hhTopic); }
 // The pages ship with the program: nothing is downloaded, the contents open.
 void TForm1::Hilfe_InternetClick() { OpenHelpPage(QString()); }
 
-// The menu and the layer palette's buttons follow the layer defaults.
+// The menu and the layer palette's buttons follow the layer defaults; the
+// brush outline is drawn anew with the outline settings.
 void TForm1::preferencesClosed() {
-  TProperties_Form* p = Properties_Form;
-  if (!p) return;
-  if (Ebenendrehbar1) Ebenendrehbar1->setChecked(p->RotateLayer_AdvOfficeCheckBox->isChecked());
+  if (Active_Child(true) && ActiveChild->brushobj >= 0) {
+    if (ActiveChild->ImageEnVect->IsObject(ActiveChild->brushobj)) ActiveChild->ImageEnVect->RemoveObject(ActiveChild->brushobj);
+    ActiveChild->brushobj = -1;
+  }
+  if (Ebenendrehbar1) Ebenendrehbar1->setChecked(Prefs.RotateLayer);
   if (TLayer_Option_Form* palette = Layer_Option_Form) {
     const std::pair<vcl::TAdvGlowButton*, bool> buttons[] = {
-        {palette->Layercropped_AdvGlowButton, p->CroppedLayer_AdvOfficeCheckBox->isChecked()},
-        {palette->LayerNotFix_AdvGlowButton, !p->LayerLocked_CheckBox->isChecked()},
-        {palette->Layerwithframe_AdvGlowButton, p->Frame_CheckBox->isChecked()},
-        {palette->Layerdrawouter_AdvGlowButton, p->DrawOuter_CheckBox->isChecked()}};
+        {palette->Layercropped_AdvGlowButton, Prefs.Cropped},
+        {palette->LayerNotFix_AdvGlowButton, !Prefs.LayerLocked},
+        {palette->Layerwithframe_AdvGlowButton, Prefs.Frame},
+        {palette->Layerdrawouter_AdvGlowButton, Prefs.DrawOuter}};
     for (const auto& [b, down] : buttons)
       if (b) b->SetDown(down);
   }
+}
+
+// A pointer style chosen while a tool of its group is on: the tool shows its
+// own pointer or the cross-hair at once.
+void TForm1::pointerStyleChosen(int style, bool otherTools) {
+  if (!Active_Child(true) || selcursor == -21 || otherTools != NonBrushTool) return;
+  selcursor = TPreferences::CrossHair(style) ? -3 : lastcursor;
+  if (otherTools) otherselcursor = selcursor;
+  ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(selcursor));
 }
 
 void TForm1::WireSelectionDialog() {
   if (!SelectionDialog) return;
   SelectionDialog->Target = TSelectionTarget{
       .HasDocument = [this] { return HasDocument(); },
-      // Only a paste still being placed takes the intensity.
-      .Intensity =
-          [this](int p) {
-            if (Active_Child(true) && ActiveChild->SelPaste && Transparent_AdvTrackBar)
-              Transparent_AdvTrackBar->SetPosition(p);
-          },
+      .Intensity = [this](int p) { Guarded("Intensity_AdvTrackBarChange", [this, p] { PasteIntensityChanged(p); }); },
       .GripsChanged =
           [this] {
             if (!Active_Child(true)) return;
@@ -443,17 +450,13 @@ void TForm1::WirePreferences() {
       .ScreenHeight = {},
       .German = [this] { return german; },
   };
-  p->Malwerkzeug_Groupbox->SetItemIndex(std::clamp(Pinselspitze, 0, 3));
-  p->Werkzeug_Groupbox->SetItemIndex(std::clamp(Werkzeugspitze, 0, 3));
-  p->CursorStyle_Groupbox->SetItemIndex(CursorStyle == 1 ? 1 : 0);
   p->Rundheit_TrackBar->SetPosition(Rundheit);
   p->WinkelEllipse_TrackBar->SetPosition(WinkelEllipse);
   p->BrushDm_ColorSelector->SetSelectedColor(vcl::TColor(brushdm_color));
   p->BrushDm_PenStyle_ComboBox->SetItemIndex(std::clamp(brushdm_penstyle, 0, 4));
   p->BrushDm_Transparenz_TrackBar->SetPosition(Brushdm_Transp);
   auto footprint = [this, p] {
-    const bool round = p->CursorStyle_Groupbox->ItemIndex() == 0;
-    CursorStyle = round ? 0 : 1;
+    const bool round = Prefs.CursorStyle == 0;
     Rundheit = p->Rundheit_TrackBar->Position();
     WinkelEllipse = p->WinkelEllipse_TrackBar->Position();
     // The Ellipse box is ticked exactly while the footprint is squeezed.
@@ -482,8 +485,10 @@ void TForm1::WirePreferences() {
   connect(p->BrushDm_ColorSelector, &vcl::TColorSelector::ColorSelected, this, outline);
   connect(p->BrushDm_PenStyle_ComboBox, &QComboBox::currentIndexChanged, this, outline);
   connect(p->BrushDm_Transparenz_TrackBar, &QSlider::valueChanged, this, outline);
-  connect(p->Malwerkzeug_Groupbox, &vcl::TRadioGroup::Changed, this, [this](int i) { Pinselspitze = i; });
-  connect(p->Werkzeug_Groupbox, &vcl::TRadioGroup::Changed, this, [this](int i) { Werkzeugspitze = i; });
-  p->Rundheit_TrackBar->setEnabled(CursorStyle != 1);
-  p->WinkelEllipse_TrackBar->setEnabled(CursorStyle != 1 && Rundheit < 100);
+  connect(p->Malwerkzeug_Groupbox, &vcl::TRadioGroup::Changed, this,
+          [this](int i) { Guarded("Malwerkzeug_GroupboxClick", [this, i] { pointerStyleChosen(i, false); }); });
+  connect(p->Werkzeug_Groupbox, &vcl::TRadioGroup::Changed, this,
+          [this](int i) { Guarded("Werkzeug_GroupboxClick", [this, i] { pointerStyleChosen(i, true); }); });
+  p->Rundheit_TrackBar->setEnabled(Prefs.CursorStyle != 1);
+  p->WinkelEllipse_TrackBar->setEnabled(Prefs.CursorStyle != 1 && Rundheit < 100);
 }

@@ -132,7 +132,7 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
     StrokeCopyValid = true;
     newwork = false;
     if (!CloneLabelFixed && inside) MagicBrushColor = TRGB2TColor(pic.Pixel(lx, ly));
-    CloneLabelFixed = magicbrushstartpoint;
+    CloneLabelFixed = Prefs.magicbrushstartpoint;
     move();
     return;
   }
@@ -338,7 +338,7 @@ void TForm1::pressClone(TMDIChild* doc, bool right) {
   CloneUndoPending = false;
   Drawing = true;
   if (doc->templayernr > 0 && doc->templayernr < layers.LayersCount()) v->SetLayersCurrent(doc->templayernr);
-  if (clonestartpoint) {
+  if (Prefs.clonestartpoint) {
     // Every stroke starts again at the source itself.
     StrokeStartX = PressLayerX;
     StrokeStartY = PressLayerY;

@@ -35,7 +35,7 @@ struct TToolState {
   bool Drawing = false;  // a stroke or pen shape is in progress
   QPoint Origin, MovePt; // start and current point of a shape
   bool undoaktiv = false;  // a single-channel edit is being prepared: the mouse is ignored
-  bool clonestartpoint = false, clone_change = false, magicbrushstartpoint = false;
+  bool clone_change = false;
   // Further modes the neutral tool clears.
   bool lasso = false, copyc = false, fillcolor = false, imgredeye = false, aufhellen = false, imgcopy = false,
        imgpaste = false, cut = false, freistellen = false, o_l = false, zoomen = false, cr = false,

@@ -184,12 +184,12 @@ TEST_F(PaintTools, StepsPointersAndTheWayIn) {
   form->Schwamm_AdvGlowButtonClick(nullptr);
   EXPECT_EQ(form->Step_AdvGlowButton->Caption(), "4");
   // The spray takes its pointer choice from Werkzeugspitze.
-  form->Werkzeugspitze = 1;
+  form->Prefs.Werkzeugspitze = 1;
   form->Spray_AdvGlowButtonClick(nullptr);
   EXPECT_EQ(form->lastcursor, 6);
   EXPECT_EQ(form->selcursor, 6);
   EXPECT_TRUE(form->NonBrushTool);
-  form->Werkzeugspitze = 2;
+  form->Prefs.Werkzeugspitze = 2;
   form->Spray_AdvGlowButtonClick(nullptr);
   EXPECT_EQ(form->selcursor, -3);
   EXPECT_EQ(form->StatusBar1->PanelText(0), QString("Farbe sprühen\rRundheit=%1%").arg(form->Rundheit));
