@@ -435,6 +435,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Vintage1Click, sender)},
     {.kind = kItem, .name = "BleachBypass1", .parent = "Malen_Menu", .caption = "Bleach Bypass", .tag = 4066,
      CALL(BleachBypass1Click, sender)},
+    {.kind = kItem, .name = "EffekteFX1", .parent = "Filter_Menu", .caption = "Effekte FX", .tag = 4471,
+     CALL(EffekteFXClick, sender)},
     // Gradients and patterns.
     {.kind = kItem, .name = "Verlauf1", .parent = "Farbe_Menu", .caption = "Verlauf", .tag = 1700,
      CALL(Verlauf1Click, sender), .rules = E | D},
