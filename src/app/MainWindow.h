@@ -672,7 +672,8 @@ private:
   void restoredSelectionLook(TImageEnVect* v);
   QString selectionFolder() const;
 public:
-  void allObjdelete1Click() {}
+  // Commits the action layer, removes every vector object of the document and ends the tool.
+  void allObjdelete1Click();
   void SetHelpLines() {}
   void ReSetHelpLines() {}
   void ExHelpLinesView() {}
@@ -1189,6 +1190,7 @@ public:
   void LocalKontrastKorrektur1Click(QObject* Sender);
   // "sharpen Standard": the dispatcher key "Sharpen".
   void sharpenStandard2Click(QObject* Sender);
+  void SharpenPlus1Click(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
@@ -1220,6 +1222,10 @@ public:
   void StiftzeichnungPro1Click(QObject* Sender);  // step "PencilPro", the dialog's picture
   void Vintage1Click(QObject* Sender);            // step "Vintage pur", the document flattened
   void BleachBypass1Click(QObject* Sender);       // step "Bleach_Bypass"
+  // The effect engine's dialog (MainWindow_effectsfx.cpp): records the step
+  // "EffectFX" and makes the action layer before the dialog shows; anything
+  // but "Anwenden" drops exactly those two again.
+  void EffekteFXClick(QObject* Sender);
 private:
   void buildFilterCommands();
   void applyBlur(dispatch::TBranchContext& ctx);

@@ -400,6 +400,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(maskSharpenUSMPlusClick, sender)},
     {.kind = kItem, .name = "sharpenStandard2", .parent = "Schaerfen_Menu", .caption = "sharpen Standard",
      .tag = 4244, CALL(sharpenStandard2Click, sender)},
+    {.kind = kItem, .name = "SharpenPlus1", .parent = "Schaerfen_Menu", .caption = "Sharpen Plus", .tag = 4246,
+     CALL(SharpenPlus1Click, sender)},
     {.kind = kItem, .name = "highpass1", .parent = "Schaerfen_Menu", .caption = "Sharpen Hochpass*", .tag = 4200,
      CALL(highpass1Click, sender)},
     {.kind = kItem, .name = "SharpenRelief1", .parent = "Schaerfen_Menu", .caption = "Sharpen Relief", .tag = 4201,
@@ -435,6 +437,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Vintage1Click, sender)},
     {.kind = kItem, .name = "BleachBypass1", .parent = "Malen_Menu", .caption = "Bleach Bypass", .tag = 4066,
      CALL(BleachBypass1Click, sender)},
+    {.kind = kItem, .name = "EffekteFX1", .parent = "Filter_Menu", .caption = "Effekte FX", .tag = 4471,
+     CALL(EffekteFXClick, sender)},
     // Gradients and patterns.
     {.kind = kItem, .name = "Verlauf1", .parent = "Farbe_Menu", .caption = "Verlauf", .tag = 1700,
      CALL(Verlauf1Click, sender), .rules = E | D},

@@ -56,6 +56,15 @@ bool removeLayersNamed(TImageEnVect* v, const QString& name) {
 
 }  // namespace
 
+void TForm1::allObjdelete1Click() {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(nullptr, true);
+  if (!ActiveChild) return;
+  ActiveChild->ImageEnVect->RemoveAllObjects();
+  ActiveChild->brushobj = -1;  // the brush's overlay went with the others
+  Move_AdvGlowButtonClick(nullptr);
+}
+
 void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
   // 1.
   undoaktiv = false;
