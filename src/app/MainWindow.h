@@ -1186,6 +1186,7 @@ public:
   void LocalKontrastKorrektur1Click(QObject* Sender);
   // "sharpen Standard": the dispatcher key "Sharpen".
   void sharpenStandard2Click(QObject* Sender);
+  void SharpenPlus1Click(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);

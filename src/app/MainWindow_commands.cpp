@@ -400,6 +400,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(maskSharpenUSMPlusClick, sender)},
     {.kind = kItem, .name = "sharpenStandard2", .parent = "Schaerfen_Menu", .caption = "sharpen Standard",
      .tag = 4244, CALL(sharpenStandard2Click, sender)},
+    {.kind = kItem, .name = "SharpenPlus1", .parent = "Schaerfen_Menu", .caption = "Sharpen Plus", .tag = 4246,
+     CALL(SharpenPlus1Click, sender)},
     {.kind = kItem, .name = "highpass1", .parent = "Schaerfen_Menu", .caption = "Sharpen Hochpass*", .tag = 4200,
      CALL(highpass1Click, sender)},
     {.kind = kItem, .name = "SharpenRelief1", .parent = "Schaerfen_Menu", .caption = "Sharpen Relief", .tag = 4201,

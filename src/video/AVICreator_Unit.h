@@ -5,15 +5,21 @@
 // rotation, picks an audio file, the time per picture, transitions, fades,
 // a picture treatment and the output settings. The list, the projects and
 // the settings live here; the project files and the rules of times and
-// lengths are VideoProject.h, the transitions Transitions.h. Rendering and
-// encoding ("create Video") are not built yet: the button stays disabled.
+// lengths are VideoProject.h, the transitions Transitions.h, the audio's
+// ffmpeg steps ConsoleRunner.h and AudioPreparation.h, the start picture's
+// fitting and property file StartPicture.h.
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "forms/DialogForm.h"
 
 class QTreeWidget;
 class TImageEnMView;
+class TImageEnVect;
+namespace video {
+class TConsoleRunner;
+}
 
 class TAVICreator_Form : public TDialogForm {
   Q_OBJECT
@@ -48,6 +54,11 @@ public:
   vcl::TStatusBar* AVI_StatusBar;
   vcl::TProgressBar* ProgressBar1;
   vcl::TMemo* MemoLog;
+  vcl::TMemo* ffmpeg_Memo;  // hidden: the lines of the audio length probe
+  // ---- the start picture ----
+  TImageEnVect* StartBild_ImageEnVect;  // layer 0 the picture, layer 1 its text
+  vcl::TAdvGlowButton* StartBildText_GlowButton;
+  video::TConsoleRunner* Console;  // runs ffmpeg for the audio
 
   // ---- the window's state ----
   struct TState {
@@ -55,9 +66,13 @@ public:
   } State;
   double Audio_time = 0;  // the audio's measured length in seconds
   double time = 0;        // set to 0 whenever the audio file changes
+  double TargetAudioLength = 10;  // seconds the prepared audio should last
   // Measures an audio file's length in seconds (negative when it cannot); the
-  // program probes the file with FFmpeg's libraries, tests answer.
+  // program probes the file with the ffmpeg program, tests may answer.
   std::function<double(const QString& file)> AudioLength;
+  // The sound outputs the previews may use (the system's default first is
+  // added by the window); the program asks SDL, tests answer.
+  std::function<QStringList()> AudioDevices;
 
   // ---- what the callers and the buttons do ----
   void FormActivate() override;
@@ -73,6 +88,22 @@ public:
   void AddRotation(int degrees);
   void EffektDel_ButtonClick();
   void SetAudioFile(const QString& file);
+  // The audio-file handling: output devices, the length probe, the lengths.
+  void Audio_FileNameEditChange();
+  // The probe through the console runner: the seconds of the "Duration"
+  // line, -1 when there is none (the log says so).
+  double ProbeAudioLength(const QString& file);
+  // Loops the audio when it is shorter than TargetAudioLength, then trims it
+  // and sets its volume into PreparedFile(); each command line goes to the log
+  // first. The prepared file, or empty when there is no audio or a step failed.
+  QString AudioCutClick();
+  // ---- the start picture ----
+  void StandbildNr_AdvSpinEditChange();
+  void Startbild_CheckBoxClick();
+  void ExtraStartPictureChosen(const QString& file);
+  void StartBildText_GlowButtonClick();
+  // The pictures the user listed, without a start picture at the head.
+  int PictureCount() const;
   void AddAudio_ButtonClick();
   void DelAudio_ButtonClick();
   void AudioPlay_ButtonClick();
@@ -98,6 +129,10 @@ private:
   void frameTimeChanged();
   void updateCount();
   void updateVolumeLabel();
+  void removeStartPicture();
+  void writeTextProperties();
+  void startViewMouseMove();
+  std::vector<double> measured_;  // one length per measured audio file
   QString lastVideo_;  // the video chosen in the save dialog last
   QString pictureDir_, audioDir_, saveDir_;
   int startNr_ = 0;
