@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
@@ -23,8 +24,10 @@
 #include "platform/Paths.h"
 #include "vcl/Timers.h"
 #include "video/EncoderRunner.h"
+#include "video/FormControls.h"
 
 using namespace video;
+using namespace video::controls;
 
 namespace {
 
@@ -81,20 +84,6 @@ public:
   }
 };
 
-vcl::TAdvGlowButton* Button(QWidget* p, const char* name, const char* caption, const char* hint = nullptr) {
-  auto* b = vcl::Named(new vcl::TAdvGlowButton(p, QString::fromUtf8(caption)), name);
-  if (hint) b->SetHint(QString::fromUtf8(hint));
-  return b;
-}
-vcl::TCheckBox* Check(QWidget* p, const char* name, const char* caption) {
-  return vcl::Named(new vcl::TCheckBox(p, QString::fromUtf8(caption)), name);
-}
-vcl::TRadioGroup* Radio(QWidget* p, const char* name, const char* caption, const QStringList& items, int index) {
-  auto* g = vcl::Named(new vcl::TRadioGroup(p, QString::fromUtf8(caption)), name);
-  g->SetItems(items);
-  g->SetItemIndex(index);
-  return g;
-}
 forms::TBinding BindText(QString& v) { return forms::Bind(v); }
 
 }  // namespace
@@ -139,7 +128,6 @@ void TfrmConverter::buildControls() {
   QWidget* edit = PageControl1->AddPage(QStringLiteral("Ansicht bearbeiten"));
   QWidget* logPage = PageControl1->AddPage(QStringLiteral("LogFile"));
   edit->setEnabled(false);  // opened for a video by "Video Bearbeiten"
-  new QLabel(QStringLiteral("Videobearbeitung folgt."), edit);
 
   Video_AdvListView = vcl::Named(new QTreeWidget(list), "Video_AdvListView");
   Video_AdvListView->setColumnCount(2);
@@ -173,11 +161,8 @@ void TfrmConverter::buildControls() {
   ok->SetCaption(QStringLiteral("OK"));
   auto* cancel = MakeCancelButton();
   cancel->SetCaption(QStringLiteral("Beenden"));
-  // The preview of the encoded frames and the cut-out pieces come with the
-  // editing page; the boxes keep their settings meanwhile.
+  // ffmpeg shows no frames while it encodes: the box keeps its setting.
   chkPreview->setEnabled(false);
-  ClearCutOut_CheckBox->setEnabled(false);
-  Work_AdvGlowButton->setEnabled(false);
 
   VideoParam_Page = vcl::Named(new vcl::TGroupBox(list, QStringLiteral("Video Parameter")), "VideoParam_Page");
   QStringList formats;
@@ -249,6 +234,7 @@ void TfrmConverter::buildControls() {
   connect(FrRate_ComboBox->lineEdit(), &QLineEdit::editingFinished, this,
           [this] { VideoFormat_AdvRadioGroupRadioButtonClick(); });
   connect(Video_AdvListView, &QTreeWidget::itemSelectionChanged, this, [this] { enableCommands(); });
+  buildEditPage(edit);
   resize(1100, 750);
 }
 
@@ -364,7 +350,7 @@ void TfrmConverter::enableCommands() {
   btnStart_AdvGlowButton->setEnabled(any && !running);
   OK_AdvGlowButton->setEnabled(!running);
   btnStop->setEnabled(running);
-  for (QWidget* w : std::initializer_list<QWidget*>{Top_AdvGlowButton, Down_AdvGlowButton, Del_AdvGlowButton})
+  for (QWidget* w : std::initializer_list<QWidget*>{Top_AdvGlowButton, Down_AdvGlowButton, Del_AdvGlowButton, Work_AdvGlowButton})
     w->setEnabled(any && !running);
   concat_CheckBox->setEnabled(Rows.size() >= 2 && !running);
   VideoParam_Page->setEnabled(!running);
@@ -486,14 +472,28 @@ bool TfrmConverter::BuildTasks() {
     return take(GetJoin_Params(inputs, p, State, aac, taken));
   }
   bool complete = true;
+  State.TextPosX = EditDefaults.posX;
+  State.TextPosY = EditDefaults.posY;
   for (int z = 0; z < int(Rows.size()); ++z) {
     const TRow& row = Rows[size_t(z)];
+    // The own text goes to ffmpeg as a picture drawn here, once per row.
+    State.OwnTextPicture.clear();
+    if (row.param.Number(pcTextPos) > 0) {
+      if (!textDir_) textDir_ = std::make_unique<QTemporaryDir>();
+      const QImage text = RenderOwnText(ownText(row.param));
+      const QString file = textDir_->filePath(QStringLiteral("text%1.png").arg(z));
+      if (textDir_->isValid() && !text.isNull() && text.save(file, "PNG")) State.OwnTextPicture = file;
+      else log(QStringLiteral("***The own text cannot be drawn: ") + file);
+    }
+    const size_t before = Tasks.size();
     State.FDuration = row.probe.lengthUs;
     State.SourceFrameRate = int(std::max(1LL, row.param.Number(pcOrgFrame)));
     State.MaxFrameSide = std::max(row.probe.width, row.probe.height);
     State.FirstAudioStream = row.probe.firstAudioStream;
     State.CutStart = row.param.mode == QLatin1String("4") ? row.param.Number(pcStart) : 0;
     complete = take(GetEncoder_Params(row.path, row.param, z, p, State, aac, taken)) && complete;
+    if (row.param.mode == QLatin1String("3") && Tasks.size() == before + 2)
+      cutPieces_[z] = QStringList{Tasks[before].outputName, Tasks[before + 1].outputName};
   }
   return complete;
 }
@@ -514,10 +514,8 @@ void TfrmConverter::VideoFormat_AdvRadioGroupRadioButtonClick() {
 }
 
 void TfrmConverter::concat_CheckBoxClick() {
-  if (concat_CheckBox->Checked() && Rows.size() < 2) concat_CheckBox->SetChecked(false);
-  if (concat_CheckBox->Checked()) Codec_RadioGroup->SetItemIndex(cmAuto);
-  Video_AdvListView->setStyleSheet(concat_CheckBox->Checked() ? QStringLiteral("QTreeWidget { background: #C0DCC0; }")
-                                                              : QString());
+  if (concat_CheckBox->Checked() && !concatAllowed()) concat_CheckBox->SetChecked(false);
+  concatChanged();
   VideoFormat_AdvRadioGroupRadioButtonClick();
 }
 
@@ -553,6 +551,15 @@ bool TfrmConverter::eventFilter(QObject* o, QEvent* e) {
       ListMouseDown(at.row(), me->button(), me->modifiers());
       if (me->button() == Qt::RightButton) return true;
     }
+  }
+  if (o == ImageEnView1 && e->type() == QEvent::MouseButtonPress && TextPos_RadioGroup->ItemIndex() > 0 &&
+      PageControl1->Page(1)->isEnabled() && !ShownFrame.isNull()) {
+    const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint() -
+                      QPoint((ImageEnView1->width() - ShownFrame.width()) / 2, (ImageEnView1->height() - ShownFrame.height()) / 2);
+    EditDefaults.posX = std::max(0, at.x());
+    EditDefaults.posY = std::max(0, at.y());
+    TextPos_RadioGroup->SetItemIndex(6);  // "variabel"
+    return true;
   }
   return TDialogForm::eventFilter(o, e);
 }
@@ -598,6 +605,7 @@ void TfrmConverter::Del_AdvGlowButtonClick(Qt::KeyboardModifiers mods) {
 
 void TfrmConverter::btnStartClick() {
   if (Rows.empty() && !Target.BrowserSelection) return;
+  joinConfirmed_ = false;
   Tasks.clear();
   PageControl1->SetActivePageIndex(0);
   QString caption;
@@ -612,6 +620,10 @@ void TfrmConverter::btnStartClick() {
   } else {
     if (!askYes(QStringLiteral("Sollen jetzt alle Videos der Liste konvertiert werden ?") + questionTail())) return;
     caption = windowTitle();
+    // Cut-out pieces are joined after the run.
+    CutOutJoinPending = std::any_of(Rows.begin(), Rows.end(), [](const TRow& r) { return r.param.mode == QLatin1String("3"); });
+    JoinResumeRow = 0;
+    cutPieces_.clear();
   }
   mmoLog->clear();
   for (int i = 0; i < int(Rows.size()); ++i) setRowProgress(i, 0);
@@ -666,7 +678,14 @@ void TfrmConverter::onRunEnd() {
   QApplication::restoreOverrideCursor();
   Tasks.clear();
   enableCommands();
-  if (stopped_) return;  // Stop has said so
+  if (stopped_) {  // Stop has said so
+    CutOutJoinPending = false;
+    return;
+  }
+  if (CutOutJoinPending && failures_.isEmpty()) {
+    addcutout_Timer->SetEnabled(true);
+    return;
+  }
   // A run that stopped short (the program missing) counts its tasks left as failed.
   if (RemainingTasks > 0 && failures_.isEmpty()) failures_ << QStringLiteral("%1 Aufgaben nicht ausgeführt").arg(RemainingTasks);
   if (failures_.isEmpty()) {
@@ -728,4 +747,7 @@ void TfrmConverter::done(int r) {
   TDialogForm::done(r);
 }
 
-void TfrmConverter::FormClosing() { Fin_Timer->SetEnabled(false); }
+void TfrmConverter::FormClosing() {
+  for (vcl::TTimer* t : {Fin_Timer, DrawCurFrame_Timer, PosTrackbar_Timer, Play_Timer, SetCut_Timer, addcutout_Timer})
+    t->SetEnabled(false);
+}

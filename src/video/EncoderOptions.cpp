@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QTime>
 #include <cmath>
 #include <numbers>
 
@@ -103,6 +104,24 @@ QString AudioBitRate(const TVideoParameters& p) {
 const TVideoFormatRow& FormatOf(const TVideoParameters& p) {
   const auto& formats = VideoFormats();
   return formats[size_t(std::clamp(p.format, 0, int(formats.size()) - 1))];
+}
+
+// The own text's overlay: its place by the row's position (the text
+// picture's own size is overlay_w x overlay_h), shown until the display
+// time, or always for "00:00:00".
+QString OwnTextOverlay(const TParamRow& row, const TConverterState& s) {
+  QString place;
+  switch (int(row.Number(pcTextPos))) {
+    case 1: place = QStringLiteral("x=10:y=20"); break;
+    case 2: place = QStringLiteral("x=main_w-overlay_w-10:y=20"); break;
+    case 3: place = QStringLiteral("x=trunc(main_w/2)-trunc(overlay_w/2):y=trunc(main_h/2)"); break;
+    case 4: place = QStringLiteral("x=10:y=main_h-overlay_h-5"); break;
+    case 5: place = QStringLiteral("x=main_w-overlay_w-10:y=main_h-26"); break;
+    default: place = QStringLiteral("x=%1:y=%2").arg(std::max(0, s.TextPosX)).arg(std::max(0, s.TextPosY)); break;
+  }
+  const QTime until = QTime::fromString(row.Text(pcTextTime).left(8), QStringLiteral("hh:mm:ss"));
+  const int seconds = until.isValid() ? until.msecsSinceStartOfDay() / 1000 : 1;
+  return QStringLiteral("overlay=") + place + (seconds > 0 ? QStringLiteral(":enable='lte(t,%1)'").arg(seconds) : QString());
 }
 
 QString withNumber(const QString& stem, int n, const QString& ext) {
@@ -288,7 +307,7 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
     }
     if (mode == 4) {
       T = i < n ? QStringLiteral(" -t ") + Time_ToText(s.ClipLength) : QStringLiteral(" ");
-      expected = i < n ? s.ClipLength : s.RangeLength;
+      expected = i < n ? std::min(s.ClipLength, std::max(0LL, s.FDuration - start)) : s.RangeLength;
     }
     if (speed > 4) expected = std::llround(double(expected) / kSpeeds[speed]);
     task.lengthUs = std::max(0LL, expected);
@@ -339,17 +358,33 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
     s.FilterChain = chain.join(QLatin1Char(','));
     QString VF = s.FilterChain.isEmpty() ? QString() : QStringLiteral(" -vf \"") + s.FilterChain + QLatin1Char('"');
 
-    // A watermark picture is one more input, laid over the chain's result.
+    // A watermark picture and the own text's picture are further inputs,
+    // laid over the chain's result in this order.
     const int watermark = int(row.Number(pcSetWat));
     const QString png = row.Text(pcWatermark);
     const bool withWatermark = watermark >= 1 && watermark <= 5 && !png.isEmpty() && png != QLatin1String("?");
+    QStringList overlays;
     if (withWatermark) {
       task.extraInputs << png;
-      const QString mark = QStringLiteral("[%1:v]").arg(task.extraInputs.size());
-      const QString graph = s.FilterChain.isEmpty()
-                                ? QStringLiteral("[0:v]") + mark + QString::fromLatin1(kOverlays[watermark - 1]) + QStringLiteral("[out]")
-                                : QStringLiteral("[0:v]") + s.FilterChain + QStringLiteral("[main];[main]") + mark +
-                                      QString::fromLatin1(kOverlays[watermark - 1]) + QStringLiteral("[out]");
+      overlays << QStringLiteral("[%1:v]").arg(task.extraInputs.size()) + QString::fromLatin1(kOverlays[watermark - 1]);
+    }
+    const int textPos = int(row.Number(pcTextPos));
+    if (textPos >= 1 && textPos <= 6 && !s.OwnTextPicture.isEmpty()) {
+      task.extraInputs << s.OwnTextPicture;
+      overlays << QStringLiteral("[%1:v]").arg(task.extraInputs.size()) + OwnTextOverlay(row, s);
+    }
+    if (!overlays.isEmpty()) {
+      QString graph, last = QStringLiteral("[0:v]");
+      if (!s.FilterChain.isEmpty()) {
+        graph = QStringLiteral("[0:v]") + s.FilterChain + QStringLiteral("[main];");
+        last = QStringLiteral("[main]");
+      }
+      for (int j = 0; j < overlays.size(); ++j) {
+        const bool final = j + 1 == overlays.size();
+        const QString out = final ? QStringLiteral("[out]") : QStringLiteral("[over%1]").arg(j);
+        graph += last + overlays[j] + out + (final ? QString() : QStringLiteral(";"));
+        last = out;
+      }
       VF = QStringLiteral(" -filter_complex \"") + graph + QStringLiteral("\" -map \"[out]\"");
       if (p.audio != acNone) VF += insertAudio ? QStringLiteral(" -map 1:a:0") : QStringLiteral(" -map 0:a?");
     }
@@ -363,7 +398,7 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
       M.clear();
       if (s.FirstAudioStream > 0 || insertAudio) {
         const bool cut = row.Flag(pcAVCut);
-        if (withWatermark) M = cut ? QStringLiteral(" -shortest ") : QStringLiteral(" ");
+        if (!overlays.isEmpty()) M = cut ? QStringLiteral(" -shortest ") : QStringLiteral(" ");
         else if (!insertAudio) M = cut ? QStringLiteral(" -shortest ") : QStringLiteral(" ");
         else M = cut ? QStringLiteral(" -map 0:v:0 -map 1:a:0 -shortest ") : QStringLiteral(" -map 0:v:0 -map 1:a:0 ");
       }

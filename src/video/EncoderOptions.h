@@ -69,6 +69,10 @@ struct TConverterState {
   long long ClipLength = 0, RangeLength = 0;
   int FirstAudioStream = -1;  // index of the video's first audio stream, -1 none
   QString FrameRateOption;    // the " -r " text, kept when a building does not decide it
+  // The row's own text drawn as a picture (RenderOwnText), laid over the
+  // frames while column 16 chooses a place; empty: no text.
+  QString OwnTextPicture;
+  int TextPosX = 350, TextPosY = 350;  // the free place ("variabel")
   QString FilterChain;
   QString LastOutputName;
 };

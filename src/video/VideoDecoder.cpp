@@ -116,23 +116,25 @@ QString TFrameDecoder::Open(const QString& file) {
   return frame_ && packet_ ? QString() : QStringLiteral("out of memory");
 }
 
-QImage TFrameDecoder::Next(QSize fit, QString* error, bool* end) {
+bool TFrameDecoder::receive(QString* error, bool* end) {
   if (!codec_) {
     *end = true;
-    return QImage();
+    return false;
   }
   for (;;) {
     const int got = avcodec_receive_frame(codec_, frame_);
     if (got == 0) {
+      ++decoded_;
       const AVStream* st = fmt_->streams[stream_];
       const int64_t pts = frame_->best_effort_timestamp;
       const int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
       lastPtsUs_ = pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(pts - start, st->time_base, AVRational{1, 1000000});
-      return convert(fit, error);
+      return true;
     }
     if (got != AVERROR(EAGAIN)) {
       *end = true;
-      return QImage();
+      if (got != AVERROR_EOF && error && error->isEmpty()) *error = QStringLiteral("the video cannot be decoded further");
+      return false;
     }
     const int read = av_read_frame(fmt_, packet_);
     if (read < 0) {
@@ -142,6 +144,44 @@ QImage TFrameDecoder::Next(QSize fit, QString* error, bool* end) {
     if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
     av_packet_unref(packet_);
   }
+}
+
+QImage TFrameDecoder::Next(QSize fit, QString* error, bool* end) {
+  QString why;
+  if (!receive(&why, end)) {
+    if (error && !why.isEmpty()) *error = why;
+    return QImage();
+  }
+  return convert(fit, error);
+}
+
+bool TFrameDecoder::Skip(QString* error, bool* end) { return receive(error, end); }
+
+bool TFrameDecoder::SeekBackward(long long us, QString* error) {
+  if (!codec_) return false;
+  const AVStream* st = fmt_->streams[stream_];
+  const int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+  // Rounded down: a time just before a key frame must not land on it.
+  const int64_t ts = av_rescale_q_rnd(std::max(0LL, us), AVRational{1, 1000000}, st->time_base, AV_ROUND_DOWN) + start;
+  if (av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0 && av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_ANY) < 0) {
+    if (error) *error = QStringLiteral("cannot seek to %1").arg(Time_ToText(us));
+    return false;
+  }
+  avcodec_flush_buffers(codec_);
+  return true;
+}
+
+long long TFrameDecoder::FrameDurationUs() const {
+  if (!fmt_ || stream_ < 0) return 40000;
+  const AVStream* st = fmt_->streams[stream_];
+  const AVRational r = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
+  return r.num > 0 && r.den > 0 ? std::max<long long>(1, av_rescale(1000000, r.den, r.num)) : 40000;
+}
+
+long long TFrameDecoder::LengthUs() const {
+  if (!fmt_) return 0;
+  if (fmt_->duration > 0) return av_rescale(fmt_->duration, 1000000, AV_TIME_BASE);
+  return stream_ >= 0 ? StreamLengthUs(fmt_->streams[stream_]) : 0;
 }
 
 QImage TFrameDecoder::convert(QSize fit, QString* error) {
@@ -177,6 +217,98 @@ QImage FirstFrameAfterStart(const QString& file, QSize fit, QString* error) {
   }
   if (error) *error = why.isEmpty() ? QStringLiteral("%1: no frame after the start").arg(file) : why;
   return QImage();
+}
+
+}  // namespace video
+
+namespace video {
+
+QString TFrameStepper::Open(const QString& file, QSize fit) {
+  fit_ = fit;
+  return decoder_.Open(file);
+}
+
+void TFrameStepper::remember(TShown f) {
+  if (f.image.isNull()) return;
+  before_.push_back(std::move(f));
+  while (int(before_.size()) > std::max(0, RingFrames)) before_.pop_front();
+}
+
+bool TFrameStepper::decodeTo(long long us, QString* error) {
+  // Only the frames close enough before the target to stay in the ring are
+  // turned into pictures; the others are decoded and dropped.
+  const long long window = (long long)(std::max(0, RingFrames) + 1) * decoder_.FrameDurationUs();
+  before_.clear();
+  bool end = false;
+  QString why;
+  while (decoder_.Skip(&why, &end)) {
+    const long long pts = decoder_.LastPtsUs();
+    const bool reached = us <= 0 || pts >= us;
+    if (!reached && pts < us - window) continue;
+    TShown f{pts, decoder_.Picture(fit_, &why)};
+    if (f.image.isNull()) break;
+    if (reached) {
+      current_ = std::move(f);
+      return true;
+    }
+    remember(std::move(f));
+  }
+  // The end came first: the last frame there is stands.
+  if (why.isEmpty() && !before_.empty()) {
+    current_ = before_.back();
+    before_.pop_back();
+    return true;
+  }
+  if (error) *error = why.isEmpty() ? QStringLiteral("no frame at %1").arg(Time_ToText(us)) : why;
+  return false;
+}
+
+bool TFrameStepper::SeekAndShow(long long us, QString* error) {
+  ahead_.clear();
+  if (!decoder_.SeekBackward(us, error)) return false;
+  return decodeTo(us, error);
+}
+
+bool TFrameStepper::StepForward(QString* error) {
+  if (!ahead_.empty()) {
+    remember(std::move(current_));
+    current_ = std::move(ahead_.front());
+    ahead_.pop_front();
+    return true;
+  }
+  bool end = false;
+  QString why;
+  if (!decoder_.Skip(&why, &end)) {
+    if (error && !why.isEmpty()) *error = why;
+    return false;
+  }
+  TShown f{decoder_.LastPtsUs(), decoder_.Picture(fit_, &why)};
+  if (f.image.isNull()) {
+    if (error) *error = why;
+    return false;
+  }
+  remember(std::move(current_));
+  current_ = std::move(f);
+  return true;
+}
+
+bool TFrameStepper::StepBack(QString* error) {
+  if (!HasFrame()) return false;
+  if (before_.empty()) {
+    // Back to the key frame before the current one, then forward again: the
+    // decoder then stands just after the current frame, which goes ahead.
+    const TShown shown = current_;
+    if (shown.pts <= 0) return false;
+    if (!decoder_.SeekBackward(shown.pts - 1, error) || !decodeTo(shown.pts, error)) return false;
+    ahead_.clear();
+    if (before_.empty()) return false;  // it is the first frame
+    ahead_.push_front(std::move(current_));
+  } else {
+    ahead_.push_front(std::move(current_));
+  }
+  current_ = std::move(before_.back());
+  before_.pop_back();
+  return true;
 }
 
 }  // namespace video

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <deque>
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -53,8 +54,21 @@ public:
   QImage Next(QSize fit, QString* error, bool* end);
   // The time stamp of the frame Next gave last, microseconds.
   long long LastPtsUs() const { return lastPtsUs_; }
+  // Decodes the next frame without making a picture of it (its stamp in
+  // LastPtsUs); false at the end or on an error.
+  bool Skip(QString* error, bool* end);
+  // The picture of the frame decoded last (by Next or Skip), fitted.
+  QImage Picture(QSize fit, QString* error) { return convert(fit, error); }
+  // Seeks to the key frame at or before t; the next frame decoded is that
+  // key frame. False when the file cannot seek there.
+  bool SeekBackward(long long us, QString* error);
+  // The stream's frame duration, microseconds (40000 at 25 frames a second).
+  long long FrameDurationUs() const;
+  long long LengthUs() const;
+  int Decoded() const { return decoded_; }  // frames decoded since Open
 
 private:
+  bool receive(QString* error, bool* end);
   QImage convert(QSize fit, QString* error);
   AVFormatContext* fmt_ = nullptr;
   AVCodecContext* codec_ = nullptr;
@@ -63,6 +77,45 @@ private:
   SwsContext* sws_ = nullptr;
   int stream_ = -1;
   long long lastPtsUs_ = 0;
+  int decoded_ = 0;
+};
+
+// Steps through a video one frame at a time in both directions and jumps to
+// a time: the editing view's decoder. A step forward decodes one frame; a
+// step back takes the frame from a ring of the frames before the current
+// one, and only when the ring is empty seeks to the key frame before and
+// decodes forward again, refilling the ring on the way. Frames are fitted
+// into the view's size; the ring holds at most RingFrames of them.
+class TFrameStepper {
+public:
+  QString Open(const QString& file, QSize fit);
+  // The first frame at or after t (t <= 0: the first frame).
+  bool SeekAndShow(long long us, QString* error);
+  bool StepForward(QString* error);
+  // False at the first frame (nothing changes) or on an error.
+  bool StepBack(QString* error);
+  const QImage& Frame() const { return current_.image; }
+  long long PtsUs() const { return current_.pts; }
+  bool HasFrame() const { return !current_.image.isNull(); }
+  int Decoded() const { return decoder_.Decoded(); }
+  long long LengthUs() const { return decoder_.LengthUs(); }
+  long long FrameDurationUs() const { return decoder_.FrameDurationUs(); }
+  int RingFrames = 32;
+
+private:
+  struct TShown {
+    long long pts = 0;
+    QImage image;
+  };
+  // Decodes forward to the first frame at or after t, keeping the frames
+  // before it that fit in the ring.
+  bool decodeTo(long long us, QString* error);
+  void remember(TShown f);
+  TFrameDecoder decoder_;
+  QSize fit_;
+  TShown current_;
+  std::deque<TShown> before_;  // oldest first, the newest just before current_
+  std::deque<TShown> ahead_;   // stepped back over: the next first; the decoder stands after its last
 };
 
 // The first frame of a file whose time stamp lies above 0, fitted; null
