@@ -593,6 +593,10 @@ public:
   // ---- the slide-show video creator (MainWindow_videocreator.cpp) ----
   void Videoerzeugen_ToolButtonClick(QObject* Sender);
   vcl::TMenuItem* Videoerzeugen1 = nullptr;
+  // ---- the video converter (MainWindow_videocreator.cpp) ----
+  // Shows it modally (over the visible browser it takes the selection) and
+  // gives its modal result.
+  int Videoskonvertieren1Click();
   // ---- the panorama (MainWindow_panorama.cpp) ----
   void Panorama_ToolButtonClick(QObject* Sender);
   // A picture handed over as a new document of that name, made current.

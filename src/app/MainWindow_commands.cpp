@@ -771,6 +771,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(AVI_ToolButtonClick), .slot = &TForm1::AviVideoDesktop1},
     {.kind = kItem, .name = "Videoerzeugen1", .parent = "Schnappschuss1", .caption = "Video-Datei erzeugen",
      .tag = 1491, CALL(Videoerzeugen_ToolButtonClick, sender), .slot = &TForm1::Videoerzeugen1},
+    {.kind = kItem, .name = "Videoskonvertieren1", .parent = "Schnappschuss1", .caption = "Videos konvertieren",
+     .tag = 1492, CALL(Videoskonvertieren1Click)},
 
     {.kind = kMenu, .name = "PS_Plugin_Menu", .caption = "PS_Plugins", .tag = -1, .rules = E | D,
      .flags = cfDisabled | cfNoText, .slot = &TForm1::PS_Plugin_Menu},
@@ -887,6 +889,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Record_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Record", .tag = 4047,
      CALL(AVI_ToolButtonClick), .icon = "media-record", .hint = "Bildschirm als Video aufnehmen",
      .slot = &TForm1::Record_AdvGlowButton},
+    {.kind = kButton, .name = "Video_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Video", .tag = 1493,
+     CALL(Videoskonvertieren1Click), .icon = "video-x-generic", .hint = "Videos konvertieren und bearbeiten"},
     // The capture kind follows the button (TForm1::Snap_Desk_ToolButtonClick).
     {.kind = kButton, .name = "DualDesktop_AdvGlowButton", .parent = "Snap_AdvToolBar", .caption = "Dual_Desktop",
      .tag = 192, CALL(Snap_Desk_ToolButtonClick, sender), .flags = cfNoText, .hint = "Desktop aller Monitore einfangen",
