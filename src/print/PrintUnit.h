@@ -20,6 +20,7 @@
 
 #include "forms/DialogForm.h"
 #include "layers/NewPicture_Unit.h"
+#include "print/PrintLayout.h"
 
 class TImageEnView;
 class QPainter;
@@ -95,11 +96,21 @@ public:
   vcl::TCheckBox* Foto_AdvOfficeCheckBox;
   vcl::TRadioButton *PortraitButton_AdvOfficeRadioButton, *LandscapeButton_AdvOfficeRadioButton;
   vcl::TLabel *Druckername, *FotoDruckername, *Label10, *PageSizeLabel, *PrintSizeLabel, *Status_Label;
+  // ---- "Normal Print" ----
   vcl::TCheckBox *Fit_AdvOfficeCheckBox, *CenterTop_AdvOfficeCheckBox, *Center_AdvOfficeCheckBox;
-  vcl::TAdvFloatSpinEdit *LRand_AdvSpinEdit, *ORand_AdvSpinEdit, *RRand_AdvSpinEdit;
-  vcl::TColorSelector *SoftColor_AdvColorSelector, *FotoSoftColor_AdvColorSelector;
-  vcl::TAdvSpinEdit *SoftSize1_AdvSpinEdit, *SoftSize_AdvSpinEdit;
-  std::vector<vcl::TRadioButton*> Size_Buttons;  // by printwin::PhotoSizeCaptions()
+  vcl::TAdvTrackBar* Zoom_AdvTrackBar;  // ZoomPos, thousandths of a mm a picture pixel
+  vcl::TAdvFloatSpinEdit *LRandbreite_AdvSpinEdit, *ORandbreite_AdvSpinEdit;
+  vcl::TAdvFloatSpinEdit *Rrandbreite_AdvSpinEdit, *Urandbreite_AdvSpinEdit;  // computed, shown only
+  vcl::TAdvSpinEdit* SoftBorder_AdvSpinEdit1;
+  vcl::TColorSelector* Softbordercolor_AdvColorSelector1;
+  vcl::TLabel *ImageSizeLabel, *PPI_Label, *CutLabel;
+  // ---- "Photo Print" ----
+  std::vector<vcl::TRadioButton*> Size_Buttons;  // by printwin::PhotoSizeCaptions() (= printlayout::TPhotoSize)
+  vcl::TAdvSpinEdit *Width_AdvSpinEdit, *Height_AdvSpinEdit;  // Variabel, cm
+  vcl::TCheckBox *left_AdvOfficeCheckBox, *right_AdvOfficeCheckBox, *Date_AdvOfficeCheckBox;
+  vcl::TAdvSpinEdit* SoftBorder_AdvSpinEdit;
+  vcl::TColorSelector *Softbordercolor_AdvColorSelector, *datecolor_AdvColorSelector;
+  vcl::TLabel* Label5;
 
   // ---- operations ----
   // Reads the metrics of the current printer and page (0 without a printer).
@@ -122,9 +133,16 @@ public:
   void Blatt_nrChange();
   // Rebuilds the preview of the current mode.
   void Foto_AdvOfficeCheckBoxClick();
-  // Draws the picture in ImageEnView3 onto a page of the printer: fitted into
-  // the printable area below the margins.
+  // The normal print's preview: fit loop, placement, margins, labels.
+  void ZoomClick();
+  // Draws the page(s) of the current mode onto the printer.
   void printnow(QPainter& painter);
+  // The photo size chosen (4 x max when none is).
+  printlayout::TPhotoSize ChosenSize() const;
+  void SizeClick(int button);
+  // The page as the layouts need it.
+  printlayout::TPage Page() const;
+  printlayout::TNormalLayout NormalLayout;  // of the last ZoomClick
   bool Printing() const { return printing_; }
   QPrinter* Printer() const { return printer_.get(); }
   // Takes the printer from the seam again (after the factory changed).
@@ -142,12 +160,25 @@ private:
   void buildControls();
   void buildSettings();
   bool loadPageNormal();     // the picture of the current page into ImageEnView3
-  void drawPreview();
+  void drawPreview();        // the current mode's preview
+  void prepareNormal();
+  void buildPhotoPreview();
+  void buildOverviewPreview();
+  // The picture of a photo cell: from the list (or the current document),
+  // squeezed, turned and fitted; its EXIF date. False when it cannot be read.
+  bool photoPicture(const QString& file, TIEBitmap& picture, QString* date, bool preview);
+  void drawPhotoCell(QPainter& p, const TIEBitmap& picture, const QRect& rect, const QPoint& datePos,
+                     const QString& date, int pointSize);
+  bool printPhotoSheets(QPainter& painter);
+  bool printOverviewSheets(QPainter& painter);
+  void softBorder(TIEBitmap& picture, int width) const;
+  void centreBoxToggled(vcl::TCheckBox* box, vcl::TCheckBox* other, bool on);
   void applyOrientation();   // the radio buttons onto the printer
   bool askAbort();
   void updatePrintButton();
   void setStatus(const QString& text);
   std::unique_ptr<QPrinter> printer_;
+  QString printFailure_;  // a picture that could not be read ends the run
   bool printing_ = false, aborted_ = false;
   bool activated_ = false;  // the first activation of a showing ran
 };

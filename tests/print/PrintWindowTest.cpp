@@ -79,7 +79,7 @@ TEST_F(PrintWindow, MetricsOfThePrinterAndItsPage) {
   EXPECT_NEAR(form->minORand, 4.2, 0.1);
   EXPECT_NEAR(form->druckbreite, 210 - 8.4, 0.1);
   EXPECT_TRUE(form->PortraitButton_AdvOfficeRadioButton->Checked());
-  EXPECT_NEAR(form->LRand_AdvSpinEdit->value(), form->minLRand, 0.05);  // raised to the printable edge
+  EXPECT_NEAR(form->LRandbreite_AdvSpinEdit->value(), form->minLRand, 0.05);  // raised to the printable edge
 
   // After turning, the metrics are the landscape page's (not the last page's).
   Use(300, {4.2, 10, 4.2, 10});
@@ -114,7 +114,7 @@ TEST_F(PrintWindow, PreviewSheetGeometryAndLabels) {
   EXPECT_EQ(form->Label10->Caption(), "DPI : 300 x 300");
   EXPECT_EQ(form->PageSizeLabel->Caption(), "Seitengröße : 210 x 297mm");
   EXPECT_EQ(QSize(sheetW, sheetH), QSize(2479, 3508));
-  EXPECT_NEAR(form->ORand_AdvSpinEdit->maximum(), form->druckhoehe - 10, 1e-3);
+  EXPECT_NEAR(form->ORandbreite_AdvSpinEdit->maximum(), form->druckhoehe - 10, 1e-3);
 }
 
 TEST_F(PrintWindow, SettingsAreReadAtTheShowingAndWrittenAtTheClose) {
@@ -123,21 +123,21 @@ TEST_F(PrintWindow, SettingsAreReadAtTheShowingAndWrittenAtTheClose) {
   } sizes[] = {{2, 2}, {7, -1}, {9, 10}, {10, 8}};
   for (const auto& s : sizes) {
     form->PhotoSizeIndex = s.stored;
-    form->SoftSize1_AdvSpinEdit->SetValue(12);
-    form->LRand_AdvSpinEdit->setValue(15.5);
+    form->SoftBorder_AdvSpinEdit1->SetValue(12);
+    form->LRandbreite_AdvSpinEdit->setValue(15.5);
     form->Fit_AdvOfficeCheckBox->SetChecked(false);
     form->FormActivate();  // reads [Print] (nothing stored yet the first time)
     form->PhotoSizeIndex = s.stored;
-    form->SoftSize1_AdvSpinEdit->SetValue(12);
-    form->LRand_AdvSpinEdit->setValue(15.5);
+    form->SoftBorder_AdvSpinEdit1->SetValue(12);
+    form->LRandbreite_AdvSpinEdit->setValue(15.5);
     form->Fit_AdvOfficeCheckBox->SetChecked(false);
     form->FormClose();
     Use(300);  // as after a restart
     form->FormActivate();
     for (int i = 0; i < int(form->Size_Buttons.size()); ++i)
       EXPECT_EQ(form->Size_Buttons[size_t(i)]->Checked(), i == s.checked) << s.stored << " button " << i;
-    EXPECT_EQ(form->SoftSize1_AdvSpinEdit->Value(), 12);
-    EXPECT_DOUBLE_EQ(form->LRand_AdvSpinEdit->value(), 15.5);
+    EXPECT_EQ(form->SoftBorder_AdvSpinEdit1->Value(), 12);
+    EXPECT_DOUBLE_EQ(form->LRandbreite_AdvSpinEdit->value(), 15.5);
     EXPECT_FALSE(form->Fit_AdvOfficeCheckBox->Checked());
   }
   // The tool bar's place went into the tool-bar layout file, and comes back.
@@ -218,6 +218,124 @@ TEST_F(PrintWindow, WithoutAPrinterTheMetricsStayZeroAndPrintingIsOff) {
   EXPECT_FALSE(form->Status_Label->Caption().isEmpty());
   form->PrintButtonClick();  // nothing happens, nothing is claimed
   EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The bounding box of what is not white on a page rendered at 300 dpi.
+QRect InkBox(const QString& file, int page) {
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(file);
+  if (!doc || page >= doc->numPages()) return {};
+  const QImage img = doc->page(page)->renderToImage(300, 300);
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 200) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+QString PageText(const QString& file, int page) {
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(file);
+  return doc && page < doc->numPages() ? doc->page(page)->text(QRectF()) : QString();
+}
+
+TEST_F(PrintWindow, NormalPrintPutsThePictureOnPaperWhereThePreviewShowsIt) {
+  // One dark picture, no browser: the current document.
+  form->Target.CurrentPicture = [](TIEBitmap& p) {
+    p = TIEBitmap(300, 200, ie24RGB);
+    p.Fill(TRGB{20, 20, 20});
+    return true;
+  };
+  form->FormActivate();
+  const QPoint origin = form->Printer()->pageLayout().paintRectPixels(300).topLeft();
+  struct {
+    bool centreTop, centrePage, fit;
+    double lrand, orand;
+  } cases[] = {{true, false, true, 0, 20}, {false, true, true, 0, 0}, {false, false, false, 30, 40}};
+  for (const auto& c : cases) {
+    form->Center_AdvOfficeCheckBox->SetChecked(c.centrePage);
+    form->CenterTop_AdvOfficeCheckBox->SetChecked(c.centreTop);
+    form->Fit_AdvOfficeCheckBox->SetChecked(c.fit);
+    form->Zoom_AdvTrackBar->SetPosition(c.fit ? 1000 : 300);
+    form->LRandbreite_AdvSpinEdit->setValue(c.lrand);
+    form->ORandbreite_AdvSpinEdit->setValue(c.orand);
+    form->ZoomClick();
+    const QRect want = form->NormalLayout.printer.translated(origin);
+    QFile::remove(pdf);
+    form->PrintButtonClick();
+    ASSERT_EQ(PdfPages(pdf), 1);
+    const QRect ink = InkBox(pdf, 0);
+    SCOPED_TRACE(c.centrePage ? "centre page" : c.centreTop ? "centre top" : "margins");
+    EXPECT_LE(std::abs(ink.left() - want.left()), 1);
+    EXPECT_LE(std::abs(ink.top() - want.top()), 1);
+    EXPECT_LE(std::abs(ink.right() - want.right()), 1);
+    EXPECT_LE(std::abs(ink.bottom() - want.bottom()), 1);
+  }
+  // Too big for the page: the warning, and it still prints.
+  form->Fit_AdvOfficeCheckBox->SetChecked(false);
+  form->Center_AdvOfficeCheckBox->SetChecked(false);
+  form->CenterTop_AdvOfficeCheckBox->SetChecked(false);
+  form->Zoom_AdvTrackBar->SetPosition(900);
+  form->ZoomClick();
+  EXPECT_EQ(form->CutLabel->Caption(), "Bildausdruck beschnitten !!!");
+}
+
+TEST_F(PrintWindow, PhotoSheetsAndOverviewsOnPaper) {
+  Browser(Pictures(4));
+  form->FormActivate();
+  form->AdvPageControl->SetActivePageIndex(1);  // "Photo Print"
+  ASSERT_TRUE(form->Foto_AdvOfficeCheckBox->Checked());
+  form->Size_Buttons[printlayout::ps9x13]->click();
+  EXPECT_EQ(form->Label5->Caption(), "Imagesize: 9x13");
+  EXPECT_EQ(form->PhotoSizeIndex, 2);
+  form->anz_bilder->SetValue(2);
+  QFile::remove(pdf);
+  form->PrintButtonClick();
+  EXPECT_EQ(PdfPages(pdf), 1);  // the sheet once; the printer makes the copies
+  EXPECT_EQ(form->Printer()->copyCount(), 2);
+  // Cell 0 of the sheet begins 11 mm from the sheet's left edge.
+  EXPECT_NEAR(InkBox(pdf, 0).left(), 11 * 300 / 25.4, 2);
+
+  const QStringList many = Pictures(21);
+  Browser(many);
+  form->Size_Buttons[printlayout::psOverview]->click();
+  form->anz_bilder->SetValue(1);
+  QFile::remove(pdf);
+  form->PrintButtonClick();
+  ASSERT_EQ(PdfPages(pdf), 2);
+  EXPECT_TRUE(PageText(pdf, 0).contains("Blatt: 1"));
+  EXPECT_TRUE(PageText(pdf, 1).contains("Blatt: 2"));
+  EXPECT_TRUE(PageText(pdf, 1).contains("p20.png"));
+
+  form->Size_Buttons[printlayout::psPass]->click();
+  QFile::remove(pdf);
+  form->PrintButtonClick();
+  EXPECT_EQ(PdfPages(pdf), 1);
+  EXPECT_EQ(PageText(pdf, 0).count("p0.png"), 8);
+
+  // One picture in 7x10: eight copies fill one sheet, two across and four down.
+  Browser({many[0]});
+  form->Size_Buttons[printlayout::ps7x10]->click();
+  QFile::remove(pdf);
+  form->PrintButtonClick();
+  ASSERT_EQ(PdfPages(pdf), 1);
+  const QRect ink = InkBox(pdf, 0);
+  const double P = 300 / 25.4;
+  EXPECT_GT(ink.width(), 150 * P);
+  EXPECT_GT(ink.height(), 250 * P);
+
+  // A picture that cannot be read ends the run and nothing is left printed.
+  QFile::remove(many[2]);
+  Browser(many);
+  form->Size_Buttons[printlayout::psOverview]->click();
+  QFile::remove(pdf);
+  form->PrintButtonClick();
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(form->Status_Label->Caption().startsWith("p2.png: "));
+  // Passport photos without a selection are refused.
+  Browser({});
+  form->Size_Buttons[printlayout::psPass]->click();
+  Dialogs().Answer(vcl::mrOk);
+  form->PrintButtonClick();
+  EXPECT_TRUE(Dialogs().Texts().last().startsWith("Für Passfotos"));
 }
 
 }  // namespace
