@@ -1183,6 +1183,7 @@ public:
   // "sharpen Standard": the dispatcher key "Sharpen".
   void sharpenStandard2Click(QObject* Sender);
   void SharpenPlus1Click(QObject* Sender);
+  void Effects2Click(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);

@@ -412,6 +412,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(ReliefClick, sender)},
     {.kind = kItem, .name = "Konturenfinden2", .parent = "Filter_Menu", .caption = "Konturen finden", .tag = 198,
      CALL(Konturenfinden1Click, sender)},
+    {.kind = kItem, .name = "Effekte3", .parent = "Filter_Menu", .caption = "&Effekte1", .tag = 60,
+     CALL(Effects2Click, sender)},
     {.kind = kMenu, .name = "Weichzeichnen_Menu", .parent = "Filter_Menu", .caption = "Weichzeichnen", .tag = 4170},
     {.kind = kItem, .name = "GaussianBur1", .parent = "Weichzeichnen_Menu", .caption = "Gaußscher Weichzeichner*",
      .tag = 4171, CALL(GaussianBur1Click, sender)},
@@ -923,6 +925,8 @@ const std::vector<TCommandRow> kRows = {
      .tag = 4174, CALL(Blur_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Gaußscher Weichzeichner"},
     {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
      .tag = 4144, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
+    {.kind = kButton, .name = "Effects1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Effekte",
+     .tag = 242, CALL(Effects2Click, sender), .rules = E | D, .hint = "Effekte"},
     // The right button darkens (TForm1::buildToneCommands).
     {.kind = kButton, .name = "Gamma_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Gamma", .tag = 249,
      CALL(Gamma_AdvGlowButtonMouseUp, sender, Qt::LeftButton), .rules = E | D, .hint = "Gamma"},

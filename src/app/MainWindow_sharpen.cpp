@@ -11,6 +11,7 @@
 #include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "filters/Hochpass_Unit.h"
+#include "filters/PictureEffects_Unit.h"
 #include "filters/LocalKontrast_Unit.h"
 #include "filters/Relief_Unit.h"
 #include "filters/SharpProc_Unit.h"
@@ -98,6 +99,7 @@ void TForm1::buildSharpenCommands() {
   dispatch::Register(QStringLiteral("LocalKontrast"), helpedFactory<TLocalKontrast_Form>(this));
   dispatch::Register(QStringLiteral("Sharpen"), helpedFactory<TSharpProc_Form>(this));
   dispatch::Register(QStringLiteral("SharpenPlus_form"), helpedFactory<TSharpenPlus_Form>(this));
+  dispatch::Register(QStringLiteral("Pictureeffects_Form"), helpedFactory<TPictureEffects_Form>(this));
 }
 
 void TForm1::filterCommandDone(TMDIChild* c) {
@@ -122,6 +124,11 @@ void TForm1::selectionAfterFilter(TMDIChild* c) {
 void TForm1::sharpenStandard2Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("Sharpen"), true); }
 
 void TForm1::SharpenPlus1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("SharpenPlus_form"), true); }
+
+void TForm1::Effects2Click(QObject* Sender) {
+  if (!Active_Child(true) || !ActiveChild->Layers().CurrentLayer().IsImageLayer() || !SelPasteOK()) return;
+  Show_Form(Sender, QStringLiteral("Pictureeffects_Form"), true);
+}
 
 void TForm1::LocalKontrastKorrektur1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("LocalKontrast"), true); }
 
