@@ -1250,6 +1250,11 @@ public:
   // "sharpen Standard": the dispatcher key "Sharpen".
   void sharpenStandard2Click(QObject* Sender);
   void SharpenPlus1Click(QObject* Sender);
+  void Effects2Click(QObject* Sender);
+  void Bewegungsunscharfrechts1Click(QObject* Sender);
+  void MotionBlur1Click(QObject* Sender);
+  void VignetteClick(QObject* Sender);
+  void Lens_DistortionClick(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
@@ -1287,6 +1292,7 @@ public:
   void EffekteFXClick(QObject* Sender);
 private:
   void buildFilterCommands();
+  void buildLensCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
   // After a filter's OK: the selection goes unless the action kept one, and
@@ -1294,6 +1300,12 @@ private:
   void selectionAfterFilter(TMDIChild* c);
   // The end of a filter command: that, the bar at rest, the document repainted and refreshed.
   void filterCommandDone(TMDIChild* c);
+  // The start of a filter command: a pending action layer committed, events
+  // processed; the document still current then, or null.
+  TMDIChild* filterCommandStart(QObject* Sender);
+  // An OK that applies a dialog's routine to the whole current layer itself:
+  // the dialog hidden, automatic undo off, busy cursor, repaint.
+  void applyToLayer(dispatch::TBranchContext& ctx, const std::function<void(TIEBitmap&)>& apply);
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====
