@@ -36,6 +36,7 @@ class QLabel;
 class QMdiArea;
 class THistogramBox;
 class TImageEnView;
+class TIOParams;
 class TIENavigator;
 class QToolBar;
 class QActionGroup;
@@ -393,8 +394,21 @@ public:
   // The key dialog left the picture scrambled (its format must keep every bit).
   virtual bool PictureScrambled() { return false; }
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
+  // ---- metadata commands (MainWindow_metadata.cpp) ----
+  // The EXIF buttons after a picture's data was read: all of them enabled
+  // with EXIF data, the remove and stamp buttons disabled without.
+  void ShowExifButtons(bool hasExif);
+  void NoExif_ToolButtonClick();      // removes the EXIF data (the file loses it with the next save)
+  void NoIPTC_AdvGlowButtonClick();   // removes the IPTC data
+  void IptcDataxClick(QObject* Sender);  // the IPTC window, for pictures from files
+  void Exif_ToolButtonClick();        // the EXIF window for JPEG and TIFF files; the data read again after it
+  void GMaps_AdvGlowButtonClick(QObject* Sender);  // the GPS map (dispatcher key "GMaps_Form")
+  // The EXIF or IPTC data stamped into the current image layer after the style dialog.
+  void ExifStamp_AdvGlowButtonMouseDown();
 private:
   bool saveSelectionOnly(TMDIChild* doc);
+  void removeMetadata(const QString& question, void (TIOParams::*reset)());
+  void buildMetadataCommands();
   bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
 public:
   // ==== end of saving and closing ====

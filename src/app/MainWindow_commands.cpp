@@ -11,7 +11,7 @@ namespace {
 
 using namespace docstate;
 constexpr uint32_t E = dcEnable, D = dcDisable, P = dcPasteable, H = dcHideOnClose, L = dcHideUnlaid,
-                   O0 = dcDisableOnOpen, K = dcTickPasteable;
+                   O0 = dcDisableOnOpen, K = dcTickPasteable, X = dcExifOnly, XD = dcExifDisable;
 constexpr uint32_t Check = cfCheckable, Checked = cfCheckable | cfChecked, Option = cfCheckable | cfOption;
 constexpr int Left = Qt::LeftToolBarArea, Bottom = Qt::BottomToolBarArea;
 
@@ -86,8 +86,10 @@ const std::vector<TCommandRow> kRows = {
     SEPARATOR("datei2"),
     {.kind = kItem, .name = "Browser1", .parent = "datei2", .caption = "Bildbrowser", .tag = 1413, .shortcut = "Ctrl+B",
      CALL(Thumbnail_AdvGlowButtonMouseDown), .icon = "folder-pictures"},
-    {.kind = kItem, .name = "ExifData1", .parent = "datei2", .caption = "Exif", .tag = 1414, .rules = E | D},
-    {.kind = kItem, .name = "IptcData1", .parent = "datei2", .caption = "IPTC", .tag = 1415, .rules = E | D},
+    {.kind = kItem, .name = "ExifData1", .parent = "datei2", .caption = "Exif", .tag = 1414,
+     CALL(Exif_ToolButtonClick), .rules = E | D},
+    {.kind = kItem, .name = "IptcData1", .parent = "datei2", .caption = "IPTC", .tag = 1415,
+     CALL(IptcDataxClick, sender), .rules = E | D},
     SEPARATOR("datei2"),
     // The companion programs of the set.
     {.kind = kMenu, .name = "Tools1", .parent = "datei2", .caption = "Tools", .flags = cfNoText | cfUnnumbered},
@@ -871,6 +873,26 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "CloseAll_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Alle schließen",
      .tag = 1448, CALL(Closeall_ToolButtonClick), .rules = E | D, .flags = cfDisabled,
      .hint = "Alle Bilder schließen"},
+
+    // The metadata of the picture: enabled by the loaders when it has EXIF data (X), the
+    // remove and stamp buttons disabled without (XD).
+    {.kind = kButton, .name = "NoExif_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "DelExif",
+     .tag = 7440, CALL(NoExif_ToolButtonClick), .rules = D | X | XD, .flags = cfDisabled,
+     .hint = "Alle Exif-Daten löschen"},
+    {.kind = kButton, .name = "Exif_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Exif", .tag = 7441,
+     CALL(Exif_ToolButtonClick), .rules = E | D | X, .flags = cfDisabled, .icon = "document-properties",
+     .hint = "Exif Daten anzeigen"},
+    {.kind = kButton, .name = "NoIPTC_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "DelIPTC",
+     .tag = 7442, CALL(NoIPTC_AdvGlowButtonClick), .rules = D | X | XD, .flags = cfDisabled,
+     .hint = "Alle IPTC-Daten löschen"},
+    {.kind = kButton, .name = "IPTC_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "IPTC", .tag = 7443,
+     CALL(IptcDataxClick, sender), .rules = E | D | X, .flags = cfDisabled, .hint = "IPTC Daten anzeigen"},
+    {.kind = kButton, .name = "ExifStamp_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Stempel",
+     .tag = 7444, CALL(ExifStamp_AdvGlowButtonMouseDown), .rules = D | X | XD, .flags = cfDisabled,
+     .hint = "Exif oder IPTC Daten ins Bild schreiben"},
+    // The GPS map comes with the picture browser's map window (GMaps_AdvGlowButtonClick).
+    {.kind = kButton, .name = "GMaps_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "GMaps", .tag = 7445,
+     .rules = E | D | X, .flags = cfDisabled, .hint = "GPS Daten auf der Karte zeigen"},
 
     {.kind = kToolBar, .name = "Snap_AdvToolBar", .caption = "SnapToolbar", .flags = cfNoText,
      .slot = &TForm1::Snap_AdvToolBar},

@@ -197,8 +197,9 @@ TEST_F(CommandTable, DocumentRulesOfTheRowsFollowTheFirstAndLastDocument) {
   };
   TMDIChild* doc = NewDoc("/p/a.png");
   for (const TCommandRow& r : commands::MainCommandTable()) {
+    // The EXIF controls follow the picture's data (this one has none).
     if (r.Built() && (r.rules & docstate::dcEnable)) {
-      EXPECT_TRUE(enabled(Object(r))) << r.name;
+      EXPECT_EQ(enabled(Object(r)), !(r.rules & docstate::dcExifOnly)) << r.name;
     }
   }
   doc->close();
