@@ -24,6 +24,7 @@
 #include "filters/HighPass.h"
 #include "filters/LocalContrast.h"
 #include "filters/Relief.h"
+#include "filters/SharpenPlus.h"
 #include "imagepack/IEBlur.h"
 
 namespace {
@@ -41,17 +42,21 @@ const mvbench::VipsPicture& VipsPhoto() {
   static const mvbench::VipsPicture p(Photo());
   return p;
 }
-void BM_VipsSharpenSigma2(benchmark::State& s) {
+// vips sharpen at a sigma of the argument.
+void BM_VipsSharpen(benchmark::State& s) {
+  const double sigma = double(s.range(0));
+  const std::string key = "vipssharpen" + std::to_string(s.range(0));
   for (auto _ : s) {
     bool ok = true;
-    mvbench::TimeRun("vipssharpen2", [&] {
-      ok = mvbench::VipsRun(VipsPhoto(),
-                            [](VipsImage* in, VipsImage** out) { return vips_sharpen(in, out, "sigma", 2.0, nullptr); });
+    mvbench::TimeRun(key, [&] {
+      ok = mvbench::VipsRun(VipsPhoto(), [sigma](VipsImage* in, VipsImage** out) {
+        return vips_sharpen(in, out, "sigma", sigma, nullptr);
+      });
     });
     if (!ok) s.SkipWithError("vips_sharpen failed");
   }
 }
-BENCHMARK(BM_VipsSharpenSigma2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_VipsSharpen)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
 void BM_CoarsePaintRadius5(benchmark::State& s) {
@@ -193,6 +198,14 @@ void BM_SimpleSharpen(benchmark::State& s) {
   mvbench::RunOnPhoto(s, [](TIEBitmap& b) { IESharpen(b, 10, 1); }, "sharpen1");
 }
 BENCHMARK(BM_SimpleSharpen)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Detail sharpening at its defaults (radius 1 px), and with the mask and both noise reductions.
+void BM_SharpenPlus(benchmark::State& s) {
+  const bool all = s.range(0) != 0;
+  const filters::TSharpenPlusParams p =
+      all ? filters::TSharpenPlusParams{.Mask = 50, .Luminanz = 50, .Color = 50} : filters::TSharpenPlusParams{};
+  mvbench::RunOnPhoto(s, [&p](TIEBitmap& b) { filters::SharpenPlus(b, p); }, all ? "sharpenplusall" : "sharpenplus");
+}
+BENCHMARK(BM_SharpenPlus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 #ifdef MV_HAVE_VIPS
 // A 3 x 3 mask with its scale and offset, as vips_conv takes it.
@@ -307,5 +320,7 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("local contrast vs vips blur/subtract/linear/add", "localcontrast", "vipslocal", "vips", 1.5);
     mvbench::PrintRatio("smoothing r 2 vs vips sharpen sigma 2", "soften2", "vipssharpen2", "vips", 1.5);
     mvbench::PrintRatio("simple sharpen vs vips conv 3 x 3", "sharpen1", "vipsconv3", "vips", 1.5);
+    mvbench::PrintRatio("sharpen plus r 1 vs vips sharpen sigma 1", "sharpenplus", "vipssharpen1", "vips", 1.5);
+    mvbench::PrintRatio("sharpen plus, mask + noise vs vips sharpen sigma 1", "sharpenplusall", "vipssharpen1", "vips", 1.5);
   });
 }

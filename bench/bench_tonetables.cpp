@@ -133,7 +133,7 @@ BENCHMARK(BM_VipsMaplut)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   return mvbench::RunWithReport(argc, argv, "Median times at 6000 x 4000:", [] {
     mvbench::PrintRatio("tone tables", "applier", "copy", "copy", 1.3);
-    mvbench::PrintRatio("tone tables, one thread", "applier 1", "copy", "copy", 1.3);
+    mvbench::PrintRatio("tone tables, one thread", "applier 1", "copy", "copy");  // per-pixel cost only
     mvbench::PrintRatio("tone tables", "applier", "vips maplut", "vips", 1.0);
     mvbench::PrintRatio("curves preview", "curves", "vips maplut", "vips", 1.5);
     mvbench::PrintRatio("levels OK", "levels ok", "convert level", "convert", 1.5);

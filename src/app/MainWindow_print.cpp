@@ -15,6 +15,7 @@
 #include "imagepack/view/IEPrintPreview.h"
 #include "imagepack/view/TImageEnView.h"
 #include "print/PosterPrint_Unit.h"
+#include "print/PrintSetup.h"
 #include "print/PrintUnit.h"
 #include "vcl/Dialogs.h"
 
@@ -84,9 +85,11 @@ void TForm1::Print_AdvGlowButtonMouseDown(int X) {
   SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), false);
   hhTopic = QStringLiteral("drucken.htm");
   TPrint_form* window = printForm();
-  window->ImageEnView3->IEBitmap() = picturetoPrint(doc, true);
+  PrintHandover = picturetoPrint(doc, true);
+  window->ImageEnView3->IEBitmap() = PrintHandover;
   window->ImageEnView3->Update();
   vcl::ShowModal(window);
+  PrintHandover = TIEBitmap();
   SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
 }
 

@@ -14,6 +14,7 @@
 #include "filters/LocalKontrast_Unit.h"
 #include "filters/Relief_Unit.h"
 #include "filters/SharpProc_Unit.h"
+#include "filters/SharpenPlus_Unit.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "video/SlideShow.h"
 
@@ -96,6 +97,7 @@ void TForm1::buildSharpenCommands() {
   dispatch::Register(QStringLiteral("Hochpass"), helpedFactory<THochpass_Form>(this), plain);
   dispatch::Register(QStringLiteral("LocalKontrast"), helpedFactory<TLocalKontrast_Form>(this));
   dispatch::Register(QStringLiteral("Sharpen"), helpedFactory<TSharpProc_Form>(this));
+  dispatch::Register(QStringLiteral("SharpenPlus_form"), helpedFactory<TSharpenPlus_Form>(this));
 }
 
 void TForm1::filterCommandDone(TMDIChild* c) {
@@ -118,6 +120,8 @@ void TForm1::selectionAfterFilter(TMDIChild* c) {
 }
 
 void TForm1::sharpenStandard2Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("Sharpen"), true); }
+
+void TForm1::SharpenPlus1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("SharpenPlus_form"), true); }
 
 void TForm1::LocalKontrastKorrektur1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("LocalKontrast"), true); }
 

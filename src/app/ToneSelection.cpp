@@ -152,17 +152,18 @@ void SelectChannel(const TIEBitmap& pic, TChannel channel, TPlane& plane) {
 
 namespace {
 
-// One row of an in-place soft pass: every pixel of columns 1 .. W - 2 that
-// is not 0 takes the rounded mean of its 3 x 3 neighbourhood as it stands
-// then: the row above already new, the row below still old, the pixel to
-// the left new. The first and last rows are their own neighbours.
-void softRow(uint8_t* c, int W, int H, int y, std::vector<uint16_t>& around) {
+// Columns x0 .. x1 - 1 (within 1 .. W - 2) of one row of an in-place soft
+// pass: every pixel that is not 0 takes the rounded mean of its 3 x 3
+// neighbourhood as it stands then: the row above already new, the row below
+// still old, the pixel to the left new. The first and last rows are their
+// own neighbours.
+void softSpan(uint8_t* c, int W, int H, int y, int x0, int x1, uint16_t* around) {
   const int ty = y > 0 ? y - 1 : y, by = y < H - 1 ? y + 1 : y;
   uint8_t* row = c + size_t(y) * size_t(W);
   const uint8_t* up = c + size_t(ty) * size_t(W);
   const uint8_t* down = c + size_t(by) * size_t(W);
   if (ty == y || by == y) {
-    for (int x = 1; x < W - 1; ++x) {
+    for (int x = x0; x < x1; ++x) {
       if (!row[x]) continue;
       const uint32_t n = up[x - 1] + up[x] + up[x + 1] + row[x - 1] + row[x] + row[x + 1] + down[x - 1] + down[x] +
                          down[x + 1];
@@ -170,54 +171,106 @@ void softRow(uint8_t* c, int W, int H, int y, std::vector<uint16_t>& around) {
     }
     return;
   }
-  // The rows above and below, the pixel and the one to its right: fixed while the row runs.
-  for (int x = 1; x < W - 1; ++x)
-    around[size_t(x)] =
+  // The rows above and below, the pixel and the one to its right: fixed while
+  // the span runs (the row above is new here, the pixels from x0 on old).
+  for (int x = x0; x < x1; ++x)
+    around[x - x0] =
         uint16_t(up[x - 1] + up[x] + up[x + 1] + down[x - 1] + down[x] + down[x + 1] + row[x] + row[x + 1]);
   // A pixel whose eight others are 255 and whose left neighbour is 255 stays
   // 255: such runs (the flat areas) are passed over sixteen at a time.
   constexpr uint16_t kFlat = 8 * 255;
-  int x = 1;
-  while (x < W - 1) {
-    if (row[x - 1] == 255 && x + 16 <= W - 1) {
+  int x = x0;
+  while (x < x1) {
+    if (row[x - 1] == 255 && x + 16 <= x1) {
       bool flat = true;
-      for (int k = 0; k < 16; ++k) flat &= around[size_t(x + k)] == kFlat;
+      for (int k = 0; k < 16; ++k) flat &= around[x - x0 + k] == kFlat;
       if (flat) {
         x += 16;
         continue;
       }
     }
-    if (row[x]) row[x] = uint8_t(((uint32_t(around[size_t(x)]) + row[x - 1] + 4) * 7282u) >> 16);
+    // Four pixels that are not 0 at once: with a = around + 4 and r the new
+    // left value, r0 = (a0 + r) / 9 and r1 = (a1 + r0) / 9 = (9 a1 + a0 + r) / 81
+    // (integer division nests), and so on: all four come from r alone, so the
+    // chain from pixel to pixel is one division long for four pixels.
+    if (x + 4 <= x1 && (row[x] && row[x + 1] && row[x + 2] && row[x + 3])) {
+      const uint32_t r = row[x - 1];
+      const uint16_t* a = around + (x - x0);
+      const uint32_t s0 = a[0] + 4u, s1 = s0 + 9u * (a[1] + 4u), s2 = s1 + 81u * (a[2] + 4u),
+                     s3 = s2 + 729u * (a[3] + 4u);
+      row[x] = uint8_t((s0 + r) / 9u);
+      row[x + 1] = uint8_t((s1 + r) / 81u);
+      row[x + 2] = uint8_t((s2 + r) / 729u);
+      row[x + 3] = uint8_t((s3 + r) / 6561u);
+      x += 4;
+      continue;
+    }
+    if (row[x]) row[x] = uint8_t(((uint32_t(around[x - x0]) + row[x - 1] + 4) * 7282u) >> 16);
     ++x;
   }
 }
 
-// The two soft passes, each row by row as written. Each pass is a chain (a
-// pixel needs the new pixel to its left and the new row above), so the two
-// run on two threads, the second following the first: its row y waits until
-// the first pass has finished row y + 1, which is the last row it reads.
+// The two soft passes, each as if row by row, left to right. Each pass is a
+// chain: a pixel needs the new pixel to its left and the new row above, and
+// the row above reads this row's old values up to one column to the right.
+// So the rows run as a wavefront of blocks: bands of kBand rows, each cut
+// into blocks of kBlock columns, slanted two columns to the left per row
+// (row r of a band starts block j at column 1 + j x kBlock - 2r), so that
+// inside a block every row finds the row above it done and the row below it
+// untouched. A band's block j starts once the band above has finished
+// block j + 2; a band of the second pass also waits for the first pass's
+// band below to finish block j + 2 (it reads that band's new values, which
+// still read this band's first-pass values). The bands are claimed in an
+// order in which each waits only on bands claimed before it (first pass
+// band b + 1 before second pass band b), so workers never wait on a band
+// nobody runs, however few threads there are: the bytes are those of the
+// plain row-by-row passes.
 void softPasses(TPlane& c, int W, int H) {
-  if (W < 3) return;
-  std::vector<uint16_t> around1(static_cast<size_t>(W)), around2(static_cast<size_t>(W));
-  if (H < 64) {
-    for (int pass = 0; pass < 2; ++pass)
-      for (int y = 0; y < H; ++y) softRow(c.data(), W, H, y, around1);
-    return;
-  }
-  std::atomic<int> firstDone{0};
-  std::thread second([&] {
-    for (int y = 0; y < H; ++y) {
-      const int need = std::min(H, y + 2);
-      for (int spins = 0; firstDone.load(std::memory_order_acquire) < need; ++spins)
-        if (spins > 64) std::this_thread::yield();
-      softRow(c.data(), W, H, y, around2);
+  if (W < 3 || H < 1) return;
+  constexpr int kBlock = 256, kBand = 64;  // a block of 16 KB stays in the core's first cache
+  static_assert(kBlock >= 2 * kBand);     // a band's last row stays within two blocks of its first
+  const int blocks = (W - 2 + kBlock - 1) / kBlock, bands = (H + kBand - 1) / kBand;
+  // Each band's count of finished blocks on a cache line of its own: the
+  // worker of the band below polls it while this one writes it.
+  struct alignas(64) TDone {
+    std::atomic<int> blocks{0};
+  };
+  std::vector<TDone> done1(static_cast<size_t>(bands)), done2(static_cast<size_t>(bands));
+  auto waitFor = [](const std::atomic<int>& d, int need) {
+    for (int spins = 0; d.load(std::memory_order_acquire) < need; ++spins)
+      if (spins > 256) std::this_thread::yield();
+  };
+  // Where row r of a band starts block j (block "blocks" ends every row).
+  auto edge = [&](int j, int r) { return j >= blocks ? W - 1 : std::clamp(1 + j * kBlock - 2 * r, 1, W - 1); };
+  const int jobs = 2 * bands;
+  std::atomic<int> next{0};
+  auto worker = [&](int, int) {
+    std::vector<uint16_t> around(static_cast<size_t>(kBlock + 2 * kBand));
+    for (int k; (k = next.fetch_add(1, std::memory_order_relaxed)) < jobs;) {
+      // Job k: 0 is first-pass band 0; then 2i - 1 first-pass band i and 2i
+      // second-pass band i - 1; the last job is second-pass band bands - 1.
+      const bool second = k > 0 && (k % 2 == 0 || k == jobs - 1);
+      const int b = !second ? (k + 1) / 2 : (k == jobs - 1 ? bands - 1 : k / 2 - 1);
+      std::vector<TDone>& done = second ? done2 : done1;
+      const std::atomic<int>* above = b > 0 ? &done[size_t(b - 1)].blocks : nullptr;
+      const std::atomic<int>* below = second ? &done1[size_t(std::min(b + 1, bands - 1))].blocks : nullptr;
+      const int y0 = b * kBand, rows = std::min(kBand, H - y0);
+      for (int j = 0; j < blocks; ++j) {
+        const int need = std::min(j + 3, blocks);
+        if (above) waitFor(*above, need);
+        if (below) waitFor(*below, need);
+        for (int r = 0; r < rows; ++r) {
+          const int x0 = edge(j, r), x1 = edge(j + 1, r);
+          if (x0 < x1) softSpan(c.data(), W, H, y0 + r, x0, x1, around.data());
+        }
+        done[size_t(b)].blocks.store(j + 1, std::memory_order_release);
+      }
     }
-  });
-  for (int y = 0; y < H; ++y) {
-    softRow(c.data(), W, H, y, around1);
-    firstDone.store(y + 1, std::memory_order_release);
-  }
-  second.join();
+  };
+  // As many workers as the wavefront keeps busy (each band runs about one
+  // block behind the one before it).
+  const int workers = std::clamp(blocks, 1, 8);
+  ie::ParallelRows(workers, worker, 1);
 }
 
 }  // namespace

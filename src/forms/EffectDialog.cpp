@@ -47,6 +47,7 @@ const std::vector<TPreviewRule> kRules = {
   {"Hochpass",            V::ViewportPreview,  6,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   2},
   {"LocalKontrast",       V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"USMSoft",             V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   1},
+  {"SharpenPlus",         V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   5,   3},
   {"SharpProc",           V::LivePreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"PicturePaint",        V::CopyPreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"NearestColor",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},

@@ -44,49 +44,58 @@ std::vector<int32_t> kernelWeights(double sigma, int R) {
   return w;
 }
 
-// Columns, then rows, per output row. The column sums keep 4 bits below the
-// byte (weights sum to 4096, >> 8 leaves value * 16); the row sums then hold
-// value * 65536 and the result is rounded once.
+// The inner loops of the kernel, each over one row of n samples. Every
+// factor fits 16 bits (weights up to 4096, pair sums up to 2 x 4080), so the
+// products are 16 x 16 -> 32-bit multiplies, which the baseline vector unit
+// has (a 32-bit multiply it has not: written that way the loops stay scalar).
+// The rows never overlap the sums (restrict), so no run-time check is needed.
+void weighPairs(int32_t* __restrict acc, const uint8_t* __restrict a, const uint8_t* __restrict b, int n,
+                int16_t w) {
+  for (int i = 0; i < n; ++i) acc[i] += int32_t(w) * int32_t(int16_t(a[i] + b[i]));
+}
+void weighPairs(int32_t* __restrict acc, const uint16_t* __restrict a, const uint16_t* __restrict b, int n,
+                int16_t w) {
+  for (int i = 0; i < n; ++i) acc[i] += int32_t(w) * int32_t(int16_t(a[i] + b[i]));
+}
+
+// Rows y0 .. y1 - 1 of the blur with the kernel's weights w[0..R]: columns,
+// then rows, per output row. The column sums keep 4 bits below the byte
+// (weights sum to 4096, >> 8 leaves value * 16); the row sums then hold
+// value * 65536 and the result is rounded once. The sizes are locals here:
+// read from memory that a store into the sums might change, for all the
+// compiler knows, they would keep the loops from being vectorized.
+void convolveRows(const TIEBitmap& src, TIEBitmap& dst, const std::vector<int32_t>& w, int C, int y0, int y1) {
+  const int R = int(w.size()) - 1, height = src.Height(), n = src.Width() * C;
+  std::vector<int32_t> sums(static_cast<size_t>(n));
+  std::vector<uint16_t> row(size_t(n) + 2 * size_t(R) * C);
+  int32_t* __restrict acc = sums.data();
+  uint16_t* __restrict mid = row.data() + size_t(R) * C;
+  const int16_t w0 = int16_t(w[0]);
+  for (int y = y0; y < y1; ++y) {
+    // Column pass: the symmetric pairs of rows around y, edges repeated.
+    const uint8_t* centre = src.ScanLine(y);
+    for (int i = 0; i < n; ++i) acc[i] = int32_t(w0) * int32_t(int16_t(centre[i]));
+    for (int k = 1; k <= R; ++k)
+      weighPairs(acc, src.ScanLine(std::max(0, y - k)), src.ScanLine(std::min(height - 1, y + k)), n,
+                 int16_t(w[size_t(k)]));
+    for (int i = 0; i < n; ++i) mid[i] = uint16_t((acc[i] + 128) >> 8);
+    // The row's ends repeat its edge pixels.
+    for (int k = 1; k <= R; ++k)
+      for (int c = 0; c < C; ++c) {
+        mid[-k * C + c] = mid[c];
+        mid[n - C + k * C + c] = mid[n - C + c];
+      }
+    // Row pass.
+    for (int i = 0; i < n; ++i) acc[i] = int32_t(w0) * int32_t(int16_t(mid[i]));
+    for (int k = 1; k <= R; ++k) weighPairs(acc, mid - k * C, mid + k * C, n, int16_t(w[size_t(k)]));
+    uint8_t* __restrict out = dst.ScanLine(y);
+    for (int i = 0; i < n; ++i) out[i] = uint8_t(std::min(255, (acc[i] + 32768) >> 16));
+  }
+}
+
 void convolve(const TIEBitmap& src, TIEBitmap& dst, int C, double sigma) {
-  const int R = std::max(1, int(std::ceil(3 * sigma)));
-  const std::vector<int32_t> w = kernelWeights(sigma, R);
-  const int width = src.Width(), height = src.Height();
-  const int n = width * C;
-  ie::ParallelRows(dst, height, [&](int y0, int y1) {
-    std::vector<int32_t> acc(static_cast<size_t>(n));
-    std::vector<uint16_t> row(size_t(n) + 2 * size_t(R) * C);
-    uint16_t* mid = row.data() + size_t(R) * C;
-    for (int y = y0; y < y1; ++y) {
-      // Column pass: the symmetric pairs of rows around y, edges repeated.
-      const uint8_t* centre = src.ScanLine(y);
-      for (int i = 0; i < n; ++i) acc[size_t(i)] = w[0] * centre[i];
-      for (int k = 1; k <= R; ++k) {
-        const uint8_t* up = src.ScanLine(std::max(0, y - k));
-        const uint8_t* down = src.ScanLine(std::min(height - 1, y + k));
-        const int32_t wk = w[size_t(k)];
-        int32_t* a = acc.data();
-        for (int i = 0; i < n; ++i) a[i] += wk * (int32_t(up[i]) + int32_t(down[i]));
-      }
-      for (int i = 0; i < n; ++i) mid[i] = uint16_t((acc[size_t(i)] + 128) >> 8);
-      // The row's ends repeat its edge pixels.
-      for (int k = 1; k <= R; ++k)
-        for (int c = 0; c < C; ++c) {
-          mid[-k * C + c] = mid[c];
-          mid[n - C + k * C + c] = mid[n - C + c];
-        }
-      // Row pass.
-      for (int i = 0; i < n; ++i) acc[size_t(i)] = w[0] * mid[i];
-      for (int k = 1; k <= R; ++k) {
-        const uint16_t* left = mid - k * C;
-        const uint16_t* right = mid + k * C;
-        const int32_t wk = w[size_t(k)];
-        int32_t* a = acc.data();
-        for (int i = 0; i < n; ++i) a[i] += wk * (int32_t(left[i]) + int32_t(right[i]));
-      }
-      uint8_t* out = dst.ScanLine(y);
-      for (int i = 0; i < n; ++i) out[i] = uint8_t(std::min(255, (acc[size_t(i)] + 32768) >> 16));
-    }
-  });
+  const std::vector<int32_t> w = kernelWeights(sigma, std::max(1, int(std::ceil(3 * sigma))));
+  ie::ParallelRows(dst, src.Height(), [&](int y0, int y1) { convolveRows(src, dst, w, C, y0, y1); });
 }
 
 // ---- box passes ----

@@ -7,7 +7,7 @@
 #include "imagepack/IEGeometry.h"
 #include "imagepack/view/IEPrintPreview.h"
 #include "imagepack/view/TImageEnView.h"
-#include "print/PrintUnit.h"
+#include "print/PrintSetup.h"
 #include "vcl/Controls.h"
 
 TPosterPrint_Form* PosterPrint_Form = nullptr;

@@ -14,16 +14,22 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include <SDL2/SDL.h>
+
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnMView.h"
+#include "imagepack/view/TImageEnVect.h"
+#include "layers/LayerDialogs.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "vcl/Numbers.h"
+#include "video/AudioPreparation.h"
+#include "video/ConsoleRunner.h"
+#include "video/EncoderRunner.h"
+#include "video/FrameRender.h"
+#include "video/StartPicture.h"
 #include "video/Transitions.h"
 #include "video/VideoProject.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 namespace {
 
@@ -32,15 +38,15 @@ const QStringList kFrameSizes = {"640x480 - TV-Qualität",   "704x576 - Mobile Q
                                  "1920x1080 - HD 1080p",    "2560x1440 - 4K 1440p"};
 const QString kProjectFilter = QStringLiteral("MV_Video_Projekt|*.mvp");
 
-// The length of a media file through libavformat; negative when it has none.
-double ProbeSeconds(const QString& file) {
-  AVFormatContext* fmt = nullptr;
-  if (!QFileInfo(file).isFile() || avformat_open_input(&fmt, QFile::encodeName(file).constData(), nullptr, nullptr) < 0)
-    return -1;
-  double s = -1;
-  if (avformat_find_stream_info(fmt, nullptr) >= 0 && fmt->duration > 0) s = double(fmt->duration) / AV_TIME_BASE;
-  avformat_close_input(&fmt);
-  return s;
+// The sound outputs SDL knows of; none when it has no sound here.
+QStringList SdlOutputDevices() {
+  QStringList names;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
+  const int n = SDL_GetNumAudioDevices(0);
+  for (int i = 0; i < n; ++i)
+    if (const char* name = SDL_GetAudioDeviceName(i, 0)) names << QString::fromUtf8(name);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return names;
 }
 
 vcl::TAdvGlowButton* Button(QWidget* p, const char* name, const char* caption) {
@@ -75,7 +81,10 @@ TAVICreator_Form::TAVICreator_Form(QWidget* owner)
   setWindowTitle(QStringLiteral("Mervalo_Video_Creator"));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   HelpTopic = QStringLiteral("video.htm");
-  AudioLength = ProbeSeconds;
+  Console = new video::TConsoleRunner(this);
+  Encoder = new video::TEncoderRunner(this);
+  AudioLength = [this](const QString& file) { return ProbeAudioLength(file); };
+  AudioDevices = SdlOutputDevices;
   buildControls();
   buildSettings();
   Init();
@@ -129,9 +138,14 @@ void TAVICreator_Form::buildControls() {
   StandbildNr_AdvSpinEdit->SetCaption(QStringLiteral("Bild Nr.: "));
   AdvFileNameEdit1 = vcl::Named(new vcl::TEdit(pictures), "AdvFileNameEdit1");
   AdvFileNameEdit1->SetHint(QStringLiteral("Extra Startbild laden"));
-  // The start picture and its text come with their own part of the creator.
-  for (QWidget* w : std::initializer_list<QWidget*>{Startbild_CheckBox, StandbildNr_AdvSpinEdit, AdvFileNameEdit1})
-    w->setEnabled(false);
+  AdvFileNameEdit1->setReadOnly(true);
+  auto* startFile = Button(pictures, "StartFile_Button", "...");
+  StartBildText_GlowButton = Button(pictures, "StartBildText_GlowButton", "Text zum Startbild hinzufügen");
+  StartBildText_GlowButton->setEnabled(false);
+  StartBild_ImageEnVect = vcl::Named(new TImageEnVect(pictures), "StartBild_ImageEnVect");
+  StartBild_ImageEnVect->SetBackground(0);
+  StartBild_ImageEnVect->SetAutoFit(true);
+  StartBild_ImageEnVect->setMinimumSize(240, 135);
 
   auto* listButtons = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{AddPicture_Button, Del_Button, MoveLeft_Button, MoveRight_Button,
@@ -145,11 +159,15 @@ void TAVICreator_Form::buildControls() {
     audioRow->addWidget(w);
   auto* startRow = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{Startbild_CheckBox, StandbildNr_AdvSpinEdit, AdvFileNameEdit1,
-                                                    Count_Label, AudioTime_Label, VideoTime_Label})
+                                                    startFile, StartBildText_GlowButton, Count_Label, AudioTime_Label,
+                                                    VideoTime_Label})
     startRow->addWidget(w);
   auto* p1 = new QGridLayout(pictures);
   p1->addWidget(ImageEnMView1, 0, 0);
-  p1->addWidget(Effekt_ColumnListBox, 0, 1);
+  auto* side = new QVBoxLayout;
+  side->addWidget(Effekt_ColumnListBox, 1);
+  side->addWidget(StartBild_ImageEnVect, 1);
+  p1->addLayout(side, 0, 1);
   p1->setColumnStretch(0, 3);
   p1->addLayout(listButtons, 1, 0, 1, 2);
   p1->addLayout(audioRow, 2, 0, 1, 2);
@@ -201,7 +219,10 @@ void TAVICreator_Form::buildControls() {
   Video_AdvDirectoryEdit = vcl::Named(new vcl::TEdit(video), "Video_AdvDirectoryEdit");
   Video_AdvDirectoryEdit->SetHint(QStringLiteral("Workdirectory"));
   saveavi_BitBtn = Button(video, "saveavi_BitBtn", "create Video");
-  saveavi_BitBtn->SetHint(QStringLiteral("Das Erzeugen der Videodatei ist noch nicht eingebaut"));
+  ImageEnVect1 = vcl::Named(new TImageEnVect(video), "ImageEnVect1");
+  ImageEnVect1->SetBackground(0);
+  ImageEnVect1->SetAutoFit(true);
+  ImageEnVect1->setMinimumSize(320, 180);
   PlayVideo_Button = Button(video, "PlayVideo_Button", "Play Video");
   StopVideo_Button = Button(video, "StopVideo_Button", "stop Video");
   ShowLog_Button = Button(video, "ShowLog_Button", "Show Log");
@@ -209,6 +230,9 @@ void TAVICreator_Form::buildControls() {
   MemoLog = vcl::Named(new vcl::TMemo(video), "MemoLog");
   MemoLog->setReadOnly(true);
   MemoLog->hide();
+  ffmpeg_Memo = vcl::Named(new vcl::TMemo(video), "ffmpeg_Memo");
+  ffmpeg_Memo->setReadOnly(true);
+  ffmpeg_Memo->hide();
   auto* p2 = new QGridLayout(video);
   int row = 0;
   auto line = [&](std::initializer_list<QWidget*> ws) {
@@ -226,6 +250,7 @@ void TAVICreator_Form::buildControls() {
         AudioSample_RadioGroup});
   line({VBufferSize_ComboBox, AudioDev_ComboBox, Video_AdvDirectoryEdit});
   line({saveavi_BitBtn, PlayVideo_Button, StopVideo_Button, ShowLog_Button, Close2_Button});
+  p2->addWidget(ImageEnVect1, row++, 0, 1, 3);
   p2->addWidget(MemoLog, row++, 0, 1, 3);
 
   AVI_StatusBar = vcl::Named(new vcl::TStatusBar(this, 2), "AVI_StatusBar");
@@ -237,7 +262,8 @@ void TAVICreator_Form::buildControls() {
   resize(1000, 700);
 
   // ---- what the controls do ----
-  saveavi_BitBtn->setEnabled(false);  // rendering and encoding are not built yet
+  saveavi_BitBtn->setEnabled(false);
+  connect(saveavi_BitBtn, &QToolButton::clicked, this, [this] { saveavi_BitBtnClick(); });
   StopVideo_Button->setEnabled(false);
   Stop_Button->setEnabled(false);
   Fin_AdvGlowButton->setEnabled(false);
@@ -261,7 +287,37 @@ void TAVICreator_Form::buildControls() {
   connect(OpenProject_Button, &QToolButton::clicked, this, [this] { OpenProject_ButtonClick(); });
   connect(ShowLog_Button, &QToolButton::clicked, this, [this] { MemoLog->setVisible(!MemoLog->isVisible()); });
   connect(Fin_AdvGlowButton, &QToolButton::clicked, this, [this] { State.loading = false; });
-  for (auto* b : {Close1_Button, Close2_Button}) connect(b, &QToolButton::clicked, this, [this] { reject(); });
+  // The start picture: the option, its number and the extra file.
+  connect(Startbild_CheckBox, &QCheckBox::clicked, this, [this] { Startbild_CheckBoxClick(); });
+  connect(StandbildNr_AdvSpinEdit, &QSpinBox::valueChanged, this, [this] { StandbildNr_AdvSpinEditChange(); });
+  connect(startFile, &QToolButton::clicked, this, [this] {
+    QString file = AdvFileNameEdit1->text();
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    const bool chosen = vcl::PromptOpenFile(
+        QStringLiteral("Extra Startbild laden"),
+        QStringLiteral("Bilder/Videos |") + TImageEnIO::ReaderFilter(true).section(QLatin1Char('|'), 1, 1) +
+            QStringLiteral(";*mpg;*avi"),
+        file, nullptr, pictureDir_);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (chosen && !file.isEmpty()) ExtraStartPictureChosen(file);
+  });
+  connect(StartBildText_GlowButton, &QToolButton::clicked, this, [this] { StartBildText_GlowButtonClick(); });
+  StartBild_ImageEnVect->OnDblClick = [this] {
+    if (!StartBild_ImageEnVect->LayerList()[0].Bitmap().IsEmpty()) StartBildText_GlowButtonClick();
+  };
+  StartBild_ImageEnVect->OnLayerNotify = [this](int, TIELayerEvent e) {
+    if (e == ielMoved || e == ielResized) writeTextProperties();
+  };
+  StartBild_ImageEnVect->OnClick = [this] { StartBild_ImageEnVect->Fit(); };
+  StartBild_ImageEnVect->OnMouseMove = [this](Qt::KeyboardModifiers, int, int) { startViewMouseMove(); };
+  // While a video is made the close buttons stop it first.
+  for (auto* b : {Close1_Button, Close2_Button})
+    connect(b, &QToolButton::clicked, this, [this] {
+      if (State.creating)
+        Stop_AdvGlowButtonClick(StopVideo_Button);
+      else
+        reject();
+    });
   ImageEnMView1->OnImageSelect = [this](int index) {
     // The picture's number, and its rotation marks with the header.
     Bild_edit->SetValue(index + 1);
@@ -367,23 +423,30 @@ void TAVICreator_Form::FormActivate() {
   State.activating = true;
   AVI_PageControl->SetActivePageIndex(0);
   State.idle = true;
+  removeStartPicture();
   updateCount();
+  measured_.clear();
   button_on();
   Get_Audiotime();
   ProgressBar1->SetPosition(0);
   ImageEnMView1->DeselectNone();
   State.activating = false;
+  Audio_FileNameEditChange();  // measures the audio again
 }
 
 void TAVICreator_Form::button_on() {
   const bool pictures = ImageEnMView1->ImageCount() > 0;
   for (auto* b : {Del_Button, MoveLeft_Button, MoveRight_Button}) b->setEnabled(pictures);
+  saveavi_BitBtn->setEnabled(pictures && !State.creating);
   Anpassen_AdvOfficeCheckBox->setEnabled(pictures && !Audio_FileNameEdit->text().isEmpty());
 }
 
+int TAVICreator_Form::PictureCount() const { return ImageEnMView1->ImageCount() - (State.startAtHead ? 1 : 0); }
+
 void TAVICreator_Form::updateCount() {
-  const int n = ImageEnMView1->ImageCount();
+  const int n = PictureCount();
   Count_Label->SetCaption(QStringLiteral("Bilder: %1").arg(n + (Startbild_CheckBox->Checked() ? 1 : 0)));
+  const QSignalBlocker quiet(StandbildNr_AdvSpinEdit);  // a lower bound is no choice of the user
   StandbildNr_AdvSpinEdit->setMaximum(n);
 }
 
@@ -398,6 +461,8 @@ void TAVICreator_Form::frameTimeChanged() {
 
 void TAVICreator_Form::Get_Audiotime() {
   const int n = ImageEnMView1->ImageCount();
+  Audio_time = 0;
+  for (double len : measured_) Audio_time += len;
   AudioTime_Label->SetCaption(QStringLiteral("Audio Länge: ") + videoproject::MinutesText(Audio_time));
   if (n > 0) {
     if (Anpassen_AdvOfficeCheckBox->Checked() && Audio_time > 0) {
@@ -418,6 +483,7 @@ void TAVICreator_Form::Get_Audiotime() {
 void TAVICreator_Form::listChanged() {
   State.framesCurrent = false;
   if (!State.activating) Get_Audiotime();
+  StandbildNr_AdvSpinEditChange();
 }
 
 QSize TAVICreator_Form::FrameSize() const { return videoproject::FrameSize(Format_ComboBox->currentText()); }
@@ -468,6 +534,8 @@ void TAVICreator_Form::AppendPictures(const QStringList& files, bool fromProject
   ProgressBar1->setMaximum(100);
   ProgressBar1->SetPosition(0);
   button_on();
+  Audio_FileNameEditChange();
+  StandbildNr_AdvSpinEditChange();
 }
 
 void TAVICreator_Form::AddPicture_ButtonClick() {
@@ -490,7 +558,7 @@ void TAVICreator_Form::Del_ButtonClick(bool all) {
   if (all)
     for (int i = 0; i < ImageEnMView1->ImageCount(); ++i) gone.push_back(i);
   // Each entry's frame file goes with it, up to the first that is not there.
-  static const QRegularExpression frameName(QStringLiteral("^MV_VFrame[0-9]{4}\\.jpg$"));
+  static const QRegularExpression frameName(QStringLiteral("^MV_VFrame[0-9]{4,5}\\.jpg$"));
   for (int i : gone) {
     const QString name = QStringLiteral("MV_VFrame") + ImageEnMView1->ImageTopText(i) + QStringLiteral(".jpg");
     const QString path = WorkDirectory() + name;
@@ -498,8 +566,10 @@ void TAVICreator_Form::Del_ButtonClick(bool all) {
     QFile::remove(path);
   }
   for (auto it = gone.rbegin(); it != gone.rend(); ++it) ImageEnMView1->DeleteImage(*it);
+  if (State.startAtHead && !gone.empty() && *std::min_element(gone.begin(), gone.end()) == 0) State.startAtHead = false;
   State.framesCurrent = false;
   updateCount();
+  StandbildNr_AdvSpinEditChange();
   button_on();
   Get_Audiotime();
 }
@@ -547,17 +617,77 @@ void TAVICreator_Form::EffektDel_ButtonClick() {
 
 void TAVICreator_Form::SetAudioFile(const QString& file) {
   Audio_FileNameEdit->setText(file);
-  time = 0;
-  const double len = file.isEmpty() ? 0 : AudioLength(file);
-  if (file.isEmpty()) {
-    Audio_time = 0;
-  } else if (len >= 0) {
-    Audio_time = len;  // no length found: the last measured one stays
+  Audio_FileNameEditChange();
+}
+
+void TAVICreator_Form::Audio_FileNameEditChange() {
+  if (State.activating) return;
+  if (AudioDevices) {
+    const QString chosen = AudioDev_ComboBox->currentText();
+    AudioDev_ComboBox->SetItems(QStringList{QStringLiteral("Standard")} + AudioDevices());
+    const int i = AudioDev_ComboBox->findText(chosen);
+    AudioDev_ComboBox->SetItemIndex(i < 0 ? 0 : i);
   }
-  if (file.isEmpty())
-    for (int i = 0; i < ImageEnMView1->ImageCount(); ++i) ImageEnMView1->SetImageBottomText(i, QString());
+  measured_.clear();
+  Get_Audiotime();
+  const QString file = Audio_FileNameEdit->text();
+  if (file.isEmpty()) {
+    button_on();
+    return;
+  }
+  time = 0;
+  // A file without a length counts nothing: the last file's length would be wrong here.
+  const double len = AudioLength(file);
+  if (len >= 0) measured_.push_back(len);
   Get_Audiotime();
   button_on();
+}
+
+double TAVICreator_Form::ProbeAudioLength(const QString& file) {
+  if (!QFileInfo(file).isFile()) {
+    MemoLog->Add(file + QStringLiteral(": Datei nicht gefunden"));
+    return -1;
+  }
+  Console->PlayLine = [this](const QString& line) { ffmpeg_Memo->Add(line); };
+  const bool started = Console->Run(audioprep::ProbeArguments(file), audioprep::TempFolder(), QStringLiteral("Play"));
+  Console->PlayLine = nullptr;
+  if (!started) {
+    MemoLog->Add(Console->Program + QStringLiteral(": kann nicht gestartet werden"));
+    return -1;
+  }
+  if (Console->MeasuredSeconds < 0) {
+    MemoLog->Add(QFileInfo(file).fileName() + QStringLiteral(": keine Länge (\"Duration\") gefunden"));
+    return -1;
+  }
+  return Console->MeasuredSeconds;
+}
+
+QString TAVICreator_Form::AudioCutClick() {
+  QString audio = Audio_FileNameEdit->text();
+  if (audio.isEmpty()) return QString();
+  QDir().mkpath(audioprep::TempFolder());
+  auto run = [this](const QStringList& args) {
+    MemoLog->Add(video::TConsoleRunner::CommandLine(Console->Program, args));
+    Console->LogLine = [this](const QString& line) { MemoLog->Add(line); };
+    Console->Step = [this] { ProgressBar1->SetPosition(std::min(ProgressBar1->maximum(), ProgressBar1->Position() + 5)); };
+    const bool ok = Console->Run(args, audioprep::TempFolder(), QStringLiteral("all")) && Console->ExitCode == 0;
+    Console->LogLine = nullptr;
+    Console->Step = nullptr;
+    ProgressBar1->SetPosition(0);
+    if (!ok)
+      MemoLog->Add(Console->Stopped ? QStringLiteral("*** gestoppt")
+                                    : QStringLiteral("*** ffmpeg ist fehlgeschlagen (Code %1)").arg(Console->ExitCode));
+    return ok;
+  };
+  if (Audio_time > 0 && Audio_time < TargetAudioLength) {
+    if (!run(audioprep::LoopArguments(audio, audioprep::LoopCount(TargetAudioLength, Audio_time), audioprep::LoopedFile())))
+      return QString();
+    audio = audioprep::LoopedFile();
+  }
+  if (!run(audioprep::TrimArguments(audio, vcl::Round(TargetAudioLength), AdjustAudio_CheckBox->Checked(),
+                                    Audio_AdvTrackBar->Position(), audioprep::PreparedFile())))
+    return QString();
+  return audioprep::PreparedFile();
 }
 
 void TAVICreator_Form::AddAudio_ButtonClick() {
@@ -571,7 +701,10 @@ void TAVICreator_Form::AddAudio_ButtonClick() {
   SetAudioFile(file);
 }
 
-void TAVICreator_Form::DelAudio_ButtonClick() { SetAudioFile(QString()); }
+void TAVICreator_Form::DelAudio_ButtonClick() {
+  SetAudioFile(QString());
+  for (int i = 0; i < ImageEnMView1->ImageCount(); ++i) ImageEnMView1->SetImageBottomText(i, QString());
+}
 
 void TAVICreator_Form::AudioPlay_ButtonClick() {
   const QString file = Audio_FileNameEdit->text();
@@ -608,12 +741,16 @@ void TAVICreator_Form::PlayVideo_ButtonClick() {
 }
 
 void TAVICreator_Form::Stop_AdvGlowButtonClick(QObject* sender) {
+  Console->Stop();
+  Encoder->Stop();
+  if (sender == Stop_Button) StandbildNr_AdvSpinEditChange();
   Stop_Button->setEnabled(false);
   StopVideo_Button->setEnabled(false);
   State.stop = State.idle = true;
   ProgressBar1->SetPosition(0);
   if (sender == StopVideo_Button) AVI_StatusBar->SetPanelText(0, QStringLiteral("Video gestoppt !"));
   PlayVideo_Button->setEnabled(true);
+  saveavi_BitBtn->setEnabled(ImageEnMView1->ImageCount() > 0 && !State.creating);
 }
 
 // ---- projects --------------------------------------------------------------------------------
@@ -651,10 +788,153 @@ bool TAVICreator_Form::LoadProject(const QString& file) {
   }
   if (p.audio) SetAudioFile(*p.audio);
   ImageEnMView1->Clear();
+  State.startAtHead = false;
   Effekt_ColumnListBox->clear();
   State.framesCurrent = false;
   AppendPictures(p.pictures, true);
   return true;
+}
+
+// ---- the start picture -----------------------------------------------------------------------
+
+void TAVICreator_Form::removeStartPicture() {
+  if (State.startAtHead && ImageEnMView1->ImageCount() > 0) ImageEnMView1->DeleteImage(0);
+  State.startAtHead = false;
+  // The start view is blanked: no picture, no text layer.
+  StartBild_ImageEnVect->LayerList().Reset(TIEBitmap());
+  StartBild_ImageEnVect->Update();
+}
+
+void TAVICreator_Form::StandbildNr_AdvSpinEditChange() {
+  if (State.activating) return;
+  StartBildText_GlowButton->setEnabled(false);
+  if (!AdvFileNameEdit1->text().isEmpty() && !QFileInfo(AdvFileNameEdit1->text()).isFile()) AdvFileNameEdit1->clear();
+  const int N = StandbildNr_AdvSpinEdit->Value();
+  if (ImageEnMView1->ImageCount() == 0) {
+    if (Startbild_CheckBox->Checked() && startNr_ > 0)
+      vcl::MessageDlg(QStringLiteral("Keine Bilder für Video vorhanden !"), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    return;
+  }
+  if (!Startbild_CheckBox->Checked() || (AdvFileNameEdit1->text().isEmpty() && N == 0)) {
+    removeStartPicture();
+    updateCount();
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString file;
+  int page = 0;
+  if (N > 0) {
+    startNr_ = N;
+    const int entry = N - 1 + (State.startAtHead ? 1 : 0);
+    if (entry < ImageEnMView1->ImageCount()) {
+      file = ImageEnMView1->ImageFileName(entry);
+      page = ImageEnMView1->ImagePage(entry);
+    }
+  } else {
+    file = AdvFileNameEdit1->text();
+  }
+  TIEBitmap picture;
+  TImageEnIO io(&picture);
+  io.Params().ImageIndex = page;
+  if (file.isEmpty() || !io.LoadFromFile(file)) {
+    QApplication::restoreOverrideCursor();
+    if (!file.isEmpty())
+      vcl::MessageDlg(QStringLiteral("wrong ") + file + QStringLiteral(" !"), vcl::TMsgDlgType::mtError, vcl::mbOK);
+    return;
+  }
+  // The picture takes the head of the list, once: an earlier start picture is replaced.
+  if (!State.startAtHead) {
+    ImageEnMView1->InsertImage(0);
+    State.startAtHead = true;
+  }
+  ImageEnMView1->SetImageFileName(0, file, page);
+  ImageEnMView1->SetImageBottomText(0, QStringLiteral("-1"));
+  State.framesCurrent = false;
+  const TIEBitmap fitted = startpicture::FitToFrame(picture, FrameSize(),
+                                                    Quality_AdvOfficeCheckBox->Checked() ? rfBicubic : rfLinear,
+                                                    cbAutofit->Checked());
+  TIELayerList& layers = StartBild_ImageEnVect->LayerList();
+  if (layers.LayersCount() > 1) {
+    layers[0].SetBitmap(fitted);
+  } else {
+    layers.Reset(fitted);
+  }
+  StartBild_ImageEnVect->Update();
+  StartBildText_GlowButton->setEnabled(N > 0);
+  QApplication::restoreOverrideCursor();
+  updateCount();
+  Get_Audiotime();
+}
+
+void TAVICreator_Form::Startbild_CheckBoxClick() {
+  const bool on = Startbild_CheckBox->Checked();
+  if (on && AdvFileNameEdit1->text().isEmpty() && StandbildNr_AdvSpinEdit->Value() <= 0) {
+    vcl::MessageDlg(QStringLiteral("Standbild nicht ausgewählt !\nEs muss, Nr > 0, oder Extra Startbil Dateiname <> leer sein !"),
+                    vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    Startbild_CheckBox->SetChecked(false);
+    return;
+  }
+  StandbildNr_AdvSpinEditChange();
+  updateCount();
+  StartBildText_GlowButton->setEnabled(on && State.startAtHead);
+}
+
+void TAVICreator_Form::ExtraStartPictureChosen(const QString& file) {
+  AdvFileNameEdit1->setText(file);
+  if (file.isEmpty()) return;
+  {
+    const QSignalBlocker quiet(StandbildNr_AdvSpinEdit);
+    StandbildNr_AdvSpinEdit->SetValue(0);
+  }
+  Startbild_CheckBox->SetChecked(true);
+  StandbildNr_AdvSpinEditChange();
+  updateCount();
+  StartBildText_GlowButton->setEnabled(State.startAtHead);
+}
+
+void TAVICreator_Form::writeTextProperties() {
+  TIELayerList& layers = StartBild_ImageEnVect->LayerList();
+  if (layers.LayersCount() < 2 || layers.CurrentLayer().Kind() != ielkText) return;
+  QString why;
+  if (!startpicture::Write(startpicture::PropertyFile(), layers.CurrentLayer(), &why))
+    MemoLog->Add(startpicture::PropertyFile() + QStringLiteral(": ") + why);
+}
+
+void TAVICreator_Form::StartBildText_GlowButtonClick() {
+  TImageEnVect* view = StartBild_ImageEnVect;
+  TIELayerList& layers = view->LayerList();
+  if (layers.LayersCount() == 0 || layers[0].Bitmap().IsEmpty()) return;
+  view->EndTextEdit();
+  view->SetMouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
+  const QString file = startpicture::PropertyFile();
+  const bool saved = QFileInfo(file).isFile();
+  if (layers.LayersCount() > 1) {
+    view->SetLayersCurrent(1);
+  } else {
+    TIELayer text = saved ? TIELayer(ielkText) : startpicture::DefaultTextLayer(QSize(layers.Width(), layers.Height()));
+    if (saved) text.Vector().Text = QStringLiteral("- Startbild Text -");
+    layers.LayersAdd(text);
+    view->SetLayersCurrent(1);
+  }
+  if (layers.CurrentLayer().Kind() != ielkText) return;
+  if (saved) startpicture::Read(file, layers.CurrentLayer());
+  view->Update();
+  setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  layerdlg::TLayerDialogTarget target;
+  target.View = view;
+  const bool ok = layerdlg::LayerPropertiesDialog(target, 1);
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (!ok) {
+    layers.LayersRemove(1);  // the file stays as it was
+    view->Update();
+    return;
+  }
+  writeTextProperties();
+}
+
+void TAVICreator_Form::startViewMouseMove() {
+  StartBild_ImageEnVect->setToolTip(QStringLiteral("%1  %2").arg(qRound(StartBild_ImageEnVect->Zoom()))
+                                        .arg(StartBild_ImageEnVect->LayerList().Width()));
 }
 
 // ---- closing ---------------------------------------------------------------------------------
@@ -662,9 +942,7 @@ bool TAVICreator_Form::LoadProject(const QString& file) {
 void TAVICreator_Form::DeleteFrameFiles() {
   const QDir dir(WorkDirectory());
   if (WorkDirectory().isEmpty() || !dir.exists()) return;
-  static const QRegularExpression frameName(QStringLiteral("^MV_VFrame[0-9]{4}\\.jpg$"));
-  for (const QString& name : dir.entryList({QStringLiteral("MV_VFrame*.jpg")}, QDir::Files))
-    if (frameName.match(name).hasMatch()) QFile::remove(dir.filePath(name));
+  for (const QString& name : framerender::FrameFilesIn(dir.path())) QFile::remove(dir.filePath(name));
 }
 
 void TAVICreator_Form::keyPressEvent(QKeyEvent* e) {

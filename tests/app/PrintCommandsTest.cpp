@@ -14,6 +14,7 @@
 #include "imagepack/view/IEPrintPreview.h"
 #include "imagepack/view/TImageEnView.h"
 #include "print/PosterPrint_Unit.h"
+#include "print/PrintSetup.h"
 #include "print/PrintUnit.h"
 
 using vcl::mrCancel, vcl::mrNo, vcl::mrOk, vcl::mrYes;

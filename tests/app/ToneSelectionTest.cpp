@@ -2,6 +2,8 @@
 // generated ramp, hue sectors, channels and the edge map.
 #include <gtest/gtest.h>
 
+#include <QSize>
+
 #include "app/ToneSelection.h"
 
 namespace {
@@ -140,21 +142,24 @@ TEST(ToneSelection, EdgeMapMarksEdgesAndSoftensLikeARowByRowPass) {
   const auto inside = tonesel::EdgeMap(flat, &sel, false, 25);
   EXPECT_EQ(inside[5], 255);
   EXPECT_EQ(inside[20], 0);
-  // The soft passes of a picture big enough for several threads and segments
-  // give what two passes row by row give.
-  const int W = 1500, H = 300;
-  TIEBitmap noisy(W, H, ie24RGB);
-  uint32_t seed = 7;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const uint8_t v = (seed >> 24) < 20 ? uint8_t(seed >> 16) : 100;
-      noisy.SetPixel(x, y, TRGB{v, v, v});
-    }
-  tonesel::TPlane expected = tonesel::EdgeMap(noisy, nullptr, false, 25);
-  SerialSoftPass(expected, W, H);
-  SerialSoftPass(expected, W, H);
-  EXPECT_EQ(tonesel::EdgeMap(noisy, nullptr, true, 25), expected);
+  // The soft passes give what two passes row by row give: on pictures big
+  // enough for several threads, bands and blocks (sizes that are no multiple
+  // of either), and on the smallest ones.
+  for (const QSize size : {QSize(1500, 300), QSize(700, 129), QSize(3, 70), QSize(600, 1)}) {
+    const int W = size.width(), H = size.height();
+    TIEBitmap noisy(W, H, ie24RGB);
+    uint32_t seed = 7;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint8_t v = (seed >> 24) < 20 ? uint8_t(seed >> 16) : 100;
+        noisy.SetPixel(x, y, TRGB{v, v, v});
+      }
+    tonesel::TPlane expected = tonesel::EdgeMap(noisy, nullptr, false, 25);
+    SerialSoftPass(expected, W, H);
+    SerialSoftPass(expected, W, H);
+    EXPECT_EQ(tonesel::EdgeMap(noisy, nullptr, true, 25), expected) << W << " x " << H;
+  }
 }
 
 }  // namespace
