@@ -37,6 +37,9 @@ class QLabel;
 class QMdiArea;
 class THistogramBox;
 class TImageEnView;
+class TIOParams;
+class TPrint_form;
+class TPosterPrint_Form;
 class TIENavigator;
 class QToolBar;
 class QActionGroup;
@@ -395,8 +398,43 @@ public:
   // The key dialog left the picture scrambled (its format must keep every bit).
   virtual bool PictureScrambled() { return false; }
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
+  // ---- print commands (MainWindow_print.cpp) ----
+  // The print button runs the kind of PrintKind (0 normal, 1 poster, 2
+  // simple); a press at X above 32 is on its drop-down part and only opens the menu.
+  void Print_AdvGlowButtonMouseDown(int X);
+  void Print1Click();           // normal print, the button's kind from now on
+  void Posterdruck1Click();     // poster print, likewise
+  void EinfacherDruck1Click();  // simple print through the page preview, likewise
+  void Printer1Click();         // printer setup
+  void SetPrintKind(int kind);  // the kind and the button's picture
+  // While the print window is open: the picture the print command handed it.
+  TIEBitmap PrintHandover;
+  // Simple-print settings: the margins of this run (cm), the rest kept in [Print].
+  double offsetY = 0, offsetY1 = 0, offsetX = 0, offsetX1 = 0;
+  int ppp_position = 0, ppp_size = 0;
+  double ppp_width = 11, ppp_height = 15;
+  // ---- metadata commands (MainWindow_metadata.cpp) ----
+  // The EXIF buttons after a picture's data was read: all of them enabled
+  // with EXIF data, the remove and stamp buttons disabled without.
+  void ShowExifButtons(bool hasExif);
+  void NoExif_ToolButtonClick();      // removes the EXIF data (the file loses it with the next save)
+  void NoIPTC_AdvGlowButtonClick();   // removes the IPTC data
+  void IptcDataxClick(QObject* Sender);  // the IPTC window, for pictures from files
+  void Exif_ToolButtonClick();        // the EXIF window for JPEG and TIFF files; the data read again after it
+  void GMaps_AdvGlowButtonClick(QObject* Sender);  // the GPS map (dispatcher key "GMaps_Form")
+  // The EXIF or IPTC data stamped into the current image layer after the style dialog.
+  void ExifStamp_AdvGlowButtonMouseDown();
 private:
   bool saveSelectionOnly(TMDIChild* doc);
+  void removeMetadata(const QString& question, void (TIOParams::*reset)());
+  // The current layer's picture as printed: over the canvas background, or
+  // only the selection when the user says so.
+  TIEBitmap picturetoPrint(TMDIChild* doc, bool askSelection);
+  TPrint_form* printForm();
+  TPosterPrint_Form* posterForm();
+  QPointer<TPrint_form> ownPrintForm_;
+  QPointer<TPosterPrint_Form> ownPosterForm_;
+  void buildMetadataCommands();
   bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
 public:
   // ==== end of saving and closing ====
