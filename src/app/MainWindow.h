@@ -396,7 +396,16 @@ public:
   std::function<void()> KeyDialog;
   int ScrambleStrength = 0;
   // The key dialog left the picture scrambled (its format must keep every bit).
-  virtual bool PictureScrambled() { return false; }
+  virtual bool PictureScrambled() { return HiddenPicScrambled; }
+  bool HiddenPicScrambled = false;
+  // ---- marks of a picture (MainWindow_marks.cpp) ----
+  void SecText_ToolButtonClick();  // "secure Text": a hidden text in the two top rows
+  void showSecure1xClick();        // "Zeige geheimen Text"
+  void VerEntschluesselnClick(QObject* Sender);  // "Ver/Entschlüsseln": the key dialog
+  void Hintergrundndern1Click();   // "Hintergrundfarbe/Stil ändern"
+  void HautFarben_AdvGlowButtonClick();  // "Spezialfarben": the colour charts
+  void BrushStyleClick();          // "Brush Style": the pen and fill colour picker
+  void buildMarkCommands();
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
   // ---- print commands (MainWindow_print.cpp) ----
   // The print button runs the kind of PrintKind (0 normal, 1 poster, 2

@@ -57,6 +57,8 @@ const std::vector<TCommandRow> kRows = {
      .shortcut = "F12", CALL(Saveas_ButtonClick, sender), .icon = "document-save-as"},
     {.kind = kItem, .name = "verschluesseln1", .parent = "datei2", .caption = "Speichern verschlüsselt",
      .tag = 1547, CALL(verschluesselnClick), .flags = cfUnnumbered | cfDisabled},
+    {.kind = kItem, .name = "VerEntschluesseln", .parent = "datei2", .caption = "Ver/Entschlüsseln", .tag = 5160,
+     CALL(VerEntschluesselnClick, sender), .rules = E | D, .flags = cfUnnumbered | cfDisabled},
     {.kind = kItem, .name = "closeactivpicture1", .parent = "datei2", .caption = "Bild schließen", .tag = 1409,
      CALL(Close_ToolButtonClick), .rules = E | D, .flags = cfUnnumbered | cfDisabled, .icon = "window-close"},
     {.kind = kItem, .name = "closealle1", .parent = "datei2", .caption = "Alle Bilder schließen", .tag = 1410,
@@ -590,6 +592,16 @@ const std::vector<TCommandRow> kRows = {
      CALL(Warp1Click, sender), .rules = E | D, .flags = cfDisabled},
     {.kind = kItem, .name = "EffektPinsel1", .parent = "Werkzeuge1", .caption = "Effekt Pinsel", .tag = 5152,
      CALL(EffektPinsel1Click, sender), .rules = E | D, .flags = cfDisabled},
+    // Marks of a picture: the hidden text of its top rows; the colour charts and the shapes' fill colour.
+    {.kind = kMenu, .name = "geheimerText1", .parent = "Werkzeuge1", .caption = "geheimer Text", .tag = 5162},
+    {.kind = kItem, .name = "SecText_AdvGlowButton", .parent = "geheimerText1", .caption = "secure Text", .tag = 5163,
+     CALL(SecText_ToolButtonClick), .rules = E | D, .flags = cfDisabled},
+    {.kind = kItem, .name = "showSecure2", .parent = "geheimerText1", .caption = "Zeige geheimen Text", .tag = 5164,
+     CALL(showSecure1xClick), .flags = cfDisabled},  // its rule is in the document-control table
+    {.kind = kItem, .name = "HautFarben_AdvGlowButton", .parent = "Werkzeuge1", .caption = "Spezialfarben",
+     .tag = 5165, CALL(HautFarben_AdvGlowButtonClick)},
+    {.kind = kItem, .name = "BrushStyle1", .parent = "Werkzeuge1", .caption = "Brush Style", .tag = 5166,
+     CALL(BrushStyleClick)},
     // The drop-downs of the brush and the sponge buttons.
     {.kind = kMenu, .name = "Brush_AdvPopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::Brush_AdvPopupMenu},
     {.kind = kItem, .name = "PinselD", .parent = "Brush_AdvPopupMenu", .caption = "Pinsel", .tag = 5011,
@@ -626,6 +638,8 @@ const std::vector<TCommandRow> kRows = {
 
     // ---- View menu ----
     {.kind = kMenu, .name = "Ansicht1", .caption = "&Ansicht", .tag = 1429, .slot = &TForm1::Ansicht},
+    {.kind = kItem, .name = "Hintergrundndern1", .parent = "Ansicht1", .caption = "Hintergrundfarbe/Stil ändern",
+     .tag = 5161, CALL(Hintergrundndern1Click), .rules = E | D, .flags = cfDisabled},
     {.kind = kMenu, .name = "Toolbars2", .parent = "Ansicht1", .caption = "Symbolleisten", .tag = 772,
      CALL(Toolbars2Click), .slot = &TForm1::Toolbars2},
     {.kind = kItem, .name = "DateiToolbar", .parent = "Toolbars2", .caption = "DateiToolbar",
