@@ -397,7 +397,7 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
        [this] { CopyFiles(TCopyForm::TOperation::Move, true); }},
       {"Rename_AdvGlowButton", "Umbenennen", "Umbenennen ausgewählte Bilder", 3061, [this] { Rename1Click(); }},
       {"Rotate_AdvGlowButton", "Rotieren", "Drehe alle ausgewählten Bilder,\r\nJPG verlustfrei !", 3062, [this] { Rotate1Click(); }},
-      {"Small_AdvGlowButton", "Verkleinern", "Verkleinerte Kopien der ausgewählten Bilder", 3063, {}},
+      {"Small_AdvGlowButton", "Verkleinern", "Speichern in anderer Grösse", 3063, [this] { Savesmall1Click(); }},
       {"Encrypt_AdvGlowButton", "Verschlüsseln", "Ausgewählte Bilder verschlüsseln", 3064, {}},
       {"Date_AdvGlowButton", "Datum", "Datum der ausgewählten Bilder ändern", 3065, {}},
       {"ExifDate_AdvGlowButton", "Datum +/-", "Exif Datum der ausgewählten Bilder verschieben", 3066, {}},

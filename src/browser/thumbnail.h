@@ -218,6 +218,9 @@ public:
   void CopyFiles(TCopyForm::TOperation operation, bool showWindow);
   // "Rotieren": the direction dialog, then every selected picture turned.
   void Rotate1Click();
+  // "Verkleinern": the resize dialog in its batch use, then a smaller copy
+  // ("_s") of every selected picture in the chosen folder.
+  void Savesmall1Click();
 
   // The view's reports.
   void IEFolderMView1SelectionChanged();

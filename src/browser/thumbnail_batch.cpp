@@ -1,11 +1,15 @@
-// The browser's batch tools over the selection list: rename, copy and move, rotate.
+// The browser's batch tools over the selection list: rename, copy and move, rotate, reduced copies.
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 #include "browser/BrowserBatch.h"
 #include "browser/Copy_Unit.h"
 #include "browser/Rename_Unit.h"
+#include "browser/ReducedCopy.h"
 #include "browser/Rotate_Unit.h"
+#include "imagepack/IEResample.h"
+#include "layers/Size_Unit.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/io/JpegTransform.h"
 #include "browser/thumbnail.h"
@@ -192,5 +196,81 @@ void TThumbnail_form::Rotate1Click() {
   if (!trims.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Verlustfrei gedreht, mit Randverlust:\n") + trims.join(QLatin1Char('\n'));
   if (!text.isEmpty()) vcl::MessageDlg(text, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
   Select_Label->SetCaption(QStringLiteral("Selektiert : 0"));
+  Search(Go_AdvGlowButton);
+}
+
+void TThumbnail_form::Savesmall1Click() {
+  const QStringList files = SelectedFiles(Memo2);
+  if (files.isEmpty()) return;
+  // The main window's resize dialog in its batch use (or one of our own).
+  std::unique_ptr<TResize_Form> own;
+  TResize_Form* dialog = Resize_Form;
+  if (!dialog) {
+    own = std::make_unique<TResize_Form>(this);
+    dialog = own.get();
+  }
+  const TResizeTarget savedTarget = dialog->Target;
+  dialog->Target.FirstSelectedFile = [files] { return files.first(); };
+  dialog->Format->setEnabled(false);
+  resize_batch = true;
+  struct TRestore {
+    TResize_Form* d;
+    TResizeTarget t;
+    ~TRestore() {
+      d->Format->setEnabled(true);
+      d->Target = t;
+      resize_batch = false;
+    }
+  } restore{dialog, savedTarget};
+  if (!Confirmed(*dialog)) return;
+  QString folder = SmallCopyFolder.isEmpty() ? CurrentFolder : SmallCopyFolder;
+  if (!vcl::PromptFolder(QStringLiteral("Zielverzeichnis"), folder) || folder.isEmpty()) return;
+  SmallCopyFolder = folder;
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  if (vcl::MessageDlg(QStringLiteral("Sollen alle %1 selektierten Dateien, jetzt in\r\"").arg(files.size()) + folder +
+                          QStringLiteral("Filename_s.???\" gespeichert werden ?\rAchtung !!! Vorhandene Dateien werden ohne "
+                                         "Rückfrage überschrieben."),
+                      vcl::TMsgDlgType::mtWarning, vcl::mbYesNo) != vcl::mrYes)
+    return;
+  const QSize wanted(dialog->Width_AdvSpinEdit->value(), dialog->Height_AdvSpinEdit->value());
+  const double factor = dialog->Factor();
+  const bool multiply = dialog->Enlarging(), keepRatio = dialog->AspectRatioAdvOfficeCheckBox->Checked();
+  const bool canvas = dialog->Canvas_AdvOfficeCheckBox->Checked();
+  const TResampleFilter filter = dialog->Filter();
+  enum { Unasked, AsJpeg } raw = Unasked;
+  browser::TBrowserBatch batch(ProgressBar1);
+  const browser::TBatchReport report = batch.Run(files, [&](const QString& file, int) -> browser::TBatchStep {
+    TImageEnIO io;
+    if (!io.LoadFromFile(file)) return browser::TBatchStep::Fail(io.LastError());
+    const TIEBitmap& picture = *io.IEBitmap();
+    const QSize size = browser::ReducedSize(QSize(picture.Width(), picture.Height()), wanted, factor, multiply, keepRatio);
+    if (!size.isValid()) return {browser::TBatchStep::Skipped, QString()};
+    QString target = browser::SmallName(folder, file);
+    if (browser::IsRawName(target)) {
+      if (raw == Unasked) {
+        if (vcl::MessageDlg(QStringLiteral("RAW Datei ") + target + QStringLiteral(" kann nicht als RAW gespeichert werden ! \r"
+                                                                                   "Sollen alle RAW Dateien als .JPG gespeichert werden ?"),
+                            vcl::TMsgDlgType::mtWarning, vcl::mbYesNo) != vcl::mrYes)
+          return {browser::TBatchStep::Abort, QString()};
+        raw = AsJpeg;
+      }
+      target = target.left(target.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".jpg");
+    }
+    if (canvas) {
+      TIECanvas c;
+      c.width = size.width();
+      c.height = size.height();
+      c.h = iehCenter;
+      c.v = ievCenter;
+      *io.IEBitmap() = IEResizeCanvas(picture, c);
+    } else {
+      *io.IEBitmap() = IEResample(picture, size.width(), size.height(), filter);
+    }
+    // Written through a temporary file: a failed write keeps an older copy.
+    if (!io.SaveToFile(target)) return browser::TBatchStep::Fail(io.LastError());
+    return {};
+  });
+  const QString failed = browser::TBrowserBatch::FailureText(report, QStringLiteral("Nicht gespeichert:"));
+  if (!failed.isEmpty()) vcl::MessageDlg(failed, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
   Search(Go_AdvGlowButton);
 }
