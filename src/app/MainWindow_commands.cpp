@@ -771,6 +771,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(AVI_ToolButtonClick), .slot = &TForm1::AviVideoDesktop1},
     {.kind = kItem, .name = "Videoerzeugen1", .parent = "Schnappschuss1", .caption = "Video-Datei erzeugen",
      .tag = 1491, CALL(Videoerzeugen_ToolButtonClick, sender), .slot = &TForm1::Videoerzeugen1},
+    {.kind = kItem, .name = "Videosanzeigen1", .parent = "Schnappschuss1", .caption = "Videos anzeigen", .tag = 4478,
+     CALL(Videosanzeigen1Click, sender)},
 
     {.kind = kMenu, .name = "PS_Plugin_Menu", .caption = "PS_Plugins", .tag = -1, .rules = E | D,
      .flags = cfDisabled | cfNoText, .slot = &TForm1::PS_Plugin_Menu},
