@@ -674,6 +674,9 @@ public:
   std::unique_ptr<capture::TGlobalHotKey> HotKey;
   // ---- the slide-show video creator (MainWindow_videocreator.cpp) ----
   void Videoerzeugen_ToolButtonClick(QObject* Sender);
+  // The video player (MainWindow_player.cpp), modal; a file to play at once, or none.
+  void Videosanzeigen1Click(QObject* Sender);
+  void ShowVideoPlayer(QObject* Sender, const QString& file);
   vcl::TMenuItem* Videoerzeugen1 = nullptr;
   // ---- the video converter (MainWindow_videocreator.cpp) ----
   // Shows it modally (over the visible browser it takes the selection) and

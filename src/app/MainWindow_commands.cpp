@@ -845,6 +845,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(AVI_ToolButtonClick), .slot = &TForm1::AviVideoDesktop1},
     {.kind = kItem, .name = "Videoerzeugen1", .parent = "Schnappschuss1", .caption = "Video-Datei erzeugen",
      .tag = 1491, CALL(Videoerzeugen_ToolButtonClick, sender), .slot = &TForm1::Videoerzeugen1},
+    {.kind = kItem, .name = "Videosanzeigen1", .parent = "Schnappschuss1", .caption = "Videos anzeigen", .tag = 4478,
+     CALL(Videosanzeigen1Click, sender)},
     {.kind = kItem, .name = "Videoskonvertieren1", .parent = "Schnappschuss1", .caption = "Videos konvertieren",
      .tag = 1492, CALL(Videoskonvertieren1Click)},
 

@@ -541,11 +541,7 @@ void TForm1::loadfile(bool newWindow) {
     SetDocControlEnabled(QString::fromLatin1(n), false);
 
   if (opening::IsVideoFile(LoadFileName)) {
-    vcl::MessageDlg(german ? QStringLiteral("%1\nVideos spielt der Videoplayer ab; er ist in dieser Version noch nicht enthalten.")
-                                 .arg(LoadFileName)
-                           : QStringLiteral("%1\nVideos are played by the video player, which this version does not have yet.")
-                                 .arg(LoadFileName),
-                    vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    ShowVideoPlayer(this, LoadFileName);
     return;
   }
 
