@@ -1305,6 +1305,8 @@ public:
   void MotionBlur1Click(QObject* Sender);
   void VignetteClick(QObject* Sender);
   void Lens_DistortionClick(QObject* Sender);
+  void FarbkanteZuTransparenz1Click(QObject* Sender);
+  void HandyEffektweicheSeiten1Click(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
@@ -1343,6 +1345,7 @@ public:
 private:
   void buildFilterCommands();
   void buildLensCommands();
+  void buildBorderCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
   // After a filter's OK: the selection goes unless the action kept one, and
