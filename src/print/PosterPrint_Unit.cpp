@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnMView.h"
 #include "imagepack/view/TImageEnView.h"
+#include "print/PrintSetup.h"
 #include "print/PrintUnit.h"
 #include "vcl/Numbers.h"
 
@@ -51,8 +53,7 @@ TPosterPrint_Form::TPosterPrint_Form(QWidget* parent)
   buildControls();
   buildSettings();
   Init();
-  printer_ = printwin::MakePrinter();
-  Printparams();
+  ResetPrinter();
 }
 
 TPosterPrint_Form::~TPosterPrint_Form() {
@@ -60,7 +61,9 @@ TPosterPrint_Form::~TPosterPrint_Form() {
 }
 
 void TPosterPrint_Form::ResetPrinter() {
-  printer_ = printwin::MakePrinter();
+  // A test's printer when it set one, else the printer every print command uses.
+  ownPrinter_ = printwin::HasPrinterFactory() ? printwin::MakePrinter() : nullptr;
+  printer_ = printwin::HasPrinterFactory() ? ownPrinter_.get() : &CurrentPrinter();
   Printparams();
 }
 
@@ -90,6 +93,8 @@ void TPosterPrint_Form::buildControls() {
                                   "rechts zentriert", "unten links", "unten zentriert", "unten rechts"});
   PageWide_AdvSpinEdit = Spin(this, "PageWide_AdvSpinEdit", "Spalten", 1, 1000, 3);
   PageHeight_AdvSpinEdit = Spin(this, "PageHeight_AdvSpinEdit", "Zeilen", 1, 1000, 2);
+  Columns_SpinEdit = PageWide_AdvSpinEdit;
+  Rows_SpinEdit = PageHeight_AdvSpinEdit;
   LeftMargin_AdvSpinEdit = Mm(this, "LeftMargin_AdvSpinEdit", "Links");
   TopMargin_AdvSpinEdit = Mm(this, "TopMargin_AdvSpinEdit", "Oben");
   BottomMargin_AdvSpinEdit = Mm(this, "BottomMargin_AdvSpinEdit", "Unten");
@@ -145,7 +150,7 @@ void TPosterPrint_Form::buildControls() {
   connect(PrintSetup_AdvGlowButton, &QToolButton::clicked, this, [this] {
     if (!printer_) return;
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    QPrintDialog dialog(printer_.get(), this);
+    QPrintDialog dialog(printer_, this);
     vcl::ShowModal(&dialog);
     Printparams();
     LoadParameters();
@@ -476,7 +481,7 @@ void TPosterPrint_Form::PrintClick() {
   auto job = [&](const QString& title, const std::function<bool(QPainter&)>& pages) {
     printer_->setDocName(title);
     QPainter p;
-    if (!p.begin(printer_.get())) return false;
+    if (!p.begin(printer_)) return false;
     const bool ok = pages(p);
     p.end();
     ++JobsPrinted;

@@ -2,8 +2,9 @@
 // "Print": the poster and thumbnail-sheet print dialog. One picture fitted,
 // stretched, filling the page, at a given size or as a poster over several
 // pages, or sheets of thumbnails of several pictures. The numbers are
-// PosterLayout.h; the printer comes from the print window's seam
-// (printwin::MakePrinter). Copies are separate jobs.
+// printlayout::poster (PrintLayout.h); the printer is the program's printer
+// of this run (CurrentPrinter, PrintSetup.h), or a test's printer from the
+// print window's seam (printwin::SetPrinterFactory). Copies are separate jobs.
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "print/PrintLayout.h"
 
 class QPrinter;
+class QSpinBox;
 class QPainter;
 class TImageEnView;
 class TImageEnMView;
@@ -33,6 +35,8 @@ public:
   vcl::TAdvGlowButton *Print_AdvGlowButton, *PrintSetup_AdvGlowButton, *Back_AdvGlowButton, *Next_AdvGlowButton,
       *Up_AdvGlowButton, *Down_AdvGlowButton;
   vcl::TAdvSpinEdit *PrintCount_AdvSpinEdit, *PageWide_AdvSpinEdit, *PageHeight_AdvSpinEdit, *Blatt_AdvSpinEdit;
+  // The poster's columns and rows under the names the print commands use.
+  QSpinBox *Columns_SpinEdit, *Rows_SpinEdit;
   vcl::TComboBox *PrintSize_AdvComboBox, *Position_AdvComboBox, *VorschauStyle_AdvComboBox;
   vcl::TAdvFloatSpinEdit *LeftMargin_AdvSpinEdit, *TopMargin_AdvSpinEdit, *BottomMargin_AdvSpinEdit,
       *RightMargin_AdvSpinEdit, *Gamma_AdvSpinEdit, *Abstand_AdvSpinEdit, *Width_AdvEdit, *Height_AdvEdit;
@@ -55,10 +59,11 @@ public:
   void LoadParameters();
   void PrintPreview();
   void PrintClick();
+  void Print_AdvGlowButtonClick() { PrintClick(); }
   void SizeModeChanged();
   void OrientationChanged();
   void LoadStripPicture(int index);
-  QPrinter* Printer() const { return printer_.get(); }
+  QPrinter* Printer() const { return printer_; }
   void ResetPrinter();
   void FormActivate() override;
 
@@ -74,7 +79,8 @@ private:
   void drawPage(QPainter& p, double pxPerMm, QPointF originMm, int tile, int sheet, bool printing);
   TIEBitmap gammaCopy(const TIEBitmap& b) const;
   void setPicture(const TIEBitmap& b);
-  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPrinter> ownPrinter_;  // a test's printer
+  QPrinter* printer_ = nullptr;
   bool settingBar_ = false;
 };
 
