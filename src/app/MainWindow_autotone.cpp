@@ -97,6 +97,8 @@ void TForm1::heller1Click(QObject* Sender) {
 
 void TForm1::Schwarzwert1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("Blackform"), true); }
 
+void TForm1::Tiefen_LichterClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("TL_Form"), true); }
+
 void TForm1::Blende_AdvGlowButtonClick(QObject* Sender) {
   if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;
   Show_Form(Sender, QStringLiteral("Blende_form"), true);

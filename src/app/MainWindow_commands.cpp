@@ -459,6 +459,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(heller1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Schwarzwert1", .parent = "Farbe_Menu", .caption = "Schwarz && Weisswert", .tag = 6059,
      CALL(Schwarzwert1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "Tiefen_Lichter", .parent = "Farbe_Menu", .caption = "Tiefen && Lichter (T/L)", .tag = 6350,
+     CALL(Tiefen_LichterClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Blendenkorrektur", .parent = "Farbe_Menu", .caption = "Blendenkorrektur", .tag = 6057,
      CALL(Blende_AdvGlowButtonClick, sender), .rules = E | D},
     // Levels, contrast, midtones, histogram.
