@@ -1262,8 +1262,14 @@ public:
   // Commit the action layer, record the named step, make a new action layer, map it.
   void actionLayerCorrection(QObject* Sender, const QString& undoName,
                              const std::function<TIEChannelTables()>& tables);
+  // The same frame for an operation that is no table: it runs on the action
+  // layer's bitmap (24-bit), inside the selection.
+  void actionLayerOperation(QObject* Sender, const QString& undoName, const std::function<void(TIEBitmap&)>& op);
+  void GainOffset1Click(QObject* Sender);
+  void Wallis1Click(QObject* Sender);
 private:
   void buildToneCommands();
+  void actionLayerStep(QObject* Sender, const QString& undoName, const std::function<void()>& change);
 public:
   // ==== end of contrast, midtone and histogram commands ====
 

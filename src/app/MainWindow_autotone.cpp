@@ -1,5 +1,6 @@
 // The main window's one-click tone and colour corrections: automatic levels,
-// negative, grey world, automatic white, the gamma button with its menu
+// negative, grey world, automatic white, gain and offset, the Wallis
+// filter, the gamma button with its menu
 // twins "heller" and "dunkler", and the opener of the exposure dialog. Each
 // maps the current layer (inside the selection) through one table set, as
 // one named undo step.
@@ -12,6 +13,8 @@
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "imagepack/IEToneTables.h"
+#include "imagepack/IEWallis.h"
+#include "imagepack/TIEMask.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "vcl/Dialogs.h"
@@ -32,11 +35,32 @@ bool TForm1::mapCurrentLayer(const TIEChannelTables& tables) {
 
 void TForm1::actionLayerCorrection(QObject* Sender, const QString& undoName,
                                    const std::function<TIEChannelTables()>& tables) {
+  actionLayerStep(Sender, undoName, [this, &tables] { mapCurrentLayer(tables()); });
+}
+
+void TForm1::actionLayerOperation(QObject* Sender, const QString& undoName,
+                                  const std::function<void(TIEBitmap&)>& op) {
+  actionLayerStep(Sender, undoName, [this, &op] {
+    TIEBitmap& bmp = ActiveChild->Layers().CurrentLayer().Bitmap();
+    if (bmp.IsEmpty()) return;
+    if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+    TImageEnVect* v = ActiveChild->ImageEnVect;
+    const TIEMask* sel = v && v->Selected() ? &v->SelectionPlane() : nullptr;
+    if (sel && (sel->Width() != bmp.Width() || sel->Height() != bmp.Height())) sel = nullptr;
+    IEProcessSelection(bmp, sel, [&op](TIEBitmap& work, const QRect&) { op(work); });
+    ActiveChild->PictureChanged();
+  });
+}
+
+void TForm1::actionLayerStep(QObject* Sender, const QString& undoName, const std::function<void()>& change) {
   MergeTemplayer(Sender, true);
   // The named step holds the layer as it was; the action layer takes the change.
   if (Active_Child(true) && RunPixelOperation(undoName, false, true)) {
     SetTemplayer(Sender, true, false);
-    if (ActiveChild) mapCurrentLayer(tables());
+    if (ActiveChild) {
+      mytools::TBusyCursor busy;
+      change();
+    }
     Set_Progressbar1(0);
   }
   Active_Child(false);
@@ -71,6 +95,18 @@ void TForm1::GrayWorld1Click(QObject* Sender) {
 void TForm1::AutoWhite1Click(QObject* Sender) {
   actionLayerCorrection(Sender, QStringLiteral("WhiteBalance"),
                         [this] { return IEAutoWhiteTables(ActiveChild->Proc().GetHistogram()); });
+}
+
+void TForm1::GainOffset1Click(QObject* Sender) {
+  actionLayerCorrection(Sender, QStringLiteral("AdjustGainOffset"),
+                        [this] { return IEGainOffsetTables(ActiveChild->Proc().GetHistogram()); });
+}
+
+void TForm1::Wallis1Click(QObject* Sender) {
+  actionLayerOperation(Sender, QStringLiteral("Wallis"), [](TIEBitmap& b) {
+    IEWallisFilter(b, {.WinWidth = 2, .WinHeight = 2, .Mean = 50, .StDev = 50, .InGain = 50, .Edge = 10, .Limit = 50,
+                       .Thresholding = false});
+  });
 }
 
 void TForm1::Gamma_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button) {

@@ -435,6 +435,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Vintage1Click, sender)},
     {.kind = kItem, .name = "BleachBypass1", .parent = "Malen_Menu", .caption = "Bleach Bypass", .tag = 4066,
      CALL(BleachBypass1Click, sender)},
+    {.kind = kItem, .name = "Wallis2", .parent = "Filter_Menu", .caption = "Wallis", .tag = 6351,
+     CALL(Wallis1Click, sender), .rules = E | D},
     // Gradients and patterns.
     {.kind = kItem, .name = "Verlauf1", .parent = "Farbe_Menu", .caption = "Verlauf", .tag = 1700,
      CALL(Verlauf1Click, sender), .rules = E | D},
@@ -453,6 +455,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(GrayWorld1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "AutoWhite2", .parent = "Farbe_Menu", .caption = "Auto White", .tag = 321,
      CALL(AutoWhite1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "GainOffset2", .parent = "Farbe_Menu", .caption = "Gain Offset", .tag = 322,
+     CALL(GainOffset1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "heller1", .parent = "Farbe_Menu", .caption = "heller", .tag = 578,
      CALL(heller1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "dunkler1", .parent = "Farbe_Menu", .caption = "dunkler", .tag = 579,

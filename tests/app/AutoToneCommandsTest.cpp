@@ -47,6 +47,33 @@ TEST_F(AutoTone, EachCorrectionIsOneStepThatUndoGivesBack) {
   }
 }
 
+TEST_F(AutoTone, GainOffsetAndWallisAreOneStepEachAndKeepOutsideTheSelection) {
+  for (auto [item, step] : {std::pair{"GainOffset2", "AdjustGainOffset"}, std::pair{"Wallis2", "Wallis"}}) {
+    // Low contrast: both rows the grey ramp squeezed to 100..163.
+    TMDIChild* c = Ramp();
+    for (int y : {0, 1})
+      for (int x = 0; x < 256; ++x) c->Layers()[0].Bitmap().SetPixel(x, y, CreateRGB(100 + x / 4, 100 + x / 4, 100 + x / 4));
+    c->ImageEnVect->Select(0, 0, 200, 2);
+    const int before = c->Proc().UndoCount();
+    auto* a = form->findChild<QAction*>(item);
+    ASSERT_NE(a, nullptr) << item;
+    a->trigger();
+    EXPECT_EQ(c->Proc().UndoCount(), before + 1) << item;
+    EXPECT_EQ(c->Proc().UndoCaptions(0), step);
+    EXPECT_NE(Shown(c, 10, 0), CreateRGB(102, 102, 102)) << item;
+    EXPECT_EQ(Shown(c, 250, 0), CreateRGB(162, 162, 162)) << item;  // outside the selection
+    form->UndoClick(form->Undo_AdvGlowButton);
+    EXPECT_EQ(Shown(c, 10, 0), CreateRGB(102, 102, 102)) << item;
+  }
+  // Gain and offset stretch the spread (mean about 131, sigma about 18).
+  TMDIChild* c = Ramp();
+  for (int y : {0, 1})
+    for (int x = 0; x < 256; ++x) c->Layers()[0].Bitmap().SetPixel(x, y, CreateRGB(100 + x / 4, 100 + x / 4, 100 + x / 4));
+  form->GainOffset1Click(form.get());
+  EXPECT_LT(Shown(c, 10, 0).r, 40);
+  EXPECT_GT(Shown(c, 240, 0).r, 215);
+}
+
 TEST_F(AutoTone, NegativeIsCtrlIAndKeepsOutsideTheSelection) {
   TMDIChild* c = Ramp();
   auto* item = form->findChild<QAction*>("Negativ2");
