@@ -1257,6 +1257,7 @@ public:
   void Blende_AdvGlowButtonClick(QObject* Sender);
   void Schwarzwert1Click(QObject* Sender);  // the black and white point window (modeless)
   void Tiefen_LichterClick(QObject* Sender);  // the shadows/highlights dialog
+  void SchwarzundWeisswertkorrigieren1Click(QObject* Sender);  // the modal black and white point dialog
   // The current layer through the tables, inside the selection.
   bool mapCurrentLayer(const TIEChannelTables& tables);
   // Commit the action layer, record the named step, make a new action layer, map it.

@@ -4,6 +4,7 @@
 // twins "heller" and "dunkler", and the opener of the exposure dialog. Each
 // maps the current layer (inside the selection) through one table set, as
 // one named undo step.
+#include "adjust/BlackAndWhite.h"
 #include "adjust/Blende_Unit.h"
 #include "adjust/tw_new.h"
 #include "app/Childwin.h"
@@ -11,6 +12,7 @@
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/OwnedDialog.h"
 #include "app/StringTable.h"
 #include "imagepack/IEToneTables.h"
 #include "imagepack/IEWallis.h"
@@ -134,6 +136,17 @@ void TForm1::heller1Click(QObject* Sender) {
 void TForm1::Schwarzwert1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("Blackform"), true); }
 
 void TForm1::Tiefen_LichterClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("TL_Form"), true); }
+
+void TForm1::SchwarzundWeisswertkorrigieren1Click(QObject* Sender) {
+  Q_UNUSED(Sender);
+  if (!Active_Child(true)) return;
+  // No action layer and no step of the opener: the dialog's own snapshot is
+  // the step after OK, and the dialog gives the layer back otherwise.
+  TOwnedDialog<TBlackAndWhite_Form> dlg(this);
+  akt_sprache();
+  dlg.Ok();
+  Active_Child(false);
+}
 
 void TForm1::Blende_AdvGlowButtonClick(QObject* Sender) {
   if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;

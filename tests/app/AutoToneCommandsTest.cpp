@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ActionLayerWindowTest.h"
+#include "adjust/BlackAndWhite.h"
 #include "adjust/Blende_Unit.h"
 #include "adjust/Schwarzwert_Unit.h"
 #include "imagepack/view/TImageEnVect.h"
@@ -201,6 +202,44 @@ TEST_F(AutoTone, BlackAndWhitePointWindowStretchesAndTakesPicks) {
     EXPECT_FALSE(form->BlackFormPickActive);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form->Black_Form.isNull());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoTone, ModalBlackAndWhitePointKeepsItsSnapshotAsTheStepOrGivesTheLayerBack) {
+  auto* item = form->findChild<QAction*>("SchwarzundWeisswertkorrigieren1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->isVisible());
+  for (bool ok : {true, false}) {
+    TMDIChild* c = Ramp();
+    const int before = c->Proc().UndoCount();
+    Dialogs().Handle([ok](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<TBlackAndWhite_Form*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      d->BlackAndWhite_AdvRangeSlider->SetPositions(50, 200);
+      d->PreviewNow();
+      if (ok) QTest::mouseClick(d->BlendeOK_AdvGlowButton, Qt::LeftButton);
+      else QTest::keyClick(d, Qt::Key_Escape);
+      return vcl::TDialogAnswer{ok ? vcl::mrOk : vcl::mrCancel};
+    });
+    form->SchwarzundWeisswertkorrigieren1Click(item);
+    EXPECT_EQ(c->LayerCount(), 1);  // no action layer
+    if (ok) {
+      EXPECT_EQ(c->Proc().UndoCount(), before + 1);
+      EXPECT_EQ(c->Proc().UndoCaptions(0), "B&W Korrektur");
+      EXPECT_EQ(Shown(c, 125, 0), CreateRGB(128, 128, 128));
+      EXPECT_EQ(Shown(c, 10, 1), CreateRGB(0, 255, 0));
+      form->UndoClick(form->Undo_AdvGlowButton);
+    } else {
+      EXPECT_EQ(c->Proc().UndoCount(), before);
+    }
+    EXPECT_EQ(Shown(c, 125, 0), CreateRGB(125, 125, 125)) << ok;
+    EXPECT_EQ(Shown(c, 10, 1), CreateRGB(10, 245, 5)) << ok;
   }
 }
 
