@@ -1268,6 +1268,14 @@ public:
   void actionLayerOperation(QObject* Sender, const QString& undoName, const std::function<void(TIEBitmap&)>& op);
   void GainOffset1Click(QObject* Sender);
   void Wallis1Click(QObject* Sender);
+  // The colour-depth entries, told apart by their image index; the custom
+  // colour count opens its own dialog.
+  void Schwarzwei1Click(QObject* Sender);
+  void SpecialClick(QObject* Sender);
+  // The current layer's bitmap (24-bit) through convert, inside the selection.
+  void convertCurrentLayer(const std::function<void(TIEBitmap&)>& convert);
+  vcl::TAdvGlowButton* AdvColorMenu_Button = nullptr;  // its caption shows the chosen depth
+  QMenu* AdvColor_PopupMenu = nullptr;
 private:
   void buildToneCommands();
   void actionLayerStep(QObject* Sender, const QString& undoName, const std::function<void()>& change);

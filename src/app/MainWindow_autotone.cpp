@@ -16,7 +16,6 @@
 #include "app/StringTable.h"
 #include "imagepack/IEToneTables.h"
 #include "imagepack/IEWallis.h"
-#include "imagepack/TIEMask.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "vcl/Dialogs.h"
@@ -42,16 +41,7 @@ void TForm1::actionLayerCorrection(QObject* Sender, const QString& undoName,
 
 void TForm1::actionLayerOperation(QObject* Sender, const QString& undoName,
                                   const std::function<void(TIEBitmap&)>& op) {
-  actionLayerStep(Sender, undoName, [this, &op] {
-    TIEBitmap& bmp = ActiveChild->Layers().CurrentLayer().Bitmap();
-    if (bmp.IsEmpty()) return;
-    if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
-    TImageEnVect* v = ActiveChild->ImageEnVect;
-    const TIEMask* sel = v && v->Selected() ? &v->SelectionPlane() : nullptr;
-    if (sel && (sel->Width() != bmp.Width() || sel->Height() != bmp.Height())) sel = nullptr;
-    IEProcessSelection(bmp, sel, [&op](TIEBitmap& work, const QRect&) { op(work); });
-    ActiveChild->PictureChanged();
-  });
+  actionLayerStep(Sender, undoName, [this, &op] { convertCurrentLayer(op); });
 }
 
 void TForm1::actionLayerStep(QObject* Sender, const QString& undoName, const std::function<void()>& change) {

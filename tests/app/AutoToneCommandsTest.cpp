@@ -3,9 +3,12 @@
 
 #include <QTest>
 #include <cmath>
+#include <set>
 
 #include "ActionLayerWindowTest.h"
 #include "adjust/BlackAndWhite.h"
+#include "adjust/ConvBW.h"
+#include "app/OpenDocument.h"
 #include "adjust/Blende_Unit.h"
 #include "adjust/Schwarzwert_Unit.h"
 #include "imagepack/view/TImageEnVect.h"
@@ -241,6 +244,89 @@ TEST_F(AutoTone, ModalBlackAndWhitePointKeepsItsSnapshotAsTheStepOrGivesTheLayer
     EXPECT_EQ(Shown(c, 125, 0), CreateRGB(125, 125, 125)) << ok;
     EXPECT_EQ(Shown(c, 10, 1), CreateRGB(10, 245, 5)) << ok;
   }
+}
+
+}  // namespace
+
+namespace {
+
+size_t ColoursShown(TMDIChild* c) {
+  TIEBitmap b;
+  c->Layers().Render(b);
+  std::set<uint32_t> seen;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const TRGB p = b.Pixel(x, y);
+      seen.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+    }
+  return seen.size();
+}
+
+TEST_F(AutoTone, ColourDepthAsksThenConvertsAsOneStep) {
+  // "16 Farben" answered No: the picture keeps its colours.
+  TMDIChild* c = Ramp(4);
+  const size_t rich = ColoursShown(c);
+  const int before = c->Proc().UndoCount();
+  auto* n16 = form->findChild<QAction*>("N16Colors1");
+  ASSERT_NE(n16, nullptr);
+  Dialogs().Answer(vcl::mrNo);
+  n16->trigger();
+  EXPECT_EQ(ColoursShown(c), rich);
+  EXPECT_EQ(c->Proc().UndoCount(), before);
+  EXPECT_EQ(c->LayerCount(), 1);
+  EXPECT_TRUE(Dialogs().Texts().contains(app::LoadResText(178)));
+  // Yes: at most 16 colours, one step, Undo gives the picture back.
+  Dialogs().Answer(vcl::mrYes);
+  n16->trigger();
+  EXPECT_LE(ColoursShown(c), 16u);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "16 Farben");
+  form->UndoClick(form->Undo_AdvGlowButton);
+  EXPECT_EQ(ColoursShown(c), rich);
+  // 256 colours from the tool bar's drop-down: the next save writes a palette.
+  auto* n256 = form->findChild<QAction*>("N256Farben1");
+  ASSERT_NE(n256, nullptr);
+  Dialogs().Answer(vcl::mrYes);
+  n256->trigger();
+  EXPECT_LE(ColoursShown(c), 256u);
+  EXPECT_EQ(DocumentIOParams(c).BitsPerSample, 8);
+  EXPECT_EQ(DocumentIOParams(c).SamplesPerPixel, 1);
+  EXPECT_EQ(form->AdvColorMenu_Button->Caption(), n256->text());
+  // The custom colour count's dialog is not built: its entries are disabled.
+  for (const char* name : {"Special1", "N2256Farbenvariabel1"}) {
+    auto* a = form->findChild<QAction*>(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_FALSE(a->isEnabled()) << name;
+  }
+}
+
+TEST_F(AutoTone, BlackAndWhiteTakesTheDialogsMethodOrLeavesThePicture) {
+  auto* bw = form->findChild<QAction*>("BlackWhite1");
+  ASSERT_NE(bw, nullptr);
+  for (int method : {-1, 0, 100, 1000}) {  // automatic, ordered, fixed; 1000: cancelled
+    TMDIChild* c = Ramp(8);
+    Dialogs().Handle([method](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<TfConvBW*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d || method == 1000) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->RadioGroup1->SetItemIndex(method == 0 ? 1 : 0);
+      d->Auto_AdvOfficeCheckBox->SetChecked(method < 0);
+      if (method > 0) d->Value_Edit->SetValue(method);
+      EXPECT_EQ(d->Value_Edit->isEnabled(), method > 0);
+      return vcl::TDialogAnswer{vcl::mrOk};
+    });
+    bw->trigger();
+    if (method == 1000) {
+      EXPECT_EQ(ColoursShown(c), ColoursShown(Ramp(8))) << "cancelled";
+      EXPECT_EQ(c->LayerCount(), 1);
+      continue;
+    }
+    EXPECT_EQ(ColoursShown(c), 2u) << method;
+    EXPECT_EQ(c->Proc().UndoCaptions(0), "Black & White");
+    // The grey ramp's pixel 100 (grey level 100) is white at threshold 100.
+    if (method == 100) EXPECT_EQ(Shown(c, 100, 0), CreateRGB(255, 255, 255));
+    if (method == 100) EXPECT_EQ(Shown(c, 99, 0), CreateRGB(0, 0, 0));
+  }
+  EXPECT_EQ(form->AdvColorMenu_Button->Caption(), bw->text());
 }
 
 }  // namespace
