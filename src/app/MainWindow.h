@@ -1258,6 +1258,7 @@ public:
   void Schwarzwert1Click(QObject* Sender);  // the black and white point window (modeless)
   void Tiefen_LichterClick(QObject* Sender);  // the shadows/highlights dialog
   void SchwarzundWeisswertkorrigieren1Click(QObject* Sender);  // the modal black and white point dialog
+  void BelichtungskorrClick(QObject* Sender);  // the exposure correction by blending copies
   // The current layer through the tables, inside the selection.
   bool mapCurrentLayer(const TIEChannelTables& tables);
   // Commit the action layer, record the named step, make a new action layer, map it.
@@ -1279,6 +1280,7 @@ public:
 private:
   void buildToneCommands();
   void actionLayerStep(QObject* Sender, const QString& undoName, const std::function<void()>& change);
+  void buildExposureDialog();
 public:
   // ==== end of contrast, midtone and histogram commands ====
 

@@ -5,6 +5,7 @@
 // maps the current layer (inside the selection) through one table set, as
 // one named undo step.
 #include "adjust/BlackAndWhite.h"
+#include "adjust/Belichtunskorr.h"
 #include "adjust/Blende_Unit.h"
 #include "adjust/tw_new.h"
 #include "app/Childwin.h"
@@ -14,6 +15,7 @@
 #include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "app/StringTable.h"
+#include "app/ToneSelection.h"
 #include "imagepack/IEToneTables.h"
 #include "imagepack/IEWallis.h"
 #include "imagepack/TImageEnProc.h"
@@ -141,4 +143,42 @@ void TForm1::SchwarzundWeisswertkorrigieren1Click(QObject* Sender) {
 void TForm1::Blende_AdvGlowButtonClick(QObject* Sender) {
   if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;
   Show_Form(Sender, QStringLiteral("Blende_form"), true);
+}
+
+void TForm1::BelichtungskorrClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("Belichtungskorrektur"), true); }
+
+void TForm1::buildExposureDialog() {
+  dispatch::Register(QStringLiteral("Belichtungskorrektur"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TBelichtKorr_Form(owner);
+    // While it is shown the range selections take its tolerance and its add button.
+    const QPointer<TBelichtKorr_Form> dlg(d);
+    tonesel::TExposureLink& link = tonesel::ExposureLink();
+    link.Visible = [dlg] { return dlg && dlg->isVisible(); };
+    link.AddDown = [dlg] { return dlg && dlg->AddSel_AdvGlowButton->isChecked(); };
+    link.Tolerance = [dlg] { return dlg ? dlg->Korr_AdvSpinEdit->Value() : 10; };
+    // Closing it chooses the neutral tool.
+    connect(d, &QObject::destroyed, this, [this] { Move_AdvGlowButtonClick(nullptr); });
+    return d;
+  });
+  // A range mask: the main window's range selection on the document, taken
+  // as the mask, the selection removed again.
+  TBelichtKorr_Form::RangeMask() = [this](int item, std::vector<uint8_t>& mask) {
+    static const char* const kItems[] = {nullptr,     "Sel_lichter", "Sel_mitten", "Sel_tiefen",  "Rot_toene",
+                                         "Gelb_toene", "Gruen_toene", "Cyan_toene", "Blau_toene", "Magenta_toene"};
+    if (item < 1 || item > 9 || !Active_Child(true)) return false;
+    auto* action = findChild<QAction*>(QString::fromLatin1(kItems[item]));
+    if (!action) return false;
+    TImageEnVect* v = ActiveChild->ImageEnVect;
+    v->HideSelection();
+    if (item <= 3) Sel_tiefenClick(action);
+    else Rot_toeneClick(action);
+    if (!ActiveChild) return false;
+    const TIELayerList& layers = ActiveChild->Layers();
+    const tonesel::TPlane plane = tonesel::FromMask(v->SelectionPlane(), layers.Width(), layers.Height());
+    mask.assign(plane.begin(), plane.end());
+    v->Deselect();
+    copy_ok(false);
+    ActiveChild->ImageEnVect->Update();
+    return true;
+  };
 }

@@ -49,6 +49,7 @@ void TForm1::buildToneCommands() {
              return r;
            },
        .AfterOk = [](dispatch::TBranchContext&) { RunnerViews().ShadowsHighlights = nullptr; }});
+  buildExposureDialog();
   dispatch::Register(QStringLiteral("Blackform"), [](QWidget* owner) { return new TBlack_Form(owner); });
   dispatch::Register(QStringLiteral("Kontrast"), [](QWidget* owner) { return new TKontrast_Form(owner); });
   dispatch::Register(QStringLiteral("Mitten"), [](QWidget* owner) { return new TMitten_Form(owner); });

@@ -7,6 +7,7 @@
 
 #include "ActionLayerWindowTest.h"
 #include "adjust/BlackAndWhite.h"
+#include "adjust/Belichtunskorr.h"
 #include "adjust/ConvBW.h"
 #include "app/OpenDocument.h"
 #include "adjust/Blende_Unit.h"
@@ -327,6 +328,54 @@ TEST_F(AutoTone, BlackAndWhiteTakesTheDialogsMethodOrLeavesThePicture) {
     if (method == 100) EXPECT_EQ(Shown(c, 99, 0), CreateRGB(0, 0, 0));
   }
   EXPECT_EQ(form->AdvColorMenu_Button->Caption(), bw->text());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoTone, ExposureByBlendingCopiesBackOnOkAndTakesRangeMasksWithItsTolerance) {
+  auto* item = form->findChild<QAction*>("Belichtungskorr");
+  ASSERT_NE(item, nullptr);
+  for (int run = 0; run < 3; ++run) {  // 0: OK, 1: Cancel, 2: OK through a shadows mask
+    TMDIChild* c = Ramp();
+    const int before = c->Proc().UndoCount();
+    Dialogs().Handle([this, run](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<TBelichtKorr_Form*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      EXPECT_FALSE(d->HasMask());
+      // "Show Maske" without a mask says so.
+      Dialogs().Answer(vcl::mrOk);
+      QTest::mousePress(d->Luminanz_AdvGlowButton, Qt::LeftButton);
+      QTest::mouseRelease(d->Luminanz_AdvGlowButton, Qt::LeftButton);
+      EXPECT_TRUE(Dialogs().Texts().contains("Keine Luminanzmaske aktiviert !"));
+      if (run == 2) {
+        // "Tiefen" with the dialog's tolerance 0: no question, only L <= 64.
+        d->Korr_AdvSpinEdit->SetValue(0);
+        d->SelArea_ComboBox->SetItemIndex(3);
+        d->Mask_AdvOfficeCheckBox->SetChecked(true);
+        EXPECT_TRUE(d->HasMask());
+        EXPECT_EQ(d->Mask()[30], 255);
+        EXPECT_EQ(d->Mask()[200], 0);
+        EXPECT_FALSE(ActiveChild->ImageEnVect->Selected());  // the selection went again
+      }
+      return vcl::TDialogAnswer{run == 1 ? vcl::mrCancel : vcl::mrOk};
+    });
+    item->trigger();
+    const int screened = int(std::lround(255 - (255 - 128) * (255 - 128) / 255.0));
+    if (run == 1) {
+      EXPECT_EQ(Shown(c, 128, 0), CreateRGB(128, 128, 128));
+      EXPECT_EQ(c->Proc().UndoCount(), before);
+      continue;
+    }
+    EXPECT_EQ(c->Proc().UndoCaptions(0), "Belichtungskorrektur");
+    EXPECT_NEAR(Shown(c, 128, 0).r, run == 2 ? 128 : screened, 1) << run;  // outside the shadows with the mask
+    EXPECT_GT(Shown(c, 30, 0).r, 30);
+    form->UndoClick(form->Undo_AdvGlowButton);
+    EXPECT_EQ(Shown(c, 128, 0), CreateRGB(128, 128, 128));
+  }
 }
 
 }  // namespace
