@@ -6,6 +6,7 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
+#include "vcl/HSVBox.h"
 #include "app/MainWindow_start.h"
 #include "app/MyTools.h"
 #include "imagepack/TIEEditScope.h"
@@ -105,15 +106,16 @@ void InstallLayerPalette() {
   };
   h.Preferences = [] {
     layerpalette::TNewLayerPreferences p;
-    if (!Properties_Form) return p;
-    p.Locked = Properties_Form->LayerLocked_CheckBox->isChecked();
-    p.AspectRatio = Properties_Form->AspectRatio_CheckBox->isChecked();
-    p.NotVisible = Properties_Form->LayerNotVisible_CheckBox->isChecked();
-    p.DrawOuter = Properties_Form->DrawOuter_CheckBox->isChecked();
-    p.Frame = Properties_Form->Frame_CheckBox->isChecked();
-    p.Cropped = Properties_Form->CroppedLayer_AdvOfficeCheckBox->isChecked();
-    p.Rotate = Properties_Form->RotateLayer_AdvOfficeCheckBox->isChecked();
-    p.VisibleAll = Properties_Form->VisibleAll_CheckBox->isChecked();
+    if (!Form1) return p;
+    const TPreferences& live = Form1->Prefs;
+    p.Locked = live.LayerLocked;
+    p.AspectRatio = live.AspectRatio;
+    p.NotVisible = live.LayerNotVisible;
+    p.DrawOuter = live.DrawOuter;
+    p.Frame = live.Frame;
+    p.Cropped = live.Cropped;
+    p.Rotate = live.RotateLayer;
+    p.VisibleAll = live.VisibleAll;
     return p;
   };
   h.LayerInteractionSet = [](int interaction) {

@@ -27,14 +27,14 @@ void TForm1::Ueberg() {
 }
 
 void TForm1::Durchmesser_Array() {
-  if (CursorStyle != 0) tools::BuildSquareFootprint(tools::Brushes());
+  if (Prefs.CursorStyle != 0) tools::BuildSquareFootprint(tools::Brushes());
   else
     tools::BuildEllipseBrushTable(tools::Brushes(), EllipseBrush_AdvOfficeCheckBox && EllipseBrush_AdvOfficeCheckBox->Checked(),
                                   Rundheit, WinkelEllipse);
 }
 
 void TForm1::EllipseBrush_AdvOfficeCheckBoxClick() {
-  CursorStyle = 0;
+  Prefs.CursorStyle = 0;
   if (EllipseBrush_AdvOfficeCheckBox->Checked()) {
     if (Rundheit == 100) Rundheit = 75;
     const QSignalBlocker quiet(Quadratbrush_AdvOfficeCheckBox);
@@ -47,18 +47,18 @@ void TForm1::EllipseBrush_AdvOfficeCheckBoxClick() {
 
 void TForm1::QuadratBrush_AdvOfficeCheckBoxClick() {
   if (Quadratbrush_AdvOfficeCheckBox->Checked()) {
-    CursorStyle = 1;
+    Prefs.CursorStyle = 1;
     const QSignalBlocker quiet(EllipseBrush_AdvOfficeCheckBox);
     EllipseBrush_AdvOfficeCheckBox->SetChecked(false);
   } else {
-    CursorStyle = 0;
+    Prefs.CursorStyle = 0;
   }
   brushShapeChanged();
 }
 
 void TForm1::brushShapeChanged() {
   if (Ra_AdvGlowButton)
-    Ra_AdvGlowButton->SetHint(CursorStyle != 0 ? QStringLiteral("Radius für Pinsel")
+    Ra_AdvGlowButton->SetHint(Prefs.CursorStyle != 0 ? QStringLiteral("Radius für Pinsel")
                                                : QStringLiteral("Radius für Pinsel\rRundheit=%1%, Winkel=%2°")
                                                      .arg(Rundheit)
                                                      .arg(WinkelEllipse));

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <optional>
 
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
@@ -47,6 +48,22 @@ TIEBitmap selectedPart(const TIELayerList& layers, const TIEMask& selection) {
   TIELayerList work = layers;
   const int i = work.LayersCreateFromSelection(selection);
   return i < 0 ? TIEBitmap() : work[i].Bitmap();
+}
+
+// The clipboard's picture in 24 bits; without one the user is told so.
+std::optional<TIEBitmap> clipboardPicture(int langOffset) {
+  const QImage clip = platform::GetClipboardPicture();
+  if (clip.isNull()) {
+    vcl::MessageDlg(app::LoadResText(179 + langOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    return std::nullopt;
+  }
+  TIEBitmap pic = TIEBitmap::FromQImage(clip);
+  if (pic.PixelFormat() != ie24RGB) pic.ConvertTo(ie24RGB);
+  return pic;
+}
+
+bool isPastedLayer(const TIELayer& l) {
+  return l.Name == QLatin1String("LayerFromSel") || l.Name == QLatin1String("SelLayer");
 }
 
 }  // namespace
@@ -187,20 +204,12 @@ void TForm1::Paste_AdvGlowMenuButtonClick(QObject* Sender) {
     return;
   }
   // 6. The picture first: without one nothing changes.
-  const QImage clip = platform::GetClipboardPicture();
-  if (clip.isNull()) {
-    vcl::MessageDlg(app::LoadResText(179 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
-    return;
-  }
-  TIEBitmap pic = TIEBitmap::FromQImage(clip);
-  if (pic.PixelFormat() != ie24RGB) pic.ConvertTo(ie24RGB);
+  std::optional<TIEBitmap> clip = clipboardPicture(LangOffset);
+  if (!clip) return;
+  TIEBitmap pic = std::move(*clip);
   // 5.
   mytools::SetNumLock(true);
   layers[0].Locked = true;
-  doc->SelPaste = true;
-  enableNamed(this, {"Copy_AdvGlowButton", "CutSel_AdvGlowButton", "kopieren1", "ausschneiden1"}, false);
-  copyreg = false;
-  hhTopic = QStringLiteral("selektioneinfugen.htm");
   // 7. The soft variant feathers the rim by weicheKante.
   const QString from = Sender ? Sender->objectName() : QString();
   if (from == QLatin1String("mitweicherKanteeinfuegen1") || from == QLatin1String("mitweicherKanteeinf1")) {
@@ -222,12 +231,6 @@ void TForm1::Paste_AdvGlowMenuButtonClick(QObject* Sender) {
   const int i = layers.LayersAdd(pic, at.x(), at.y());
   // 11.
   if (auto* a = qobject_cast<QAction*>(DocControl(QStringLiteral("variablenderung1")))) a->setVisible(true);
-  TIELayer& pasted = layers[i];
-  pasted.Name = QStringLiteral("LayerFromSel");
-  pasted.VisibleBox = true;
-  pasted.Locked = false;
-  pasted.Selected = true;
-  v->SetLayersCurrent(i);
   TIEMouseInteractLayers m = mlMoveLayers | mlResizeLayers;
   if (auto* turn = qobject_cast<QAction*>(DocControl(QStringLiteral("Auswahldrehbar1"))); turn && turn->isChecked())
     m |= mlRotateLayers;
@@ -237,14 +240,11 @@ void TForm1::Paste_AdvGlowMenuButtonClick(QObject* Sender) {
   grips.Size = 5;
   grips.PenColor = 0x000000;
   grips.BrushColor = 0x00FFFF;
-  if (LyrsMove_AdvGlowButton) LyrsMove_AdvGlowButton->SetDown(true);
-  if (Objekteselektierbar1) Objekteselektierbar1->setChecked(false);
-  if (dispatch::DispatcherHooks().LyrsMoveMouseUp) dispatch::DispatcherHooks().LyrsMoveMouseUp(this);
+  takePastedLayer(doc, i, QStringLiteral("LayerFromSel"), true);
   // 12.
   v->SetSelectionOptions(SelectionDialog && SelectionDialog->SelAnimated_AdvOfficeCheckBox->Checked() ? iesoAnimated
                                                                                                       : 0);
   v->SetViewCursor(app::cursorFor(-21));
-  v->SetMouseInteractGeneral(0);
   v->SetMouseInteractLayers(m);
   doc->PictureChanged();
   // 13.
@@ -287,39 +287,61 @@ void TForm1::alsEbeneeinfuegenClick() {
   Move_AdvGlowButtonClick(Move_AdvGlowButton);
   if (!Active_Child(true)) return;
   TMDIChild* doc = ActiveChild;
-  const QImage clip = platform::GetClipboardPicture();
-  if (clip.isNull()) {
-    vcl::MessageDlg(app::LoadResText(179 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
-    return;
-  }
+  std::optional<TIEBitmap> pic = clipboardPicture(LangOffset);
+  if (!pic) return;
   doc->Proc().AutoUndo = false;
   TImageEnVect* v = doc->ImageEnVect;
-  TIEBitmap pic = TIEBitmap::FromQImage(clip);
-  if (pic.PixelFormat() != ie24RGB) pic.ConvertTo(ie24RGB);
-  const int i = doc->Layers().LayersAdd(pic, 100, 100);
+  const int i = doc->Layers().LayersAdd(*pic, 100, 100);
   TIELayer& l = doc->Layers()[i];
   l.Visible = true;
-  l.Name = QStringLiteral("SelLayer");
-  l.Locked = false;
   l.DrawOuter = false;
-  l.VisibleBox = true;
   l.Cropped = false;
-  l.Selected = true;
-  v->SetLayersCurrent(i);
+  takePastedLayer(doc, i, QStringLiteral("SelLayer"), false);
   doc->PictureChanged();
   v->SetForceALTkey(true);
   if (Ebenendrehbar1) Ebenendrehbar1->setChecked(true);
   if (auto* turn = qobject_cast<QAction*>(DocControl(QStringLiteral("Auswahldrehbar1")))) turn->setChecked(true);
-  if (LyrsMove_AdvGlowButton) LyrsMove_AdvGlowButton->SetDown(true);
-  if (Objekteselektierbar1) Objekteselektierbar1->setChecked(false);
-  if (dispatch::DispatcherHooks().LyrsMoveMouseUp) dispatch::DispatcherHooks().LyrsMoveMouseUp(this);
-  v->SetMouseInteractGeneral(0);
   v->SetMouseInteractLayers(mlMoveLayers | mlResizeLayers | mlRotateLayers);
-  doc->SelPaste = false;
+  StatusBar1->SetPanelText(0, QStringLiteral("rechte Maustaste = drehen E/A"));
+}
+
+// A pasted picture as the current layer, movable with the layer tool: the
+// copy commands wait until it is placed.
+void TForm1::takePastedLayer(TMDIChild* doc, int layer, const QString& name, bool pending) {
+  TIELayer& l = doc->Layers()[layer];
+  l.Name = name;
+  l.VisibleBox = true;
+  l.Locked = false;
+  l.Selected = true;
+  doc->ImageEnVect->SetLayersCurrent(layer);
+  doc->SelPaste = pending;
   enableNamed(this, {"Copy_AdvGlowButton", "CutSel_AdvGlowButton", "kopieren1", "ausschneiden1"}, false);
   copyreg = false;
   hhTopic = QStringLiteral("selektioneinfugen.htm");
-  StatusBar1->SetPanelText(0, QStringLiteral("rechte Maustaste = drehen E/A"));
+  if (LyrsMove_AdvGlowButton) LyrsMove_AdvGlowButton->SetDown(true);
+  if (Objekteselektierbar1) Objekteselektierbar1->setChecked(false);
+  if (dispatch::DispatcherHooks().LyrsMoveMouseUp) dispatch::DispatcherHooks().LyrsMoveMouseUp(this);
+  doc->ImageEnVect->SetMouseInteractGeneral(0);
+}
+
+// The selection dialog's paste intensity: only a pending paste or a pasted
+// layer takes it, with the transparency track bar, the layer's opacity and
+// every vector object's opacity. The paste is a layer here, so its opacity
+// carries the intensity; new selection shapes keep their full coverage.
+void TForm1::PasteIntensityChanged(int position) {
+  if (!Active_Child(true)) return;
+  TMDIChild* doc = ActiveChild;
+  TIELayerList& layers = doc->Layers();
+  const bool pastedLayer = layers.LayersCurrent() > 0 && isPastedLayer(layers.CurrentLayer());
+  if (!doc->SelPaste && !pastedLayer) return;
+  if (Transparent_AdvTrackBar) Transparent_AdvTrackBar->SetPosition(position);
+  if (pastedLayer) layers.CurrentLayer().Transparency = position;
+  TImageEnVect* v = doc->ImageEnVect;
+  for (int k = 0; k < v->ObjectsCount(); ++k) {
+    TIEVObject& o = v->Object(v->GetObjFromIndex(k));
+    if (!o.Overlay) o.Transparency = position;
+  }
+  v->Update();
 }
 
 void TForm1::inSelektioneinfgen1Click(QObject* Sender) {
@@ -331,11 +353,9 @@ void TForm1::inSelektioneinfgen1Click(QObject* Sender) {
   MergeTemplayer(this, true);
   if (!Active_Child(true)) return;
   TMDIChild* doc = ActiveChild;
-  const QImage clip = platform::GetClipboardPicture();
-  if (clip.isNull()) {
-    vcl::MessageDlg(app::LoadResText(179 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
-    return;
-  }
+  std::optional<TIEBitmap> clip = clipboardPicture(LangOffset);
+  if (!clip) return;
+  TIEBitmap pic = std::move(*clip);
   TIELayerList& layers = doc->Layers();
   doc->ImageEnVect->SetLayersCurrent(0);
   TIEBitmap& base = layers[0].Bitmap();
@@ -345,8 +365,6 @@ void TForm1::inSelektioneinfgen1Click(QObject* Sender) {
     step = TIEEditScope(doc->Proc(), QStringLiteral("einfügen in Selektion %1").arg(doc->UndoCount() + 1));
   const TIEMask& sel = doc->ImageEnVect->SelectionPlane();
   const QRect box = sel.BoundingBox();
-  TIEBitmap pic = TIEBitmap::FromQImage(clip);
-  if (pic.PixelFormat() != ie24RGB) pic.ConvertTo(ie24RGB);
   const bool stretch = Sender && Sender->objectName().startsWith(QLatin1String("inSelektioneinpass"));
   if (stretch) {
     pic = IEResample(pic, box.width(), box.height(), rfFastLinear);

@@ -89,7 +89,7 @@ void TForm1::CreateLayerBrush() {
   if (painted != doc->brushlayernr) layers.SetLayersCurrent(painted);
   if (layerbrushdraw || CloneBrushMode) My_BrushObj();
   // 7.
-  const bool own = Pinselspitze < 2;
+  const bool own = Prefs.Pinselspitze < 2;
   v->SetViewCursor(app::cursorFor(own ? 14 : -3));
   selcursor = own ? 14 : -3;
   lastcursor = 14;
@@ -188,7 +188,7 @@ void TForm1::My_BrushObj() {
   if (doc->brushobj >= 0 && v->IsObject(doc->brushobj)) v->RemoveObject(doc->brushobj);
   doc->brushobj = -1;
   // 2.
-  OutlineVisible = ((NonBrushTool ? Werkzeugspitze : Pinselspitze) & 1) != 0;
+  OutlineVisible = ((NonBrushTool ? Prefs.Werkzeugspitze : Prefs.Pinselspitze) & 1) != 0;
   // 3. The outline belongs to the layer the tool paints on.
   if (layers.CurrentLayer().IsMask) doc->brushobjlayer = std::max(0, layers.LayersCurrent() - 1);
   else if (doc->templayernr > 0 && doc->templayernr < layers.LayersCount() && !CloneFromLayerMode)
@@ -199,7 +199,7 @@ void TForm1::My_BrushObj() {
   TIEVObject o;
   o.Overlay = true;
   o.Style = 0;
-  o.Kind = CursorStyle != 0 ? iekBOX : iekELLIPSE;
+  o.Kind = Prefs.CursorStyle != 0 ? iekBOX : iekELLIPSE;
   o.PenWidth = 1;
   o.Transparency = std::clamp(Brushdm_Transp, 0, 255);
   o.Width = o.Height = 2 * r + 2;
@@ -242,8 +242,8 @@ void TForm1::placeCloneMarker(TMDIChild* doc, int x, int y) {
 void TForm1::moveCloneMarker(TMDIChild* doc) {
   Q_UNUSED(doc);
   if (!CloneSourceChild || !clone || newwork) return;
-  const int x = clonestartpoint ? CloneSourceX : CloneSourceX + MoveLayer_.x() - StrokeStartX;
-  const int y = clonestartpoint ? CloneSourceY : CloneSourceY + MoveLayer_.y() - StrokeStartY;
+  const int x = Prefs.clonestartpoint ? CloneSourceX : CloneSourceX + MoveLayer_.x() - StrokeStartX;
+  const int y = Prefs.clonestartpoint ? CloneSourceY : CloneSourceY + MoveLayer_.y() - StrokeStartY;
   placeCloneMarker(CloneSourceChild, x, y);
 }
 

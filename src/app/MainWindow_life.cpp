@@ -199,7 +199,7 @@ void TForm1::FormCreate() {
 
   OS = platform::OsName() + (sizeof(void*) == 8 ? QStringLiteral(" 64bit") : QStringLiteral(" 32bit"));
   Bar_AdvOfficeCheckBox->SetChecked(IniCurrent("Histogram", "Line").toBool());
-  if (CursorStyle != 0) Quadratbrush_AdvOfficeCheckBox->SetChecked(true);
+  if (Prefs.CursorStyle != 0) Quadratbrush_AdvOfficeCheckBox->SetChecked(true);
   else EllipseBrush_AdvOfficeCheckBox->SetChecked(Rundheit < 100);
   setWindowTitle(QStringLiteral("Mervalo v%1%2").arg(app::kVersion, sizeof(void*) == 8 ? " 64bit" : " 32bit"));
   ProgrammLinkClick();
@@ -300,8 +300,7 @@ void TForm1::FormActivate() {
     Standard_AdvGlowButton->SetDown(true);
     BigIcons_AdvToolBarButtonClick();
     if (Properties_Form) {
-      Properties_Form->Malwerkzeug_Groupbox->SetItemIndex(std::clamp(Pinselspitze, 0, 3));
-      Properties_Form->Werkzeug_Groupbox->SetItemIndex(std::clamp(Werkzeugspitze, 0, 3));
+      Properties_Form->ShowPreferences();
       Properties_Form->CursorKoord_CheckBox->SetChecked(CursorKoordanzeigen2->isChecked());
       Properties_Form->SaveChanges_CheckBox->SetChecked(SaveChanges);
       Properties_Form->UpdateByStart_CheckBox->SetChecked(UpdateCheckbyStart);

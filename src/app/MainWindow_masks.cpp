@@ -16,6 +16,7 @@
 #include "app/Language.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
+#include "vcl/HSVBox.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "app/ToneSelection.h"
@@ -119,7 +120,7 @@ void TForm1::QuickMask_AdvGlowButtonClick(QObject* Sender) {
   mask.Locked = true;
   mask.Visible = true;
   // 9.
-  const int pointer = Pinselspitze < 2 ? 14 : -3;
+  const int pointer = Prefs.Pinselspitze < 2 ? 14 : -3;
   v->SetViewCursor(app::cursorFor(pointer));
   selcursor = pointer;
   lastcursor = 14;

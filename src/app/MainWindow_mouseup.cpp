@@ -157,11 +157,11 @@ void TForm1::straighten(TMDIChild* doc) {
   StatusBar1->SetPanelText(1, QStringLiteral("Winkel= %1").arg(angle));
   v->SetBackground(0xFFFFFF);
   v->LockPaint();
-  const bool antialias = !Properties_Form || Properties_Form->RotateQuality_AdvRadioGroup->ItemIndex() > 0;
+  const bool antialias = Prefs.RotateAntialiased();
   doc->Proc().Rotate(angle, antialias);
   v->Deselect();
   doc->Layers().LayersFixRotations(-1);
-  if (!Properties_Form || Properties_Form->clearRotTranz_CheckBox->Checked()) {
+  if (Prefs.ClearAfterRotation) {
     // The transparent corners go: the box of the pixels that are not transparent.
     OpaqueBounds = {999999999, 999999999, 0, 0};
     RunPixelOperation(QStringLiteral("Skew_RotTransRect"), true, false);

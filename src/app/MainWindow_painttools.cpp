@@ -13,6 +13,7 @@
 #include "app/Language.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
+#include "vcl/HSVBox.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "views/Lupe_Unit.h"
@@ -144,7 +145,7 @@ void TForm1::takeToolColour(int& field) {
 
 void TForm1::setToolPointer(int own, bool nonBrush) {
   // 8. The own pointer, or the cross-hair when the pointer choice asks for it.
-  const int shown = (nonBrush ? Werkzeugspitze : Pinselspitze) < 2 ? own : -3;
+  const int shown = (nonBrush ? Prefs.Werkzeugspitze : Prefs.Pinselspitze) < 2 ? own : -3;
   if (Active_Child(true)) ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(shown));
   lastcursor = own;
   selcursor = shown;
@@ -206,7 +207,7 @@ void TForm1::activatePaintTool(const TPaintToolRow& t, QObject* Sender) {
   if (!status.isEmpty()) StatusBar1->SetPanelText(0, status);
   if (t.radiusHint) Ra_AdvGlowButton->SetHint(QString::fromUtf8(t.radiusHint));
   else
-    Ra_AdvGlowButton->SetHint(CursorStyle != 0 ? QStringLiteral("Radius für Pinsel")
+    Ra_AdvGlowButton->SetHint(Prefs.CursorStyle != 0 ? QStringLiteral("Radius für Pinsel")
                                                : QStringLiteral("Radius für Pinsel\rRundheit=%1%, %2°")
                                                      .arg(Rundheit)
                                                      .arg(WinkelEllipse));
@@ -419,7 +420,7 @@ void TForm1::BrushToolButtonClick(QObject* Sender) {
   v->SetMouseInteractLayers(0);
   setToolPointer(14, false);
   NonBrushTool = false;
-  Ra_AdvGlowButton->SetHint(CursorStyle != 0 ? QStringLiteral("Radius für Pinsel")
+  Ra_AdvGlowButton->SetHint(Prefs.CursorStyle != 0 ? QStringLiteral("Radius für Pinsel")
                                              : QStringLiteral("Radius für Pinsel\rRundheit=%1%, %2°")
                                                    .arg(Rundheit)
                                                    .arg(WinkelEllipse));

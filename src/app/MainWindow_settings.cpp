@@ -32,6 +32,7 @@ QVariant clampZeroTo25(const QVariant& v) { return v.toInt() == 0 ? 25 : v.toInt
 QVariant clampAtLeast1(const QVariant& v) { return std::max(1, v.toInt()); }
 QVariant clampZeroTo10(const QVariant& v) { return v.toInt() == 0 ? 10 : v.toInt(); }
 QVariant clamp0To9(const QVariant& v) { return std::clamp(v.toInt(), 0, 9); }
+QVariant clampRotateQuality(const QVariant& v) { return std::clamp(v.toInt(), 0, 3); }
 
 std::vector<TIniKey> buildTable() {
   // Order matters: reading and writing walk the sections in this order, and
@@ -209,13 +210,14 @@ std::vector<TIniKey> buildTable() {
       {"Draw", "Sponge_Width", T::I, 25, 0, &F::ra_sponge},
       {"Draw", "Sponge_Transparenz", T::I, 50, 0, &F::sponge_tr},
       {"Draw", "Sponge_Uebergang", T::I, 10, 0, &F::ueberg_sponge},
-      {"Draw", "Pinselspitze", T::I, 1, 0, &F::Pinselspitze},
-      {"Draw", "Werkzeugspitze", T::I, 1, 0, &F::Werkzeugspitze},
-      {"Draw", "CursorStyle", T::I, 0, 0, &F::CursorStyle},
+      {"Draw", "Pinselspitze", T::I, 1, 0, TIntField{[](F& f) { return &f.Prefs.Pinselspitze; }}},
+      {"Draw", "Werkzeugspitze", T::I, 1, 0, TIntField{[](F& f) { return &f.Prefs.Werkzeugspitze; }}},
+      {"Draw", "CursorStyle", T::I, 0, 0, TIntField{[](F& f) { return &f.Prefs.CursorStyle; }}},
       {"Draw", "Rundheit", T::I, 100, 0, &F::Rundheit},
       {"Draw", "RundheitEllipse", T::I, 75, 0, &F::RundheitEllipse},
       {"Draw", "WinkelEllipse", T::I, 0, 0, &F::WinkelEllipse},
-      {"Draw", "MagicBrushStartPoint", T::B, false, 0, &F::magicbrushstartpoint},
+      {"Draw", "MagicBrushStartPoint", T::B, false, 0,
+       TBoolField{[](F& f) { return &f.Prefs.magicbrushstartpoint; }}},
       {"Draw", "GradBrush_Color", T::I, 255, 0, &F::gradbrush_color},
       {"Draw", "Gradient_Color", T::I, 65535, 0, TControlTarget{"Gradient_ColorSelector"}},
       // [MaskDraw]
@@ -270,10 +272,10 @@ std::vector<TIniKey> buildTable() {
       {"Filter", "Raster", T::I, 1, 0, {}},
       // [Rotate]
       {"Rotate", "Antialiasing", T::B, true, 0, &F::rotate_antialiasing},
-      {"Rotate", "Antialiasmode", T::I, 1, 0, {}},
-      {"Rotate", "Crop", T::B, true, 0, {}},
+      {"Rotate", "Antialiasmode", T::I, 1, 0, TIntField{[](F& f) { return &f.Prefs.RotateQuality; }}, clampRotateQuality},
+      {"Rotate", "Crop", T::B, true, 0, TBoolField{[](F& f) { return &f.Prefs.ClearAfterRotation; }}},
       // tool panels
-      {"Col_ToolPanel", "Locked", T::B, true, 0, {}},
+      {"Col_ToolPanel", "Locked", T::B, true, 0, TControlTarget{"Color_AdvToolPanelPin"}},
       {"Korr_ToolPanel", "Locked", T::B, false, 0, {}},
       {"Korr_ToolPanel", "Messages", T::B, true, 0, TControlTarget{"Message_CheckBox"}},
       {"Sharp_ToolPanel", "Locked", T::B, false, 0, {}},
@@ -490,6 +492,7 @@ void TForm1::applyIniValue(const TIniKey& k, const QVariant& v) {
         else if constexpr (std::is_same_v<X, int*>) *t = v.toInt();
         else if constexpr (std::is_same_v<X, QString*>) *t = v.toString();
         else if constexpr (std::is_same_v<X, TIntField>) *t.at(*this) = v.toInt();
+        else if constexpr (std::is_same_v<X, TBoolField>) *t.at(*this) = v.toBool();
         else if constexpr (std::is_same_v<X, TColorField>) *t.at(*this) = uint32_t(v.toLongLong());
         else if constexpr (std::is_same_v<X, TControlTarget>) forms::SetControlValue(findTarget(this, t.name), v);
       },
@@ -509,6 +512,8 @@ QVariant TForm1::currentIniValue(const TIniKey& k) const {
         } else if constexpr (std::is_same_v<X, bool*> || std::is_same_v<X, int*> || std::is_same_v<X, QString*>) {
           v = QVariant::fromValue(*t);
         } else if constexpr (std::is_same_v<X, TIntField>) {
+          v = *t.at(const_cast<TForm1&>(*this));
+        } else if constexpr (std::is_same_v<X, TBoolField>) {
           v = *t.at(const_cast<TForm1&>(*this));
         } else if constexpr (std::is_same_v<X, TColorField>) {
           v = int(*t.at(const_cast<TForm1&>(*this)));

@@ -27,10 +27,11 @@ struct TControlTarget { const char* name; };
 
 // A field inside a record the window holds (a member pointer cannot reach it).
 struct TIntField { int* (*at)(TForm1&); };
+struct TBoolField { bool* (*at)(TForm1&); };
 struct TColorField { uint32_t* (*at)(TForm1&); };
 
 using TIniTarget = std::variant<std::monostate, bool TForm1::*, int TForm1::*, double TForm1::*,
-                                QString TForm1::*, bool*, int*, QString*, TControlTarget, TIntField, TColorField>;
+                                QString TForm1::*, bool*, int*, QString*, TControlTarget, TIntField, TBoolField, TColorField>;
 
 using TIniClamp = QVariant (*)(const QVariant&);
 

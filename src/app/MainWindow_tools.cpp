@@ -56,6 +56,15 @@ bool removeLayersNamed(TImageEnVect* v, const QString& name) {
 
 }  // namespace
 
+void TForm1::allObjdelete1Click() {
+  if (!Active_Child(true)) return;
+  MergeTemplayer(nullptr, true);
+  if (!ActiveChild) return;
+  ActiveChild->ImageEnVect->RemoveAllObjects();
+  ActiveChild->brushobj = -1;  // the brush's overlay went with the others
+  Move_AdvGlowButtonClick(nullptr);
+}
+
 void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
   // 1.
   undoaktiv = false;
@@ -241,10 +250,18 @@ void TForm1::UpdateCursor(int index) {
   const QImage pointer = app::CursorPicture(index, &hot);
   QImage pic(32, 32, QImage::Format_RGB888);
   pic.fill(Qt::white);
+  QPainter p(&pic);
   if (!pointer.isNull()) {
-    QPainter p(&pic);
     p.drawImage(QRect(0, 0, 32, 32), pointer);
+  } else {
+    // A number without a picture of its own stamps the plain arrow, tip at the click.
+    const QPolygon arrow({{0, 0}, {0, 21}, {5, 16}, {9, 25}, {12, 24}, {8, 15}, {15, 15}});
+    p.setPen(Qt::black);
+    p.setBrush(QColor(0xF0, 0xF0, 0xF0));
+    p.drawPolygon(arrow);
+    hot = QPoint(0, 0);
   }
+  p.end();
   const QRgb white = qRgb(255, 255, 255), mark = qRgb(0xFA, 0xFA, 0xFA);
   std::vector<QPoint> todo = {{0, 0}, {31, 0}, {0, 31}, {31, 31}};
   while (!todo.empty()) {
@@ -280,22 +297,6 @@ void TForm1::Set_MouseInteractVT(int mouseIntVt) {
   Objekteselektierbar1->setChecked(mouseIntVt != 0);
 }
 
-void TForm1::Change_Color_ImageClick() {
-  QPalette v = VShape->palette(), h = HShape->palette();
-  const QColor fg = v.color(QPalette::Window);
-  v.setColor(QPalette::Window, h.color(QPalette::Window));
-  h.setColor(QPalette::Window, fg);
-  VShape->setPalette(v);
-  HShape->setPalette(h);
-  HSVBox1Change(this);
-}
-
-void TForm1::HSVBox1Change(QObject* sender) {
-  back_color = int(vcl::FromQColor(HShape->palette().color(QPalette::Window)));
-  Q_UNUSED(sender);
-}
-
-
 void TForm1::OpenHelpPage(const QString& topic) {
   if (!platform::OpenHelp(topic))
     StatusBar1->SetPanelText(0, german ? QStringLiteral("Die Hilfeseite konnte nicht geöffnet werden.")
@@ -308,32 +309,39 @@ void TForm1::Hilfe_InhaltClick() { OpenHelpPage(hhTopic); }
 // The pages ship with the program: nothing is downloaded, the contents open.
 void TForm1::Hilfe_InternetClick() { OpenHelpPage(QString()); }
 
-// The menu and the layer palette's buttons follow the layer defaults.
+// The menu and the layer palette's buttons follow the layer defaults; the
+// brush outline is drawn anew with the outline settings.
 void TForm1::preferencesClosed() {
-  TProperties_Form* p = Properties_Form;
-  if (!p) return;
-  if (Ebenendrehbar1) Ebenendrehbar1->setChecked(p->RotateLayer_AdvOfficeCheckBox->isChecked());
+  if (Active_Child(true) && ActiveChild->brushobj >= 0) {
+    if (ActiveChild->ImageEnVect->IsObject(ActiveChild->brushobj)) ActiveChild->ImageEnVect->RemoveObject(ActiveChild->brushobj);
+    ActiveChild->brushobj = -1;
+  }
+  if (Ebenendrehbar1) Ebenendrehbar1->setChecked(Prefs.RotateLayer);
   if (TLayer_Option_Form* palette = Layer_Option_Form) {
     const std::pair<vcl::TAdvGlowButton*, bool> buttons[] = {
-        {palette->Layercropped_AdvGlowButton, p->CroppedLayer_AdvOfficeCheckBox->isChecked()},
-        {palette->LayerNotFix_AdvGlowButton, !p->LayerLocked_CheckBox->isChecked()},
-        {palette->Layerwithframe_AdvGlowButton, p->Frame_CheckBox->isChecked()},
-        {palette->Layerdrawouter_AdvGlowButton, p->DrawOuter_CheckBox->isChecked()}};
+        {palette->Layercropped_AdvGlowButton, Prefs.Cropped},
+        {palette->LayerNotFix_AdvGlowButton, !Prefs.LayerLocked},
+        {palette->Layerwithframe_AdvGlowButton, Prefs.Frame},
+        {palette->Layerdrawouter_AdvGlowButton, Prefs.DrawOuter}};
     for (const auto& [b, down] : buttons)
       if (b) b->SetDown(down);
   }
+}
+
+// A pointer style chosen while a tool of its group is on: the tool shows its
+// own pointer or the cross-hair at once.
+void TForm1::pointerStyleChosen(int style, bool otherTools) {
+  if (!Active_Child(true) || selcursor == -21 || otherTools != NonBrushTool) return;
+  selcursor = TPreferences::CrossHair(style) ? -3 : lastcursor;
+  if (otherTools) otherselcursor = selcursor;
+  ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(selcursor));
 }
 
 void TForm1::WireSelectionDialog() {
   if (!SelectionDialog) return;
   SelectionDialog->Target = TSelectionTarget{
       .HasDocument = [this] { return HasDocument(); },
-      // Only a paste still being placed takes the intensity.
-      .Intensity =
-          [this](int p) {
-            if (Active_Child(true) && ActiveChild->SelPaste && Transparent_AdvTrackBar)
-              Transparent_AdvTrackBar->SetPosition(p);
-          },
+      .Intensity = [this](int p) { Guarded("Intensity_AdvTrackBarChange", [this, p] { PasteIntensityChanged(p); }); },
       .GripsChanged =
           [this] {
             if (!Active_Child(true)) return;
@@ -386,23 +394,6 @@ void TForm1::About1Click() {
 // ---- the engine's controls and the preferences it reads live ----
 
 void TForm1::buildToolEngine() {
-  // The colour read-outs and the colour box under the swatches.
-  auto* row = new QHBoxLayout;
-  auto label = [&](vcl::TLabel*& l, const char* name, const char* caption) {
-    l = new vcl::TLabel(Right_AdvToolPanel, QString::fromLatin1(caption));
-    l->setObjectName(QString::fromLatin1(name));
-    vcl::SetTag(l, app::kOwnColoursTag);  // shows values, not texts
-    row->addWidget(l);
-  };
-  label(RL, "RL", "R:");
-  label(GL, "GL", "G:");
-  label(BL, "BL", "B:");
-  label(HL, "HL", "H:");
-  HSVBox1 = new vcl::TAdvShape(Right_AdvToolPanel);
-  HSVBox1->setObjectName(QStringLiteral("HSVBox1"));
-  HSVBox1->setFixedSize(24, 16);
-  row->addWidget(HSVBox1);
-  if (auto* v = qobject_cast<QVBoxLayout*>(Right_AdvToolPanel->layout())) v->insertLayout(1, row);
   connect(EllipseBrush_AdvOfficeCheckBox, &QCheckBox::clicked, this,
           [this] { Guarded("EllipseBrush_AdvOfficeCheckBoxClick", [this] { EllipseBrush_AdvOfficeCheckBoxClick(); }); });
   connect(Quadratbrush_AdvOfficeCheckBox, &QCheckBox::clicked, this,
@@ -414,6 +405,8 @@ void TForm1::buildToolEngine() {
   tools::BuildFalloff(tools::Brushes(), ra_brush, ueberg_brush, Deckung, Farbst);
   buildBrushPanel();
   buildMaskControls();
+  buildCorrectionTools();
+  wireColourPanel();
   // The paste commands follow the clipboard's picture, not a poll.
   if (QClipboard* cb = QGuiApplication::clipboard())
     connect(cb, &QClipboard::dataChanged, this, [this] { Guarded("ClipboardChanged", [this] { ClipboardChanged(); }); });
@@ -443,17 +436,13 @@ void TForm1::WirePreferences() {
       .ScreenHeight = {},
       .German = [this] { return german; },
   };
-  p->Malwerkzeug_Groupbox->SetItemIndex(std::clamp(Pinselspitze, 0, 3));
-  p->Werkzeug_Groupbox->SetItemIndex(std::clamp(Werkzeugspitze, 0, 3));
-  p->CursorStyle_Groupbox->SetItemIndex(CursorStyle == 1 ? 1 : 0);
   p->Rundheit_TrackBar->SetPosition(Rundheit);
   p->WinkelEllipse_TrackBar->SetPosition(WinkelEllipse);
   p->BrushDm_ColorSelector->SetSelectedColor(vcl::TColor(brushdm_color));
   p->BrushDm_PenStyle_ComboBox->SetItemIndex(std::clamp(brushdm_penstyle, 0, 4));
   p->BrushDm_Transparenz_TrackBar->SetPosition(Brushdm_Transp);
   auto footprint = [this, p] {
-    const bool round = p->CursorStyle_Groupbox->ItemIndex() == 0;
-    CursorStyle = round ? 0 : 1;
+    const bool round = Prefs.CursorStyle == 0;
     Rundheit = p->Rundheit_TrackBar->Position();
     WinkelEllipse = p->WinkelEllipse_TrackBar->Position();
     // The Ellipse box is ticked exactly while the footprint is squeezed.
@@ -482,8 +471,10 @@ void TForm1::WirePreferences() {
   connect(p->BrushDm_ColorSelector, &vcl::TColorSelector::ColorSelected, this, outline);
   connect(p->BrushDm_PenStyle_ComboBox, &QComboBox::currentIndexChanged, this, outline);
   connect(p->BrushDm_Transparenz_TrackBar, &QSlider::valueChanged, this, outline);
-  connect(p->Malwerkzeug_Groupbox, &vcl::TRadioGroup::Changed, this, [this](int i) { Pinselspitze = i; });
-  connect(p->Werkzeug_Groupbox, &vcl::TRadioGroup::Changed, this, [this](int i) { Werkzeugspitze = i; });
-  p->Rundheit_TrackBar->setEnabled(CursorStyle != 1);
-  p->WinkelEllipse_TrackBar->setEnabled(CursorStyle != 1 && Rundheit < 100);
+  connect(p->Malwerkzeug_Groupbox, &vcl::TRadioGroup::Changed, this,
+          [this](int i) { Guarded("Malwerkzeug_GroupboxClick", [this, i] { pointerStyleChosen(i, false); }); });
+  connect(p->Werkzeug_Groupbox, &vcl::TRadioGroup::Changed, this,
+          [this](int i) { Guarded("Werkzeug_GroupboxClick", [this, i] { pointerStyleChosen(i, true); }); });
+  p->Rundheit_TrackBar->setEnabled(Prefs.CursorStyle != 1);
+  p->WinkelEllipse_TrackBar->setEnabled(Prefs.CursorStyle != 1 && Rundheit < 100);
 }

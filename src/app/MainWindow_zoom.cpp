@@ -191,7 +191,7 @@ void TForm1::zoomCursors(TImageEnVect* v) {
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetDown(false);
   hhTopic = QStringLiteral("zoom.htm");
   constexpr int kZoomInCursor = 1779;
-  v->SetViewCursor(Pinselspitze < 2 ? app::cursorFor(kZoomInCursor) : QCursor(Qt::CrossCursor));
+  v->SetViewCursor(Prefs.Pinselspitze < 2 ? app::cursorFor(kZoomInCursor) : QCursor(Qt::CrossCursor));
   selcursor = lastcursor = kZoomInCursor;
   pipcolor = false;
   if (ActiveChild->ColorText) ActiveChild->ColorText->hide();

@@ -4,7 +4,6 @@
 
 #include <QKeyEvent>
 
-#include "filters/FilterDialogs.h"
 #include "filters/HighPass.h"
 #include "imagepack/IEColorOps.h"
 
@@ -12,43 +11,25 @@ int HochpassSharpenPreviewCountdown = 0;
 int HochpassPreviewCountdown = 0;
 
 namespace {
-
 constexpr int kTrackArm = 6;
-
-// A read-only field beside its caption, in the grid's next row.
-vcl::TEdit* valueField(QWidget* body, QGridLayout* grid, int& row, const char* name, const char* caption, int tag,
-                       const char* text) {
-  grid->addWidget(filters::NewLabel(body, "", caption, tag), row, 0);
-  auto* e = new vcl::TEdit(body, QString::fromUtf8(text));
-  e->setObjectName(QString::fromLatin1(name));
-  e->setReadOnly(true);
-  grid->addWidget(e, row++, 1);
-  return e;
-}
-
 }  // namespace
 
 // ---- the shared part ----
 
 THighPassDialog::THighPassDialog(QWidget* owner, const QString& name, const QString& section, int radiusMin,
                                  int radiusTag, const char* radiusFormat)
-    : EffectDialog(owner, name, section) {
-  filters::UseApplyButtons(*this);
-  QWidget* body = Body();
-  const auto [main, left] = filters::SplitBody(body);
-  controls_ = left;
-  Radius_AdvTrackBar = filters::NewTrack(body, "Radius_AdvTrackBar", radiusMin, 2500, 5, radiusTag);
+    : TSidePanelDialog(owner, name, section) {
+  Radius_AdvTrackBar = filters::NewTrack(Body(), "Radius_AdvTrackBar", radiusMin, 2500, 5, radiusTag);
   Radius_AdvTrackBar->SetHint(QStringLiteral("Radius für Hochpass (Shifttaste für kleine Werte)"));
-  left->addWidget(trackLabels_.Add(body, Radius_AdvTrackBar, radiusFormat), row_++, 0, 1, 2);
-  left->addWidget(Radius_AdvTrackBar, row_++, 0, 1, 2);
-  Radius_AdvEdit = valueField(body, left, row_, "Radius_AdvEdit", "Radius                  Px", 4192, "0.5");
-  Schwellwert_AdvTrackBar = filters::NewTrack(body, "Schwellwert_AdvTrackBar", 0, 128, 0, 4193);
+  AddTrackLabel(Radius_AdvTrackBar, radiusFormat);
+  AddRow(Radius_AdvTrackBar);
+  Radius_AdvEdit = AddValueField("Radius_AdvEdit", "Radius                  Px", 4192, "0.5");
+  Schwellwert_AdvTrackBar = filters::NewTrack(Body(), "Schwellwert_AdvTrackBar", 0, 128, 0, 4193);
   Schwellwert_AdvTrackBar->SetHint(QStringLiteral("Schwellwert ab wann der Hochpass einsetzt"));
-  left->addWidget(trackLabels_.Add(body, Schwellwert_AdvTrackBar, "Pos: %d"), row_++, 0, 1, 2);
-  left->addWidget(Schwellwert_AdvTrackBar, row_++, 0, 1, 2);
-  Schwellwert_AdvEdit = valueField(body, left, row_, "Schwellwert_AdvEdit", "Schwellwert                  Px", 4194, "0");
-  Hochpass_ImageEnView = AddPreviewView(QStringLiteral("Hochpass_ImageEnView"));
-  main->addWidget(Hochpass_ImageEnView, 1);
+  AddTrackLabel(Schwellwert_AdvTrackBar, "Pos: %d");
+  AddRow(Schwellwert_AdvTrackBar);
+  Schwellwert_AdvEdit = AddValueField("Schwellwert_AdvEdit", "Schwellwert                  Px", 4194, "0");
+  Hochpass_ImageEnView = AddSideView(QStringLiteral("Hochpass_ImageEnView"));
   for (vcl::TAdvTrackBar* t : {Radius_AdvTrackBar, Schwellwert_AdvTrackBar})
     connect(t, &QSlider::valueChanged, this, [this] {
       showValues();
@@ -70,38 +51,26 @@ THochpassSharpen_Form::THochpassSharpen_Form(QWidget* owner)
   vcl::SetTag(this, 4190);
   UsePreviewRule(QStringLiteral("HochpassSharpen"));
   UseCountdown(HochpassSharpenPreviewCountdown);
-  QWidget* body = Body();
-  QGridLayout* left = controls_;
-  int& row = row_;
-  Strong_AdvTrackBar = filters::NewTrack(body, "Strong_AdvTrackBar", 0, 300, 100, 4195);
+  Strong_AdvTrackBar = filters::NewTrack(Body(), "Strong_AdvTrackBar", 0, 300, 100, 4195);
   Strong_AdvTrackBar->SetHint(QStringLiteral("Stärke der Schärfung"));
-  left->addWidget(trackLabels_.Add(body, Strong_AdvTrackBar, "Stärke =  %d%%"), row++, 0, 1, 2);
-  left->addWidget(Strong_AdvTrackBar, row++, 0, 1, 2);
-  Typ_RadioGroup = new vcl::TRadioGroup(body, QStringLiteral(" Operation "));
-  Typ_RadioGroup->setObjectName(QStringLiteral("Typ_RadioGroup"));
-  Typ_RadioGroup->SetItems({QStringLiteral("überlagern"), QStringLiteral("hartes Licht"), QStringLiteral("weiches Licht")});
-  Typ_RadioGroup->SetItemIndex(0);
-  left->addWidget(Typ_RadioGroup, row++, 0, 1, 2);
-  Hight_AdvOfficeCheckBox = new vcl::TAdvOfficeCheckBox(body, QStringLiteral("max. R = 250"));
+  AddTrackLabel(Strong_AdvTrackBar, "Stärke =  %d%%");
+  AddRow(Strong_AdvTrackBar);
+  Typ_RadioGroup = AddOperationGroup();
+  Hight_AdvOfficeCheckBox = new vcl::TAdvOfficeCheckBox(Body(), QStringLiteral("max. R = 250"));
   Hight_AdvOfficeCheckBox->setObjectName(QStringLiteral("Hight_AdvOfficeCheckBox"));
   Hight_AdvOfficeCheckBox->SetHint(QStringLiteral("Max. Schärferadius 250 sonst 25"));
   Hight_AdvOfficeCheckBox->SetTag(4196);
   Hight_AdvOfficeCheckBox->setChecked(true);
-  left->addWidget(Hight_AdvOfficeCheckBox, row++, 0, 1, 2);
-  Grid_AdvOfficeCheckBox = filters::NewBox(body, "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
+  AddRow(Hight_AdvOfficeCheckBox);
+  Grid_AdvOfficeCheckBox = filters::NewBox(Body(), "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
   Grid_AdvOfficeCheckBox->hide();
-  left->setRowStretch(row, 1);
+  EndRows();
   connect(Strong_AdvTrackBar, &QSlider::valueChanged, this, [this] { ArmPreview(kTrackArm); });
-  connect(Typ_RadioGroup, &vcl::TRadioGroup::Changed, this, [this] { ArmPreview(1); });
   connect(Hight_AdvOfficeCheckBox, &QAbstractButton::toggled, this, [this] { Hight_AdvOfficeCheckBoxClick(); });
 
-  SetPlaceDefaults(150, 150);
-  AddPlaceRows("Top", "Left");
+  AddPlaceAndSizeRows(150, 150, 600, 720);
   using forms::TKeyType;
   Settings().Add({
-      // "Hight" has always held the window's height.
-      {"Hight", TKeyType::Int, 600, forms::Clamped(200, 2000), forms::FormHeight(this)},
-      {"Width", TKeyType::Int, 720, forms::Clamped(300, 3000), forms::FormWidth(this)},
       {"HightSharp", TKeyType::Bool, true, {}, forms::Bind(Hight_AdvOfficeCheckBox)},
       {"Strong", TKeyType::Int, 80, forms::Clamped(0, 300), forms::Bind(Strong_AdvTrackBar)},
       {"Radius", TKeyType::Int, 15, forms::Clamped(4, 2500), forms::Bind(Radius_AdvTrackBar)},
@@ -137,17 +106,14 @@ THochpass_Form::THochpass_Form(QWidget* owner)
   vcl::SetTag(this, 4197);
   UsePreviewRule(QStringLiteral("Hochpass"));
   UseCountdown(HochpassPreviewCountdown);
-  QWidget* body = Body();
-  QGridLayout* left = controls_;
-  int& row = row_;
   Radius_AdvTrackBar->installEventFilter(this);
   // Tag -1: the caption is the same in every language.
-  Gray_AdvOfficeCheckBox = new vcl::TAdvOfficeCheckBox(body, QStringLiteral("Grauwerte"));
+  Gray_AdvOfficeCheckBox = new vcl::TAdvOfficeCheckBox(Body(), QStringLiteral("Grauwerte"));
   Gray_AdvOfficeCheckBox->setObjectName(QStringLiteral("Gray_AdvOfficeCheckBox"));
   Gray_AdvOfficeCheckBox->SetHint(QStringLiteral("Bild in Grauwerte umsetzen"));
   Gray_AdvOfficeCheckBox->SetTag(-1);
-  left->addWidget(Gray_AdvOfficeCheckBox, row++, 0, 1, 2);
-  left->setRowStretch(row, 1);
+  AddRow(Gray_AdvOfficeCheckBox);
+  EndRows();
   connect(Gray_AdvOfficeCheckBox, &QAbstractButton::clicked, this, [this] { ArmPreview(); });
 
   SetPlaceDefaults(100, 300);

@@ -6,15 +6,14 @@
 // "Hochpass": the grey-centred high-pass picture itself, its radius 0.2 px
 // above what the bar shows, optionally in grey values. Both preview the part
 // of the layer their view shows.
-#include "filters/FilterControls.h"
-#include "forms/EffectDialog.h"
+#include "filters/SidePanelDialog.h"
 
 extern int HochpassSharpenPreviewCountdown;
 extern int HochpassPreviewCountdown;
 
 // What the two dialogs share: the radius bar (in tenths) and the threshold
 // bar with their read-only value fields, left of the preview.
-class THighPassDialog : public EffectDialog {
+class THighPassDialog : public TSidePanelDialog {
   Q_OBJECT
 public:
   THighPassDialog(QWidget* owner, const QString& name, const QString& section, int radiusMin, int radiusTag,
@@ -28,9 +27,6 @@ public:
 protected:
   // The two fields from the bars (the radius as position / 10).
   void showValues();
-  QGridLayout* controls_ = nullptr;
-  int row_ = 0;
-  filters::TTrackLabels trackLabels_;
 };
 
 class THochpassSharpen_Form : public THighPassDialog {

@@ -2,7 +2,6 @@
 // and [ReliefSharpen], and the viewport previews.
 #include "filters/Relief_Unit.h"
 
-#include "filters/FilterDialogs.h"
 #include "imagepack/IEGaussian.h"
 #include "imagepack/TIERenderOperation.h"
 
@@ -14,21 +13,10 @@ constexpr int kReliefArm = 6, kSoftArm = 5;
 }
 
 TReliefDialog::TReliefDialog(QWidget* owner, bool sharpen)
-    : EffectDialog(owner, QString::fromLatin1(sharpen ? "ReliefSharpen_Form" : "Relief_Form"),
-                   QString::fromLatin1(sharpen ? "ReliefSharpen" : "Relief")) {
+    : TSidePanelDialog(owner, QString::fromLatin1(sharpen ? "ReliefSharpen_Form" : "Relief_Form"),
+                       QString::fromLatin1(sharpen ? "ReliefSharpen" : "Relief")) {
   setWindowTitle(QString::fromLatin1(sharpen ? "ReliefSharpen" : "Relief"));
   resize(634, 561);
-  filters::UseApplyButtons(*this);
-  QWidget* body = Body();
-  const auto [main, left] = filters::SplitBody(body);
-  controls_ = left;
-  auto field = [&](vcl::TEdit*& e, const char* name, const char* label, int tag, const char* text) {
-    left->addWidget(filters::NewLabel(body, "", label, tag), row_, 0);
-    e = new vcl::TEdit(body, QString::fromUtf8(text));
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    left->addWidget(e, row_++, 1);
-  };
   const struct {
     vcl::TAdvTrackBar** track;
     const char* name;
@@ -40,41 +28,33 @@ TReliefDialog::TReliefDialog(QWidget* owner, bool sharpen)
       {&reliefStaerke_AdvTrackBar, "reliefStaerke_AdvTrackBar", 1, 500, 100, 4182, "Stärke des Reliefs"},
   };
   for (const auto& t : tracks) {
-    *t.track = filters::NewTrack(body, t.name, t.min, t.max, t.pos, t.tag);
-    (*t.track)->SetHint(QString::fromUtf8(t.hint));
-    left->addWidget(*t.track, row_++, 0, 1, 2);
+    *t.track = AddTrack(t.name, t.min, t.max, t.pos, t.tag, t.hint);
     connect(*t.track, &QSlider::valueChanged, this, [this] {
       showValues();
       ArmPreview(kReliefArm);
     });
   }
-  field(Reliefhoehe_LUEdit, "Reliefhoehe_LUEdit", "Höhe                 Px", 4183, "1");
-  field(Reliefangle_LUEdit, "Reliefangle_LUEdit", "Winkel                 °", 4184, "135");
-  field(ReliefStaerke_LUEdit, "ReliefStaerke_LUEdit", "Staerke                 %", 4185, "100");
-  Blur_AdvTrackBar = filters::NewTrack(body, "Blur_AdvTrackBar", 0, 20, 0, 4186);
+  Reliefhoehe_LUEdit = AddValueField("Reliefhoehe_LUEdit", "Höhe                 Px", 4183, "1");
+  Reliefangle_LUEdit = AddValueField("Reliefangle_LUEdit", "Winkel                 °", 4184, "135");
+  ReliefStaerke_LUEdit = AddValueField("ReliefStaerke_LUEdit", "Staerke                 %", 4185, "100");
+  Blur_AdvTrackBar = filters::NewTrack(Body(), "Blur_AdvTrackBar", 0, 20, 0, 4186);
   Blur_AdvTrackBar->SetHint(QStringLiteral("Stärke weiche Kante 0,0 .. 2,0"));
-  Blur_Label = trackLabels_.Add(body, Blur_AdvTrackBar, [](int pos) {
+  Blur_Label = AddTrackLabel(Blur_AdvTrackBar, [](int pos) {
     return QStringLiteral("Stärke weiche Kante: ") + QString::number(pos / 10.0, 'f', 1);
   });
-  left->addWidget(Blur_Label, row_++, 0, 1, 2);
-  left->addWidget(Blur_AdvTrackBar, row_++, 0, 1, 2);
+  AddRow(Blur_AdvTrackBar);
   connect(Blur_AdvTrackBar, &QSlider::valueChanged, this, [this] { ArmPreview(kSoftArm); });
   // The sharpening relief has no soft edge.
   Blur_Label->setVisible(!sharpen);
   Blur_AdvTrackBar->setVisible(!sharpen);
   // Stored, without a role.
-  Grid_AdvOfficeCheckBox = filters::NewBox(body, "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
+  Grid_AdvOfficeCheckBox = filters::NewBox(Body(), "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
   Grid_AdvOfficeCheckBox->hide();
-  Relief_ImageEnView = AddPreviewView(QStringLiteral("Relief_ImageEnView"));
-  main->addWidget(Relief_ImageEnView, 1);
+  Relief_ImageEnView = AddSideView(QStringLiteral("Relief_ImageEnView"));
 
-  // The file's keys: the place as "Top"/"Left", the size as "Hight"/"Width".
-  SetPlaceDefaults(100, 100);
-  AddPlaceRows("Top", "Left");
+  AddPlaceAndSizeRows(100, 100, 600, 650);
   using forms::TKeyType;
   Settings().Add({
-      {"Hight", TKeyType::Int, 600, forms::Clamped(200, 2000), forms::FormHeight(this)},
-      {"Width", TKeyType::Int, 650, forms::Clamped(300, 3000), forms::FormWidth(this)},
       {"Hoehe", TKeyType::Int, 1, forms::Clamped(1, sharpen ? 10 : 100), forms::Bind(ReliefHoehe_AdvTrackBar)},
       {"Angle", TKeyType::Int, 3, forms::Clamped(-4, 4), forms::Bind(ReliefAngle_AdvTrackBar)},
       {"Staerke", TKeyType::Int, 100, forms::Clamped(1, 500), forms::Bind(reliefStaerke_AdvTrackBar)},
@@ -100,7 +80,7 @@ TRelief_Form::TRelief_Form(QWidget* owner) : TReliefDialog(owner, false) {
   vcl::SetTag(this, 4187);
   UsePreviewRule(QStringLiteral("Relief"));
   UseCountdown(ReliefPreviewCountdown);
-  controls_->setRowStretch(row_, 1);
+  EndRows();
   Init();
   showValues();
 }
@@ -118,13 +98,8 @@ TReliefSharpen_Form::TReliefSharpen_Form(QWidget* owner) : TReliefDialog(owner, 
   vcl::SetTag(this, 4188);
   UsePreviewRule(QStringLiteral("ReliefSharpen"));
   UseCountdown(ReliefSharpenPreviewCountdown);
-  Typ_RadioGroup = new vcl::TRadioGroup(Body(), QStringLiteral(" Operation "));
-  Typ_RadioGroup->setObjectName(QStringLiteral("Typ_RadioGroup"));
-  Typ_RadioGroup->SetItems({QStringLiteral("überlagern"), QStringLiteral("hartes Licht"), QStringLiteral("weiches Licht")});
-  Typ_RadioGroup->SetItemIndex(0);
-  controls_->addWidget(Typ_RadioGroup, row_++, 0, 1, 2);
-  controls_->setRowStretch(row_, 1);
-  connect(Typ_RadioGroup, &vcl::TRadioGroup::Changed, this, [this] { ArmPreview(1); });
+  Typ_RadioGroup = AddOperationGroup();
+  EndRows();
   Settings().Add({"Typ", forms::TKeyType::Int, 0, forms::Clamped(0, 2), forms::Bind(Typ_RadioGroup)});
   Init();
   showValues();

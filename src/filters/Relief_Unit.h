@@ -5,15 +5,14 @@
 // direction, the height and the strength, preview the part of the layer
 // their view shows, and publish the routine the command runs on the whole
 // layer after OK (Create_Relief, Create_ReliefSharpen).
-#include "filters/FilterControls.h"
 #include "filters/Relief.h"
-#include "forms/EffectDialog.h"
+#include "filters/SidePanelDialog.h"
 
 extern int ReliefPreviewCountdown;
 extern int ReliefSharpenPreviewCountdown;
 
 // What the two dialogs share: their sliders, the read-only value fields and [Relief]-style settings.
-class TReliefDialog : public EffectDialog {
+class TReliefDialog : public TSidePanelDialog {
   Q_OBJECT
 public:
   TReliefDialog(QWidget* owner, bool sharpen);
@@ -32,9 +31,6 @@ public:
 
 protected:
   void showValues();
-  QGridLayout* controls_ = nullptr;
-  int row_ = 0;
-  filters::TTrackLabels trackLabels_;
 };
 
 class TRelief_Form : public TReliefDialog {

@@ -405,6 +405,7 @@ bool TEffectCatalogue::BuildControls(QWidget* panel, int top, int left) {
           [this, edit] { connect(edit, &TqsValueEdit::Changed, this, [this, edit] { PositionChange(edit); }); });
     }
     vcl::SetTag(control, std::max(0, it.slot));
+    vcl::SetKeepsOwnText(control);  // the Tag is a slot of the request, no text number
     control->move(left, y);
     control->show();
     y += control->height() + 8;

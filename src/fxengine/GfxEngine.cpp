@@ -74,6 +74,7 @@ void TGfxEngine::SetSource(std::shared_ptr<const TIEBitmap> source) {
   }
   src_ = std::move(source);
   result_ = src_ ? *src_ : TIEBitmap();
+  copied_.fill(0);
   // The result's buffer becomes its own here, on the host's thread: workers
   // then write rows through plain pointers and never trigger a detach.
   resultBits_ = result_.IsEmpty() ? nullptr : result_.Bits();
@@ -167,6 +168,25 @@ int TGfxEngine::ThreadsStarted() const {
 
 TGfxEngine::TResultLock TGfxEngine::LockResult() const { return TResultLock(m_, result_); }
 
+int TGfxEngine::CopyNewBlocks(TIEBitmap& target, TBlockStamps& seen) const {
+  std::lock_guard lk(m_);
+  if (!resultBits_ || target.Width() != result_.Width() || target.Height() != result_.Height() ||
+      target.PixelFormat() != ie24RGB)
+    return 0;
+  int copied = 0;
+  for (int b = 0; b < kGfxBlockCount; ++b) {
+    if (copied_[size_t(b)] == seen[size_t(b)]) continue;
+    seen[size_t(b)] = copied_[size_t(b)];
+    const TGfxRect r = blocks_[size_t(b)];
+    if (r.Empty()) continue;
+    for (int y = r.top; y <= r.bottom; ++y)
+      std::memcpy(target.ScanLine(y) + size_t(r.left) * 3, resultBits_ + size_t(y) * size_t(resultPitch_) + size_t(r.left) * 3,
+                  size_t(r.Width()) * 3);
+    ++copied;
+  }
+  return copied;
+}
+
 int TGfxEngine::FreeBlockLocked() const {
   for (int b = 0; b < kGfxBlockCount; ++b)
     if (marks_[size_t(b)] != runNo_) return b;
@@ -222,6 +242,7 @@ void TGfxEngine::WorkerLoop(std::stop_token st, int index) {
         for (int y = rect.top; y <= rect.bottom; ++y)
           std::memcpy(resultBits_ + size_t(y) * size_t(resultPitch_) + size_t(rect.left) * 3,
                       buffer.data() + size_t(y - rect.top) * size_t(rowBytes), size_t(rowBytes));
+        copied_[size_t(block)] = ++copySerial_;
       }
       const int next = FreeBlockLocked();
       if (run_ && events_.progress) events_.progress(runNo_, vcl::MulDiv(next < 0 ? kGfxBlockCount : next, 100, kGfxBlockCount));

@@ -98,6 +98,16 @@ public:
   };
   TResultLock LockResult() const;
 
+  // Brings a copy of the result up to date block by block: every block
+  // copied into the result since `seen` last followed it is copied into
+  // target (a picture of the result's size), and `seen` follows. A host that
+  // shows the preview pays for each finished block once, not for the whole
+  // picture at every repaint. Returns the number of blocks copied. After
+  // SetSource the result is the source again: start from a copy of it with
+  // `seen` all 0.
+  using TBlockStamps = std::array<uint64_t, kGfxBlockCount>;
+  int CopyNewBlocks(TIEBitmap& target, TBlockStamps& seen) const;
+
 private:
   struct TRun;
   void WorkerLoop(std::stop_token st, int index);
@@ -119,6 +129,8 @@ private:
 
   std::array<TGfxRect, kGfxBlockCount> blocks_{};
   std::array<uint32_t, kGfxBlockCount> marks_{};
+  TBlockStamps copied_{};  // when each block was last copied into the result (0: never)
+  uint64_t copySerial_ = 0;
   uint32_t runNo_ = 0;
   std::shared_ptr<TRun> run_;
   int running_ = 0;  // workers between their first claim and going idle

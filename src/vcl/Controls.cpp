@@ -1,4 +1,6 @@
 #include "vcl/Controls.h"
+
+#include "vcl/ColorPick.h"
 #include "vcl/Dialogs.h"
 
 #include <QButtonGroup>
@@ -205,11 +207,11 @@ void TColorSelector::SetSelectedColor(TColor c) {
 }
 
 void TColorSelector::choose() {
-  // The colour chooser is modal: it goes through a modal-dialog request so
-  // tests can answer it like every other dialog.
-  QColorDialog dlg(ToQColor(color_), this);
-  if (ShowModal(&dlg) == mrOk) {
-    SetSelectedColor(FromQColor(dlg.selectedColor()));
+  // The chooser is modal: it goes through a modal-dialog request so tests
+  // can answer it like every other dialog.
+  TColor c = color_;
+  if (PickColor(this, c, TColorPickStyle(std::clamp(pickStyle_, 0, 2)))) {
+    SetSelectedColor(c);
     emit ColorSelected(color_);
   }
 }

@@ -232,6 +232,10 @@ public:
   MV_CONTROL_TEXT_VIA(text, setText)
   TColor SelectedColor() const { return color_; }
   void SetSelectedColor(TColor c);
+  // How a click lets the user pick (vcl/ColorPick.h): 0 the colour cube,
+  // 1 the standard grid, 2 the hue spectrum.
+  void SetPickStyle(int style) { pickStyle_ = style; }
+  int PickStyle() const { return pickStyle_; }
 
 signals:
   void ColorSelected(vcl::TColor c);
@@ -239,6 +243,7 @@ signals:
 private:
   void choose();
   TColor color_;
+  int pickStyle_ = 0;
 };
 
 class TFontSelector : public QFontComboBox, public TControlText {

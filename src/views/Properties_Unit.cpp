@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
@@ -29,7 +30,8 @@ T* named(T* w, const char* name, int tag = 0) {
 }
 }  // namespace
 
-TProperties_Form::TProperties_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
+    : QWidget(parent, Qt::Window), prefs_(prefs ? prefs : &own_) {
   setObjectName(QStringLiteral("Properties_Form"));
   setWindowTitle(QStringLiteral("Voreinstellungen"));
   vcl::SetTag(this, 784);
@@ -93,6 +95,8 @@ TProperties_Form::TProperties_Form(QWidget* parent) : QWidget(parent, Qt::Window
 
   // ---- Werkzeuge ----
   auto [tools, cv] = page(QStringLiteral("Werkzeuge"), 786);
+  CloneDownStart_AdvOfficeCheckBox =
+      box(tools, cv, "CloneDownStart_AdvOfficeCheckBox", "Clonen immer vom Startpunkt", 947, false);
   MagicBrushStart_AdvOfficeCheckBox =
       box(tools, cv, "MagicBrushStart_AdvOfficeCheckBox", "MagicBrush vom Startpunkt", 948, false);
   const QStringList tips = {QStringLiteral("Standard"), QStringLiteral("Standard mit Anzeige Durchmesser"),
@@ -217,10 +221,7 @@ TProperties_Form::TProperties_Form(QWidget* parent) : QWidget(parent, Qt::Window
   bind(UpdateByStart_CheckBox, "Update", "ByStart");
   bind(UndoLocation_CheckBox, "Undo", "LocationMemory");
   bind(ColorIcons_CheckBox, "Ver", "ColorIcon");
-  bind(RotateQuality_AdvRadioGroup, "Rotate", "Antialiasmode");
-  bind(clearRotTranz_CheckBox, "Rotate", "Crop");
   bind(ECM_AdvSpinEdit, "Exception", "Count");
-  bind(MagicBrushStart_AdvOfficeCheckBox, "Draw", "MagicBrushStartPoint");
   bind(Clonelabel_AdvOfficeColorSelector, "Draw", "CloneLabel_FontColor");
   bind(RawAutoWB_CheckBox, "RAW", "AutoWB");
   bind(RawCameraWB_CheckBox, "RAW", "CameraWB");
@@ -228,6 +229,23 @@ TProperties_Form::TProperties_Form(QWidget* parent) : QWidget(parent, Qt::Window
   bind(RawAutoColors_CheckBox, "RAW", "AutoAdjustColors");
   bind(RawAutoBright_CheckBox, "RAW", "AutoBright");
   bind(RAWOutputColor_ADVCombobox, "RAW", "OutputColor");
+
+  // Controls of the live preferences.
+  using P = TPreferences;
+  const std::pair<QWidget*, bool P::*> flags[] = {
+      {LayerLocked_CheckBox, &P::LayerLocked},     {AspectRatio_CheckBox, &P::AspectRatio},
+      {LayerNotVisible_CheckBox, &P::LayerNotVisible}, {DrawOuter_CheckBox, &P::DrawOuter},
+      {Frame_CheckBox, &P::Frame},                 {CroppedLayer_AdvOfficeCheckBox, &P::Cropped},
+      {RotateLayer_AdvOfficeCheckBox, &P::RotateLayer}, {VisibleAll_CheckBox, &P::VisibleAll},
+      {AlphaChannel_CheckBox, &P::AlphaChannel},   {clearRotTranz_CheckBox, &P::ClearAfterRotation},
+      {CloneDownStart_AdvOfficeCheckBox, &P::clonestartpoint},
+      {MagicBrushStart_AdvOfficeCheckBox, &P::magicbrushstartpoint}};
+  for (const auto& [control, flag] : flags) live(control, flag);
+  const std::pair<QWidget*, int P::*> numbers[] = {{RotateQuality_AdvRadioGroup, &P::RotateQuality},
+                                                   {Malwerkzeug_Groupbox, &P::Pinselspitze},
+                                                   {Werkzeug_Groupbox, &P::Werkzeugspitze},
+                                                   {CursorStyle_Groupbox, &P::CursorStyle}};
+  for (const auto& [control, number] : numbers) live(control, nullptr, number);
 
   connect(UndoLimit_AdvSpinEdit, &QSpinBox::valueChanged, this, [this](int v) { undoLimitChanged(v); });
   for (vcl::TCheckBox* link : {ProgrammLink_CheckBox, VideoLink_CheckBox})
@@ -240,6 +258,7 @@ TProperties_Form::TProperties_Form(QWidget* parent) : QWidget(parent, Qt::Window
     connect(wb, &QCheckBox::clicked, this, [this, wb] { whiteBalanceClicked(wb); });
   connect(BrightAdvRangeSlider, &vcl::TAdvRangeSlider::Changed, this, [this] { rawSliderChanged(); });
   connect(RawReset_Button, &QToolButton::clicked, this, [this] { RawReset(); });
+  connect(ColorChema_RadioGroup, &vcl::TRadioGroup::Changed, this, [this] { colourPickStyleChanged(); });
   connect(EditColorFromBackground_CheckBox, &QCheckBox::clicked, this, [this] { EditColorFromBackground_CheckBoxClick(); });
   for (vcl::TColorSelector* s : {TextColor_AdvOfficeColorSelector, TextFeld_AdvOfficeColorSelector,
                                  BorderColor_AdvOfficeColorSelector, BorderDownColor_AdvOfficeColorSelector})
@@ -261,12 +280,12 @@ TProperties_Form::TProperties_Form(QWidget* parent) : QWidget(parent, Qt::Window
       {"EditAreaColor", forms::TKeyType::Bool, true, {}, forms::Bind(EditColorFromBackground_CheckBox)},
   });
   layer_.Add({
-      {"Frame", forms::TKeyType::Bool, true, {}, forms::Bind(Frame_CheckBox)},
-      {"AspectRatio", forms::TKeyType::Bool, true, {}, forms::Bind(AspectRatio_CheckBox)},
-      {"DrawOuter", forms::TKeyType::Bool, false, {}, forms::Bind(DrawOuter_CheckBox)},
-      {"Lock", forms::TKeyType::Bool, false, {}, forms::Bind(LayerLocked_CheckBox)},
-      {"AlphaChannel", forms::TKeyType::Bool, true, {}, forms::Bind(AlphaChannel_CheckBox)},
-      {"Cropped", forms::TKeyType::Bool, false, {}, forms::Bind(CroppedLayer_AdvOfficeCheckBox)},
+      {"Frame", forms::TKeyType::Bool, true, {}, forms::Bind(prefs_->Frame)},
+      {"AspectRatio", forms::TKeyType::Bool, true, {}, forms::Bind(prefs_->AspectRatio)},
+      {"DrawOuter", forms::TKeyType::Bool, false, {}, forms::Bind(prefs_->DrawOuter)},
+      {"Lock", forms::TKeyType::Bool, false, {}, forms::Bind(prefs_->LayerLocked)},
+      {"AlphaChannel", forms::TKeyType::Bool, true, {}, forms::Bind(prefs_->AlphaChannel)},
+      {"Cropped", forms::TKeyType::Bool, false, {}, forms::Bind(prefs_->Cropped)},
   });
   ver_.Add({{"BigIcon", forms::TKeyType::Int, 1, forms::Clamped(0, 2), forms::Bind(Icons_RadioGroup)}});
   raw_.Add({
@@ -280,7 +299,21 @@ TProperties_Form::TProperties_Form(QWidget* parent) : QWidget(parent, Qt::Window
 void TProperties_Form::bind(QWidget* control, const char* section, const char* key) {
   bindings_.push_back({control, section, key});
   const TMainBinding b = bindings_.back();
-  const auto changed = [this, b] { setMain(b); };
+  onChange(control, [this, b] { setMain(b); });
+}
+
+void TProperties_Form::live(QWidget* control, bool TPreferences::*flag, int TPreferences::*number) {
+  live_.push_back({control, flag, number});
+  const TLiveBinding b = live_.back();
+  onChange(control, [this, b] {
+    if (loading_) return;
+    const QVariant v = forms::ControlValue(b.control);
+    if (b.flag) prefs_->*b.flag = v.toBool();
+    else prefs_->*b.number = v.toInt();
+  });
+}
+
+void TProperties_Form::onChange(QWidget* control, const std::function<void()>& changed) {
   if (auto* c = qobject_cast<QCheckBox*>(control)) connect(c, &QCheckBox::toggled, this, changed);
   else if (auto* s = qobject_cast<QSpinBox*>(control)) connect(s, &QSpinBox::valueChanged, this, changed);
   else if (auto* g = qobject_cast<vcl::TRadioGroup*>(control)) connect(g, &vcl::TRadioGroup::Changed, this, changed);
@@ -303,6 +336,13 @@ void TProperties_Form::FormShow() {
   lastUndoLimit_ = UndoLimit_AdvSpinEdit->value();
   if (EditColorFromBackground_CheckBox->isChecked()) EditColorFromBackground_CheckBoxClick();
   loading_ = false;
+  ShowPreferences();
+}
+
+void TProperties_Form::ShowPreferences() {
+  const QScopedValueRollback<bool> quiet(loading_, true);
+  for (const TLiveBinding& b : live_)
+    forms::SetControlValue(b.control, b.flag ? QVariant(prefs_->*b.flag) : QVariant(prefs_->*b.number));
 }
 
 void TProperties_Form::undoLimitChanged(int value) {
@@ -378,6 +418,14 @@ void TProperties_Form::EditColorFromBackground_CheckBoxClick() {
   colourSelected();
 }
 
+// The text and border selectors pick through the chosen style: the colour
+// cube, the standard grid or the spectrum.
+void TProperties_Form::colourPickStyleChanged() {
+  for (vcl::TColorSelector* s : {TextColor_AdvOfficeColorSelector, TextFeld_AdvOfficeColorSelector,
+                                 BorderColor_AdvOfficeColorSelector, BorderDownColor_AdvOfficeColorSelector})
+    s->SetPickStyle(ColorChema_RadioGroup->ItemIndex());
+}
+
 void TProperties_Form::colourSelected() {
   const QString text = vcl::ToQColor(TextColor_AdvOfficeColorSelector->SelectedColor()).name();
   Test_AdvGlowButton->setStyleSheet(
@@ -397,6 +445,8 @@ void TProperties_Form::RW_Ini(bool read) {
   vcl::TIniFile ini(platform::SettingsFile());
   if (read) {
     for (const forms::TSettings* s : tables) s->Read(ini);
+    ShowPreferences();
+    colourPickStyleChanged();
     const QSignalBlocker quiet(BrightAdvRangeSlider);
     BrightAdvRangeSlider->SetPositionLeft(raw_.ReadValue(ini, *raw_.Find(QStringLiteral("GammaPos"))).toInt());
     BrightAdvRangeSlider->SetPositionRight(raw_.ReadValue(ini, *raw_.Find(QStringLiteral("BrightnessPos"))).toInt());

@@ -5,8 +5,9 @@
 //
 // Most controls edit a main-window setting at once (through the target's
 // Get/Set, by section and key of the main settings table); the layer
-// defaults, the rotation options and the cursor groups are read live by the
-// layer palette, the rotation commands and the tool engine. There is no
+// defaults, the rotation options, the pointer groups and the start-point
+// boxes edit the live preferences (TPreferences), which the layer palette,
+// the rotation commands and the tool engine read. There is no
 // Cancel: a change applies as it is made, and "Übernehmen", Esc and the
 // close box all close the same way, so no edit is left half applied.
 #include <QVariant>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "forms/FormSettings.h"
+#include "views/Preferences.h"
 #include "vcl/Controls.h"
 #include "vcl/RangeSlider.h"
 
@@ -35,8 +37,10 @@ struct TPreferencesTarget {
 class TProperties_Form : public QWidget {
   Q_OBJECT
 public:
-  explicit TProperties_Form(QWidget* parent = nullptr);
+  // prefs: the live preferences it edits (the main window's); none: its own.
+  explicit TProperties_Form(TPreferences* prefs = nullptr, QWidget* parent = nullptr);
   TPreferencesTarget Target;
+  TPreferences& Prefs() { return *prefs_; }
 
   vcl::TPageControl* PageControl1;
   // "Allgemein"
@@ -54,7 +58,7 @@ public:
   vcl::TCheckBox* clearRotTranz_CheckBox;
   // "Werkzeuge": the pointers of painting tools and other tools (0 standard,
   // 1 with the diameter's outline, 2 cross-hair, 3 cross-hair with the outline).
-  vcl::TCheckBox* MagicBrushStart_AdvOfficeCheckBox;
+  vcl::TCheckBox *CloneDownStart_AdvOfficeCheckBox, *MagicBrushStart_AdvOfficeCheckBox;
   vcl::TRadioGroup *Malwerkzeug_Groupbox, *Werkzeug_Groupbox;
   vcl::TRadioGroup* CursorStyle_Groupbox;  // round or square footprint
   vcl::TAdvTrackBar *Rundheit_TrackBar, *WinkelEllipse_TrackBar;
@@ -82,8 +86,10 @@ public:
   vcl::TAdvGlowButton* Picture_AdvGlowButton;  // "Übernehmen"
 
   void ShowFootprintLabels();
-  // Every control from the main window's current settings.
+  // Every control from the main window's current settings and the live preferences.
   void FormShow();
+  // The controls of the live preferences from the object.
+  void ShowPreferences();
   // The raw slider's rule: the right thumb stays at 10 or more, the left at
   // -10 or less; gamma = sqrt(|left|) / 3, brightness = sqrt(right) / 10.
   static int SnapLeft(int left) { return std::min(left, -10); }
@@ -108,16 +114,28 @@ private:
     const char* section;
     const char* key;
   };
+  // A control that edits one field of the live preferences.
+  struct TLiveBinding {
+    QWidget* control;
+    bool TPreferences::*flag;
+    int TPreferences::*number;
+  };
   void bind(QWidget* control, const char* section, const char* key);
+  void live(QWidget* control, bool TPreferences::*flag, int TPreferences::*number = nullptr);
+  void onChange(QWidget* control, const std::function<void()>& changed);
   void setMain(const TMainBinding& b);
   void undoLimitChanged(int value);
   void iconsChanged();
   void rawSliderChanged();
   void whiteBalanceClicked(vcl::TCheckBox* clicked);
   void colourSelected();
+  void colourPickStyleChanged();
   bool german() const { return Target.German ? Target.German() : true; }
 
+  TPreferences own_;
+  TPreferences* prefs_;
   std::vector<TMainBinding> bindings_;
+  std::vector<TLiveBinding> live_;
   bool loading_ = false;
   double gamma_ = 2.222, brightness_ = 0.97;  // the raw factors last set
   int lastUndoLimit_ = 0;

@@ -252,7 +252,7 @@ TEST_F(BrushPanel, TheOutlineFollowsThePointerChoiceAndTheLayerItPaintsOn) {
   TImageEnVect* v = c->ImageEnVect;
   for (int choice : {0, 1, 2, 3}) {
     SCOPED_TRACE(choice);
-    form->Pinselspitze = choice;
+    form->Prefs.Pinselspitze = choice;
     form->NonBrushTool = false;
     form->Ra_AdvGlowButton->SetCaption("7");
     form->My_BrushObj();

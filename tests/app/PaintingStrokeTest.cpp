@@ -36,6 +36,18 @@ protected:
     const QPoint p = View(c, bx, by);
     form->ImageEnVect1MouseUp(Qt::LeftButton, {}, p.x(), p.y());
   }
+  // A straightening line drawn with the pen from one point to another.
+  void Straighten(TMDIChild* c, QPoint from, QPoint to) {
+    form->AllToolsOff();
+    form->pendraw = form->skew = true;
+    form->drawingtool = dtLine;
+    form->newwork = true;
+    c->ImageEnVect->SetMouseInteractGeneral(0);
+    Press(c, from.x(), from.y());
+    Move(c, to.x(), to.y());
+    EXPECT_EQ(c->ImageEnVect->RubberBandShape(), int(dtLine));  // the band is the canvas's
+    Release(c, to.x(), to.y());
+  }
   void Brush(TMDIChild* c, int radius = 4) {
     form->AllToolsOff();
     form->brushdraw = true;
@@ -89,28 +101,19 @@ TEST_F(PaintingStroke, TransitionCapsAtTheRadiusAndTheShapeBoxesSetTheFootprint)
   EXPECT_EQ(form->Rundheit, 100);
   EXPECT_EQ(tools::Brushes().Distance(150, 0), 150);
   form->Quadratbrush_AdvOfficeCheckBox->click();
-  EXPECT_EQ(form->CursorStyle, 1);
+  EXPECT_EQ(form->Prefs.CursorStyle, 1);
   EXPECT_EQ(tools::Brushes().Distance(150, 150), 150);
   EXPECT_EQ(form->Ra_AdvGlowButton->Hint(), "Radius für Pinsel");
   form->Quadratbrush_AdvOfficeCheckBox->click();
-  EXPECT_EQ(form->CursorStyle, 0);
+  EXPECT_EQ(form->Prefs.CursorStyle, 0);
 }
 
 TEST_F(PaintingStroke, StraighteningTakesTheLineFromItsLeftEnd) {
   double angles[2];
   for (int dir = 0; dir < 2; ++dir) {
     TMDIChild* c = Doc(80, 60);
-    form->AllToolsOff();
-    form->pendraw = form->skew = true;
-    form->drawingtool = dtLine;
-    form->newwork = true;
-    c->ImageEnVect->SetMouseInteractGeneral(0);
     const QPoint a(10, 20), b(50, 30);
-    const QPoint from = dir == 0 ? a : b, to = dir == 0 ? b : a;
-    Press(c, from.x(), from.y());
-    Move(c, to.x(), to.y());
-    EXPECT_EQ(c->ImageEnVect->RubberBandShape(), int(dtLine));  // the band is the canvas's
-    Release(c, to.x(), to.y());
+    Straighten(c, dir == 0 ? a : b, dir == 0 ? b : a);
     angles[dir] = form->StraightenAngle;
     EXPECT_FALSE(form->skew);
     EXPECT_EQ(c->ImageEnVect->RubberBandShape(), 0);
@@ -120,6 +123,25 @@ TEST_F(PaintingStroke, StraighteningTakesTheLineFromItsLeftEnd) {
   }
   EXPECT_DOUBLE_EQ(angles[0], angles[1]);
   EXPECT_NE(angles[0], 0.0);
+}
+
+// The rotation reads the live preferences: with clearing, the transparent
+// corners of the turned picture are cut away; without, they stay.
+TEST_F(PaintingStroke, StraighteningFollowsTheRotationPreferences) {
+  QSize turned[2];
+  for (bool clear : {false, true}) {
+    form->Prefs.ClearAfterRotation = clear;
+    TMDIChild* c = Doc(80, 60);
+    Straighten(c, QPoint(10, 20), QPoint(50, 30));
+    const TIEBitmap& pic = c->Layers()[0].Bitmap();
+    turned[clear] = QSize(pic.Width(), pic.Height());
+    c->Changed = false;
+    c->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_NE(turned[0], QSize(80, 60));  // turned, with its transparent corners
+  EXPECT_LT(turned[1].width(), turned[0].width());
+  EXPECT_LT(turned[1].height(), turned[0].height());
 }
 
 TEST_F(PaintingStroke, ThePensShapeIsDrawnAtTheRelease) {

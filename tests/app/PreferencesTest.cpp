@@ -16,7 +16,7 @@ class Preferences : public mvtest::MainWindowTest<> {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    Properties_Form = prefs = new TProperties_Form;
+    Properties_Form = prefs = new TProperties_Form(&form->Prefs);
     form->WirePreferences();
   }
   void TearDown() override {
@@ -122,6 +122,103 @@ TEST_F(Preferences, ControlsEditTheMainSettingsAndClosingWritesTheOwnKeys) {
   EXPECT_EQ(again.BrightAdvRangeSlider->PositionRight(), 64);
 }
 
+// The live preferences: each control edits the main window's object, which
+// the tools and the layer palette read; shown again, the controls show the object.
+TEST_F(Preferences, LiveControlsEditTheMainWindowsObject) {
+  prefs->show();
+  const std::pair<vcl::TCheckBox*, bool TPreferences::*> boxes[] = {
+      {prefs->LayerLocked_CheckBox, &TPreferences::LayerLocked},
+      {prefs->AspectRatio_CheckBox, &TPreferences::AspectRatio},
+      {prefs->LayerNotVisible_CheckBox, &TPreferences::LayerNotVisible},
+      {prefs->DrawOuter_CheckBox, &TPreferences::DrawOuter},
+      {prefs->Frame_CheckBox, &TPreferences::Frame},
+      {prefs->CroppedLayer_AdvOfficeCheckBox, &TPreferences::Cropped},
+      {prefs->RotateLayer_AdvOfficeCheckBox, &TPreferences::RotateLayer},
+      {prefs->VisibleAll_CheckBox, &TPreferences::VisibleAll},
+      {prefs->AlphaChannel_CheckBox, &TPreferences::AlphaChannel},
+      {prefs->clearRotTranz_CheckBox, &TPreferences::ClearAfterRotation},
+      {prefs->CloneDownStart_AdvOfficeCheckBox, &TPreferences::clonestartpoint},
+      {prefs->MagicBrushStart_AdvOfficeCheckBox, &TPreferences::magicbrushstartpoint},
+  };
+  for (const auto& [box, field] : boxes) {
+    const bool before = form->Prefs.*field;
+    EXPECT_EQ(box->isChecked(), before) << box->objectName().toStdString();
+    box->SetChecked(!before);
+    EXPECT_EQ(form->Prefs.*field, !before) << box->objectName().toStdString();
+  }
+  EXPECT_EQ(prefs->CloneDownStart_AdvOfficeCheckBox->Caption(), "Clonen immer vom Startpunkt");
+  prefs->RotateQuality_AdvRadioGroup->Button(0)->click();
+  EXPECT_EQ(form->Prefs.RotateQuality, 0);
+  EXPECT_FALSE(form->Prefs.RotateAntialiased());
+  EXPECT_EQ(form->IniCurrent("Rotate", "Antialiasmode").toInt(), 0);
+  prefs->Malwerkzeug_Groupbox->Button(3)->click();
+  prefs->Werkzeug_Groupbox->Button(2)->click();
+  prefs->CursorStyle_Groupbox->Button(1)->click();
+  EXPECT_EQ(form->Prefs.Pinselspitze, 3);
+  EXPECT_EQ(form->Prefs.Werkzeugspitze, 2);
+  EXPECT_EQ(form->Prefs.CursorStyle, 1);
+  EXPECT_FALSE(prefs->Rundheit_TrackBar->isEnabled());  // only a round footprint has a roundness
+
+  prefs->close();
+  form->Prefs.LayerLocked = true;
+  form->Prefs.Pinselspitze = 0;
+  form->Prefs.clonestartpoint = false;
+  form->Prefs.RotateQuality = 2;
+  prefs->show();
+  EXPECT_TRUE(prefs->LayerLocked_CheckBox->isChecked());
+  EXPECT_EQ(prefs->Malwerkzeug_Groupbox->ItemIndex(), 0);
+  EXPECT_FALSE(prefs->CloneDownStart_AdvOfficeCheckBox->isChecked());
+  EXPECT_EQ(prefs->RotateQuality_AdvRadioGroup->ItemIndex(), 2);
+}
+
+// The main settings table stores the rotation, pointer and magic-brush
+// preferences; the preferences window's own table the layer defaults.
+TEST_F(Preferences, TheSettingsTablesStoreTheLiveObject) {
+  form->Prefs.RotateQuality = 2;
+  form->Prefs.ClearAfterRotation = false;
+  form->Prefs.Pinselspitze = 3;
+  form->Prefs.Werkzeugspitze = 0;
+  form->Prefs.CursorStyle = 1;
+  form->Prefs.magicbrushstartpoint = true;
+  form->Prefs.DrawOuter = true;
+  form->Prefs.AlphaChannel = false;
+  form->RW_Ini(false);
+  prefs->RW_Ini(false);
+  TPreferences read;
+  TProperties_Form again(&read);
+  EXPECT_TRUE(read.DrawOuter);
+  EXPECT_FALSE(read.AlphaChannel);
+  EXPECT_TRUE(again.DrawOuter_CheckBox->isChecked());
+  form->Prefs = TPreferences();
+  form->RW_Ini(true);
+  EXPECT_EQ(form->Prefs.RotateQuality, 2);
+  EXPECT_FALSE(form->Prefs.ClearAfterRotation);
+  EXPECT_EQ(form->Prefs.Pinselspitze, 3);
+  EXPECT_EQ(form->Prefs.Werkzeugspitze, 0);
+  EXPECT_EQ(form->Prefs.CursorStyle, 1);
+  EXPECT_TRUE(form->Prefs.magicbrushstartpoint);
+}
+
+// The text and border selectors pick in the chosen style.
+TEST_F(Preferences, TheColourStyleChoosesHowTheSelectorsPick) {
+  prefs->show();
+  prefs->PageControl1->SetActivePageIndex(4);
+  const std::pair<int, const char*> styles[] = {
+      {0, "QColorDialog"}, {1, "vcl::TSwatchColorDialog"}, {2, "vcl::TSpectrumColorDialog"}};
+  for (const auto& [index, dialogClass] : styles) {
+    prefs->ColorChema_RadioGroup->Button(index)->click();
+    QString shown;
+    Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+      if (rq.dialog) shown = QString::fromLatin1(rq.dialog->metaObject()->className());
+      return vcl::TDialogAnswer{vcl::mrCancel};
+    });
+    prefs->BorderColor_AdvOfficeColorSelector->click();
+    EXPECT_EQ(shown, dialogClass);
+  }
+  prefs->close();
+  EXPECT_EQ(vcl::TIniFile(platform::SettingsFile()).ReadInteger("Properties", "ColorStyle", -1), 2);
+}
+
 TEST_F(Preferences, ReachedFromTheFileMenuOnItsFirstPage) {
   prefs->PageControl1->SetActivePageIndex(3);
   form->findChild<QAction*>("Einstellungen1")->trigger();
@@ -132,6 +229,14 @@ TEST_F(Preferences, ReachedFromTheFileMenuOnItsFirstPage) {
   EXPECT_FALSE(prefs->PageControl1->Page(5)->isEnabled());  // "Fangen"
   QTest::keyClick(prefs, Qt::Key_Escape);
   EXPECT_FALSE(prefs->isVisible());
+  // The file tool bar's button opens it the same way.
+  prefs->PageControl1->SetActivePageIndex(2);
+  auto* button = form->findChild<vcl::TAdvGlowButton*>("Property_AdvGlowButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Tag(), 318);
+  button->click();
+  EXPECT_TRUE(prefs->isVisible());
+  EXPECT_EQ(prefs->PageControl1->ActivePageIndex(), 0);
 }
 
 }  // namespace

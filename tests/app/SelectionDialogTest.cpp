@@ -1,9 +1,12 @@
 // The selection properties with the real main window: the option-bit table,
 // the stored magic wand that every new document takes, the intensity that
 // only a pending paste takes, and a close without a document.
+#include <functional>
+
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
 #include "imagepack/view/ViewTypes.h"
+#include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 #include "tools/Selektion_Unit.h"
 #include "vcl/IniFiles.h"
@@ -66,12 +69,38 @@ TEST_F(SelectionProperties, NewDocumentsTakeTheStoredMagicWand) {
 TEST_F(SelectionProperties, IntensityNeedsAPendingPaste) {
   TMDIChild* c = NewDoc();
   form->Transparent_AdvTrackBar->SetPosition(200);
+  const int object = c->ImageEnVect->AddNewObject(iekBOX, QRectF(2, 2, 10, 10));
   dialog->Intensity_AdvTrackBar->SetPosition(90);
   EXPECT_EQ(form->Transparent_AdvTrackBar->Position(), 200);
-  c->SelPaste = true;
-  dialog->Intensity_AdvTrackBar->SetPosition(120);
-  EXPECT_EQ(form->Transparent_AdvTrackBar->Position(), 120);
-  c->SelPaste = false;
+  EXPECT_EQ(c->ImageEnVect->Object(object).Transparency, 255);
+  EXPECT_EQ(c->Layers()[0].Transparency, 255);
+}
+
+// Both ways of pasting a picture as a layer: the intensity reaches the
+// pasted layer, the track bar and the document's vector objects.
+TEST_F(SelectionProperties, IntensityReachesThePastedLayerAndTheObjects) {
+  const std::pair<const char*, std::function<void()>> pastes[] = {
+      {"LayerFromSel", [this] { form->Paste_AdvGlowMenuButtonClick(nullptr); }},
+      {"SelLayer", [this] { form->alsEbeneeinfuegenClick(); }},
+  };
+  QImage clip(12, 8, QImage::Format_RGB32);
+  clip.fill(Qt::red);
+  ASSERT_TRUE(platform::PutClipboardPicture(clip));
+  for (const auto& [name, paste] : pastes) {
+    SCOPED_TRACE(name);
+    TMDIChild* c = NewDoc();
+    const int object = c->ImageEnVect->AddNewObject(iekBOX, QRectF(2, 2, 10, 10));
+    paste();
+    TIELayerList& layers = c->Layers();
+    ASSERT_EQ(layers.CurrentLayer().Name, QString::fromLatin1(name));
+    dialog->Intensity_AdvTrackBar->SetPosition(90);
+    EXPECT_EQ(layers.CurrentLayer().Transparency, 90);
+    EXPECT_EQ(layers[0].Transparency, 255);
+    EXPECT_EQ(form->Transparent_AdvTrackBar->Position(), 90);
+    EXPECT_EQ(c->ImageEnVect->Object(object).Transparency, 90);
+    dialog->Intensity_AdvTrackBar->SetPosition(255);
+    c->SelPaste = false;
+  }
 }
 
 TEST_F(SelectionProperties, ClosingWithoutADocumentKeepsTheStoredWand) {
