@@ -676,6 +676,11 @@ public:
   void Videoerzeugen_ToolButtonClick(QObject* Sender);
   // The video player (MainWindow_player.cpp), modal; a file to play at once, or none.
   void Videosanzeigen1Click(QObject* Sender);
+  // The full-screen view of the current document (MainWindow_player.cpp): the
+  // slide-show window shows the picture through the scratch view.
+  void Full_Screen_ToolButtonClick();
+  // The browser's slide show over its selection list; true when files were deleted.
+  bool SlideShowFromBrowserClick(QStringList& list);
   void ShowVideoPlayer(QObject* Sender, const QString& file);
   vcl::TMenuItem* Videoerzeugen1 = nullptr;
   // ---- the video converter (MainWindow_videocreator.cpp) ----

@@ -66,6 +66,8 @@ struct TBrowserTarget {
   std::function<void(const QString& key)> ShowForm;
   // Shows the video converter over the browser; its modal result.
   std::function<int()> ShowConverter;
+  // The slide show over the selection list; true when files were deleted in it.
+  std::function<bool(QStringList& list)> SlideShow;
 };
 
 class TThumbnail_form : public TDialogForm {
