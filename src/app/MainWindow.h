@@ -1312,6 +1312,7 @@ public:
   void Lens_DistortionClick(QObject* Sender);
   void FarbkanteZuTransparenz1Click(QObject* Sender);
   void HandyEffektweicheSeiten1Click(QObject* Sender);
+  void Moiree_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);

@@ -1076,6 +1076,10 @@ const std::vector<TCommandRow> kRows = {
      .tag = 4174, CALL(Blur_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Gaußscher Weichzeichner"},
     {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
      .tag = 4144, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
+    // The right button asks for the values first (TForm1::buildBorderCommands).
+    {.kind = kButton, .name = "Moiree_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Moiree",
+     .tag = 4299, CALL(Moiree_AdvGlowButtonMouseUp, sender, Qt::LeftButton), .rules = E | D,
+     .hint = "Entrauschen mit Kantenschutz"},
     {.kind = kButton, .name = "Effects1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Effekte",
      .tag = 242, CALL(Effects2Click, sender), .rules = E | D, .hint = "Effekte"},
     // The right button darkens (TForm1::buildToneCommands).
