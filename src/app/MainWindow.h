@@ -406,6 +406,10 @@ public:
   void HautFarben_AdvGlowButtonClick();  // "Spezialfarben": the colour charts
   void BrushStyleClick();          // "Brush Style": the pen and fill colour picker
   void buildMarkCommands();
+  // ---- the objects file (MainWindow_objectfiles.cpp) ----
+  void SaveObj_AdvGlowButtonClick();  // "Objekt speichern / save Object"
+  void LoadObj_AdvGlowButtonClick();  // "Lade Objekt / load object": replaces every object
+  bool objectFileStart();
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
   // ---- print commands (MainWindow_print.cpp) ----
   // The print button runs the kind of PrintKind (0 normal, 1 poster, 2
