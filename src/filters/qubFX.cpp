@@ -4,7 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "imagepack/IEParallel.h"
 #include "vcl/Numbers.h"
@@ -19,13 +23,45 @@ inline int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 inline uint8_t* at(TIEBitmap& b, int x, int y) { return b.ScanLine(y) + 3 * x; }
 inline const uint8_t* at(const TIEBitmap& b, int x, int y) { return b.ScanLine(y) + 3 * x; }
 
-// Every byte of the picture through a table.
+// Every byte of the picture through a table. A table with few steps (posterize) is summed from
+// its steps, a compare and an add per step for 16 bytes at once; any other table is looked up
+// byte by byte. Both give the table's value exactly (the sums wrap modulo 256 as the table does).
 void mapBytes(TIEBitmap& bmp, const std::array<uint8_t, 256>& lut) {
+  constexpr int kMaxSteps = 12;
+  std::array<uint8_t, kMaxSteps> from{}, rise{};
+  int steps = 0;
+  for (int v = 1; v < 256 && steps <= kMaxSteps; ++v)
+    if (lut[v] != lut[v - 1]) {
+      if (steps < kMaxSteps) {
+        from[steps] = uint8_t(v);
+        rise[steps] = uint8_t(lut[v] - lut[v - 1]);
+      }
+      ++steps;
+    }
+  const bool summed = steps <= kMaxSteps;
   const int n = bmp.Width() * 3;
   ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* p = bmp.ScanLine(y);
-      for (int i = 0; i < n; ++i) p[i] = lut[p[i]];
+      int i = 0;
+#if defined(__SSE2__)
+      if (summed) {
+        __m128i at[kMaxSteps], up[kMaxSteps];
+        for (int j = 0; j < steps; ++j) {
+          at[j] = _mm_set1_epi8(char(from[j]));
+          up[j] = _mm_set1_epi8(char(rise[j]));
+        }
+        const __m128i base = _mm_set1_epi8(char(lut[0]));
+        for (; i + 16 <= n; i += 16) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+          __m128i o = base;
+          for (int j = 0; j < steps; ++j)
+            o = _mm_add_epi8(o, _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, at[j]), v), up[j]));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), o);
+        }
+      }
+#endif
+      for (; i < n; ++i) p[i] = lut[p[i]];
     }
   });
 }

@@ -64,6 +64,20 @@ TEST(PictureEffectProcedures, ToneRulesOnKnownValues) {
   EXPECT_EQ(out.Pixel(3, 3).g, 255 - src.Pixel(3, 3).g);
 }
 
+// Every byte value, for coarse steps (few levels) and fine ones (many levels): both ways of
+// running the table give rounding half to even, clamped at 255.
+TEST(PictureEffectProcedures, PosterizeEveryByteAtCoarseAndFineSteps) {
+  TIEBitmap every(256, 2, ie24RGB);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 256; ++x) every.SetPixel(x, y, CreateRGB(x, 255 - x, x));
+  for (const int step : {1, 2, 7, 17, 21, 22, 51, 64, 100, 128, 200, 255}) {
+    TIEBitmap out;
+    qubfx::FxPosterize(every, out, step);
+    EXPECT_EQ(WrongBytes(every, out, [&](int v) { return std::min(255, step * int(std::nearbyint(v / double(step)))); }), 0)
+        << "step " << step;
+  }
+}
+
 TEST(PictureEffectProcedures, MosaicConvolveSqueezeSharpen) {
   // Mosaic 2 on 3 x 3: a 2 x 2 block, a column, a row and a single pixel.
   TIEBitmap m(3, 3, ie24RGB);
