@@ -613,6 +613,14 @@ public:
   // "Voreinstellungen": the preferences on their first page.
   void Common_Property1Click();
   void preferencesClosed();
+  // The test chart, the JPEG quality preview and the cursor picker (MainWindow_testchart.cpp).
+  void buildTestChartCommands();
+  void Testbild_AdvGlowButtonClick();
+  int TestChartNumber() const;  // 1 + the documents whose caption holds "Testbild"
+  void showJPGQuality1Click();
+  void WireCursorPicker();
+  void Cursor_AdvGlowButtonMouseDown(Qt::MouseButton button);
+  void CursorStampChosen(int number);
   void pointerStyleChosen(int style, bool otherTools);
   void Glow_AdvGlowButtonClick() {}
   // Quick mask: enter (the document view as sender re-enters after a document
@@ -680,11 +688,20 @@ public:
   void SetTxtLyrToolbar(int) {}
   void BenutzerdefiniertClick() {}
   void RawReset_AdvGlowButtonClick() {}
-  void Videosanzeigen1Click() {}
+  // "Videos anzeigen": the video player (with the file chosen in the browser, if any).
+  void Videosanzeigen1Click(const QString& file = QString());
+  QString VideoPlayerFile;  // the file the player opens with
+  void Videoskonvertieren1Click();
+  void Collage_AdvGlowButtonClick();
+  void Collageerstellen1Click(QObject* Sender);
+  void Banner_AdvGlowButtonClick();
+  void AVi1_AdvGlowButtonClick(QObject* Sender);
   // ==== the picture browser (MainWindow_browser.cpp) ====
   // The browser button and menu: shows the browser modally; OK opens the
   // selected pictures, anything else empties its selection list.
   void Thumbnail_AdvGlowButtonMouseDown();
+  // A name the video player takes (AVI, SWF, MP4, MPG, MKV, WMV, FLV, MOV in any case).
+  static bool IsVideoFileName(const QString& file);
   // Gives the browser what it reaches of this window (the start does it once
   // it is made; the browser command again before each showing).
   void ConnectBrowser();

@@ -619,6 +619,10 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "zentriert1", .parent = "Ansicht1", .caption = "zentriert", .tag = 38,
      CALL(zentriertClick), .flags = Checked, .slot = &TForm1::zentriert1},
     // ---- View, "Zoom" ----
+    {.kind = kItem, .name = "Testbild1", .parent = "Ansicht1", .caption = "Testbild", .tag = 5380,
+     CALL(Testbild_AdvGlowButtonClick)},
+    {.kind = kItem, .name = "showJPGQuality1", .parent = "Ansicht1", .caption = "JPG Qualität", .tag = 5381,
+     CALL(showJPGQuality1Click)},
     {.kind = kMenu, .name = "Zoom2", .parent = "Ansicht1", .caption = "Zoom", .flags = cfNoText},
     {.kind = kItem, .name = "Zoom1", .parent = "Zoom2", .caption = "Zoom per Mausklick", .tag = 40,
      CALL(Zoom_ButtonClick), .icon = "zoom-in", .slot = &TForm1::Zoom1},
@@ -875,6 +879,10 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "CloseAll_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Alle schließen",
      .tag = 1448, CALL(Closeall_ToolButtonClick), .rules = E | D, .flags = cfDisabled,
      .hint = "Alle Bilder schließen"},
+    {.kind = kButton, .name = "Testbild_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Testbild",
+     .tag = 5380, CALL(Testbild_AdvGlowButtonClick), .icon = "video-display", .hint = "Testbild"},
+    {.kind = kButton, .name = "JPG_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "JPG Qualität",
+     .tag = 5381, CALL(showJPGQuality1Click), .flags = cfDisabled, .icon = "image-x-generic", .hint = "JPG Qualität"},
     {.kind = kButton, .name = "Property_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Voreinstellungen",
      .tag = 318, CALL(Common_Property1Click), .icon = "preferences-system", .hint = "Voreinstellungen"},
 

@@ -185,7 +185,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       {"TTW_Form", make(TW_Form), 70, "Print_Forms", [form] { form->wireLevels(*TW_Form); }},
       {"TPrint_form", make(Print_form), 75, nullptr},
       {"TPosterPrint_Form", make(PosterPrint_Form), -1, nullptr},
-      {"TCursor_Form", make(Cursor_Form), 80, "DateTime_Form"},
+      {"TCursor_Form", make(Cursor_Form), 80, "DateTime_Form", [form] { form->WireCursorPicker(); }},
       {"TDateTime_Form", make(DateTime_Form), 85, "Resize_Form"},
       {"TResize_Form", make(Resize_Form), 95, "New_Image_Form", [form] { form->ConnectResize(); }},
       {"CreatePspi_Items", {}, -1, nullptr,
