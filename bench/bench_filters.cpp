@@ -13,8 +13,12 @@
 // ratios printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BenchConvert.h"
 #include "BenchPeers.h"
@@ -25,6 +29,7 @@
 #include "filters/LocalContrast.h"
 #include "filters/Relief.h"
 #include "filters/SharpenPlus.h"
+#include "filters/qubFX.h"
 #include "imagepack/IEBlur.h"
 
 namespace {
@@ -42,21 +47,6 @@ const mvbench::VipsPicture& VipsPhoto() {
   static const mvbench::VipsPicture p(Photo());
   return p;
 }
-// vips sharpen at a sigma of the argument.
-void BM_VipsSharpen(benchmark::State& s) {
-  const double sigma = double(s.range(0));
-  const std::string key = "vipssharpen" + std::to_string(s.range(0));
-  for (auto _ : s) {
-    bool ok = true;
-    mvbench::TimeRun(key, [&] {
-      ok = mvbench::VipsRun(VipsPhoto(), [sigma](VipsImage* in, VipsImage** out) {
-        return vips_sharpen(in, out, "sigma", sigma, nullptr);
-      });
-    });
-    if (!ok) s.SkipWithError("vips_sharpen failed");
-  }
-}
-BENCHMARK(BM_VipsSharpen)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
 void BM_CoarsePaintRadius5(benchmark::State& s) {
@@ -153,6 +143,16 @@ void TimeVips(benchmark::State& s, const std::string& key, Op op, const char* fa
   }
 }
 
+// vips sharpen at a sigma of the argument.
+void BM_VipsSharpen(benchmark::State& s) {
+  const double sigma = double(s.range(0));
+  TimeVips(
+      s, "vipssharpen" + std::to_string(s.range(0)),
+      [sigma](VipsImage* in, VipsImage** out) { return vips_sharpen(in, out, "sigma", sigma, nullptr); },
+      "vips_sharpen failed");
+}
+BENCHMARK(BM_VipsSharpen)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_VipsGaussblur(benchmark::State& s) {
   const double sigma = double(s.range(0));
   TimeVips(
@@ -206,6 +206,29 @@ void BM_SharpenPlus(benchmark::State& s) {
   mvbench::RunOnPhoto(s, [&p](TIEBitmap& b) { filters::SharpenPlus(b, p); }, all ? "sharpenplusall" : "sharpenplus");
 }
 BENCHMARK(BM_SharpenPlus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The picture effects with a vips peer, and a plain copy as the memory bound of the posterisation.
+void BM_PictureEffect(benchmark::State& s, const char* key, const std::function<void(TIEBitmap&)>& effect) {
+  mvbench::RunOnPhoto(s, effect, key);
+}
+BENCHMARK_CAPTURE(BM_PictureEffect, Convolve, "fxconvolve4", [](TIEBitmap& b) { qubfx::FxConvolve(4, 1, b); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_PictureEffect, Emboss, "fxemboss", [](TIEBitmap& b) { qubfx::FxEmboss(b, 1); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_PictureEffect, Twist, "fxtwist", [](TIEBitmap& b) { qubfx::FxTwist(b, b, 150); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_PictureEffect, Posterize, "fxposterize", [](TIEBitmap& b) { qubfx::FxPosterize(b, b, 64); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Every row read once and written once, into a picture allocated before.
+BENCHMARK_CAPTURE(BM_PictureEffect, Copy, "plaincopy",
+                  [](TIEBitmap& b) {
+                    static TIEBitmap target(b.Width(), b.Height(), ie24RGB);
+                    const size_t n = size_t(b.Width()) * 3;
+                    ie::ParallelRows(target, b.Height(), [&](int y0, int y1) {
+                      for (int y = y0; y < y1; ++y) std::memcpy(target.ScanLine(y), b.ConstScanLine(y), n);
+                    });
+                    benchmark::DoNotOptimize(target.Bits());
+                  })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 #ifdef MV_HAVE_VIPS
 // A 3 x 3 mask with its scale and offset, as vips_conv takes it.
@@ -243,6 +266,40 @@ void BM_VipsConvSharpen(benchmark::State& s) {
       "vips_conv failed");
 }
 BENCHMARK(BM_VipsConvSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The picture effects' 3 x 3 convolution (preset 4) with the same matrix.
+void BM_VipsConvPreset4(benchmark::State& s) {
+  TimeVips(
+      s, "vipsconvpreset4",
+      [](VipsImage* in, VipsImage** out) {
+        VipsImage* mask = Mask3({0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0);
+        const int r = mask ? vips_conv(in, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr) : -1;
+        if (mask) g_object_unref(mask);
+        return r;
+      },
+      "vips_conv failed");
+}
+BENCHMARK(BM_VipsConvPreset4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The twist's coordinate map (amount 150), made once, resampled bilinearly by vips.
+void BM_VipsTwist(benchmark::State& s) {
+  static VipsImage* const map = [] {
+    const int w = mvbench::kPhotoW, h = mvbench::kPhotoH;
+    std::vector<float> xy(size_t(w) * size_t(h) * 2);
+    const float cx = (w - 1) / 2.0f, cy = (h - 1) / 2.0f;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float dx = x - cx, dy = y - cy, r = std::sqrt(dx * dx + dy * dy);
+        const float t = std::atan2(dy, dx) - r / 150.0f + 1.5707964f;
+        float* p = &xy[(size_t(y) * w + x) * 2];
+        p[0] = std::clamp(cx + r * std::cos(t), 0.0f, float(w - 1));
+        p[1] = std::clamp(cy + r * std::sin(t), 0.0f, float(h - 1));
+      }
+    return vips_image_new_from_memory_copy(xy.data(), xy.size() * sizeof(float), w, h, 2, VIPS_FORMAT_FLOAT);
+  }();
+  TimeVips(
+      s, "vipstwist", [](VipsImage* in, VipsImage** out) { return map ? vips_mapim(in, out, map, nullptr) : -1; },
+      "vips_mapim failed");
+}
+BENCHMARK(BM_VipsTwist)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // High pass: picture minus its Gaussian blur, centred on 128; local contrast:
 // the picture pushed away from its blur (src + 0.5 (src - blur)).
 void BM_VipsHighPass(benchmark::State& s) {
@@ -284,6 +341,8 @@ BENCHMARK_CAPTURE(BM_Convert, Charcoal, "convertcharcoal", QStringList{"-charcoa
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Convert, Unsharp, "convertunsharp2", QStringList{"-unsharp", "0x2+1+0"}, 2)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Swirl, "convertswirl", QStringList{"-swirl", "180"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -322,5 +381,10 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("simple sharpen vs vips conv 3 x 3", "sharpen1", "vipsconv3", "vips", 1.5);
     mvbench::PrintRatio("sharpen plus r 1 vs vips sharpen sigma 1", "sharpenplus", "vipssharpen1", "vips", 1.5);
     mvbench::PrintRatio("sharpen plus, mask + noise vs vips sharpen sigma 1", "sharpenplusall", "vipssharpen1", "vips", 1.5);
+    mvbench::PrintRatio("effects convolve 3 x 3 vs vips conv", "fxconvolve4", "vipsconvpreset4", "vips", 1.5);
+    mvbench::PrintRatio("effects emboss vs vips conv emboss", "fxemboss", "vipsemboss", "vips", 1.5);
+    mvbench::PrintRatio("effects twist 150 vs vips mapim", "fxtwist", "vipstwist", "vips", 1.5);
+    vsConvert("effects twist 150 vs -swirl 180", "fxtwist", "convertswirl");
+    mvbench::PrintRatio("effects posterize 64 vs a plain copy", "fxposterize", "plaincopy", "copy", 1.5);
   });
 }

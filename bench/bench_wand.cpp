@@ -2,7 +2,9 @@
 // 20 less one), connected from the middle and over the whole picture, in one
 // run beside one connected-component pass of libvips: labelregions on the
 // picture thresholded the same way (the threshold made before the timing),
-// and threshold plus labelregions together.
+// and threshold plus labelregions together. The flood fill tool's work (the
+// same wand, then the fill of its area through the picture processor) runs in
+// the same run and is compared with the wand alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +15,8 @@
 #include "BenchPeers.h"
 #include "BenchPictures.h"
 #include "imagepack/IEMagicWand.h"
+#include "imagepack/TIELayer.h"
+#include "imagepack/TImageEnProc.h"
 
 namespace {
 
@@ -33,6 +37,31 @@ void BM_Wand(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Wand)->Arg(iewExclusive)->Arg(iewGlobal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The flood fill: the wand's area (exclusive, the settings' default) filled
+// with one colour, on a private copy of the photo made before the timing.
+void BM_FloodFill(benchmark::State& state) {
+  TMagicWandParams p;
+  p.tolerance = kTolerance;
+  p.mode = iewExclusive;
+  for (auto _ : state) {
+    TIELayerList layers;
+    layers[0].SetBitmap(mvbench::Photo());
+    layers[0].Bitmap().Detach();
+    TIEMask selection;
+    TImageEnProc proc(&layers, &selection);
+    proc.AutoUndo = false;
+    bool filled = false;
+    mvbench::TimeRun("flood fill", [&] {
+      std::optional<TIEMask> area = IEMagicWand(layers[0].Bitmap(), kSeed, p);
+      if (!area || area->IsEmpty()) return;
+      selection = std::move(*area);
+      filled = proc.Fill(TRGB{0, 255, 0});
+    });
+    if (!filled) state.SkipWithError("the fill filled nothing");
+  }
+}
+BENCHMARK(BM_FloodFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 #ifdef MV_HAVE_VIPS
 // The reference colour of the wand (the 3 x 3 average at the seed), red first.
@@ -115,6 +144,7 @@ BENCHMARK(BM_VipsThresholdAndLabel)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv) {
   return mvbench::RunWithReport(argc, argv, "Median times of the magic wand at 6000 x 4000, tolerance 19, in memory:", [] {
+    mvbench::PrintRatio("flood fill vs wand exclusive", "flood fill", "exclusive", "wand", 1.5);
     mvbench::PrintRatio("wand exclusive vs labelregions", "exclusive", "vips labelregions", "vips", 1.5);
     mvbench::PrintRatio("wand global vs labelregions", "global", "vips labelregions", "vips", 1.5);
     mvbench::PrintRatio("wand exclusive vs threshold + labelregions", "exclusive", "vips threshold+label", "vips");

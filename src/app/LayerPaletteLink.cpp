@@ -6,6 +6,7 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
+#include "vcl/HSVBox.h"
 #include "app/MainWindow_start.h"
 #include "app/MyTools.h"
 #include "imagepack/TIEEditScope.h"

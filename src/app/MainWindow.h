@@ -41,7 +41,8 @@ class TIENavigator;
 class QToolBar;
 class QActionGroup;
 
-namespace vcl { class TIniFile; }
+namespace vcl { class TIniFile; class THSVBox; }
+class QAbstractButton;
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
 namespace dispatch { struct TBranchContext; }
 class TSmoothFontManager3D;
@@ -568,8 +569,42 @@ public:
   void UpdateCursor(int index);
   void Set_MouseInteractLayers(int mouseIntLyr);
   void Set_MouseInteractVT(int mouseIntVt);
+  // ==== colour panel (MainWindow_colourpanel.cpp) ====
+  // The foreground and background colours of every painting tool, the HSV
+  // box, the white and black buttons, the swap and the read-out of the colour
+  // under the pointer in the box. A colour chosen here goes at once into the
+  // active tool's colour field.
   void Change_Color_ImageClick();
   void HSVBox1Change(QObject* sender);
+  void HSVBox1MouseDown(Qt::MouseButton Button, QPoint at);  // also the release: the same body
+  void HSVBox1MouseMove(QPoint at);
+  void HSVBox1DblClick();
+  void Shape1MouseDown(Qt::MouseButton Button);  // white
+  void Shape2MouseDown(Qt::MouseButton Button);  // black
+  void VShapeMouseDown();
+  void HShapeMouseDown();
+  void Brush_ColorSelectorSelectColor(vcl::TColor AColor);
+  void Gradient_ColorSelectorSelectColor(vcl::TColor AColor);
+  void Color_AdvToolPanelLock();
+  void Color_AdvToolPanelUnlock();
+  void HSV_Lab_AdvOfficeCheckBoxClick();
+  vcl::TAdvToolPanel* Color_AdvToolPanel = nullptr;
+  QAbstractButton* Color_AdvToolPanelPin = nullptr;  // checked: the panel is locked open
+  vcl::THSVBox* HSVBox1 = nullptr;
+  vcl::TAdvShape *Shape1 = nullptr, *Shape2 = nullptr, *CShape = nullptr;
+  QAbstractButton* Change_Color_Image = nullptr;
+  vcl::TLabel *RL = nullptr, *GL = nullptr, *BL = nullptr, *HL = nullptr, *HexColor_Label = nullptr,
+              *HSV_Label = nullptr;
+  // The lock of the colour, quick-correction, sharpness and contrast-curve panels (1..4).
+  bool PanelLocks[5] = {false, true, false, false, false};
+  TRGB LastReadColor{};          // the colour the tool engine read last under the pointer
+  int LastLab[3] = {0, 0, 0};    // its L (times 2.55), a and b
+private:
+  void buildColourPanel(QWidget* parent);
+  void wireColourPanel();  // the brush bar's selectors and the Lab/HSV box, built after the panel
+  void applySwatches(bool fromBackground);  // the swatch rules' tool fields
+  void showColourModel(TRGB p);              // Lab or HSV of a colour in the Info page
+public:
   // The brush tables (MainWindow_brush.cpp): fall-off from the brush bar's
   // captions and opacity, footprint from the shape settings.
   void Ueberg();
@@ -593,6 +628,10 @@ public:
   // ---- the slide-show video creator (MainWindow_videocreator.cpp) ----
   void Videoerzeugen_ToolButtonClick(QObject* Sender);
   vcl::TMenuItem* Videoerzeugen1 = nullptr;
+  // ---- the video converter (MainWindow_videocreator.cpp) ----
+  // Shows it modally (over the visible browser it takes the selection) and
+  // gives its modal result.
+  int Videoskonvertieren1Click();
   // ---- the panorama (MainWindow_panorama.cpp) ----
   void Panorama_ToolButtonClick(QObject* Sender);
   // A picture handed over as a new document of that name, made current.
@@ -637,6 +676,29 @@ public:
   void Transparent_AdvGlowButtonClick(QObject* Sender);
   void Pipette_ToolButtonClick(QObject* Sender);
   void PipetteSizeClick(QObject* Sender);  // "1 x 1", "3 x 3", "5 x 5" of both size menus
+  // The pen and its shapes, the flood fill, the cursor stamp, warp and the
+  // effect brush (MainWindow_correctiontools.cpp as well).
+  void Pen_AdvGlowButtonClick(QObject* Sender);
+  void DrawPixelClick(QObject* Sender);  // a pen shape of either menu, or "Ausrichten an Linie"
+  void Fill_AdvGlowButtonMouseDown(Qt::MouseButton Button);  // the right button also shows the fill window
+  void Flchefllen1Click(QObject* Sender);
+  void Cursor_AdvGlowButtonMouseDown(Qt::MouseButton Button);  // the right button also shows the cursor window
+  void Cursoreinfgen1Click(QObject* Sender);
+  void Warp1Click(QObject* Sender);
+  void EffektPinsel1Click(QObject* Sender);
+  QString PenHintText;  // the pen's status text, by its shape
+  vcl::TAdvGlowButton *Pen_AdvGlowButton = nullptr, *Fill_AdvGlowButton = nullptr, *Cursor_AdvGlowButton = nullptr;
+  // One row of the correction tools' table: the values their activation takes.
+  struct TCorrectionTool;
+private:
+  void correctionToolStep(const TCorrectionTool& t, int step);
+  // The document checks, the pending action committed and every mode off; false: the tool is not chosen.
+  bool correctionToolReset(QObject* commitSender, QObject* resetSender);
+  void buildCorrectionTools();  // the right-button hooks of the fill and cursor buttons
+  void warpDab(TMDIChild* doc, QPointF to);
+  // The view's wand sample size and, with mode, its mode from the [Selektion] settings.
+  void applyWandSettings(TImageEnVect* v, bool mode);
+public:
   // The clone button and its variants (MainWindow_clonetools.cpp).
   void ClonePinsel_MenuItemClick(QObject* Sender);
   void CloneToolButtonClick(QObject* Sender);
@@ -1028,9 +1090,6 @@ public:
     TIEBitmap picture;
   } StrokeCopy;
   TIEBitmap ImgViewCopy;         // the hidden view ImgView's copy of the current layer
-  // The colour read-outs of the colour panel and its colour box.
-  vcl::TLabel *RL = nullptr, *GL = nullptr, *BL = nullptr, *HL = nullptr;
-  vcl::TAdvShape* HSVBox1 = nullptr;
   void ShowPickedColor(uint32_t color);
   QWidget* Slider_Panel = nullptr;
   // The Info page's read-outs of the pixel under the pointer (Part of the histogram pages).
@@ -1208,6 +1267,11 @@ public:
   // "sharpen Standard": the dispatcher key "Sharpen".
   void sharpenStandard2Click(QObject* Sender);
   void SharpenPlus1Click(QObject* Sender);
+  void Effects2Click(QObject* Sender);
+  void Bewegungsunscharfrechts1Click(QObject* Sender);
+  void MotionBlur1Click(QObject* Sender);
+  void VignetteClick(QObject* Sender);
+  void Lens_DistortionClick(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
@@ -1245,6 +1309,7 @@ public:
   void EffekteFXClick(QObject* Sender);
 private:
   void buildFilterCommands();
+  void buildLensCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
   // After a filter's OK: the selection goes unless the action kept one, and
@@ -1252,6 +1317,12 @@ private:
   void selectionAfterFilter(TMDIChild* c);
   // The end of a filter command: that, the bar at rest, the document repainted and refreshed.
   void filterCommandDone(TMDIChild* c);
+  // The start of a filter command: a pending action layer committed, events
+  // processed; the document still current then, or null.
+  TMDIChild* filterCommandStart(QObject* Sender);
+  // An OK that applies a dialog's routine to the whole current layer itself:
+  // the dialog hidden, automatic undo off, busy cursor, repaint.
+  void applyToLayer(dispatch::TBranchContext& ctx, const std::function<void(TIEBitmap&)>& apply);
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====

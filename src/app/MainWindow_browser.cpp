@@ -27,6 +27,7 @@ void TForm1::ConnectBrowser() {
       .ExifOnly = [this] { return IniCurrent(QStringLiteral("Thumbnail"), QStringLiteral("Exif")).toBool(); },
       .SetExifOnly = [this](bool on) { SetIniCurrent(QStringLiteral("Thumbnail"), QStringLiteral("Exif"), on); },
       .ShowForm = [this](const QString& key) { Show_Form(Thumbnail_form, key, true); },
+      .ShowConverter = [this] { return Videoskonvertieren1Click(); },
   };
 }
 

@@ -60,12 +60,16 @@ void InstallFilterLink() {
   filters::Shell().ChannelBlur = [](TIEBitmap& picture, const filters::TBlurValues& v) {
     mytools::ChannelBlur(picture, v.ColorSpace, v.Channels, v.Radius);
   };
+  filters::Shell().BoxBlurRows = [](TIEBitmap& picture, bool both, bool forward, int n) {
+    mytools::BoxBlurRows(picture, both, forward, n);
+  };
 }
 
 }  // namespace app
 
 void TForm1::buildFilterCommands() {
   app::InstallFilterLink();
+  buildLensCommands();
   // Work on the hidden scratch view shows its progress in our status bar.
   ScratchProgressSink() = [self = QPointer<TForm1>(this)](int percent) {
     if (self) self->Set_Progressbar1(percent);
@@ -272,11 +276,8 @@ void TForm1::maskSharpenUSMPlusClick(QObject* Sender) {
 }
 
 void TForm1::GlaettenmitUSM1Click(QObject* Sender) {
-  if (!Active_Child(true)) return;
-  MergeTemplayer(Sender, true);
-  QCoreApplication::processEvents();
-  if (!Active_Child(true)) return;
-  QPointer<TMDIChild> c = ActiveChild;
+  QPointer<TMDIChild> c = filterCommandStart(Sender);
+  if (!c) return;
   TOwnedDialog<TUSM_Soft_Form> dlg(this);
   akt_sprache();
   TIEEditScope step;

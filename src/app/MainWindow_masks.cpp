@@ -16,6 +16,7 @@
 #include "app/Language.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
+#include "vcl/HSVBox.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "app/ToneSelection.h"

@@ -13,6 +13,7 @@
 #include "app/Imageprocessing_Unit.h"
 #include "app/LongLivedWindows.h"
 #include "app/MainWindow.h"
+#include "vcl/HSVBox.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "imagepack/IEColorOps.h"
@@ -114,9 +115,16 @@ void TForm1::ImageEnVect1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers
   // 10. The selection stops animating while a tool works; warp is the view's.
   v->SetSelectionOptions(v->SelectionOptions() & ~TIESelectionOptions(iesoAnimated));
   if (warp) {
+    // One step per stroke; the strokes are the move handler's pushes.
+    if (Button != Qt::LeftButton) return;
     doc->Proc().AutoUndo = false;
     TIEEditScope step(doc->Proc(), QStringLiteral("Warp"));
     step.Commit();
+    const TIELayer& layer = layers.CurrentLayer();
+    WarpLast = QPointF(v->XScr2Bmp(X) - layer.PosX, v->YScr2Bmp(Y) - layer.PosY);
+    ToolMouseDown = true;
+    PressButton = int(Button);
+    return;
   }
   // 11. The tools.
   if (reptool || warp) return;

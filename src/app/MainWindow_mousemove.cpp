@@ -34,20 +34,7 @@ void TForm1::ShowPixelReadout(TRGB p, int x, int y) {
   Magenta_Label->setText(QStringLiteral("M: %1").arg(percentOfByte(ink(p.g))));
   Yellow_label->setText(QStringLiteral("Y: %1").arg(percentOfByte(ink(p.b))));
   luminance_label->setText(QStringLiteral("K: %1").arg(percentOfByte(k)));
-  if (HSV_Lab_AdvOfficeCheckBox && HSV_Lab_AdvOfficeCheckBox->Checked()) {
-    int h, s, v;
-    IERGBToIntHSV(p.r, p.g, p.b, h, s, v);
-    L_Label->setText(QStringLiteral("H: %1").arg(h));
-    A_Label->setText(QStringLiteral("S: %1").arg(s));
-    b_Label->setText(QStringLiteral("V: %1").arg(v));
-  } else {
-    uint8_t L;
-    int8_t a, b;
-    mytools::ColorToLab((uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b, L, a, b);
-    L_Label->setText(QStringLiteral("L: %1").arg(vcl::Trunc(L / 2.55L + 0.5L)));
-    A_Label->setText(QStringLiteral("a: %1").arg(int(a)));
-    b_Label->setText(QStringLiteral("b: %1").arg(int(b)));
-  }
+  showColourModel(p);
 }
 
 void TForm1::RepaintDab(TMDIChild* doc, int x, int y, int r) {
@@ -83,6 +70,12 @@ void TForm1::ImageEnVect1MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) {
   }
   // 3. The read-outs.
   moveReadouts(doc, Shift);
+  // Warp pushes the picture along every move while the left button is held.
+  if (warp) {
+    if (ToolMouseDown && PressButton == Qt::LeftButton)
+      warpDab(doc, QPointF(v->XScr2Bmp(X) - layer.PosX, v->YScr2Bmp(Y) - layer.PosY));
+    return;
+  }
   // 4. The layer brush and the repair brush stamp their dab layer.
   if (moveBrushLayer(doc, Shift) || !ActiveChild) return;
   // 5. The quick panel's brightness drag takes the move for itself.

@@ -299,6 +299,13 @@ void TForm1::LassoKindClick(QObject* Sender) {
   LassoToolButtonClick(Sender);
 }
 
+void TForm1::applyWandSettings(TImageEnVect* v, bool mode) {
+  v->SetMagicWandSize(std::clamp(IniCurrent(QStringLiteral("Selektion"), QStringLiteral("Magicwandsize")).toInt(), 0, 10));
+  if (!mode) return;
+  const int m = IniCurrent(QStringLiteral("Selektion"), QStringLiteral("Magicwandmode")).toInt();
+  v->SetMagicWandMode(m == 1 ? iewInclusive : (m == 3 ? iewGlobal : iewExclusive));
+}
+
 void TForm1::Zauberstab_AdvGlowButtonMouseDown(Qt::MouseButton Button) {
   // 1. and 2.
   if (!selectionToolStart()) return;
@@ -310,7 +317,7 @@ void TForm1::Zauberstab_AdvGlowButtonMouseDown(Qt::MouseButton Button) {
   if (!ActiveChild) return;
   // 4. The view's wand counts a difference equal to its tolerance as different.
   v->SetMagicWandTolerance(Magic_toleranz - 1);
-  v->SetMagicWandSize(std::clamp(IniCurrent(QStringLiteral("Selektion"), QStringLiteral("Magicwandsize")).toInt(), 0, 10));
+  applyWandSettings(v, false);
   // 5.
   v->SetSelectionOptions(v->SelectionOptions() & ~TIESelectionOptions(iesoAnimated));
   v->SetMouseInteractVt(0);
@@ -320,8 +327,7 @@ void TForm1::Zauberstab_AdvGlowButtonMouseDown(Qt::MouseButton Button) {
     WandDragMode = true;
   } else {
     v->SetMouseInteractGeneral(miSelectMagicWand);
-    const int mode = IniCurrent(QStringLiteral("Selektion"), QStringLiteral("Magicwandmode")).toInt();
-    v->SetMagicWandMode(mode == 1 ? iewInclusive : (mode == 3 ? iewGlobal : iewExclusive));
+    applyWandSettings(v, true);
     WandActive = true;
   }
   // 6.

@@ -275,7 +275,7 @@ std::vector<TIniKey> buildTable() {
       {"Rotate", "Antialiasmode", T::I, 1, 0, TIntField{[](F& f) { return &f.Prefs.RotateQuality; }}, clampRotateQuality},
       {"Rotate", "Crop", T::B, true, 0, TBoolField{[](F& f) { return &f.Prefs.ClearAfterRotation; }}},
       // tool panels
-      {"Col_ToolPanel", "Locked", T::B, true, 0, {}},
+      {"Col_ToolPanel", "Locked", T::B, true, 0, TControlTarget{"Color_AdvToolPanelPin"}},
       {"Korr_ToolPanel", "Locked", T::B, false, 0, {}},
       {"Korr_ToolPanel", "Messages", T::B, true, 0, TControlTarget{"Message_CheckBox"}},
       {"Sharp_ToolPanel", "Locked", T::B, false, 0, {}},

@@ -11,6 +11,7 @@
 #include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "filters/Hochpass_Unit.h"
+#include "filters/PictureEffects_Unit.h"
 #include "filters/LocalKontrast_Unit.h"
 #include "filters/Relief_Unit.h"
 #include "filters/SharpProc_Unit.h"
@@ -81,23 +82,36 @@ void TForm1::buildSharpenCommands() {
   dispatch::TBranchHooks plain;
   plain.AfterOk = [this](dispatch::TBranchContext& ctx) {
     auto* d = qobject_cast<THochpass_Form*>(ctx.dialog);
-    TMDIChild* c = ctx.doc;
-    if (!d || !c) return;
-    d->hide();
-    c->Proc().AutoUndo = false;
-    TIELayer& layer = c->Layers().CurrentLayer();
-    if (layer.IsImageLayer()) {
-      mytools::TBusyCursor busy;
-      d->HighPassPicture(layer.Bitmap());
-    }
-    c->PictureChanged();
-    selectionAfterFilter(c);
+    if (!d || !ctx.doc) return;
+    applyToLayer(ctx, [d](TIEBitmap& picture) { d->HighPassPicture(picture); });
+    selectionAfterFilter(ctx.doc);
     Set_Progressbar1(0);
   };
   dispatch::Register(QStringLiteral("Hochpass"), helpedFactory<THochpass_Form>(this), plain);
   dispatch::Register(QStringLiteral("LocalKontrast"), helpedFactory<TLocalKontrast_Form>(this));
   dispatch::Register(QStringLiteral("Sharpen"), helpedFactory<TSharpProc_Form>(this));
   dispatch::Register(QStringLiteral("SharpenPlus_form"), helpedFactory<TSharpenPlus_Form>(this));
+  dispatch::Register(QStringLiteral("Pictureeffects_Form"), helpedFactory<TPictureEffects_Form>(this));
+}
+
+void TForm1::applyToLayer(dispatch::TBranchContext& ctx, const std::function<void(TIEBitmap&)>& apply) {
+  TMDIChild* c = ctx.doc;
+  if (!c) return;
+  if (ctx.dialog) ctx.dialog->hide();
+  c->Proc().AutoUndo = false;
+  TIELayer& layer = c->Layers().CurrentLayer();
+  if (layer.IsImageLayer()) {
+    mytools::TBusyCursor busy;
+    apply(layer.Bitmap());
+  }
+  c->PictureChanged();
+}
+
+TMDIChild* TForm1::filterCommandStart(QObject* Sender) {
+  if (!Active_Child(true)) return nullptr;
+  MergeTemplayer(Sender, true);
+  QCoreApplication::processEvents();
+  return Active_Child(true) ? ActiveChild : nullptr;
 }
 
 void TForm1::filterCommandDone(TMDIChild* c) {
@@ -123,6 +137,11 @@ void TForm1::sharpenStandard2Click(QObject* Sender) { Show_Form(Sender, QStringL
 
 void TForm1::SharpenPlus1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("SharpenPlus_form"), true); }
 
+void TForm1::Effects2Click(QObject* Sender) {
+  if (!Active_Child(true) || !ActiveChild->Layers().CurrentLayer().IsImageLayer() || !SelPasteOK()) return;
+  Show_Form(Sender, QStringLiteral("Pictureeffects_Form"), true);
+}
+
 void TForm1::LocalKontrastKorrektur1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("LocalKontrast"), true); }
 
 void TForm1::SharpenRelief1Click(QObject* Sender) {
@@ -144,11 +163,8 @@ void TForm1::Hochpass1Click(QObject* Sender) {
 }
 
 void TForm1::ReliefClick(QObject* Sender) {
-  if (!Active_Child(true)) return;
-  MergeTemplayer(Sender, true);
-  QCoreApplication::processEvents();
-  if (!Active_Child(true)) return;
-  QPointer<TMDIChild> c = ActiveChild;
+  QPointer<TMDIChild> c = filterCommandStart(Sender);
+  if (!c) return;
   TOwnedDialog<TRelief_Form> dlg(this);
   dlg->OnHelp = [this](const QString&) { Hilfe_InhaltClick(); };
   akt_sprache();

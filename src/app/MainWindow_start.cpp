@@ -13,6 +13,9 @@
 #include "app/LayerPaletteLink.h"
 #include "app/LongLivedWindows.h"
 #include "app/Version.h"
+#include "app/Childwin.h"
+#include "browser/thumbnail.h"
+#include "print/PrintUnit.h"
 #include "layers/NewPicture_Unit.h"
 #include "layers/Size_Unit.h"
 #include "app/MainWindow.h"
@@ -76,6 +79,35 @@ struct TStartRow {
 };
 
 void pump() { QCoreApplication::processEvents(); }
+
+// What the print window is told of the main window: the browser's selection,
+// the current document's picture, h_p and q_p, the new-picture dialog's size
+// fields and the tool-bar positions.
+void WirePrintWindow(TForm1* form) {
+  if (!Print_form) return;
+  TPrintTarget& t = Print_form->Target;
+  t.BrowserVisible = [] { return Thumbnail_form && Thumbnail_form->isVisible(); };
+  t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+  t.CurrentPicture = [](TIEBitmap& picture) {
+    if (!ActiveChild) return false;
+    TIELayerList copy = ActiveChild->Layers();
+    copy.LayersMergeAll();
+    picture = copy[0].Bitmap();
+    picture.RemoveAlphaChannel();
+    return !picture.IsEmpty();
+  };
+  t.Orientation = [form](bool portrait, bool landscape) {
+    form->h_p = portrait;
+    form->q_p = landscape;
+  };
+  t.SheetPixels = [form](int width, int height) {
+    if (TNew_Image_Form* dialog = form->NewImageForm()) {
+      dialog->Width_AdvSpinEdit->SetValue(width);
+      dialog->Height_AdvSpinEdit->SetValue(height);
+    }
+  };
+  t.SaveToolBars = [form] { form->Save_AdvToolBars(); };
+}
 
 // The step as the user saw it: the splash's bar and text, read from the window.
 TStartStep shown(const QString& cls) {
@@ -183,7 +215,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
        [form] { form->WireCaptureSetup(); }},
       {"TThumbnail_form", make(Thumbnail_form), 65, "TW_Form", [form] { form->ConnectBrowser(); }},
       {"TTW_Form", make(TW_Form), 70, "Print_Forms", [form] { form->wireLevels(*TW_Form); }},
-      {"TPrint_form", make(Print_form), 75, nullptr},
+      {"TPrint_form", make(Print_form), 75, nullptr, [form] { WirePrintWindow(form); }},
       {"TPosterPrint_Form", make(PosterPrint_Form), -1, nullptr},
       {"TCursor_Form", make(Cursor_Form), 80, "DateTime_Form", [form] { form->WireCursorPicker(); }},
       {"TDateTime_Form", make(DateTime_Form), 85, "Resize_Form"},

@@ -250,10 +250,18 @@ void TForm1::UpdateCursor(int index) {
   const QImage pointer = app::CursorPicture(index, &hot);
   QImage pic(32, 32, QImage::Format_RGB888);
   pic.fill(Qt::white);
+  QPainter p(&pic);
   if (!pointer.isNull()) {
-    QPainter p(&pic);
     p.drawImage(QRect(0, 0, 32, 32), pointer);
+  } else {
+    // A number without a picture of its own stamps the plain arrow, tip at the click.
+    const QPolygon arrow({{0, 0}, {0, 21}, {5, 16}, {9, 25}, {12, 24}, {8, 15}, {15, 15}});
+    p.setPen(Qt::black);
+    p.setBrush(QColor(0xF0, 0xF0, 0xF0));
+    p.drawPolygon(arrow);
+    hot = QPoint(0, 0);
   }
+  p.end();
   const QRgb white = qRgb(255, 255, 255), mark = qRgb(0xFA, 0xFA, 0xFA);
   std::vector<QPoint> todo = {{0, 0}, {31, 0}, {0, 31}, {31, 31}};
   while (!todo.empty()) {
@@ -288,22 +296,6 @@ void TForm1::Set_MouseInteractVT(int mouseIntVt) {
   Objekteselektieren1->setChecked(mouseIntVt != 0);
   Objekteselektierbar1->setChecked(mouseIntVt != 0);
 }
-
-void TForm1::Change_Color_ImageClick() {
-  QPalette v = VShape->palette(), h = HShape->palette();
-  const QColor fg = v.color(QPalette::Window);
-  v.setColor(QPalette::Window, h.color(QPalette::Window));
-  h.setColor(QPalette::Window, fg);
-  VShape->setPalette(v);
-  HShape->setPalette(h);
-  HSVBox1Change(this);
-}
-
-void TForm1::HSVBox1Change(QObject* sender) {
-  back_color = int(vcl::FromQColor(HShape->palette().color(QPalette::Window)));
-  Q_UNUSED(sender);
-}
-
 
 void TForm1::OpenHelpPage(const QString& topic) {
   if (!platform::OpenHelp(topic))
@@ -402,23 +394,6 @@ void TForm1::About1Click() {
 // ---- the engine's controls and the preferences it reads live ----
 
 void TForm1::buildToolEngine() {
-  // The colour read-outs and the colour box under the swatches.
-  auto* row = new QHBoxLayout;
-  auto label = [&](vcl::TLabel*& l, const char* name, const char* caption) {
-    l = new vcl::TLabel(Right_AdvToolPanel, QString::fromLatin1(caption));
-    l->setObjectName(QString::fromLatin1(name));
-    vcl::SetTag(l, app::kOwnColoursTag);  // shows values, not texts
-    row->addWidget(l);
-  };
-  label(RL, "RL", "R:");
-  label(GL, "GL", "G:");
-  label(BL, "BL", "B:");
-  label(HL, "HL", "H:");
-  HSVBox1 = new vcl::TAdvShape(Right_AdvToolPanel);
-  HSVBox1->setObjectName(QStringLiteral("HSVBox1"));
-  HSVBox1->setFixedSize(24, 16);
-  row->addWidget(HSVBox1);
-  if (auto* v = qobject_cast<QVBoxLayout*>(Right_AdvToolPanel->layout())) v->insertLayout(1, row);
   connect(EllipseBrush_AdvOfficeCheckBox, &QCheckBox::clicked, this,
           [this] { Guarded("EllipseBrush_AdvOfficeCheckBoxClick", [this] { EllipseBrush_AdvOfficeCheckBoxClick(); }); });
   connect(Quadratbrush_AdvOfficeCheckBox, &QCheckBox::clicked, this,
@@ -430,6 +405,8 @@ void TForm1::buildToolEngine() {
   tools::BuildFalloff(tools::Brushes(), ra_brush, ueberg_brush, Deckung, Farbst);
   buildBrushPanel();
   buildMaskControls();
+  buildCorrectionTools();
+  wireColourPanel();
   // The paste commands follow the clipboard's picture, not a poll.
   if (QClipboard* cb = QGuiApplication::clipboard())
     connect(cb, &QClipboard::dataChanged, this, [this] { Guarded("ClipboardChanged", [this] { ClipboardChanged(); }); });

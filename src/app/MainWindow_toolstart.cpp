@@ -123,8 +123,10 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
     Origin = MovePt = QPoint(lx, ly);
     newwork = false;
     dabNext();
-    if (drawingtool == dtPoint && (!v->Selected() || v->SelectionPlane().Value(PressX, PressY) > 0))
+    if (drawingtool == dtPoint && (!v->Selected() || v->SelectionPlane().Value(PressX, PressY) > 0)) {
       layer.Bitmap().SetPixel(lx, ly, TColor2TRGB(uint32_t(Pen_color)));
+      if (layer.Bitmap().HasAlphaChannel()) layer.Bitmap().SetAlpha(lx, ly, 255);
+    }
     move();
     return;
   }
@@ -192,6 +194,8 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
   if (filldraw) {
     if (layers.LayersCount() < 2 && !doc->templayer) SetTemplayer(this, true, false);
     if (!doc || !inside) return;
+    // The difference set on the radius button since the tool was chosen applies at once.
+    v->SetMagicWandTolerance(fill_dif - 1);
     v->SelectMagicWand(PressX, PressY, iespReplace);
     StrokeCopyValid = true;
     RunPixelOperation(QStringLiteral("ReTransparenz"), true, false);

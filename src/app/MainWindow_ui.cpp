@@ -234,18 +234,8 @@ void TForm1::buildPanels() {
   Right_AdvToolPanel = new QWidget(dock);
   Right_AdvToolPanel->setObjectName(QStringLiteral("Right_AdvToolPanel"));
   auto* v = new QVBoxLayout(Right_AdvToolPanel);
-  auto* swatches = new QHBoxLayout;
-  VShape = new QFrame(Right_AdvToolPanel);
-  VShape->setObjectName(QStringLiteral("VShape"));
-  HShape = new QFrame(Right_AdvToolPanel);
-  HShape->setObjectName(QStringLiteral("HShape"));
-  for (QWidget* s : {VShape, HShape}) {
-    s->setFixedSize(28, 28);
-    s->setAutoFillBackground(true);
-    swatches->addWidget(s);
-  }
-  swatches->addStretch();
-  v->addLayout(swatches);
+  buildColourPanel(Right_AdvToolPanel);
+  v->addWidget(Color_AdvToolPanel);
   buildHistogramPages(Right_AdvToolPanel);
   v->addWidget(Hist_AdvPageControl);
   QMTransparenz_AdvTrackBar = named(new vcl::TAdvTrackBar(Right_AdvToolPanel, 0, 100, 50), "QMTransparenz_AdvTrackBar");

@@ -1,11 +1,14 @@
 // The main window's slide-show video creator command ("Video-Datei erzeugen")
 // and the creator's opening through the dialog dispatcher, which also serves
 // the picture browser's video button: the browser's selection fills the list.
+// The video converter ("Videos konvertieren"), for the menu, the tool button
+// and the browser's converter button.
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
 #include "imagepack/view/TImageEnMView.h"
 #include "video/AVICreator_Unit.h"
+#include "video/Converter_Unit.h"
 
 void TForm1::buildVideoCreatorCommands() {
   dispatch::Register(QStringLiteral("Avicreator_Form"), [this](QWidget* owner) -> QDialog* {
@@ -35,3 +38,14 @@ void TForm1::buildVideoCreatorCommands() {
 }
 
 void TForm1::Videoerzeugen_ToolButtonClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("Avicreator_Form"), true); }
+
+int TForm1::Videoskonvertieren1Click() {
+  hhTopic = QStringLiteral("video.htm");
+  TConverterTarget target;
+  if (Thumbnail_form && Thumbnail_form->isVisible() && Thumbnail_form->Memo2)
+    target.BrowserSelection = [this] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+  TfrmConverter form(this, std::move(target));
+  const int result = vcl::ShowModal(&form);
+  form.FormClose();
+  return result;
+}

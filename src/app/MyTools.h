@@ -20,6 +20,7 @@
 
 #include "vcl/Numbers.h"
 #include "app/StringTable.h"
+#include "imagepack/IEBorderFade.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIELayer.h"
@@ -191,8 +192,7 @@ QString RemoveChars(const QString& text, const QString& chars);
 // System colours (top bit set, the index in the low byte) become the style's
 // plain colour; plain colours stay.
 TColor ColorToRGB(TColor c);
-// Per byte (all four): (c1 * (whole - part) + c2 * part) / whole.
-TColor BlendColors(TColor c1, TColor c2, int part, int whole);
+using ::BlendColors;  // imagepack/IEBorderFade.h
 TColor AverageColor(TColor c1, TColor c2);
 void ColorToRGBValues(TColor c, int& r, int& g, int& b);
 void SplitColor(TColor c, int& r, int& g, int& b);
@@ -362,15 +362,9 @@ void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount
 // each over pixels of the row only (past an end the edge pixel repeats);
 // both halves n and runs forward then backward.
 void BoxBlurRows(TIEBitmap& picture, bool both, bool forward, int n);
-struct TBorderFade {
-  TColor colour = vcl::clWhite;      // what the edge becomes
-  int width = 10;                    // of the band, in pixels
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the rectangle, corners included; x2 = 0: the picture's edges
-};
-// Blends a band along the edges of the picture or of the rectangle toward
-// the colour: the edge takes it, the band's inner end keeps the picture. A
-// band wider than half the area is narrowed to half of it.
-void FadeBitmapBorder(TIEBitmap& picture, const TBorderFade& fade);
+// Soft borders: imagepack/IEBorderFade.h.
+using ::TBorderFade;
+using ::FadeBitmapBorder;
 // The target's per-channel mean and spread become the source's; a flat
 // target channel is kept.
 bool TransferColorStats(TIEBitmap& target, const TIEBitmap& source);

@@ -70,18 +70,6 @@ TColor ColorToRGB(TColor c) {
   return vcl::FromQColor(pal.color(roles[idx]));
 }
 
-TColor BlendColors(TColor c1, TColor c2, int part, int whole) {
-  // A band of width 0 has only its edge, which takes the first colour.
-  if (whole == 0) return c1;
-  TColor out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const long long a = (c1 >> shift) & 0xFF, b = (c2 >> shift) & 0xFF;
-    const long long v = (a * (whole - part) + b * part) / whole;
-    out |= TColor(vcl::ClampToByte(v)) << shift;
-  }
-  return out;
-}
-
 TColor AverageColor(TColor c1, TColor c2) {
   return vcl::RGBColor((vcl::GetRValue(c1) + vcl::GetRValue(c2)) / 2, (vcl::GetGValue(c1) + vcl::GetGValue(c2)) / 2,
                        (vcl::GetBValue(c1) + vcl::GetBValue(c2)) / 2);

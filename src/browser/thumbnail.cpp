@@ -386,7 +386,7 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
          setWindowState(windowState() & ~Qt::WindowMinimized);
          if (Target.ShowForm) Target.ShowForm(QStringLiteral("Avicreator_Form"));
        }},
-      {"Converter_AdvGlowButton", "Konverter", "Ausgewählte Videos konvertieren", 3054, {}},
+      {"Converter_AdvGlowButton", "Konverter", "Ausgewählte Videos konvertieren", 3054, [this] { Convert_AdvGlowButtonClick(); }},
       {"Slideshow_AdvGlowButton", "Diashow", "Diashow der ausgewählten Bilder", 3055, {}},
       {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, {}},
       {"Iptc_AdvGlowButton", "IPTC", "IPTC Daten der ausgewählten Bilder", 3057, {}},

@@ -62,6 +62,8 @@ struct TBrowserTarget {
   std::function<void(bool)> SetExifOnly;
   // Opens a window of the main window's dialog dispatcher ("Avicreator_Form").
   std::function<void(const QString& key)> ShowForm;
+  // Shows the video converter over the browser; its modal result.
+  std::function<int()> ShowConverter;
 };
 
 class TThumbnail_form : public TDialogForm {
@@ -205,6 +207,9 @@ public:
   void Img_ListBoxMouseUp();
   void Help_AdvGlowButtonClick();
   void WorkAll_AdvGlowButtonClick();
+  // "Videos konvertieren": only when every selected file is a video; a new
+  // search after the converter's OK.
+  void Convert_AdvGlowButtonClick();
 
   // The view's reports.
   void IEFolderMView1SelectionChanged();

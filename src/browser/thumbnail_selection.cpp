@@ -336,3 +336,17 @@ void TThumbnail_form::WorkAll_AdvGlowButtonClick() {
   if (Target.SetAktpic) Target.SetAktpic(1);
   done(vcl::mrOk);
 }
+
+void TThumbnail_form::Convert_AdvGlowButtonClick() {
+  static const QStringList kVideoExtensions = {"3GP", "ASF", "AVI", "AVM", "AVS", "FLV", "MKV", "MOV", "MP4", "MPEG",
+                                               "MPG", "NSV", "OGM", "RM", "RMVB", "TP", "TS", "VOB", "WMV"};
+  const QStringList lines = Memo2->Lines();
+  const bool allVideos = !lines.isEmpty() && std::all_of(lines.begin(), lines.end(), [](const QString& f) {
+    return kVideoExtensions.contains(QFileInfo(f).suffix().toUpper());
+  });
+  if (!allVideos) {
+    vcl::ShowMessage(QStringLiteral("Es können nur Videos bearbeitet werden !\rEvtl. Bilder aus der Auswahl entfernnen !"));
+    return;
+  }
+  if (Target.ShowConverter && Target.ShowConverter() == vcl::mrOk) Search(Go_AdvGlowButton);
+}

@@ -63,6 +63,9 @@ struct TShellRoutines {
   std::function<void(TIEBitmap&, const TBlurValues&)> ChannelBlur;
   // Smoothing where the picture is nearly smooth (inverse unsharp mask).
   std::function<void(TIEBitmap&, const TSoftValues&)> Soften;
+  // The running box average along rows (both sides halved, or one pass;
+  // forward averages x - n + 1 .. x).
+  std::function<void(TIEBitmap&, bool both, bool forward, int n)> BoxBlurRows;
 };
 TShellRoutines& Shell();
 

@@ -48,6 +48,10 @@ const std::vector<TPreviewRule> kRules = {
   {"LocalKontrast",       V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"USMSoft",             V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   1},
   {"SharpenPlus",         V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   5,   3},
+  {"PictureEffects",      V::CopyPreview,      1,   250,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"BewUnsharp",          V::ViewportPreview,  10,  100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
+  {"MoBlur",              V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
+  {"Distortion",          V::CopyPreview,      1,   50,    0,      F::AtMostZeroAfter,      R::Nothing},
   {"SharpProc",           V::LivePreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"PicturePaint",        V::CopyPreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"NearestColor",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},
@@ -74,6 +78,7 @@ TIEBitmap PreviewCopy(const TIEBitmap& picture, TCopySize size) {
     return IEResample(picture, width, height, f);
   };
   if (size == TCopySize::Lanczos640) return scaled(640, rfLanczos3);
+  if (size == TCopySize::Lanczos500) return scaled(500, rfLanczos3);
   return w > 1200 ? scaled(1200, rfFastLinear) : picture;
 }
 

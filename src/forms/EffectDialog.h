@@ -78,6 +78,7 @@ enum class TVariant { LivePreview, CopyPreview, ViewportPreview, ReducedPreview,
 enum class TCopySize {
   AsItIs,
   Lanczos640,        // Lanczos3 to 640 pixels wide, also a narrower picture
+  Lanczos500,        // Lanczos3 to 500 pixels wide, also a narrower picture
   LinearAtMost1200,  // linear down to 1200 pixels wide; narrower ones as they are
 };
 // The preview copy of a picture by that rule (the height keeps the aspect, at least 1).

@@ -252,26 +252,64 @@ void IEBlur(TIEBitmap& bmp, double radius) {
   bmp.SwapPixels(out);
 }
 
-void IEMotionBlur(TIEBitmap& bmp, double angle, int length) {
+void IEMotionBlur(TIEBitmap& bmp, double angle, int length, double sigma) {
   const int channels = channelsOf(bmp);
   if (!channels || length <= 1) return;
   const TIEBitmap src = bmp;
   const int w = bmp.Width(), h = bmp.Height();
   const double a = angle * M_PI / 180.0, dx = std::cos(a), dy = -std::sin(a);
   const int half = length / 2;
+  // The line is the same for every pixel: its sample offsets and 16.16
+  // weights once (Gaussian of sigma over the distance from the centre, or
+  // all equal for the plain mean).
+  std::vector<int> ox(static_cast<size_t>(length)), oy(static_cast<size_t>(length));
+  std::vector<int64_t> wt(static_cast<size_t>(length), 1);
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (int k = 0; k < length; ++k) {
+    const int i = k - half;
+    ox[size_t(k)] = int(std::lround(i * dx));
+    oy[size_t(k)] = int(std::lround(i * dy));
+    minX = std::min(minX, ox[size_t(k)]), maxX = std::max(maxX, ox[size_t(k)]);
+    minY = std::min(minY, oy[size_t(k)]), maxY = std::max(maxY, oy[size_t(k)]);
+  }
+  const bool gaussian = sigma > 0;
+  int64_t total = length;
+  if (gaussian) {
+    total = 0;
+    for (int k = 0; k < length; ++k) {
+      const double i = k - half;
+      wt[size_t(k)] = std::max<int64_t>(1, std::llround(65536.0 * std::exp(-i * i / (2 * sigma * sigma))));
+      total += wt[size_t(k)];
+    }
+  }
+  const uint8_t* base = src.Bits();
+  const size_t stride = size_t(src.RowLen());
+  std::vector<ptrdiff_t> step(static_cast<size_t>(length));
+  for (int k = 0; k < length; ++k) step[size_t(k)] = ptrdiff_t(oy[size_t(k)]) * ptrdiff_t(stride) + ox[size_t(k)] * channels;
   ie::ParallelRows(bmp, h, [&](int y0, int y1) {
-    int sum[3];
+    int64_t sum[3];
     for (int y = y0; y < y1; ++y) {
       uint8_t* out = bmp.ScanLine(y);
+      const bool rowInside = y + minY >= 0 && y + maxY < h;
       for (int x = 0; x < w; ++x) {
         std::fill(sum, sum + channels, 0);
-        for (int i = -half; i < length - half; ++i) {
-          const int sx = std::clamp(int(std::lround(x + i * dx)), 0, w - 1);
-          const int sy = std::clamp(int(std::lround(y + i * dy)), 0, h - 1);
-          const uint8_t* p = src.ScanLine(sy) + size_t(sx) * channels;
-          for (int c = 0; c < channels; ++c) sum[c] += p[c];
+        if (rowInside && x + minX >= 0 && x + maxX < w) {
+          // The whole line inside the picture: no clamping.
+          const uint8_t* c0 = base + size_t(y) * stride + size_t(x) * channels;
+          for (int k = 0; k < length; ++k) {
+            const uint8_t* p = c0 + step[size_t(k)];
+            for (int c = 0; c < channels; ++c) sum[c] += wt[size_t(k)] * p[c];
+          }
+        } else {
+          for (int k = 0; k < length; ++k) {
+            const int sx = std::clamp(x + ox[size_t(k)], 0, w - 1), sy = std::clamp(y + oy[size_t(k)], 0, h - 1);
+            const uint8_t* p = base + size_t(sy) * stride + size_t(sx) * channels;
+            for (int c = 0; c < channels; ++c) sum[c] += wt[size_t(k)] * p[c];
+          }
         }
-        for (int c = 0; c < channels; ++c) out[size_t(x) * channels + c] = uint8_t(sum[c] / length);
+        // The mean cuts, as it always has; the weighted sum rounds.
+        for (int c = 0; c < channels; ++c)
+          out[size_t(x) * channels + c] = uint8_t(gaussian ? (sum[c] + total / 2) / total : sum[c] / total);
       }
     }
   });

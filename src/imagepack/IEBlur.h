@@ -42,10 +42,12 @@ int IEBlurReach(double radius);
 void IEBlur(TIEBitmap& bmp, double radius);
 
 // Blur along a line through each pixel at angle degrees (counter-clockwise,
-// 0 = to the right): the mean of `length` samples spaced one pixel apart,
-// from -length/2 to the other end, each at the nearest pixel, clamped to the
-// picture. length <= 1 changes nothing.
-void IEMotionBlur(TIEBitmap& bmp, double angle, int length);
+// 0 = to the right): `length` samples spaced one pixel apart, from
+// -length/2 to the other end, each at the pixel nearest to its offset from
+// the centre, clamped to the picture. sigma <= 0: their mean (cut to a
+// whole byte); otherwise weighted by a Gaussian of sigma (in samples) over
+// the distance from the centre, rounded. length <= 1 changes nothing.
+void IEMotionBlur(TIEBitmap& bmp, double angle, int length, double sigma = 0);
 
 // Plain unsharp mask: each channel byte o with the blurred byte u (IEBlur of
 // radius) becomes o + amount * (o - u), rounded and clamped, wherever

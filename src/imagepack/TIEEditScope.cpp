@@ -52,6 +52,13 @@ void TIEEditScope::end() noexcept {
 
 void TIEEditScope::Commit() { end(); }
 
+void TIEEditScope::Recaption(const QString& caption) {
+  TImageEnProc* p = ours();
+  if (!p) return;
+  caption_ = caption;
+  p->undo_.front().Caption = caption;
+}
+
 bool TIEEditScope::Rollback() {
   TImageEnProc* p = ours();
   std::deque<TIEUndoStep> redo = std::move(redo_);

@@ -73,6 +73,9 @@ public:
   bool Restore();
   // Drops the step, keeps the change.
   void Fold();
+  // Names the open step anew (a command whose caption carries a value the
+  // user chose after the step was taken). Nothing when the step is not ours.
+  void Recaption(const QString& caption);
 
 private:
   // The processing object while it lives and our step is its newest.

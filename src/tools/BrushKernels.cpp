@@ -209,20 +209,27 @@ void PaintPenMarker(TIEBitmap& pic, int x, int y, int tolerance, uint32_t backgr
   const TRGB bg = TColor2TRGB(background), c = TColor2TRGB(color);
   const double rad = width / 2.0;
   const int r = int(std::ceil(rad));
+  // On a transparent layer (the pen's own action layer) a painted pixel also becomes opaque.
+  const bool alpha = pic.HasAlphaChannel();
   for (int py = y - r; py <= y + r; ++py) {
     if (py < 0 || py >= pic.Height()) continue;
+    uint8_t* a = alpha ? pic.AlphaScanLine(py) : nullptr;
     for (int px = x - r; px <= x + r; ++px) {
       if (px < 0 || px >= pic.Width()) continue;
       const double dx = px - x, dy = py - y;
       if (dx * dx + dy * dy > rad * rad) continue;
+      bool painted = false;
       if (pic.PixelFormat() == ie8g) {
         uint8_t& v = pic.ScanLine(py)[px];
-        if (std::abs(v - IELuma601(bg)) <= tolerance) v = IELuma601(c);
-        continue;
+        painted = std::abs(v - IELuma601(bg)) <= tolerance;
+        if (painted) v = IELuma601(c);
+      } else {
+        TRGB* q = reinterpret_cast<TRGB*>(pic.ScanLine(py)) + px;
+        painted = std::abs(q->r - bg.r) <= tolerance && std::abs(q->g - bg.g) <= tolerance &&
+                  std::abs(q->b - bg.b) <= tolerance;
+        if (painted) *q = c;
       }
-      TRGB* q = reinterpret_cast<TRGB*>(pic.ScanLine(py)) + px;
-      if (std::abs(q->r - bg.r) <= tolerance && std::abs(q->g - bg.g) <= tolerance && std::abs(q->b - bg.b) <= tolerance)
-        *q = c;
+      if (painted && a) a[px] = 255;
     }
   }
 }

@@ -8,6 +8,7 @@
 // point, the stroke and the clone source. The main window owns the state;
 // document windows and dialogs only read it.
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 
@@ -71,6 +72,7 @@ struct TToolState {
   bool MaskLayerTool = false;              // the current layer is a mask: tools write its 8-bit plane
   uint32_t MagicBrushColor = 0;            // the magic brush's colour (0x00BBGGRR)
   uint32_t WandReferenceColor = 0;         // the wand drag's colour (0x00BBGGRR)
+  QPointF WarpLast;                        // warp: the layer point the last push ended at
 
   // A point lies in the picture the tools paint on.
   bool InsideImage(int x, int y) const { return ImageBounds.contains(x, y); }

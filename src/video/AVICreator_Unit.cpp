@@ -25,6 +25,8 @@
 #include "vcl/Numbers.h"
 #include "video/AudioPreparation.h"
 #include "video/ConsoleRunner.h"
+#include "video/EncoderRunner.h"
+#include "video/FrameRender.h"
 #include "video/StartPicture.h"
 #include "video/Transitions.h"
 #include "video/VideoProject.h"
@@ -80,6 +82,7 @@ TAVICreator_Form::TAVICreator_Form(QWidget* owner)
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   HelpTopic = QStringLiteral("video.htm");
   Console = new video::TConsoleRunner(this);
+  Encoder = new video::TEncoderRunner(this);
   AudioLength = [this](const QString& file) { return ProbeAudioLength(file); };
   AudioDevices = SdlOutputDevices;
   buildControls();
@@ -216,7 +219,10 @@ void TAVICreator_Form::buildControls() {
   Video_AdvDirectoryEdit = vcl::Named(new vcl::TEdit(video), "Video_AdvDirectoryEdit");
   Video_AdvDirectoryEdit->SetHint(QStringLiteral("Workdirectory"));
   saveavi_BitBtn = Button(video, "saveavi_BitBtn", "create Video");
-  saveavi_BitBtn->SetHint(QStringLiteral("Das Erzeugen der Videodatei ist noch nicht eingebaut"));
+  ImageEnVect1 = vcl::Named(new TImageEnVect(video), "ImageEnVect1");
+  ImageEnVect1->SetBackground(0);
+  ImageEnVect1->SetAutoFit(true);
+  ImageEnVect1->setMinimumSize(320, 180);
   PlayVideo_Button = Button(video, "PlayVideo_Button", "Play Video");
   StopVideo_Button = Button(video, "StopVideo_Button", "stop Video");
   ShowLog_Button = Button(video, "ShowLog_Button", "Show Log");
@@ -244,6 +250,7 @@ void TAVICreator_Form::buildControls() {
         AudioSample_RadioGroup});
   line({VBufferSize_ComboBox, AudioDev_ComboBox, Video_AdvDirectoryEdit});
   line({saveavi_BitBtn, PlayVideo_Button, StopVideo_Button, ShowLog_Button, Close2_Button});
+  p2->addWidget(ImageEnVect1, row++, 0, 1, 3);
   p2->addWidget(MemoLog, row++, 0, 1, 3);
 
   AVI_StatusBar = vcl::Named(new vcl::TStatusBar(this, 2), "AVI_StatusBar");
@@ -255,7 +262,8 @@ void TAVICreator_Form::buildControls() {
   resize(1000, 700);
 
   // ---- what the controls do ----
-  saveavi_BitBtn->setEnabled(false);  // rendering and encoding are not built yet
+  saveavi_BitBtn->setEnabled(false);
+  connect(saveavi_BitBtn, &QToolButton::clicked, this, [this] { saveavi_BitBtnClick(); });
   StopVideo_Button->setEnabled(false);
   Stop_Button->setEnabled(false);
   Fin_AdvGlowButton->setEnabled(false);
@@ -302,7 +310,14 @@ void TAVICreator_Form::buildControls() {
   };
   StartBild_ImageEnVect->OnClick = [this] { StartBild_ImageEnVect->Fit(); };
   StartBild_ImageEnVect->OnMouseMove = [this](Qt::KeyboardModifiers, int, int) { startViewMouseMove(); };
-  for (auto* b : {Close1_Button, Close2_Button}) connect(b, &QToolButton::clicked, this, [this] { reject(); });
+  // While a video is made the close buttons stop it first.
+  for (auto* b : {Close1_Button, Close2_Button})
+    connect(b, &QToolButton::clicked, this, [this] {
+      if (State.creating)
+        Stop_AdvGlowButtonClick(StopVideo_Button);
+      else
+        reject();
+    });
   ImageEnMView1->OnImageSelect = [this](int index) {
     // The picture's number, and its rotation marks with the header.
     Bild_edit->SetValue(index + 1);
@@ -422,6 +437,7 @@ void TAVICreator_Form::FormActivate() {
 void TAVICreator_Form::button_on() {
   const bool pictures = ImageEnMView1->ImageCount() > 0;
   for (auto* b : {Del_Button, MoveLeft_Button, MoveRight_Button}) b->setEnabled(pictures);
+  saveavi_BitBtn->setEnabled(pictures && !State.creating);
   Anpassen_AdvOfficeCheckBox->setEnabled(pictures && !Audio_FileNameEdit->text().isEmpty());
 }
 
@@ -542,7 +558,7 @@ void TAVICreator_Form::Del_ButtonClick(bool all) {
   if (all)
     for (int i = 0; i < ImageEnMView1->ImageCount(); ++i) gone.push_back(i);
   // Each entry's frame file goes with it, up to the first that is not there.
-  static const QRegularExpression frameName(QStringLiteral("^MV_VFrame[0-9]{4}\\.jpg$"));
+  static const QRegularExpression frameName(QStringLiteral("^MV_VFrame[0-9]{4,5}\\.jpg$"));
   for (int i : gone) {
     const QString name = QStringLiteral("MV_VFrame") + ImageEnMView1->ImageTopText(i) + QStringLiteral(".jpg");
     const QString path = WorkDirectory() + name;
@@ -726,6 +742,7 @@ void TAVICreator_Form::PlayVideo_ButtonClick() {
 
 void TAVICreator_Form::Stop_AdvGlowButtonClick(QObject* sender) {
   Console->Stop();
+  Encoder->Stop();
   if (sender == Stop_Button) StandbildNr_AdvSpinEditChange();
   Stop_Button->setEnabled(false);
   StopVideo_Button->setEnabled(false);
@@ -733,6 +750,7 @@ void TAVICreator_Form::Stop_AdvGlowButtonClick(QObject* sender) {
   ProgressBar1->SetPosition(0);
   if (sender == StopVideo_Button) AVI_StatusBar->SetPanelText(0, QStringLiteral("Video gestoppt !"));
   PlayVideo_Button->setEnabled(true);
+  saveavi_BitBtn->setEnabled(ImageEnMView1->ImageCount() > 0 && !State.creating);
 }
 
 // ---- projects --------------------------------------------------------------------------------
@@ -924,9 +942,7 @@ void TAVICreator_Form::startViewMouseMove() {
 void TAVICreator_Form::DeleteFrameFiles() {
   const QDir dir(WorkDirectory());
   if (WorkDirectory().isEmpty() || !dir.exists()) return;
-  static const QRegularExpression frameName(QStringLiteral("^MV_VFrame[0-9]{4}\\.jpg$"));
-  for (const QString& name : dir.entryList({QStringLiteral("MV_VFrame*.jpg")}, QDir::Files))
-    if (frameName.match(name).hasMatch()) QFile::remove(dir.filePath(name));
+  for (const QString& name : framerender::FrameFilesIn(dir.path())) QFile::remove(dir.filePath(name));
 }
 
 void TAVICreator_Form::keyPressEvent(QKeyEvent* e) {

@@ -7,7 +7,9 @@
 // the settings live here; the project files and the rules of times and
 // lengths are VideoProject.h, the transitions Transitions.h, the audio's
 // ffmpeg steps ConsoleRunner.h and AudioPreparation.h, the start picture's
-// fitting and property file StartPicture.h.
+// fitting and property file StartPicture.h; "create Video" lives in
+// AVICreator_Unit_render.cpp with its routines in FrameRender.h and
+// SlideShowEncoding.h.
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -19,6 +21,7 @@ class TImageEnMView;
 class TImageEnVect;
 namespace video {
 class TConsoleRunner;
+class TEncoderRunner;
 }
 
 class TAVICreator_Form : public TDialogForm {
@@ -59,10 +62,14 @@ public:
   TImageEnVect* StartBild_ImageEnVect;  // layer 0 the picture, layer 1 its text
   vcl::TAdvGlowButton* StartBildText_GlowButton;
   video::TConsoleRunner* Console;  // runs ffmpeg for the audio
+  // ---- making the video ----
+  TImageEnVect* ImageEnVect1;      // the frame view of "Video erzeugen"
+  video::TEncoderRunner* Encoder;  // the two ffmpeg passes
 
   // ---- the window's state ----
   struct TState {
-    bool idle = true, stop = false, framesCurrent = false, loading = false, startAtHead = false, activating = true;
+    bool idle = true, stop = false, framesCurrent = false, loading = false, startAtHead = false, activating = true,
+         creating = false;
   } State;
   double Audio_time = 0;  // the audio's measured length in seconds
   double time = 0;        // set to 0 whenever the audio file changes
@@ -97,6 +104,19 @@ public:
   // and sets its volume into PreparedFile(); each command line goes to the log
   // first. The prepared file, or empty when there is no audio or a step failed.
   QString AudioCutClick();
+  // "create Video": the checks, the save dialog, the frames, the audio and
+  // the two passes. Frames are rendered on a worker thread, one picture at a
+  // time, while the window stays usable.
+  void saveavi_BitBtnClick();
+  // Renders the frame files into the work directory (or, with the
+  // frames-current mark, takes those on disk); the last frame number, -1 when
+  // stopped or ended at the question about too many frames.
+  int RenderFrames();
+  // The two passes into file; true when the video was made.
+  bool EncodeVideo(const QString& file, const QString& audio);
+  // The save dialog's filter and extension of the video type.
+  QString VideoFilter() const;
+  QString VideoExtension() const;
   // ---- the start picture ----
   void StandbildNr_AdvSpinEditChange();
   void Startbild_CheckBoxClick();
@@ -132,6 +152,9 @@ private:
   void removeStartPicture();
   void writeTextProperties();
   void startViewMouseMove();
+  bool runPass(const QString& input, const QStringList& extra, const QString& inputOptions, const QString& output,
+               const QString& outputOptions, QString* error);
+  void endCreating();
   std::vector<double> measured_;  // one length per measured audio file
   QString lastVideo_;  // the video chosen in the save dialog last
   QString pictureDir_, audioDir_, saveDir_;

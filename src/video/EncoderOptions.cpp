@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QTime>
 #include <cmath>
 #include <numbers>
 
@@ -77,6 +78,50 @@ QString colourFilter(const TParamRow& row) {
   if (!eq.isEmpty()) parts << QStringLiteral("eq=") + eq.join(QLatin1Char(':'));
   if (!hue.isEmpty()) parts << QStringLiteral("hue=") + hue.join(QLatin1Char(':'));
   return parts.join(QLatin1Char(','));
+}
+
+int FrameSizeIndex(const TVideoParameters& p) { return std::clamp(p.frameSize, 0, int(std::size(kFrameSizes)) - 1); }
+
+// The video bit rate from a width basis: the chosen frame size's, or the
+// video's larger side scaled by the quality.
+QString VideoBitRate(const TVideoParameters& p, int maxFrameSide) {
+  const int quality = std::clamp(p.quality, 0, 2);
+  const int sizeIndex = FrameSizeIndex(p);
+  const int w = sizeIndex == 0 ? maxFrameSide / (3 - quality) : kFrameSizes[sizeIndex].widthBasis;
+  return w > 2000   ? QStringLiteral(" -b:v 6500k")
+         : w > 1500 ? QStringLiteral(" -b:v 3200k")
+         : w > 1200 ? QStringLiteral(" -b:v 2500k")
+         : w > 800  ? QStringLiteral(" -b:v 1500k")
+         : w > 500  ? QStringLiteral(" -b:v 900k")
+                    : QStringLiteral(" -b:v 750k");
+}
+
+QString AudioBitRate(const TVideoParameters& p) {
+  const int quality = std::clamp(p.quality, 0, 2);
+  return quality == 0 ? QStringLiteral(" -b:a 64k ") : quality == 1 ? QStringLiteral(" -b:a 128k ") : QStringLiteral(" -b:a 192k ");
+}
+
+const TVideoFormatRow& FormatOf(const TVideoParameters& p) {
+  const auto& formats = VideoFormats();
+  return formats[size_t(std::clamp(p.format, 0, int(formats.size()) - 1))];
+}
+
+// The own text's overlay: its place by the row's position (the text
+// picture's own size is overlay_w x overlay_h), shown until the display
+// time, or always for "00:00:00".
+QString OwnTextOverlay(const TParamRow& row, const TConverterState& s) {
+  QString place;
+  switch (int(row.Number(pcTextPos))) {
+    case 1: place = QStringLiteral("x=10:y=20"); break;
+    case 2: place = QStringLiteral("x=main_w-overlay_w-10:y=20"); break;
+    case 3: place = QStringLiteral("x=trunc(main_w/2)-trunc(overlay_w/2):y=trunc(main_h/2)"); break;
+    case 4: place = QStringLiteral("x=10:y=main_h-overlay_h-5"); break;
+    case 5: place = QStringLiteral("x=main_w-overlay_w-10:y=main_h-26"); break;
+    default: place = QStringLiteral("x=%1:y=%2").arg(std::max(0, s.TextPosX)).arg(std::max(0, s.TextPosY)); break;
+  }
+  const QTime until = QTime::fromString(row.Text(pcTextTime).left(8), QStringLiteral("hh:mm:ss"));
+  const int seconds = until.isValid() ? until.msecsSinceStartOfDay() / 1000 : 1;
+  return QStringLiteral("overlay=") + place + (seconds > 0 ? QStringLiteral(":enable='lte(t,%1)'").arg(seconds) : QString());
 }
 
 QString withNumber(const QString& stem, int n, const QString& ext) {
@@ -195,8 +240,7 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
                                TConverterState& s, const QString& aacEncoder, const TNameTaken& takenOnDisk) {
   TBuildResult r;
   TVideoParameters p = given;
-  const auto& formats = VideoFormats();
-  const TVideoFormatRow& fmt = formats[size_t(std::clamp(p.format, 0, int(formats.size()) - 1))];
+  const TVideoFormatRow& fmt = FormatOf(p);
   const int mode = row.mode.toInt();
   // A frame size or rate of its own needs the encoder's own codecs.
   if (p.frameSize != 0 || p.frameRate != QLatin1String("wie Quelle")) {
@@ -204,7 +248,7 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
     p.codecMode = cmAuto;
   }
   if (p.join) {
-    r.log << QStringLiteral("***Joining videos is not available in this version.");
+    r.log << QStringLiteral("***Joining needs the whole list (GetJoin_Params).");
     r.complete = false;
     return r;
   }
@@ -263,7 +307,7 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
     }
     if (mode == 4) {
       T = i < n ? QStringLiteral(" -t ") + Time_ToText(s.ClipLength) : QStringLiteral(" ");
-      expected = i < n ? s.ClipLength : s.RangeLength;
+      expected = i < n ? std::min(s.ClipLength, std::max(0LL, s.FDuration - start)) : s.RangeLength;
     }
     if (speed > 4) expected = std::llround(double(expected) / kSpeeds[speed]);
     task.lengthUs = std::max(0LL, expected);
@@ -281,16 +325,9 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
     const QString R = s.FrameRateOption;
 
     // Bit rates.
-    const int quality = std::clamp(p.quality, 0, 2);
-    const int sizeIndex = std::clamp(p.frameSize, 0, int(std::size(kFrameSizes)) - 1);
-    const int w = sizeIndex == 0 ? s.MaxFrameSide / (3 - quality) : kFrameSizes[sizeIndex].widthBasis;
-    QString BV = w > 2000   ? QStringLiteral(" -b:v 6500k")
-                 : w > 1500 ? QStringLiteral(" -b:v 3200k")
-                 : w > 1200 ? QStringLiteral(" -b:v 2500k")
-                 : w > 800  ? QStringLiteral(" -b:v 1500k")
-                 : w > 500  ? QStringLiteral(" -b:v 900k")
-                            : QStringLiteral(" -b:v 750k");
-    QString BA = quality == 0 ? QStringLiteral(" -b:a 64k ") : quality == 1 ? QStringLiteral(" -b:a 128k ") : QStringLiteral(" -b:a 192k ");
+    const int sizeIndex = FrameSizeIndex(p);
+    QString BV = VideoBitRate(p, s.MaxFrameSide);
+    QString BA = AudioBitRate(p);
     const QString audioEncoder = fmt.audioEncoder ? QString::fromLatin1(fmt.audioEncoder) : aacEncoder;
 
     // The audio: none, the source's (copied) or encoded; a volume change
@@ -321,17 +358,33 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
     s.FilterChain = chain.join(QLatin1Char(','));
     QString VF = s.FilterChain.isEmpty() ? QString() : QStringLiteral(" -vf \"") + s.FilterChain + QLatin1Char('"');
 
-    // A watermark picture is one more input, laid over the chain's result.
+    // A watermark picture and the own text's picture are further inputs,
+    // laid over the chain's result in this order.
     const int watermark = int(row.Number(pcSetWat));
     const QString png = row.Text(pcWatermark);
     const bool withWatermark = watermark >= 1 && watermark <= 5 && !png.isEmpty() && png != QLatin1String("?");
+    QStringList overlays;
     if (withWatermark) {
       task.extraInputs << png;
-      const QString mark = QStringLiteral("[%1:v]").arg(task.extraInputs.size());
-      const QString graph = s.FilterChain.isEmpty()
-                                ? QStringLiteral("[0:v]") + mark + QString::fromLatin1(kOverlays[watermark - 1]) + QStringLiteral("[out]")
-                                : QStringLiteral("[0:v]") + s.FilterChain + QStringLiteral("[main];[main]") + mark +
-                                      QString::fromLatin1(kOverlays[watermark - 1]) + QStringLiteral("[out]");
+      overlays << QStringLiteral("[%1:v]").arg(task.extraInputs.size()) + QString::fromLatin1(kOverlays[watermark - 1]);
+    }
+    const int textPos = int(row.Number(pcTextPos));
+    if (textPos >= 1 && textPos <= 6 && !s.OwnTextPicture.isEmpty()) {
+      task.extraInputs << s.OwnTextPicture;
+      overlays << QStringLiteral("[%1:v]").arg(task.extraInputs.size()) + OwnTextOverlay(row, s);
+    }
+    if (!overlays.isEmpty()) {
+      QString graph, last = QStringLiteral("[0:v]");
+      if (!s.FilterChain.isEmpty()) {
+        graph = QStringLiteral("[0:v]") + s.FilterChain + QStringLiteral("[main];");
+        last = QStringLiteral("[main]");
+      }
+      for (int j = 0; j < overlays.size(); ++j) {
+        const bool final = j + 1 == overlays.size();
+        const QString out = final ? QStringLiteral("[out]") : QStringLiteral("[over%1]").arg(j);
+        graph += last + overlays[j] + out + (final ? QString() : QStringLiteral(";"));
+        last = out;
+      }
       VF = QStringLiteral(" -filter_complex \"") + graph + QStringLiteral("\" -map \"[out]\"");
       if (p.audio != acNone) VF += insertAudio ? QStringLiteral(" -map 1:a:0") : QStringLiteral(" -map 0:a?");
     }
@@ -345,7 +398,7 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
       M.clear();
       if (s.FirstAudioStream > 0 || insertAudio) {
         const bool cut = row.Flag(pcAVCut);
-        if (withWatermark) M = cut ? QStringLiteral(" -shortest ") : QStringLiteral(" ");
+        if (!overlays.isEmpty()) M = cut ? QStringLiteral(" -shortest ") : QStringLiteral(" ");
         else if (!insertAudio) M = cut ? QStringLiteral(" -shortest ") : QStringLiteral(" ");
         else M = cut ? QStringLiteral(" -map 0:v:0 -map 1:a:0 -shortest ") : QStringLiteral(" -map 0:v:0 -map 1:a:0 ");
       }
@@ -379,6 +432,77 @@ TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z
     r.log << QStringLiteral("-> ") + task.inputOptions + QStringLiteral("  ") + task.outputOptions;
     r.tasks.push_back(task);
   }
+  return r;
+}
+
+TBuildResult GetJoin_Params(const std::vector<TJoinInput>& videos, const TVideoParameters& p, TConverterState& s,
+                            const QString& aacEncoder, const TNameTaken& taken) {
+  TBuildResult r;
+  if (videos.size() < 2) {
+    r.log << QStringLiteral("***Joining needs two or more videos.");
+    r.complete = false;
+    return r;
+  }
+  const TVideoFormatRow& fmt = FormatOf(p);
+  const TJoinInput& first = videos.front();
+  // Every piece is fitted into the first video's frame (or the chosen size)
+  // and its rate; even sides, as the usual 4:2:0 encoders need them.
+  const int sizeIndex = FrameSizeIndex(p);
+  int W = first.width, H = first.height;
+  if (sizeIndex > 0) {
+    const QStringList wh = QString::fromLatin1(kFrameSizes[sizeIndex].item).split(QLatin1Char('x'));
+    W = wh.value(0).toInt();
+    H = wh.value(1).toInt();
+  }
+  W = std::max(2, W & ~1);
+  H = std::max(2, H & ~1);
+  bool typed = false;
+  int rate = std::min(p.frameRate.toInt(&typed), 60);
+  if (!typed || rate < 1) rate = first.frameRate > 0 ? std::min(first.frameRate, 240) : 25;
+  const bool withAudio = p.audio != acNone;
+
+  QStringList graph;
+  QString pads;
+  long long total = 0;
+  for (size_t i = 0; i < videos.size(); ++i) {
+    const TJoinInput& v = videos[i];
+    graph << QStringLiteral("[%1:v:0]scale=%2:%3:force_original_aspect_ratio=decrease,pad=%2:%3:(ow-iw)/2:(oh-ih)/2:black,"
+                            "setsar=1,fps=%4[v%1]")
+                 .arg(i).arg(W).arg(H).arg(rate);
+    pads += QStringLiteral("[v%1]").arg(i);
+    if (withAudio) {
+      // A piece without sound gets silence of its own length.
+      graph << (v.hasAudio ? QStringLiteral("[%1:a:0]aresample=44100,aformat=sample_rates=44100:channel_layouts=stereo[a%1]").arg(i)
+                           : QStringLiteral("anullsrc=r=44100:cl=stereo,atrim=duration=%2[a%1]")
+                                 .arg(i)
+                                 .arg(QString::number(double(std::max(0LL, v.lengthUs)) / 1e6, 'f', 3)));
+      pads += QStringLiteral("[a%1]").arg(i);
+    }
+    total += std::max(0LL, v.lengthUs);
+  }
+  graph << pads + QStringLiteral("concat=n=%1:v=1:a=%2[v]%3").arg(videos.size()).arg(withAudio ? 1 : 0).arg(withAudio ? "[a]" : "");
+
+  TEncoderTask task;
+  task.input = first.path;
+  for (size_t i = 1; i < videos.size(); ++i) task.extraInputs << videos[i].path;
+  task.row = 0;
+  task.lengthUs = total;
+  const QString audioEncoder = fmt.audioEncoder ? QString::fromLatin1(fmt.audioEncoder) : aacEncoder;
+  QString options = QStringLiteral(" -filter_complex \"") + graph.join(QLatin1Char(';')) + QStringLiteral("\" -map \"[v]\"");
+  options += withAudio ? QStringLiteral(" -map \"[a]\"") : QString();
+  options += VideoBitRate(p, std::max(W, H));
+  options += withAudio ? QStringLiteral(" -c:a ") + audioEncoder + (fmt.noAudioBitRate ? QStringLiteral(" ") : AudioBitRate(p))
+                       : QStringLiteral(" -an ");
+  options += QString::fromLatin1(fmt.formatText) + (fmt.sampleRate44100 && withAudio ? QStringLiteral(" -ar 44100 ") : QString()) +
+             QStringLiteral(" -max_muxing_queue_size 9999 -sn");
+  task.outputOptions = options;
+  QStringList paths;
+  for (const TJoinInput& v : videos) paths << v.path;
+  task.outputName = JoinOutputName(paths, QString::fromLatin1(fmt.extension), taken);
+  s.LastOutputName = task.outputName;
+  s.FilterChain.clear();
+  r.log << QStringLiteral("-> ") + task.inputOptions + QStringLiteral("  ") + task.outputOptions;
+  r.tasks.push_back(task);
   return r;
 }
 

@@ -69,6 +69,10 @@ struct TConverterState {
   long long ClipLength = 0, RangeLength = 0;
   int FirstAudioStream = -1;  // index of the video's first audio stream, -1 none
   QString FrameRateOption;    // the " -r " text, kept when a building does not decide it
+  // The row's own text drawn as a picture (RenderOwnText), laid over the
+  // frames while column 16 chooses a place; empty: no text.
+  QString OwnTextPicture;
+  int TextPosX = 350, TextPosY = 350;  // the free place ("variabel")
   QString FilterChain;
   QString LastOutputName;
 };
@@ -99,6 +103,21 @@ using TNameTaken = std::function<bool(const QString& path)>;
 // is Get_AACEncoder()'s answer.
 TBuildResult GetEncoder_Params(const QString& input, const TParamRow& row, int z, const TVideoParameters& p,
                                TConverterState& s, const QString& aacEncoder, const TNameTaken& taken);
+
+// What joining needs of each listed video.
+struct TJoinInput {
+  QString path;
+  bool hasAudio = false;
+  long long lengthUs = 0;
+  int width = 0, height = 0, frameRate = 0;
+};
+// "Videos nur verbinden": one task over all videos in list order. Every
+// piece is fitted (aspect kept, black bars) into the first video's frame or
+// the chosen frame size, at the first video's rate or the typed one; audio is
+// resampled to 44.1 kHz stereo, silence stands in for a piece without any.
+// Named by JoinOutputName.
+TBuildResult GetJoin_Params(const std::vector<TJoinInput>& videos, const TVideoParameters& p, TConverterState& s,
+                            const QString& aacEncoder, const TNameTaken& taken);
 
 // "hh:mm:ss.mmm" of a 64-bit microsecond count; the hours are not wrapped.
 QString Time_ToText(long long us);

@@ -43,9 +43,10 @@ TEncoderRunner::~TEncoderRunner() {
   }
 }
 
-QStringList TEncoderRunner::Arguments(const TEncoderTask& task) {
+QStringList TEncoderRunner::Arguments(const TEncoderTask& task, bool neverOverwrite) {
   QStringList a{QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-progress"),
-                QStringLiteral("pipe:1"), QStringLiteral("-n")};
+                QStringLiteral("pipe:1")};
+  if (neverOverwrite) a << QStringLiteral("-n");
   a << TokeniseOptions(task.inputOptions) << QStringLiteral("-i") << task.input;
   for (const QString& extra : task.extraInputs) a << QStringLiteral("-i") << extra;
   a << TokeniseOptions(task.outputOptions) << task.outputName;
@@ -104,8 +105,8 @@ void TEncoderRunner::startNext() {
                                              : lastErrors_.last();
     taskEnded(ok, error);
   });
-  log(Program + QLatin1Char(' ') + Arguments(t).join(QLatin1Char(' ')));
-  p->start(Program, Arguments(t));
+  log(Program + QLatin1Char(' ') + Arguments(t, NeverOverwrite).join(QLatin1Char(' ')));
+  p->start(Program, Arguments(t, NeverOverwrite));
 }
 
 void TEncoderRunner::readProgress() {

@@ -35,10 +35,13 @@ public:
   QString Program = QStringLiteral("ffmpeg");
   // Seconds between "q" and terminate, and between terminate and kill.
   int StopGraceMs = 3000;
+  // ffmpeg is told never to overwrite an output ("-n"); a caller whose option
+  // texts say "-y" themselves (and write to a fresh name) turns this off.
+  bool NeverOverwrite = true;
 
   // The argument list of a task: the fixed options, the video's input
   // options and -i, the further inputs, the output options, the output.
-  static QStringList Arguments(const TEncoderTask& task);
+  static QStringList Arguments(const TEncoderTask& task, bool neverOverwrite = true);
 
   void Start(const std::vector<TEncoderTask>& tasks);
   void Stop();

@@ -188,19 +188,29 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
 constexpr double kBelowOne = 1.0 - 1e-9;
 constexpr double kPi = 3.14159265358979323846;
 
+// A mask as a row function: fills m[0 .. W) for row y, the per-pixel rule
+// inlined in the row's loop.
+using TMaskRow = std::function<void(int y, float* m)>;
+template <class F>
+TMaskRow Rows(int W, F f) {
+  return [W, f](int y, float* m) {
+    for (int x = 0; x < W; ++x) m[x] = float(f(x, y));
+  };
+}
+
 // The mask of a family: m(x, y) in [0, 1) is the progress at which the pixel
 // turns from A to B (with a soft edge, where it starts turning).
-std::function<double(int x, int y)> MaskOf(const TEntry& e, int W, int H, unsigned seed) {
+TMaskRow MaskOf(const TEntry& e, int W, int H, unsigned seed) {
   auto u = [W](int x) { return (x + 0.5) / W; };
   auto v = [H](int y) { return (y + 0.5) / H; };
   switch (e.family) {
     case TFamily::Wipe: {
       const TDir d = kDirs[e.dir];
       const int n = std::abs(d.dx) + std::abs(d.dy);
-      return [=](int x, int y) {
+      return Rows(W, [=](int x, int y) {
         const double a = d.dx > 0 ? u(x) : d.dx < 0 ? 1 - u(x) : 0, b = d.dy > 0 ? v(y) : d.dy < 0 ? 1 - v(y) : 0;
         return (a + b) / n;
-      };
+      });
     }
     case TFamily::Iris: {
       const TAnchor a = kAnchors[e.anchor];
@@ -211,39 +221,39 @@ std::function<double(int x, int y)> MaskOf(const TEntry& e, int W, int H, unsign
                                                                               : std::abs(dx) + std::abs(dy);
       };
       const double far = std::max({dist(0, 0), dist(1, 0), dist(0, 1), dist(1, 1)});
-      return [=](int x, int y) {
+      return Rows(W, [=](int x, int y) {
         const double m = dist(u(x), v(y)) / far;
         return e.open ? m : 1 - m;
-      };
+      });
     }
     case TFamily::Blinds:
-      return [=](int x, int y) {
+      return Rows(W, [=](int x, int y) {
         const double p = e.dir == 0 ? v(y) : e.dir == 1 ? u(x) : (u(x) + v(y)) / 2;
         return p * e.param - std::floor(p * e.param);
-      };
+      });
     case TFamily::Comb:
-      return [=](int x, int y) {
+      return Rows(W, [=](int x, int y) {
         const int band = int((e.dir == 0 ? v(y) : u(x)) * e.param);
         const double along = e.dir == 0 ? u(x) : v(y);
         return band % 2 ? 1 - along : along;
-      };
+      });
     case TFamily::Checker: {
       const int cell = std::max(1, W / e.param);
-      return [=](int x, int y) {
+      return Rows(W, [=](int x, int y) {
         const int cx = x / cell, cy = y / cell;
         const double within = ((e.dir == 0 ? x % cell : y % cell) + 0.5) / double(cell);
         return ((cx + cy) % 2 + within) / 2;
-      };
+      });
     }
     case TFamily::Dissolve:
-      return [=](int x, int y) { return Hash(uint32_t(x / e.param), uint32_t(y / e.param), seed) / 4294967296.0; };
+      return Rows(W, [=](int x, int y) { return Hash(uint32_t(x / e.param), uint32_t(y / e.param), seed) / 4294967296.0; });
     case TFamily::Bars:
-      return [=](int x, int y) {
+      return Rows(W, [=](int x, int y) {
         return Hash(uint32_t((e.dir == 0 ? y : x) / e.param), 0x5bd1e995u, seed) / 4294967296.0;
-      };
+      });
     case TFamily::Clock:
     case TFamily::Fan:
-      return [=](int x, int y) {
+      return Rows(W, [=](int x, int y) {
         // The angle from the start direction (0 up, then right, down, left), clockwise on the screen.
         const double dx = u(x) - 0.5, dy = v(y) - 0.5;
         double a = std::atan2(dx, -dy) - e.anchor * kPi / 2;
@@ -253,18 +263,16 @@ std::function<double(int x, int y)> MaskOf(const TEntry& e, int W, int H, unsign
         }
         a = std::fmod(a * e.dir + 4 * kPi, 2 * kPi);
         return a / (2 * kPi);
-      };
+      });
     case TFamily::BarnDoor:
-      return [=](int x, int y) {
+      return Rows(W, [=](int x, int y) {
         const double m = std::abs((e.dir == 0 ? u(x) : v(y)) - 0.5) * 2;
         return e.open ? m : 1 - m;
-      };
+      });
     default:
       return {};
   }
 }
-
-uint8_t Mix(uint8_t a, uint8_t b, double w) { return uint8_t(std::lround(a + (int(b) - int(a)) * w)); }
 
 TIEBitmap Fitted(const TIEBitmap& src, QSize size) {
   TIEBitmap out;
@@ -346,37 +354,56 @@ TIEBitmap Render(int index, const TIEBitmap& a, const TIEBitmap& b, double perce
     default:
       break;
   }
-  // The pixel families: a weight of B for every pixel.
-  std::function<double(int, int)> weight;
-  if (e.family == TFamily::CrossFade) {
-    const double w = e.param == 1 ? p * p * (3 - 2 * p) : e.param == 2 ? std::sqrt(p) : e.param == 3 ? p * p : p;
-    weight = [w](int, int) { return w; };
-  } else if (e.family != TFamily::FadeVia) {
-    const auto mask = MaskOf(e, W, H, seed);
-    const double soft = (e.family == TFamily::Wipe || e.family == TFamily::Iris || e.family == TFamily::BarnDoor)
-                            ? e.param / 100.0
-                            : 0.0;
-    weight = [mask, soft, p](int x, int y) {
-      const double m = std::clamp(mask(x, y), 0.0, kBelowOne);
-      if (soft <= 0) return m < p ? 1.0 : 0.0;
-      return std::clamp((p * (1 + soft) - m) / soft, 0.0, 1.0);
-    };
-  }
+  // The pixel families: a weight of B for every pixel, in 1/256 steps. The
+  // masks fill a row of weights at a time; the blend is one integer loop.
   const uint8_t via = e.param == 1 ? 255 : e.param == 2 ? 128 : 0;
-  ie::ParallelRows(out, H, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const uint8_t *pa = A.ScanLine(y), *pb = B.ScanLine(y);
-      uint8_t* po = out.ScanLine(y);
-      for (int x = 0; x < W; ++x) {
-        const double w = weight ? weight(x, y) : 0.0;
-        for (int k = 3 * x; k < 3 * x + 3; ++k)
-          po[k] = e.family != TFamily::FadeVia ? Mix(pa[k], pb[k], w)
-                  : p < 0.5                    ? Mix(pa[k], via, 2 * p)
-                                               : Mix(via, pb[k], 2 * p - 1);
+  TIEBitmap frame;
+  frame.AllocateForOverwrite(W, H, ie24RGB);
+  auto toWeight = [](double w) { return int(std::lround(std::clamp(w, 0.0, 1.0) * 256)); };
+  if (e.family == TFamily::CrossFade || e.family == TFamily::FadeVia) {
+    const double w = e.family == TFamily::FadeVia ? (p < 0.5 ? 2 * p : 2 * p - 1)
+                     : e.param == 1               ? p * p * (3 - 2 * p)
+                     : e.param == 2               ? std::sqrt(p)
+                     : e.param == 3               ? p * p
+                                                  : p;
+    const int wi = toWeight(w);
+    const bool towardsVia = e.family == TFamily::FadeVia && p < 0.5, fromVia = e.family == TFamily::FadeVia && p >= 0.5;
+    ie::ParallelRows(frame, H, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const uint8_t *pa = A.ScanLine(y), *pb = B.ScanLine(y);
+        uint8_t* po = frame.ScanLine(y);
+        if (towardsVia)
+          for (int k = 0; k < 3 * W; ++k) po[k] = uint8_t(pa[k] + (((via - pa[k]) * wi + 128) >> 8));
+        else if (fromVia)
+          for (int k = 0; k < 3 * W; ++k) po[k] = uint8_t(via + (((pb[k] - via) * wi + 128) >> 8));
+        else
+          for (int k = 0; k < 3 * W; ++k) po[k] = uint8_t(pa[k] + (((pb[k] - pa[k]) * wi + 128) >> 8));
       }
+    }, 64);
+    return frame;
+  }
+  const TMaskRow mask = MaskOf(e, W, H, seed);
+  const double soft = (e.family == TFamily::Wipe || e.family == TFamily::Iris || e.family == TFamily::BarnDoor)
+                          ? e.param / 100.0
+                          : 0.0;
+  const float pf = float(p);
+  ie::ParallelRows(frame, H, [&](int y0, int y1) {
+    std::vector<float> m(size_t(W), 0.0f);
+    std::vector<int16_t> wb(size_t(3 * W));  // the weight of each byte of the row
+    for (int y = y0; y < y1; ++y) {
+      if (mask) mask(y, m.data());
+      for (int x = 0; x < W; ++x) {
+        const float mm = std::clamp(m[size_t(x)], 0.0f, float(kBelowOne));
+        const int16_t w = int16_t(soft <= 0 ? (mm < pf ? 256 : 0) : toWeight((p * (1 + soft) - mm) / soft));
+        wb[size_t(3 * x)] = wb[size_t(3 * x + 1)] = wb[size_t(3 * x + 2)] = w;
+      }
+      const uint8_t *pa = A.ScanLine(y), *pb = B.ScanLine(y);
+      uint8_t* po = frame.ScanLine(y);
+      const int16_t* w = wb.data();
+      for (int k = 0; k < 3 * W; ++k) po[k] = uint8_t(pa[k] + (((pb[k] - pa[k]) * w[k] + 128) >> 8));
     }
-  }, 128);
-  return out;
+  }, 64);
+  return frame;
 }
 
 }  // namespace transitions

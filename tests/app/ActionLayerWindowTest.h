@@ -12,6 +12,7 @@
 #include "app/MyTools.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
+#include "HeldTimers.h"
 #include "vcl/Timers.h"
 
 namespace mvtest {
@@ -63,17 +64,12 @@ protected:
 
 // The tone windows' tests: timers held (the tests tick them), the main
 // window's first activation done, and a ramp picture to map.
-class ToneWindowTest : public WindowTest {
+class ToneWindowTest : public WithHeldTimers<WindowTest> {
 protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    WithHeldTimers<WindowTest>::SetUp();
     GrayLayerActive = false;
-    vcl::testing::HoldTimers(true);
     ProcessEvents(0);
-  }
-  void TearDown() override {
-    vcl::testing::HoldTimers(false);
-    WindowTest::TearDown();
   }
   // 256 wide: row 0 a grey ramp, row 1 (x, 255 - x, x / 2), further rows white.
   TMDIChild* Ramp(int rows = 2) {

@@ -129,4 +129,32 @@ TEST_F(CorrectionTools, CloneVariantsKeepTheirLayerRulesAndHideTheOutline) {
   EXPECT_EQ(v->MouseInteractGeneral(), uint32_t(miSelectLasso));
 }
 
+TEST_F(CorrectionTools, AFullAreaRepairLeavesOneLayerWithThePixelsOfTheDraggedPlace) {
+  // Green, with a red blot to repair on the left.
+  TMDIChild* c = NewDoc(100, 60, TRGB{0, 160, 0});
+  c->Layers()[0].Bitmap().FillRect(QRect(20, 20, 10, 10), TRGB{0, 0, 220});
+  c->Layers()[0].Bitmap().FillRect(QRect(60, 10, 30, 40), TRGB{200, 100, 50});  // the place the stamp goes to
+  TImageEnVect* v = c->ImageEnVect;
+  form->ClonePinsel_MenuItemClick(Item("CloneWerkzeug1"));
+  ASSERT_TRUE(form->reptool);
+  // The lasso closes around the blot; the timer then makes the stamp layers.
+  v->Select(16, 16, 34, 34);
+  form->ImageEnVect1MouseUp(Qt::LeftButton, {}, 0, 0);
+  EXPECT_TRUE(form->Reptool_Timer->Enabled());
+  form->Reptool_TimerTimer();
+  ASSERT_EQ(c->LayerCount(), 3);
+  EXPECT_EQ(c->Layers()[1].Name, "RepStamp1");
+  EXPECT_EQ(c->Layers()[2].Name, "RepStamp");
+  // The stamp is dragged onto the brown place: layer 1 shows what lies under it.
+  c->Layers().SetLayersCurrent(2);
+  c->Layers()[2].PosX += 50;
+  c->ImageEnVectLayerNotify(2, ielMoved);
+  form->ImageEnVect1MouseUp(Qt::LeftButton, {}, 0, 0);
+  ASSERT_EQ(c->LayerCount(), 1);
+  EXPECT_EQ(Px(c, 0, 25, 25), (TRGB{200, 100, 50}));  // the blot took the pixels of the dragged place
+  EXPECT_EQ(Px(c, 0, 5, 5), (TRGB{0, 160, 0}));        // outside the area nothing changed
+  EXPECT_EQ(Px(c, 0, 75, 30), (TRGB{200, 100, 50}));
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "BereichsReparatur");
+}
+
 }  // namespace

@@ -7,36 +7,13 @@
 #include <QMenu>
 #include <QTest>
 
-#include "ActionLayerWindowTest.h"
+#include "CanvasToolTest.h"
 #include "app/Language.h"
 #include "app/StringTable.h"
 
 namespace {
 
-class PaintTools : public mvtest::WindowTest {
-protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    mvtest::ProcessEvents(0);
-  }
-  TMDIChild* Doc(int w = 60, int h = 40, TRGB fill = TRGB{100, 100, 100}) {
-    TMDIChild* c = NewDoc(w, h, fill);
-    c->ImageEnVect->SetZoom(100);
-    c->ImageEnVect->SetViewXY(0, 0);
-    return c;
-  }
-  QPoint View(TMDIChild* c, int bx, int by) {
-    TImageEnVect* v = c->ImageEnVect;
-    return QPoint(int(v->XBmp2Scr(bx + 0.5)), int(v->YBmp2Scr(by + 0.5)));
-  }
-  void Stroke(TMDIChild* c, int x0, int y0, int x1, int y1, Qt::MouseButton b = Qt::LeftButton) {
-    const QPoint p = View(c, x0, y0), q = View(c, x1, y1);
-    form->ImageEnVect1MouseDown(b, {}, p.x(), p.y());
-    form->ImageEnVect1MouseMove({}, q.x(), q.y());
-    form->ImageEnVect1MouseUp(b, {}, q.x(), q.y());
-  }
-  QObject* Control(const char* name) { return form->DocControl(QString::fromLatin1(name)); }
-};
+using PaintTools = mvtest::CanvasToolTest;
 
 TEST_F(PaintTools, EachToolSetsItsModesLayerPageAndUndoStep) {
   struct TCase {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "HeldTimers.h"
 #include "MervaloTest.h"
 #include "imagepack/IENFormat.h"
 #include "imagepack/view/TImageEnVect.h"
@@ -94,16 +95,8 @@ TEST(TextLayerRender, TheTextIsVisibleOnTransparencyAndTheBackgroundFillsTheRect
   EXPECT_FALSE(why.isEmpty());
 }
 
-class TextLayerEditor : public mvtest::MervaloTest {
+class TextLayerEditor : public mvtest::WithHeldTimers<mvtest::MervaloTest> {
 protected:
-  void SetUp() override {
-    MervaloTest::SetUp();
-    vcl::testing::HoldTimers(true);
-  }
-  void TearDown() override {
-    vcl::testing::HoldTimers(false);
-    MervaloTest::TearDown();
-  }
   QString IniPath() const { return ProgramDir() + "Mervalo.ini"; }
   std::unique_ptr<TTextLayer_Form> Open(const TIELayer* edited = nullptr) {
     auto f = std::make_unique<TTextLayer_Form>(nullptr);

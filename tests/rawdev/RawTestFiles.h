@@ -6,7 +6,7 @@
 
 #include "MervaloTest.h"
 #include "imagepack/io/DngWriter.h"
-#include "vcl/Timers.h"
+#include "HeldTimers.h"
 
 namespace rawtest {
 
@@ -28,16 +28,6 @@ inline bool WriteRamp(const QString& path, int w = 64, int h = 64, int orientati
 }
 
 // The window tests' fixture: the window's timers tick only when a test fires them.
-class HeldTimersTest : public mvtest::MervaloTest {
-protected:
-  void SetUp() override {
-    MervaloTest::SetUp();
-    vcl::testing::HoldTimers(true);
-  }
-  void TearDown() override {
-    vcl::testing::HoldTimers(false);
-    MervaloTest::TearDown();
-  }
-};
+using HeldTimersTest = mvtest::WithHeldTimers<mvtest::MervaloTest>;
 
 }  // namespace rawtest

@@ -60,7 +60,7 @@ TEST_F(AVICreator, OpensWithItsPagesListsAndDefaults) {
   EXPECT_EQ(form->seframetime->value(), 5.0);
   EXPECT_EQ(form->seFramerate->Value(), 8);  // [Video] FrameRate after the time
   EXPECT_EQ(form->WorkDirectory(), ProgramDir() + "temp/");
-  EXPECT_FALSE(form->saveavi_BitBtn->isEnabled());  // rendering is not built yet
+  EXPECT_FALSE(form->saveavi_BitBtn->isEnabled());  // no pictures yet
   EXPECT_FALSE(form->Del_Button->isEnabled());
 }
 

@@ -180,6 +180,17 @@ TEST(EncoderOptions, CutOutAndClipsGiveTheirPasses) {
     EXPECT_EQ(r.tasks[i].inputOptions, i == 0 ? QString() : QString(" -ss 00:00:%1.000").arg(i * 6, 2, 10, QChar('0')));
     EXPECT_TRUE(r.tasks[i].outputOptions.startsWith(" -t 00:00:06.000 ")) << r.tasks[i].outputOptions.toStdString();
   }
+  // 65 s in clips of 10 s: seven clips from 0 to 60 s, the last one cut by the end.
+  clips.state.FDuration = 65000000;
+  clips.state.CutStart = 10000000;
+  r = clips.Run();
+  ASSERT_EQ(r.tasks.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(r.tasks[i].outputName, QString("/v/a_clip%1.mp4").arg(i));
+    EXPECT_EQ(r.tasks[i].inputOptions, i == 0 ? QString() : QString(" -ss 00:%1:%2.000").arg(i * 10 / 60, 2, 10, QChar('0')).arg(i * 10 % 60, 2, 10, QChar('0')));
+    EXPECT_TRUE(r.tasks[i].outputOptions.startsWith(" -t 00:00:10.000 "));
+  }
+  EXPECT_EQ(r.tasks[6].lengthUs, 5000000) << "the last clip ends with the video";
 
   // A cut keeps the range from its start for its length, longer than 2^31 µs too.
   Build keep;

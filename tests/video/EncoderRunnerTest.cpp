@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "video/EncoderRunner.h"
+#include "FfmpegClips.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ protected:
     delete dir_;
     dir_ = nullptr;
   }
-  static void Make(const QStringList& args) {
-    QProcess p;
-    p.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  }
+  static void Make(const QStringList& args) { mvtest::MakeClip(args); }
   void SetUp() override {
     if (!dir_) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
   }
@@ -248,6 +244,41 @@ TEST_F(EncoderRun, AMissingProgramAndARefusedTaskAreReported) {
   EXPECT_TRUE(run.Results()[1].ok) << run.Results()[1].error.toStdString();
   EXPECT_FALSE(run.AllSucceeded());
   QFile::remove(built.tasks[0].outputName);
+}
+
+// Joining a 1920 x 1080 clip with sound and a 640 x 480 one without: one
+// run, the first clip's frame, the summed length, silence for the second.
+TEST_F(EncoderRun, JoiningFitsEveryPieceIntoTheFirstFrame) {
+  Make({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=1", "-f", "lavfi", "-i", "sine=duration=1",
+        "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", In("big.mp4")});
+  Make({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=1.5", "-c:v", "libx264", "-preset", "ultrafast",
+        "-pix_fmt", "yuv420p", In("small one.mkv")});
+  for (int audio : {int(acAAC), int(acNone)}) {
+    SCOPED_TRACE(audio);
+    TVideoParameters p;
+    p.format = 4;
+    p.audio = audio;
+    p.join = true;
+    TConverterState s;
+    const TBuildResult built = GetJoin_Params({{In("big.mp4"), true, 1000000, 1920, 1080, 25},
+                                               {In("small one.mkv"), false, 1500000, 640, 480, 30}},
+                                              p, s, Get_AACEncoder(), [](const QString& n) { return QFileInfo::exists(n); });
+    ASSERT_EQ(built.tasks.size(), 1u);
+    EXPECT_EQ(built.tasks[0].outputName, In(audio == acNone ? "big+small one_2merged(1).mp4" : "big+small one_2merged.mp4"));
+    EXPECT_EQ(built.tasks[0].lengthUs, 2500000);
+    TEncoderRunner run;
+    run.RunAndWait(built.tasks);
+    ASSERT_EQ(run.Results().size(), 1u);
+    ASSERT_TRUE(run.Results()[0].ok) << run.Results()[0].error.toStdString() << "\n"
+                                     << built.tasks[0].outputOptions.toStdString();
+    const TProbe got = Probe(built.tasks[0].outputName);
+    EXPECT_EQ(got.width, 1920);
+    EXPECT_EQ(got.height, 1080);
+    EXPECT_NEAR(got.seconds, 2.5, 0.1);
+    EXPECT_EQ(got.audio, audio == acNone ? QString() : QString("aac"));
+  }
+  QFile::remove(In("big+small one_2merged.mp4"));
+  QFile::remove(In("big+small one_2merged(1).mp4"));
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The main window's lens corrections: "Verzeichnungskorrektur" (the radial
+// stretch of the whole layer after OK, step "Lens Distorsion", no action
+// layer) and "Objektivkorrektur" (the vignette rings in the action layer).
+#include "app/Childwin.h"
+#include "app/DialogRegistry.h"
+#include "app/MainWindow.h"
+#include "filters/LensCorrection_Unit.h"
+
+void TForm1::buildLensCommands() {
+  dispatch::TBranchHooks lens;
+  lens.AfterOk = [this](dispatch::TBranchContext& ctx) {
+    auto* d = qobject_cast<TDistortion_Form*>(ctx.dialog);
+    if (!d) return;
+    const filters::TLensCoefficients k = d->Coefficients();
+    applyToLayer(ctx, [k](TIEBitmap& picture) { filters::RadialStretch(picture, k); });
+    Set_Progressbar1(0);
+  };
+  dispatch::Register(
+      QStringLiteral("Distortion_form"),
+      [](QWidget* owner) -> QDialog* { return new TDistortion_Form(owner); }, lens);
+  dispatch::Register(QStringLiteral("Vignette"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TVignette_Form(owner);
+    d->OnHelp = [this](const QString&) { Hilfe_InhaltClick(); };
+    return d;
+  });
+}
+
+void TForm1::Lens_DistortionClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("Distortion_form"), true); }
+
+void TForm1::VignetteClick(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  hhTopic = QStringLiteral("Vignette.htm");
+  Show_Form(Sender, QStringLiteral("Vignette"), true);
+}
