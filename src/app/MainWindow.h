@@ -658,7 +658,6 @@ public:
   int TestChartNumber() const;  // 1 + the documents whose caption holds "Testbild"
   void showJPGQuality1Click();
   void WireCursorPicker();
-  void Cursor_AdvGlowButtonMouseDown(Qt::MouseButton button);
   void CursorStampChosen(int number);
   void pointerStyleChosen(int style, bool otherTools);
   void Glow_AdvGlowButtonClick() {}
@@ -753,7 +752,6 @@ public:
   // "Videos anzeigen": the video player (with the file chosen in the browser, if any).
   void Videosanzeigen1Click(const QString& file = QString());
   QString VideoPlayerFile;  // the file the player opens with
-  void Videoskonvertieren1Click();
   void Collage_AdvGlowButtonClick();
   void Collageerstellen1Click(QObject* Sender);
   void Banner_AdvGlowButtonClick();

@@ -32,10 +32,3 @@ void TForm1::CursorStampChosen(int number) {
   UpdateCursor(number);
   selcursor = crcursor = number;
 }
-
-void TForm1::Cursor_AdvGlowButtonMouseDown(Qt::MouseButton button) {
-  // The right button opens the picker beside the tool; the left one belongs to the tool itself.
-  if (button != Qt::RightButton || !Cursor_Form) return;
-  Cursor_Form->show();
-  Cursor_Form->raise();
-}

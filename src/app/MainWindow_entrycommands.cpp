@@ -58,7 +58,3 @@ void TForm1::Videosanzeigen1Click(const QString& file) {
   if (Active_Child(true)) ButtonEnabled();
   HideTiff_AdvToolBar();
 }
-
-void TForm1::Videoskonvertieren1Click() {
-  if (windowBuilt("Converter")) Show_Form(this, QStringLiteral("Converter"), false);
-}
