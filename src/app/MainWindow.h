@@ -491,7 +491,19 @@ public:
   void CreatePspi_Items();
   void BuildPluginMenu(const QStringList& lines);
   void MenuItemClick(QObject* sender);
+  // One hand-over with the plug-in host for plug-in index; true when its result was taken.
+  bool PspiExecute_ButtonClick(QAction* item, int index);
+  QString PlugHostProgram() const;
+  // How companion programs are started (tests put a stand-in here; empty: RunAndWait).
+  std::function<int(const QString& program, const QStringList& args, const QString& folder)> CompanionStarter;
+  bool PluginStartReported = false;  // a host that could not be started is said once
+  bool LastPluginApplied = false;    // the last run's result was taken
+  // The batch's file name: "_plugin" before the extension of the file name.
+  static QString PluginBatchName(const QString& path);
   void Last_PluginMenuClick();
+  void buildPluginCommands();
+  void PSPlugin_AdvGlowButtonMouseMove();
+  void PSPlugin_AdvGlowButtonClick();
   void TN_Plugin_TimerTimer();
   int LastPlugin = -1;  // index of the plug-in run last; -1: none yet
   QImage ImgView;  // the user's clipboard picture while a hand-over runs

@@ -87,6 +87,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildScanCommands();
   buildCaptureCommands();
   buildRecorderCommands();
+  buildPluginCommands();
   buildTestChartCommands();
   buildPanoramaCommands();
   buildVideoCreatorCommands();
