@@ -30,6 +30,7 @@
 #include "filters/Relief.h"
 #include "filters/SharpenPlus.h"
 #include "filters/qubFX.h"
+#include "filters/TransparencyBorder.h"
 #include "imagepack/IEBlur.h"
 
 namespace {
@@ -218,6 +219,16 @@ BENCHMARK_CAPTURE(BM_PictureEffect, Twist, "fxtwist", [](TIEBitmap& b) { qubfx::
     ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(BM_PictureEffect, Posterize, "fxposterize", [](TIEBitmap& b) { qubfx::FxPosterize(b, b, 64); })
     ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_PictureEffect, MotionBlur, "motion50", [](TIEBitmap& b) { IEMotionBlur(b, 135, 50, 50 / 3); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The colour border of 100 pixels around the same shape.
+BENCHMARK_CAPTURE(BM_PictureEffect, Border, "border100",
+                  [](TIEBitmap& b) {
+                    b.EnsureAlphaChannel(0);
+                    for (int y = 1200; y < 2800; ++y) std::memset(b.AlphaScanLine(y) + 2000, 255, 2000);
+                    filters::TransparencyBorder(b, {.Width = 100, .Softness = 0});
+                  })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 // Every row read once and written once, into a picture allocated before.
 BENCHMARK_CAPTURE(BM_PictureEffect, Copy, "plaincopy",
                   [](TIEBitmap& b) {
@@ -300,6 +311,55 @@ void BM_VipsTwist(benchmark::State& s) {
       "vips_mapim failed");
 }
 BENCHMARK(BM_VipsTwist)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The motion blur's line kernel (r 50 at 135 degrees, Gaussian weights of r div 3) as a 51 x 51 mask.
+void BM_VipsMotionBlur(benchmark::State& s) {
+  static VipsImage* const mask = [] {
+    const int n = 51, half = 25;
+    std::vector<double> m(size_t(n) * n, 0.0);
+    const double a = 135 * M_PI / 180, dx = std::cos(a), dy = -std::sin(a);
+    double total = 0;
+    for (int i = -half; i < n - half; ++i) {
+      const double w = std::exp(-double(i) * i / (2.0 * 16 * 16));
+      m[size_t(half + std::lround(i * dy)) * n + size_t(half + std::lround(i * dx))] += w;
+      total += w;
+    }
+    VipsImage* v = vips_image_new_matrix_from_array(n, n, m.data(), int(m.size()));
+    if (v) vips_image_set_double(v, "scale", total);
+    return v;
+  }();
+  TimeVips(
+      s, "vipsmotion50",
+      [](VipsImage* in, VipsImage** out) { return mask ? vips_conv(in, out, mask, nullptr) : -1; }, "vips_conv failed");
+}
+BENCHMARK(BM_VipsMotionBlur)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// Growing a shape by 100 pixels: a 201 x 201 square dilation of a one-band mask.
+void BM_VipsDilate(benchmark::State& s) {
+  static const mvbench::VipsPicture shape([] {
+    TIEBitmap b(mvbench::kPhotoW, mvbench::kPhotoH, ie24RGB);
+    b.Fill(CreateRGB(0, 0, 0));
+    b.FillRect(QRect(2000, 1200, 2000, 1600), CreateRGB(255, 255, 255));
+    return b;
+  }());
+  for (auto _ : s) {
+    bool ok = true;
+    mvbench::TimeRun("vipsdilate100", [&] {
+      ok = mvbench::VipsRun(shape, [](VipsImage* in, VipsImage** out) {
+        VipsImage* band = nullptr;
+        VipsImage* mask = vips_image_new_matrix(201, 201);
+        int r = mask ? vips_extract_band(in, &band, 0, nullptr) : -1;
+        if (!r) {
+          for (int i = 0; i < 201 * 201; ++i) VIPS_MATRIX(mask, i % 201, i / 201)[0] = 255;
+          r = vips_morph(band, out, mask, VIPS_OPERATION_MORPHOLOGY_DILATE, nullptr);
+        }
+        for (VipsImage* i : {band, mask})
+          if (i) g_object_unref(i);
+        return r;
+      });
+    });
+    if (!ok) s.SkipWithError("vips_morph failed");
+  }
+}
+BENCHMARK(BM_VipsDilate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 // High pass: picture minus its Gaussian blur, centred on 128; local contrast:
 // the picture pushed away from its blur (src + 0.5 (src - blur)).
 void BM_VipsHighPass(benchmark::State& s) {
@@ -342,6 +402,8 @@ BENCHMARK_CAPTURE(BM_Convert, Charcoal, "convertcharcoal", QStringList{"-charcoa
 BENCHMARK_CAPTURE(BM_Convert, Unsharp, "convertunsharp2", QStringList{"-unsharp", "0x2+1+0"}, 2)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Convert, Swirl, "convertswirl", QStringList{"-swirl", "180"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, MotionBlur, "convertmotion50", QStringList{"-motion-blur", "0x50+135"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
@@ -386,5 +448,8 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("effects twist 150 vs vips mapim", "fxtwist", "vipstwist", "vips", 1.5);
     vsConvert("effects twist 150 vs -swirl 180", "fxtwist", "convertswirl");
     mvbench::PrintRatio("effects posterize 64 vs a plain copy", "fxposterize", "plaincopy", "copy", 1.5);
+    mvbench::PrintRatio("motion blur r 50 vs vips conv line kernel", "motion50", "vipsmotion50", "vips", 1.5);
+    vsConvert("motion blur r 50 vs -motion-blur 0x50+135", "motion50", "convertmotion50");
+    mvbench::PrintRatio("colour border n 100 vs vips morph dilate", "border100", "vipsdilate100", "vips", 1.5);
   });
 }

@@ -39,6 +39,9 @@ public:
   // clipboard, capture ...) and is in no file yet: it stays changed without
   // undo steps until it is saved.
   bool madeByCommand = false;
+  // Its EXIF or IPTC data were removed: it differs from its file, without an
+  // undo step, until it is saved.
+  bool metadataChanged = false;
   bool autofit = false;
   bool obj_move = false;
   bool tiffmultiload = false;

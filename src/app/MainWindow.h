@@ -37,6 +37,9 @@ class QLabel;
 class QMdiArea;
 class THistogramBox;
 class TImageEnView;
+class TIOParams;
+class TPrint_form;
+class TPosterPrint_Form;
 class TIENavigator;
 class QToolBar;
 class QActionGroup;
@@ -393,10 +396,54 @@ public:
   std::function<void()> KeyDialog;
   int ScrambleStrength = 0;
   // The key dialog left the picture scrambled (its format must keep every bit).
-  virtual bool PictureScrambled() { return false; }
+  virtual bool PictureScrambled() { return HiddenPicScrambled; }
+  bool HiddenPicScrambled = false;
+  // ---- marks of a picture (MainWindow_marks.cpp) ----
+  void SecText_ToolButtonClick();  // "secure Text": a hidden text in the two top rows
+  void showSecure1xClick();        // "Zeige geheimen Text"
+  void VerEntschluesselnClick(QObject* Sender);  // "Ver/Entschlüsseln": the key dialog
+  void Hintergrundndern1Click();   // "Hintergrundfarbe/Stil ändern"
+  void HautFarben_AdvGlowButtonClick();  // "Spezialfarben": the colour charts
+  void BrushStyleClick();          // "Brush Style": the pen and fill colour picker
+  void buildMarkCommands();
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
+  // ---- print commands (MainWindow_print.cpp) ----
+  // The print button runs the kind of PrintKind (0 normal, 1 poster, 2
+  // simple); a press at X above 32 is on its drop-down part and only opens the menu.
+  void Print_AdvGlowButtonMouseDown(int X);
+  void Print1Click();           // normal print, the button's kind from now on
+  void Posterdruck1Click();     // poster print, likewise
+  void EinfacherDruck1Click();  // simple print through the page preview, likewise
+  void Printer1Click();         // printer setup
+  void SetPrintKind(int kind);  // the kind and the button's picture
+  // While the print window is open: the picture the print command handed it.
+  TIEBitmap PrintHandover;
+  // Simple-print settings: the margins of this run (cm), the rest kept in [Print].
+  double offsetY = 0, offsetY1 = 0, offsetX = 0, offsetX1 = 0;
+  int ppp_position = 0, ppp_size = 0;
+  double ppp_width = 11, ppp_height = 15;
+  // ---- metadata commands (MainWindow_metadata.cpp) ----
+  // The EXIF buttons after a picture's data was read: all of them enabled
+  // with EXIF data, the remove and stamp buttons disabled without.
+  void ShowExifButtons(bool hasExif);
+  void NoExif_ToolButtonClick();      // removes the EXIF data (the file loses it with the next save)
+  void NoIPTC_AdvGlowButtonClick();   // removes the IPTC data
+  void IptcDataxClick(QObject* Sender);  // the IPTC window, for pictures from files
+  void Exif_ToolButtonClick();        // the EXIF window for JPEG and TIFF files; the data read again after it
+  void GMaps_AdvGlowButtonClick(QObject* Sender);  // the GPS map (dispatcher key "GMaps_Form")
+  // The EXIF or IPTC data stamped into the current image layer after the style dialog.
+  void ExifStamp_AdvGlowButtonMouseDown();
 private:
   bool saveSelectionOnly(TMDIChild* doc);
+  void removeMetadata(const QString& question, void (TIOParams::*reset)());
+  // The current layer's picture as printed: over the canvas background, or
+  // only the selection when the user says so.
+  TIEBitmap picturetoPrint(TMDIChild* doc, bool askSelection);
+  TPrint_form* printForm();
+  TPosterPrint_Form* posterForm();
+  QPointer<TPrint_form> ownPrintForm_;
+  QPointer<TPosterPrint_Form> ownPosterForm_;
+  void buildMetadataCommands();
   bool writeDocumentFile(TMDIChild* doc, const TIEBitmap& pic, const QString& path);
 public:
   // ==== end of saving and closing ====
@@ -639,6 +686,9 @@ public:
   std::unique_ptr<capture::TGlobalHotKey> HotKey;
   // ---- the slide-show video creator (MainWindow_videocreator.cpp) ----
   void Videoerzeugen_ToolButtonClick(QObject* Sender);
+  // The video player (MainWindow_player.cpp), modal; a file to play at once, or none.
+  void Videosanzeigen1Click(QObject* Sender);
+  void ShowVideoPlayer(QObject* Sender, const QString& file);
   vcl::TMenuItem* Videoerzeugen1 = nullptr;
   // ---- the video converter (MainWindow_videocreator.cpp) ----
   // Shows it modally (over the visible browser it takes the selection) and
@@ -1282,6 +1332,8 @@ public:
   void MotionBlur1Click(QObject* Sender);
   void VignetteClick(QObject* Sender);
   void Lens_DistortionClick(QObject* Sender);
+  void FarbkanteZuTransparenz1Click(QObject* Sender);
+  void HandyEffektweicheSeiten1Click(QObject* Sender);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
@@ -1320,6 +1372,7 @@ public:
 private:
   void buildFilterCommands();
   void buildLensCommands();
+  void buildBorderCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
   // After a filter's OK: the selection goes unless the action kept one, and

@@ -11,7 +11,7 @@ namespace {
 
 using namespace docstate;
 constexpr uint32_t E = dcEnable, D = dcDisable, P = dcPasteable, H = dcHideOnClose, L = dcHideUnlaid,
-                   O0 = dcDisableOnOpen, K = dcTickPasteable;
+                   O0 = dcDisableOnOpen, K = dcTickPasteable, X = dcExifOnly, XD = dcExifDisable;
 constexpr uint32_t Check = cfCheckable, Checked = cfCheckable | cfChecked, Option = cfCheckable | cfOption;
 constexpr int Left = Qt::LeftToolBarArea, Bottom = Qt::BottomToolBarArea;
 
@@ -57,6 +57,8 @@ const std::vector<TCommandRow> kRows = {
      .shortcut = "F12", CALL(Saveas_ButtonClick, sender), .icon = "document-save-as"},
     {.kind = kItem, .name = "verschluesseln1", .parent = "datei2", .caption = "Speichern verschlüsselt",
      .tag = 1547, CALL(verschluesselnClick), .flags = cfUnnumbered | cfDisabled},
+    {.kind = kItem, .name = "VerEntschluesseln", .parent = "datei2", .caption = "Ver/Entschlüsseln", .tag = 5160,
+     CALL(VerEntschluesselnClick, sender), .rules = E | D, .flags = cfUnnumbered | cfDisabled},
     {.kind = kItem, .name = "closeactivpicture1", .parent = "datei2", .caption = "Bild schließen", .tag = 1409,
      CALL(Close_ToolButtonClick), .rules = E | D, .flags = cfUnnumbered | cfDisabled, .icon = "window-close"},
     {.kind = kItem, .name = "closealle1", .parent = "datei2", .caption = "Alle Bilder schließen", .tag = 1410,
@@ -68,10 +70,13 @@ const std::vector<TCommandRow> kRows = {
      .tag = 1598, CALL(Delete_TiffMultiimageClick), .flags = cfUnnumbered, .slot = &TForm1::Delete_TiffMultiimage},
     SEPARATOR("datei2"),
     {.kind = kItem, .name = "Print1", .parent = "datei2", .caption = "Drucken", .tag = 366, .shortcut = "Ctrl+P",
-     .rules = E | D, .icon = "document-print"},
+     CALL(Print1Click), .rules = E | D, .flags = cfDisabled, .icon = "document-print", .imageIndex = 41},
     {.kind = kItem, .name = "Druckvorschau1", .parent = "datei2", .caption = "Druckvorschau", .tag = 1411,
      .icon = "document-print-preview"},
-    {.kind = kItem, .name = "Posterdruck1", .parent = "datei2", .caption = "Posterdruck", .tag = 1412, .rules = E | D},
+    {.kind = kItem, .name = "Posterdruck1", .parent = "datei2", .caption = "Posterdruck", .tag = 1412,
+     CALL(Posterdruck1Click), .rules = E | D, .flags = cfDisabled, .imageIndex = 120},
+    {.kind = kItem, .name = "Setup1", .parent = "datei2", .caption = "Drucker einrichten", .tag = 7447,
+     CALL(Printer1Click), .flags = cfUnnumbered, .imageIndex = 54},
     SEPARATOR("datei2"),
     {.kind = kItem, .name = "Scan2", .parent = "datei2", .caption = "Scannen", .tag = 12, CALL(Scan1Click),
      .icon = "scanner", .slot = &TForm1::Scan2},
@@ -86,8 +91,10 @@ const std::vector<TCommandRow> kRows = {
     SEPARATOR("datei2"),
     {.kind = kItem, .name = "Browser1", .parent = "datei2", .caption = "Bildbrowser", .tag = 1413, .shortcut = "Ctrl+B",
      CALL(Thumbnail_AdvGlowButtonMouseDown), .icon = "folder-pictures"},
-    {.kind = kItem, .name = "ExifData1", .parent = "datei2", .caption = "Exif", .tag = 1414, .rules = E | D},
-    {.kind = kItem, .name = "IptcData1", .parent = "datei2", .caption = "IPTC", .tag = 1415, .rules = E | D},
+    {.kind = kItem, .name = "ExifData1", .parent = "datei2", .caption = "Exif", .tag = 1414,
+     CALL(Exif_ToolButtonClick), .rules = E | D},
+    {.kind = kItem, .name = "IptcData1", .parent = "datei2", .caption = "IPTC", .tag = 1415,
+     CALL(IptcDataxClick, sender), .rules = E | D},
     SEPARATOR("datei2"),
     // The companion programs of the set.
     {.kind = kMenu, .name = "Tools1", .parent = "datei2", .caption = "Tools", .flags = cfNoText | cfUnnumbered},
@@ -426,6 +433,10 @@ const std::vector<TCommandRow> kRows = {
      CALL(Konturenfinden1Click, sender)},
     {.kind = kItem, .name = "Effekte3", .parent = "Filter_Menu", .caption = "&Effekte1", .tag = 60,
      CALL(Effects2Click, sender)},
+    {.kind = kItem, .name = "FarbkanteZuTransparenz1", .parent = "Filter_Menu", .caption = "Farbkante an Transparenz",
+     .tag = 4294, CALL(FarbkanteZuTransparenz1Click, sender)},
+    {.kind = kItem, .name = "HandyEffektweicheSeiten1", .parent = "Filter_Menu", .caption = "Handy Effekt",
+     .tag = 4295, CALL(HandyEffektweicheSeiten1Click, sender)},
     {.kind = kMenu, .name = "Weichzeichnen_Menu", .parent = "Filter_Menu", .caption = "Weichzeichnen", .tag = 4170},
     {.kind = kItem, .name = "GaussianBur1", .parent = "Weichzeichnen_Menu", .caption = "Gaußscher Weichzeichner*",
      .tag = 4171, CALL(GaussianBur1Click, sender)},
@@ -585,6 +596,16 @@ const std::vector<TCommandRow> kRows = {
      CALL(Warp1Click, sender), .rules = E | D, .flags = cfDisabled},
     {.kind = kItem, .name = "EffektPinsel1", .parent = "Werkzeuge1", .caption = "Effekt Pinsel", .tag = 5152,
      CALL(EffektPinsel1Click, sender), .rules = E | D, .flags = cfDisabled},
+    // Marks of a picture: the hidden text of its top rows; the colour charts and the shapes' fill colour.
+    {.kind = kMenu, .name = "geheimerText1", .parent = "Werkzeuge1", .caption = "geheimer Text", .tag = 5162},
+    {.kind = kItem, .name = "SecText_AdvGlowButton", .parent = "geheimerText1", .caption = "secure Text", .tag = 5163,
+     CALL(SecText_ToolButtonClick), .rules = E | D, .flags = cfDisabled},
+    {.kind = kItem, .name = "showSecure2", .parent = "geheimerText1", .caption = "Zeige geheimen Text", .tag = 5164,
+     CALL(showSecure1xClick), .flags = cfDisabled},  // its rule is in the document-control table
+    {.kind = kItem, .name = "HautFarben_AdvGlowButton", .parent = "Werkzeuge1", .caption = "Spezialfarben",
+     .tag = 5165, CALL(HautFarben_AdvGlowButtonClick)},
+    {.kind = kItem, .name = "BrushStyle1", .parent = "Werkzeuge1", .caption = "Brush Style", .tag = 5166,
+     CALL(BrushStyleClick)},
     // The drop-downs of the brush and the sponge buttons.
     {.kind = kMenu, .name = "Brush_AdvPopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::Brush_AdvPopupMenu},
     {.kind = kItem, .name = "PinselD", .parent = "Brush_AdvPopupMenu", .caption = "Pinsel", .tag = 5011,
@@ -621,6 +642,8 @@ const std::vector<TCommandRow> kRows = {
 
     // ---- View menu ----
     {.kind = kMenu, .name = "Ansicht1", .caption = "&Ansicht", .tag = 1429, .slot = &TForm1::Ansicht},
+    {.kind = kItem, .name = "Hintergrundndern1", .parent = "Ansicht1", .caption = "Hintergrundfarbe/Stil ändern",
+     .tag = 5161, CALL(Hintergrundndern1Click), .rules = E | D, .flags = cfDisabled},
     {.kind = kMenu, .name = "Toolbars2", .parent = "Ansicht1", .caption = "Symbolleisten", .tag = 772,
      CALL(Toolbars2Click), .slot = &TForm1::Toolbars2},
     {.kind = kItem, .name = "DateiToolbar", .parent = "Toolbars2", .caption = "DateiToolbar",
@@ -743,6 +766,15 @@ const std::vector<TCommandRow> kRows = {
     LOOK("Look13", "Office2010Blue", 13),
     LOOK("Look14", "Office2010Silver", 14),
     LOOK("Look15", "Office2010Gray", 15),
+    {.kind = kMenu, .name = "Print_AdvPopupMenu", .flags = cfPopup | cfNoText},
+    {.kind = kItem, .name = "Print2", .parent = "Print_AdvPopupMenu", .caption = "Drucken", .tag = 366,
+     CALL(Print1Click), .icon = "document-print", .imageIndex = 41},
+    {.kind = kItem, .name = "Posterdruck2", .parent = "Print_AdvPopupMenu", .caption = "Posterdruck", .tag = 1412,
+     CALL(Posterdruck1Click), .imageIndex = 120},
+    {.kind = kItem, .name = "EinfacherDruck1", .parent = "Print_AdvPopupMenu", .caption = "Einfacher Druck",
+     .tag = 7446, CALL(EinfacherDruck1Click), .imageIndex = 119},
+    {.kind = kItem, .name = "Druckereinrichten1", .parent = "Print_AdvPopupMenu", .caption = "Drucker einrichten",
+     .tag = 7447, CALL(Printer1Click), .imageIndex = 54},
     {.kind = kMenu, .name = "AdvStyle_PopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::AdvStyle_PopupMenu},
     // The canvas's right-click menus; the commands that own their items fill them.
     {.kind = kMenu, .name = "Layers_PopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::Layers_PopupMenu},
@@ -821,6 +853,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(AVI_ToolButtonClick), .slot = &TForm1::AviVideoDesktop1},
     {.kind = kItem, .name = "Videoerzeugen1", .parent = "Schnappschuss1", .caption = "Video-Datei erzeugen",
      .tag = 1491, CALL(Videoerzeugen_ToolButtonClick, sender), .slot = &TForm1::Videoerzeugen1},
+    {.kind = kItem, .name = "Videosanzeigen1", .parent = "Schnappschuss1", .caption = "Videos anzeigen", .tag = 4478,
+     CALL(Videosanzeigen1Click, sender)},
     {.kind = kItem, .name = "Videoskonvertieren1", .parent = "Schnappschuss1", .caption = "Videos konvertieren",
      .tag = 1492, CALL(Videoskonvertieren1Click)},
 
@@ -889,8 +923,10 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Save_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Speichern",
      .tag = 1440, CALL(Speichern1Click), .rules = E | D, .icon = "document-save", .hint = "Bild speichern",
      .imageIndex = 2, .slot = &TForm1::Save_AdvGlowButton},
+    // Runs the print kind chosen last; its drop-down chooses another.
     {.kind = kButton, .name = "Print_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Print", .tag = 213,
-     .rules = E | D, .icon = "document-print", .hint = "Drucken", .imageIndex = 41,
+     CALL(Print_AdvGlowButtonMouseDown, 0), .rules = E | D, .flags = cfDropDown | cfDisabled,
+     .icon = "document-print", .hint = "Drucken", .imageIndex = 41, .items = "Print_AdvPopupMenu",
      .slot = &TForm1::Print_AdvGlowButton},
     {.kind = kButton, .name = "Clip_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Clipboard",
      .tag = 1441, CALL(Clip_ToolButtonClick), .rules = P | K, .icon = "edit-paste", .hint = "Bild aus Zwischenablage", .imageIndex = 5,
@@ -933,6 +969,26 @@ const std::vector<TCommandRow> kRows = {
      .tag = 5381, CALL(showJPGQuality1Click), .flags = cfDisabled, .icon = "image-x-generic", .hint = "JPG Qualität"},
     {.kind = kButton, .name = "Property_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Voreinstellungen",
      .tag = 318, CALL(Common_Property1Click), .icon = "preferences-system", .hint = "Voreinstellungen"},
+
+    // The metadata of the picture: enabled by the loaders when it has EXIF data (X), the
+    // remove and stamp buttons disabled without (XD).
+    {.kind = kButton, .name = "NoExif_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "DelExif",
+     .tag = 7440, CALL(NoExif_ToolButtonClick), .rules = D | X | XD, .flags = cfDisabled,
+     .hint = "Alle Exif-Daten löschen"},
+    {.kind = kButton, .name = "Exif_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Exif", .tag = 7441,
+     CALL(Exif_ToolButtonClick), .rules = E | D | X, .flags = cfDisabled, .icon = "document-properties",
+     .hint = "Exif Daten anzeigen"},
+    {.kind = kButton, .name = "NoIPTC_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "DelIPTC",
+     .tag = 7442, CALL(NoIPTC_AdvGlowButtonClick), .rules = D | X | XD, .flags = cfDisabled,
+     .hint = "Alle IPTC-Daten löschen"},
+    {.kind = kButton, .name = "IPTC_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "IPTC", .tag = 7443,
+     CALL(IptcDataxClick, sender), .rules = E | D | X, .flags = cfDisabled, .hint = "IPTC Daten anzeigen"},
+    {.kind = kButton, .name = "ExifStamp_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "Stempel",
+     .tag = 7444, CALL(ExifStamp_AdvGlowButtonMouseDown), .rules = D | X | XD, .flags = cfDisabled,
+     .hint = "Exif oder IPTC Daten ins Bild schreiben"},
+    // The GPS map comes with the picture browser's map window (GMaps_AdvGlowButtonClick).
+    {.kind = kButton, .name = "GMaps_AdvGlowButton", .parent = "Datei_AdvToolBar", .caption = "GMaps", .tag = 7445,
+     .rules = E | D | X, .flags = cfDisabled, .hint = "GPS Daten auf der Karte zeigen"},
 
     {.kind = kToolBar, .name = "Snap_AdvToolBar", .caption = "SnapToolbar", .flags = cfNoText,
      .slot = &TForm1::Snap_AdvToolBar},

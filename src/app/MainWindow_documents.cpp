@@ -185,8 +185,9 @@ bool TForm1::Active_Child(bool check_only) {
   }
 
   const bool canUndo = c->UndoCount() > 0;
-  // Without steps the picture is its file's again, unless it never had one.
-  if (!canUndo && !c->madeByCommand) c->Changed = false;
+  // Without steps the picture is its file's again, unless it never had one
+  // or its metadata were changed since.
+  if (!canUndo && !c->madeByCommand && !c->metadataChanged) c->Changed = false;
   // While one channel is edited the steps belong to the whole picture, which
   // lives in the background layer.
   if (canUndo && EditChannel != QLatin1Char('A') && c->CurrentLayerIndex() != 0) c->Layers().SetLayersCurrent(0);

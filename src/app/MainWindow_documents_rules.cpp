@@ -115,8 +115,7 @@ const std::vector<TDocControl>& DocControlTable() {
   // windows and later commands add.
   constexpr uint32_t E = dcEnable, P = dcPasteable, D = dcDisable, H = dcHideOnClose, L = dcHideUnlaid,
                      O0 = dcDisableOnOpen, S = dcIdleSelection, N = dcIdleNotBlocked, T = dcIdleTriangle,
-                     C = dcIdlePasteable, OB = dcIdleObjects, K = dcTickPasteable, X = dcExifOnly,
-                     XD = dcExifDisable;
+                     C = dcIdlePasteable, OB = dcIdleObjects, K = dcTickPasteable;
   static const std::vector<TDocControl> table = [&] {
     std::vector<TDocControl> rows = commands::CommandDocControls();
     const TDocControl others[] = {
@@ -154,12 +153,6 @@ const std::vector<TDocControl>& DocControlTable() {
         {"EbenevomClipboard1", P | C | K},
         // buttons
         {"Save_Encrypt_AdvGlowButton", E | D},
-        {"IPTC_AdvGlowButton", E | D | X},
-        {"Exif_AdvGlowButton", E | D | X},
-        {"GMaps_AdvGlowButton", E | D | X},
-        {"NoExif_AdvGlowButton", D | X | XD},
-        {"NoIPTC_AdvGlowButton", D | X | XD},
-        {"ExifStamp_AdvGlowButton", D | X | XD},
         {"JPG_AdvGlowButton", E},
         {"Paste_AdvGlowMenuButton", P | C | K},
         {"Softsel_AdvGlowButton", P | C},

@@ -53,6 +53,7 @@ bool TForm1::OfferDecryption(TMDIChild* doc, const QString& fileName) {
   if (!named && !IEHasScrambleMarker(pic)) return false;
   if (!askYesNo(QStringLiteral("Das Bild ist eventuell verschlüsselt! Jetzt entschlüsseln ?"))) return false;
   DecryptImage(pic);
+  HiddenPicScrambled = false;
   doc->PictureChanged();
   if (askYesNo(QStringLiteral("Ist das Bild korrekt zu sehen ?"))) return true;
   // The same key again gives the stored picture back; then the key may be set.

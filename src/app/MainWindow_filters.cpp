@@ -63,6 +63,12 @@ void InstallFilterLink() {
   filters::Shell().BoxBlurRows = [](TIEBitmap& picture, bool both, bool forward, int n) {
     mytools::BoxBlurRows(picture, both, forward, n);
   };
+  filters::Shell().RenderFitted = [](TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay,
+                                     const filters::TFitValues& v) {
+    mytools::RenderFitted(target, source, overlay,
+                          {.width = v.width, .height = v.height, .blur = v.blur, .opacity = v.opacity,
+                           .fill = vcl::TColor(v.fill)});
+  };
 }
 
 }  // namespace app
@@ -70,6 +76,7 @@ void InstallFilterLink() {
 void TForm1::buildFilterCommands() {
   app::InstallFilterLink();
   buildLensCommands();
+  buildBorderCommands();
   // Work on the hidden scratch view shows its progress in our status bar.
   ScratchProgressSink() = [self = QPointer<TForm1>(this)](int percent) {
     if (self) self->Set_Progressbar1(percent);

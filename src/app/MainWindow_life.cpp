@@ -92,6 +92,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildPanoramaCommands();
   buildVideoCreatorCommands();
   buildLayerCommands();
+  buildMetadataCommands();
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };

@@ -415,12 +415,7 @@ bool TForm1::showFileDocument(TMDIChild* child, const QString& Name, QPoint posi
   child->ImageEnVect->Fit();
   if (browserLines().size() < 2) setBrowserLines({Name});
   SetDocControlEnabled(QStringLiteral("Reload_AdvGlowButton"), true);
-  if (DocumentIOParams(child).EXIF_HasEXIFData) {
-    exif_image = true;
-    for (const char* n : {"NoExif_AdvGlowButton", "Exif_AdvGlowButton", "NoIPTC_AdvGlowButton", "IPTC_AdvGlowButton",
-                          "ExifStamp_AdvGlowButton", "GMaps_AdvGlowButton"})
-      SetDocControlEnabled(QString::fromLatin1(n), true);
-  }
+  if (DocumentIOParams(child).EXIF_HasEXIFData) ShowExifButtons(true);
   // Every EXIF orientation, not only the two quarter turns.
   turnUpright(child);
   Set_Progressbar1(0);
@@ -546,11 +541,7 @@ void TForm1::loadfile(bool newWindow) {
     SetDocControlEnabled(QString::fromLatin1(n), false);
 
   if (opening::IsVideoFile(LoadFileName)) {
-    vcl::MessageDlg(german ? QStringLiteral("%1\nVideos spielt der Videoplayer ab; er ist in dieser Version noch nicht enthalten.")
-                                 .arg(LoadFileName)
-                           : QStringLiteral("%1\nVideos are played by the video player, which this version does not have yet.")
-                                 .arg(LoadFileName),
-                    vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    ShowVideoPlayer(this, LoadFileName);
     return;
   }
 
@@ -602,12 +593,8 @@ void TForm1::loadfile(bool newWindow) {
     ButtonEnabled();
     applyZoomFilterRule(doc);
     const QString ext = fi.suffix().toUpper().left(3);
-    if ((ext == QLatin1String("JPG") || ext == QLatin1String("TIF")) && DocumentIOParams(doc).EXIF_HasEXIFData) {
-      exif_image = true;
-      for (const char* n : {"NoExif_AdvGlowButton", "Exif_AdvGlowButton", "NoIPTC_AdvGlowButton", "IPTC_AdvGlowButton",
-                            "ExifStamp_AdvGlowButton", "GMaps_AdvGlowButton"})
-        SetDocControlEnabled(QString::fromLatin1(n), true);
-    }
+    if ((ext == QLatin1String("JPG") || ext == QLatin1String("TIF")) && DocumentIOParams(doc).EXIF_HasEXIFData)
+      ShowExifButtons(true);
   }
 
   if (opening::IsDicomFile(LoadFileName) && doc->LayerCount() == 1) {

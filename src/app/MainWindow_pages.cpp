@@ -16,6 +16,8 @@
 #include "app/DialogRegistry.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
+#include "vcl/IniFiles.h"
+#include "print/PDF_Unit.h"
 #include "app/OpenDocument.h"
 #include "app/PageSets.h"
 #include "app/StringTable.h"
@@ -418,6 +420,26 @@ bool TForm1::loadStripPictures(std::vector<TIEBitmap>& pages) {
   return !pages.empty();
 }
 
+namespace {
+// The PDF settings dialog of the dispatcher: made with the main window's
+// [Compression] PDF, its OK values kept for the writer.
+void registerPdfSettings() {
+  if (dispatch::IsRegistered(QStringLiteral("PDF_Form"))) return;
+  dispatch::Register(
+      QStringLiteral("PDF_Form"),
+      [](QWidget* owner) -> QDialog* {
+        auto* d = new TPDF_Form(owner);
+        d->CompressionSetting = [] {
+          return vcl::TIniFile(platform::SettingsFile()).ReadInteger(QStringLiteral("Compression"), QStringLiteral("PDF"), 4);
+        };
+        return d;
+      },
+      {{}, [](dispatch::TBranchContext& c) {
+         if (auto* d = qobject_cast<TPDF_Form*>(c.dialog)) pdfunit::Chosen(d->PdfSettings());
+       }});
+}
+}  // namespace
+
 void TForm1::PDFTIF_Save_AdvGlowButtonClick() {
   TMDIChild* doc = pageDocument();
   if (!doc || !TN_ImageEnMView) return;
@@ -437,9 +459,14 @@ void TForm1::PDFTIF_Save_AdvGlowButtonClick() {
                 : QStringLiteral("A PDF file needs the extension .pdf: %1").arg(target));
     return;
   }
-  // The PDF settings dialog once it exists; until then the writer's defaults.
-  if (pdf && dispatch::IsRegistered(QStringLiteral("PDF_Form")))
+  // The PDF settings: Cancel writes nothing.
+  if (pdf) {
+    registerPdfSettings();
+    pdfunit::ResetChoice();
+    pdfunit::Preset(target);
     Show_Form(PDFTIF_Save_AdvGlowButton, QStringLiteral("PDF_Form"), false);
+    if (!pdfunit::LastChoice()) return;
+  }
   std::vector<TIEBitmap> pages;
   if (!loadStripPictures(pages)) return;
   TImageEnIO io;
@@ -447,7 +474,13 @@ void TForm1::PDFTIF_Save_AdvGlowButtonClick() {
   bool ok;
   {
     TBusy busy;
-    ok = pdf ? io.SaveToFilePDF(target, pages) : io.SaveToFileTIFFPages(target, pages);
+    if (pdf) {
+      ieio::TPdfSettings settings = *pdfunit::LastChoice();
+      settings.dpi = std::clamp(io.Params().DpiX, 10, 9600);
+      ok = io.SaveToFilePDF(target, pages, settings);
+    } else {
+      ok = io.SaveToFileTIFFPages(target, pages);
+    }
   }
   if (ProgressBar1) ProgressBar1->setValue(0);
   if (!ok) {

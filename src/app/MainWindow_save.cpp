@@ -145,7 +145,7 @@ bool holdsWholeDocument(TMDIChild* doc, const QString& path) {
 // format cannot hold are still only in the window, so it stays changed then.
 void markSaved(TForm1& form, TMDIChild* doc, const QString& path) {
   doc->Changed = !holdsWholeDocument(doc, path);
-  doc->madeByCommand = false;
+  doc->madeByCommand = doc->metadataChanged = false;
   form.img_save = true;
 }
 

@@ -97,14 +97,14 @@ std::vector<TIniKey> buildTable() {
       {"Print", "quer_Print", T::B, false, 0, &F::q_p},
       {"Print", "Photo", T::B, false, 0, &F::photo},
       {"Print", "Kind", T::I, 0, 0, &F::PrintKind},
-      {"Print", "ppp_height", T::D, "15", 0, {}},
-      {"Print", "ppp_width", T::D, "11", 0, {}},
+      {"Print", "ppp_height", T::D, "15", 0, &F::ppp_height},
+      {"Print", "ppp_width", T::D, "11", 0, &F::ppp_width},
       {"Print", "ppp_margtop", T::D, "1", 0, {}},
       {"Print", "ppp_margbottom", T::D, "1", 0, {}},
       {"Print", "ppp_margleft", T::D, "1", 0, {}},
       {"Print", "ppp_margright", T::D, "1", 0, {}},
-      {"Print", "ppp_position", T::I, 0, 0, {}},
-      {"Print", "ppp_size", T::I, 0, 0, {}},
+      {"Print", "ppp_position", T::I, 0, 0, &F::ppp_position},
+      {"Print", "ppp_size", T::I, 0, 0, &F::ppp_size},
       // [Save]
       {"Save", "Drive", T::S, "C", 0, &F::save_drive},
       {"Save", "Save_Dir", T::S, "@progdir", 0, &F::save_dir},
@@ -676,7 +676,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
   tn_ab_date = app::NormaliseThumbnailDate(tn_ab_date, now, FMTSettings.DateSeparator, QStringLiteral("00:00:01"));
   tn_bis_date = app::NormaliseThumbnailDate(tn_bis_date, now, FMTSettings.DateSeparator, QStringLiteral("23:59:59"));
 
-  if (Print_AdvGlowButton) Print_AdvGlowButton->SetImageIndex(PrintKind == 1 ? 120 : PrintKind == 2 ? 119 : 41);
+  SetPrintKind(PrintKind);
 
   // Recent files.
   ShowRecentFiles();

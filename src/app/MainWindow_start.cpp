@@ -88,7 +88,12 @@ void WirePrintWindow(TForm1* form) {
   TPrintTarget& t = Print_form->Target;
   t.BrowserVisible = [] { return Thumbnail_form && Thumbnail_form->isVisible(); };
   t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
-  t.CurrentPicture = [](TIEBitmap& picture) {
+  t.CurrentPicture = [form](TIEBitmap& picture) {
+    // The print command hands over the current layer's picture (or its selection).
+    if (!form->PrintHandover.IsEmpty()) {
+      picture = form->PrintHandover;
+      return true;
+    }
     if (!ActiveChild) return false;
     TIELayerList copy = ActiveChild->Layers();
     copy.LayersMergeAll();

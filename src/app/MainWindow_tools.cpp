@@ -407,6 +407,7 @@ void TForm1::buildToolEngine() {
   buildMaskControls();
   buildCorrectionTools();
   wireColourPanel();
+  buildMarkCommands();
   // The paste commands follow the clipboard's picture, not a poll.
   if (QClipboard* cb = QGuiApplication::clipboard())
     connect(cb, &QClipboard::dataChanged, this, [this] { Guarded("ClipboardChanged", [this] { ClipboardChanged(); }); });

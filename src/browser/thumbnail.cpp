@@ -391,11 +391,13 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
       {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, {}},
       {"Iptc_AdvGlowButton", "IPTC", "IPTC Daten der ausgewählten Bilder", 3057, {}},
       {"GPS_AdvGlowButton", "GPS", "Ausgewählte Bilder auf der Karte", 3058, {}},
-      {"Copy_AdvGlowButton", "Kopieren", "Ausgewählte Bilder kopieren", 3059, {}},
-      {"Move_AdvGlowButton", "Verschieben", "Ausgewählte Bilder verschieben", 3060, {}},
-      {"Rename_AdvGlowButton", "Umbenennen", "Ausgewählte Bilder umbenennen", 3061, {}},
-      {"Rotate_AdvGlowButton", "Rotieren", "Ausgewählte Bilder drehen", 3062, {}},
-      {"Small_AdvGlowButton", "Verkleinern", "Verkleinerte Kopien der ausgewählten Bilder", 3063, {}},
+      {"Copy_AdvGlowButton", "Kopieren", "Kopiere ausgewählte Bilder, rechte Maustaste=ohne Formularaufruf", 3059,
+       [this] { CopyFiles(TCopyForm::TOperation::Copy, true); }},
+      {"Move_AdvGlowButton", "Verschieben", "Verschiebe ausgewählte Bilder", 3060,
+       [this] { CopyFiles(TCopyForm::TOperation::Move, true); }},
+      {"Rename_AdvGlowButton", "Umbenennen", "Umbenennen ausgewählte Bilder", 3061, [this] { Rename1Click(); }},
+      {"Rotate_AdvGlowButton", "Rotieren", "Drehe alle ausgewählten Bilder,\r\nJPG verlustfrei !", 3062, [this] { Rotate1Click(); }},
+      {"Small_AdvGlowButton", "Verkleinern", "Speichern in anderer Grösse", 3063, [this] { Savesmall1Click(); }},
       {"Encrypt_AdvGlowButton", "Verschlüsseln", "Ausgewählte Bilder verschlüsseln", 3064, {}},
       {"Date_AdvGlowButton", "Datum", "Datum der ausgewählten Bilder ändern", 3065, {}},
       {"ExifDate_AdvGlowButton", "Datum +/-", "Exif Datum der ausgewählten Bilder verschieben", 3066, {}},
@@ -416,6 +418,11 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
     BatchButtons.push_back({r.name, b, r.run});
     if (r.run) connect(b, &QToolButton::clicked, this, [run = r.run] { run(); });
   }
+  // The right button on "Kopieren" copies at once into the last target.
+  if (vcl::TAdvGlowButton* copy = BatchButton(QStringLiteral("Copy_AdvGlowButton"))) {
+    copy->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(copy, &QWidget::customContextMenuRequested, this, [this] { CopyFiles(TCopyForm::TOperation::Copy, false); });
+  }
 }
 
 vcl::TAdvGlowButton* TThumbnail_form::BatchButton(const QString& name) const {
@@ -433,8 +440,12 @@ void TThumbnail_form::buildContextMenu() {
     std::function<void()> run;
   };
   const Item items[] = {
-      {"Kopieren", 3041, {}},      {"Kopieren sofort", 3042, {}}, {"Verschieben", 3043, {}},
-      {"Rotieren", 3044, {}},      {"Umbenennen", 3045, {}},      {"Datum ändern", 3046, {}},
+      {"Kopieren", 3041, [this] { CopyFiles(TCopyForm::TOperation::Copy, true); }},
+      {"Kopieren sofort", 3042, [this] { CopyFiles(TCopyForm::TOperation::Copy, false); }},
+      {"Verschieben", 3043, [this] { CopyFiles(TCopyForm::TOperation::Move, true); }},
+      {"Rotieren", 3044, [this] { Rotate1Click(); }},
+      {"Umbenennen", 3045, [this] { Rename1Click(); }},
+      {"Datum ändern", 3046, {}},
       {"Copyright", 3047, {}},     {"Drucken", 3048, {}},         {"Löschen", 3049, [this] { DeleteSelected(); }},
   };
   MyPopupMenu = new QMenu(this);

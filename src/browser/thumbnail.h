@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "browser/Copy_Unit.h"
 #include "browser/SearchFilter.h"
 #include "browser/SelectionList.h"
 #include "forms/DialogForm.h"
@@ -210,6 +211,16 @@ public:
   // "Videos konvertieren": only when every selected file is a video; a new
   // search after the converter's OK.
   void Convert_AdvGlowButtonClick();
+  // "Umbenennen": the rename dialog, then every selected file renamed.
+  void Rename1Click();
+  // "Kopieren" / "Verschieben" with the target window, "Kopieren sofort"
+  // (showWindow false) into the last target.
+  void CopyFiles(TCopyForm::TOperation operation, bool showWindow);
+  // "Rotieren": the direction dialog, then every selected picture turned.
+  void Rotate1Click();
+  // "Verkleinern": the resize dialog in its batch use, then a smaller copy
+  // ("_s") of every selected picture in the chosen folder.
+  void Savesmall1Click();
 
   // The view's reports.
   void IEFolderMView1SelectionChanged();

@@ -56,6 +56,14 @@ struct TSoftValues {
   double Radius = 1.5;                       // pixels
 };
 
+// A fitted rendering: the target's size, the blur over the covering
+// picture, its opacity over the fill colour (0x00BBGGRR).
+struct TFitValues {
+  int width = 0, height = 0, blur = 0;
+  double opacity = 1.0;
+  uint32_t fill = 0xFFFFFF;
+};
+
 struct TShellRoutines {
   // The unsharp-mask rule on a picture (the visible part or a whole copy).
   std::function<void(TIEBitmap&, const TUSMValues&)> UnsharpMask;
@@ -66,6 +74,9 @@ struct TShellRoutines {
   // The running box average along rows (both sides halved, or one pass;
   // forward averages x - n + 1 .. x).
   std::function<void(TIEBitmap&, bool both, bool forward, int n)> BoxBlurRows;
+  // target := the source covering the size over the fill, blurred, the overlay fitted inside.
+  std::function<void(TIEBitmap& target, const TIEBitmap& source, const TIEBitmap* overlay, const TFitValues&)>
+      RenderFitted;
 };
 TShellRoutines& Shell();
 

@@ -52,6 +52,8 @@ const std::vector<TPreviewRule> kRules = {
   {"BewUnsharp",          V::ViewportPreview,  10,  100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
   {"MoBlur",              V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
   {"Distortion",          V::CopyPreview,      1,   50,    0,      F::AtMostZeroAfter,      R::Nothing},
+  {"TrBorder",            V::CopyPreview,      5,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"HandyEffect",         V::CopyPreview,      1,   300,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"SharpProc",           V::LivePreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"PicturePaint",        V::CopyPreview,      0,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"NearestColor",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},

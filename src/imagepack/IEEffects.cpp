@@ -219,8 +219,8 @@ void IESetTransparentColors(TIEBitmap& bmp, TRGB lo, TRGB hi, uint8_t alphaValue
   });
 }
 
-void IETextOut(TIEBitmap& bmp, int x, int y, const QString& text, const TIETextOutParams& t) {
-  if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty() || text.isEmpty()) return;
+void IEDrawOver(TIEBitmap& bmp, const std::function<void(QPainter&)>& draw) {
+  if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
   // Drawn on a clear sheet of the picture's size and laid over it, so that
   // the picture's own pixels never pass through premultiplied colour.
   QImage sheet(bmp.Width(), bmp.Height(), QImage::Format_ARGB32_Premultiplied);
@@ -228,6 +228,14 @@ void IETextOut(TIEBitmap& bmp, int x, int y, const QString& text, const TIETextO
   sheet.fill(Qt::transparent);
   {
     QPainter p(&sheet);
+    draw(p);
+  }
+  composeOver(bmp, TIEBitmap::FromQImage(sheet), QPoint(0, 0));
+}
+
+void IETextOut(TIEBitmap& bmp, int x, int y, const QString& text, const TIETextOutParams& t) {
+  if (text.isEmpty()) return;
+  IEDrawOver(bmp, [&](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, t.AntiAlias);
     p.setRenderHint(QPainter::TextAntialiasing, t.AntiAlias);
     QFont f(t.FontName);
@@ -241,8 +249,7 @@ void IETextOut(TIEBitmap& bmp, int x, int y, const QString& text, const TIETextO
     p.translate(x, y);
     p.rotate(-t.Angle);
     p.drawText(QPointF(0, QFontMetricsF(f).ascent()), text);
-  }
-  composeOver(bmp, TIEBitmap::FromQImage(sheet), QPoint(0, 0));
+  });
 }
 
 void IEApplyLayerEffects(TIEBitmap& bmp, const TIELayerEffects& fx, bool imageLayer) {

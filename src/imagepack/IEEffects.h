@@ -11,6 +11,9 @@
 #include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+class QPainter;
 
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIELayer.h"
@@ -58,6 +61,9 @@ struct TIETextOutParams {
   bool AntiAlias = true;
 };
 void IETextOut(TIEBitmap& bmp, int x, int y, const QString& text, const TIETextOutParams& font);
+// What draw paints on a clear sheet of the picture's size, laid "over" the
+// picture as IETextOut lays its text (24-bit pictures only).
+void IEDrawOver(TIEBitmap& bmp, const std::function<void(QPainter&)>& draw);
 
 // The layer effects drawn on a layer's picture (image layers: stretched to
 // their size; other kinds: their drawing): for image layers the ground of

@@ -108,6 +108,7 @@ QString TFrameDecoder::Open(const QString& file) {
   stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
   if (stream_ < 0 || !dec) return QStringLiteral("%1: no video in it").arg(file);
   codec_ = avcodec_alloc_context3(dec);
+  if (codec_) codec_->thread_count = 0;  // as many as the machine has: a refill from a key frame decodes many frames
   if (!codec_ || avcodec_parameters_to_context(codec_, fmt_->streams[stream_]->codecpar) < 0 ||
       avcodec_open2(codec_, dec, nullptr) < 0)
     return QStringLiteral("%1: the video cannot be decoded").arg(file);

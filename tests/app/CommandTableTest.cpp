@@ -180,12 +180,12 @@ TEST_F(CommandTable, CommandsNotBuiltStayDisabledWhateverEnablesThem) {
   NewDoc("/p/a.png");
   expectRows("with a document");
   // Rules and commands that enable them by name find them held.
-  for (const char* name : {"Print1", "Print_AdvGlowButton", "ExifData1", "selektionalsEbene2"})
+  for (const char* name : {"Druckvorschau1", "GMaps_AdvGlowButton", "selektionalsEbene2"})
     form->SetDocControlEnabled(name, true);
   form->copyreg = true;
   form->copy_ok(true);
   expectRows("after enabling them");
-  EXPECT_FALSE(form->findChild<QAction*>("Print1")->isEnabled());
+  EXPECT_FALSE(form->findChild<QAction*>("Druckvorschau1")->isEnabled());
   EXPECT_EQ(form->findChild<QAction*>("Print1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
 }
 
@@ -197,8 +197,9 @@ TEST_F(CommandTable, DocumentRulesOfTheRowsFollowTheFirstAndLastDocument) {
   };
   TMDIChild* doc = NewDoc("/p/a.png");
   for (const TCommandRow& r : commands::MainCommandTable()) {
+    // The EXIF controls follow the picture's data (this one has none).
     if (r.Built() && (r.rules & docstate::dcEnable)) {
-      EXPECT_TRUE(enabled(Object(r))) << r.name;
+      EXPECT_EQ(enabled(Object(r)), !(r.rules & docstate::dcExifOnly)) << r.name;
     }
   }
   doc->close();

@@ -148,8 +148,9 @@ TEST_F(DocumentWindow, OpeningEnablesEveryDocumentControlOfTheTable) {
   NewDoc("/p/a.png");
   for (const auto& ctl : docstate::DocControlTable()) {
     if (!(ctl.rules & docstate::dcEnable)) continue;
+    // The EXIF controls follow the picture's data (this one has none).
     if (form->DocControl(ctl.name)) {
-      EXPECT_TRUE(form->DocControlEnabled(ctl.name)) << ctl.name;
+      EXPECT_EQ(form->DocControlEnabled(ctl.name), !(ctl.rules & docstate::dcExifOnly)) << ctl.name;
     }
   }
   // A caption without an extension is a picture not saved yet.

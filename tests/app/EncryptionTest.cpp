@@ -111,6 +111,7 @@ TEST_F(Encryption, FactorKeySumAndWrongKeys) {
 
 TEST_F(Encryption, SaveEncryptedNeedsAScrambledPicture) {
   NewDoc(Pattern(20, 10));
+  Dialogs().Answer(vcl::mrCancel);  // the key dialog, left without scrambling
   Dialogs().Answer(mrOk);
   form->verschluesselnClick();
   ASSERT_FALSE(Dialogs().Requests().empty());
@@ -134,6 +135,7 @@ TEST_F(Encryption, ASaveThroughAnEncryptionNameOpensWithTheDecryptionOffer) {
   // Opened again: the marker offers decryption; "No" to the check puts the stored picture back.
   Dialogs().Answer(mrYes);
   Dialogs().Answer(mrNo);
+  Dialogs().Answer(vcl::mrCancel);  // the key dialog that follows
   LoadFileName = file;
   form->loadfile(true);
   ASSERT_TRUE(form->Active_Child(true));

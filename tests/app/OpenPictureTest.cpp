@@ -27,6 +27,7 @@
 #include "imagepack/io/TImageEnIO.h"
 #include "layers/NewPicture_Unit.h"
 #include "platform/ClipboardStore.h"
+#include "video/Player_Unit.h"
 #include "platform/HandOver.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -517,15 +518,19 @@ TEST_F(OpenPicture, WallpaperIsWrittenAndAnUnansweredDesktopIsReported) {
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-TEST_F(OpenPicture, VideosAreHandedToThePlayerThatIsNotThereYet) {
+TEST_F(OpenPicture, VideosAreHandedToThePlayer) {
   const QString video = TempPath("clip.mp4");
   QFile f(video);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("not really a video");
   f.close();
-  Dialogs().Answer(vcl::mrOk);
+  QString handed;
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    if (auto* p = dynamic_cast<TfrmPlayer*>(rq.dialog)) handed = p->OpenDialogFileName;
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
   EXPECT_EQ(Open(video), nullptr);
-  EXPECT_TRUE(LastRequest().text.contains("Videoplayer"));
+  EXPECT_EQ(handed, video);
   EXPECT_EQ(Documents(), 0);
 }
 

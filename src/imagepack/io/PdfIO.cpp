@@ -1,14 +1,12 @@
 // PDF: pages read through poppler at a chosen resolution; pictures written
-// one per page through Qt's PDF writer, each page as large as its picture
-// at the picture's resolution.
+// one per page by our own writer (PdfDocument.h), each page as large as its
+// picture at the picture's resolution.
 #include <poppler/qt6/poppler-qt6.h>
 
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <mutex>
 
 #include "imagepack/io/Codecs.h"
+#include "imagepack/io/PdfDocument.h"
 #include "imagepack/io/PdfWriter.h"
 
 namespace ieio {
@@ -52,39 +50,14 @@ bool ReadPDF(ReadJob& job) {
 }
 
 bool WritePDF(vcl::TFileSink& out, const std::vector<TIEBitmap>& pages, const TIOParams& p, QString& err) {
-  if (pages.empty()) {
-    err = QStringLiteral("There is no picture to save.");
-    return false;
-  }
-  int dpi = std::clamp(p.DpiX, 10, 9600);
-  // Qt's PDF writer does not tell of a failed write: the sink does.
-  SinkDevice device(out);
-  QPdfWriter w(&device);
-  w.setTitle(p.PDF_Title);
-  w.setCreator(p.PDF_Creator);
-  w.setResolution(dpi);
-  w.setPageMargins(QMarginsF(0, 0, 0, 0));
-  auto sizeOf = [&](const TIEBitmap& b) { return QPageSize(QSizeF(double(b.Width()) / dpi, double(b.Height()) / dpi), QPageSize::Inch); };
-  w.setPageSize(sizeOf(pages[0]));
-  QPainter painter;
-  if (!painter.begin(&w)) {
-    err = QStringLiteral("The PDF writer cannot start.");
-    return false;
-  }
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) {
-      w.setPageSize(sizeOf(pages[i]));
-      w.newPage();
-    }
-    TIEBitmap b = pages[i];
-    if (b.PixelFormat() != ie24RGB) b.ConvertTo(ie24RGB);
-    painter.drawImage(QRect(0, 0, b.Width(), b.Height()), b.ToQImage());
-  }
-  if (!painter.end()) {
-    err = QStringLiteral("Writing the PDF file failed.");
-    return false;
-  }
-  return true;
+  // Each page as large as its picture at the picture's resolution, lossless.
+  TPdfSettings s;
+  s.title = p.PDF_Title;
+  s.creator = p.PDF_Creator;
+  s.dpi = std::clamp(p.DpiX, 10, 9600);
+  s.paper = kPdfPaperAuto;
+  s.compression = pdfFlate;
+  return WritePdfDocument(out, pages, s, err);
 }
 
 }  // namespace ieio

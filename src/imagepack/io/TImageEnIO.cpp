@@ -413,6 +413,14 @@ bool TImageEnIO::SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>
   return savePages(path, pages, WritePDF);
 }
 
+bool TImageEnIO::SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>& pages,
+                               const ieio::TPdfSettings& settings) {
+  return savePages(path, pages,
+                   [&settings](vcl::TFileSink& out, const std::vector<TIEBitmap>& pg, const TIOParams&, QString& err) {
+                     return ieio::WritePdfDocument(out, pg, settings, err);
+                   });
+}
+
 bool TImageEnIO::SaveToFileTIFFPages(const QString& path, const std::vector<TIEBitmap>& pages) {
   return savePages(path, pages, WriteTIFFPages);
 }

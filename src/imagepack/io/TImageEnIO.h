@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+#include "imagepack/io/PdfDocument.h"
 // TImageEnIO: reads and writes picture files into and out of a TIEBitmap.
 //
 // The format of a file to read is found from its content (magic bytes), never
@@ -56,6 +59,8 @@ public:
   bool SaveToFileTIFFPages(const QString& path, const std::vector<TIEBitmap>& pages);
   // PDF: one picture per page, page size from each picture's DPI.
   bool SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>& pages);
+  // PDF with the document settings (paper, margin, compression, properties).
+  bool SaveToFilePDF(const QString& path, const std::vector<TIEBitmap>& pages, const ieio::TPdfSettings& settings);
 
   // Metadata of Params() (EXIF with GPS, IPTC, XMP) written into an existing
   // JPEG, TIFF or PNG file without touching its picture data.
@@ -83,7 +88,7 @@ private:
   bool fail(const QString& path, const QString& why);
   bool load(const QString& path, bool paramsOnly);
   bool inject(const QString& path, int parts, bool remove = false);
-  using TPagesWriter = bool (*)(vcl::TFileSink&, const std::vector<TIEBitmap>&, const TIOParams&, QString&);
+  using TPagesWriter = std::function<bool(vcl::TFileSink&, const std::vector<TIEBitmap>&, const TIOParams&, QString&)>;
   bool savePages(const QString& path, const std::vector<TIEBitmap>& pages, TPagesWriter write);
 
   TIEBitmap* bitmap_ = nullptr;

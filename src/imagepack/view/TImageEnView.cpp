@@ -312,6 +312,7 @@ void TImageEnView::SetBackgroundStyle(TIEBackgroundStyle s) {
   invalidateComposite();
 }
 void TImageEnView::SetBackground(uint32_t c) { bg_.Background = c; invalidateComposite(); }
+void TImageEnView::SetBackground2(uint32_t c) { bg_.Background2 = c; invalidateComposite(); }
 void TImageEnView::SetBackgroundGradientEndColor(uint32_t c) { bg_.GradientEnd = c; invalidateComposite(); }
 void TImageEnView::SetChessboardSize(int cell) { bg_.ChessboardSize = std::max(1, cell); invalidateComposite(); }
 

@@ -108,6 +108,8 @@ public:
   void SetBackgroundStyle(TIEBackgroundStyle s);
   uint32_t Background() const { return bg_.Background; }  // 0x00BBGGRR
   void SetBackground(uint32_t c);
+  uint32_t Background2() const { return bg_.Background2; }  // hatch lines and shadows
+  void SetBackground2(uint32_t c);
   uint32_t BackgroundGradientEndColor() const { return bg_.GradientEnd; }
   void SetBackgroundGradientEndColor(uint32_t c);
   int ChessboardSize() const { return bg_.ChessboardSize; }
