@@ -3,7 +3,9 @@
 // libvips' maplut with the same three tables; and a curves preview (the
 // curve model's application of an edited curve) beside maplut too; and the
 // levels window's OK (its curve, the map into the preview and the named step
-// that copies the preview into the layer) beside convert -level.
+// that copies the preview into the layer) beside convert -level; and the
+// one-click stretch, automatic levels and gamma on the photo beside convert
+// -level 20%,80%, convert -auto-level and vips gamma.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "adjust/ToneTables.h"
 #include "app/Imageprocessing_Unit.h"
 #include "imagepack/IEParallel.h"
+#include "imagepack/IEToneTables.h"
 #include "imagepack/TImageEnProc.h"
 
 namespace {
@@ -108,6 +111,83 @@ void BM_ConvertLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The one-click corrections on the photo: the black/white stretch (20 % and
+// 80 % as convert -level takes them), the automatic levels (the used range
+// found in the histogram, then stretched) and the gamma button's table.
+void BM_Stretch(benchmark::State& state) {
+  const TIEBitmap& photo = mvbench::Photo();
+  TIEBitmap dst(photo.Width(), photo.Height());
+  const TIEChannelTables t = IEStretchTables(51, 204);
+  for (auto _ : state) {
+    mvbench::TimeRun("stretch", [&] { ApplyToneTables(photo, dst, t, nullptr); });
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+}
+BENCHMARK(BM_Stretch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PhotoCopy(benchmark::State& state) {
+  const TIEBitmap& photo = mvbench::Photo();
+  TIEBitmap dst(photo.Width(), photo.Height());
+  for (auto _ : state) {
+    mvbench::TimeRun("photo copy", [&] { std::memcpy(dst.Bits(), photo.Bits(), photo.ByteSize()); });
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+}
+BENCHMARK(BM_PhotoCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AutoLevels(benchmark::State& state) {
+  const TIEBitmap& photo = mvbench::Photo();
+  TIEBitmap dst(photo.Width(), photo.Height());
+  for (auto _ : state) {
+    mvbench::TimeRun("auto levels", [&] {
+      const TIEHistogram h = IEGetHistogram(photo);
+      int lo = 0, hi = 255;
+      while (lo < 255 && h.Gray[size_t(lo)] < 12) ++lo;
+      while (hi > 0 && h.Gray[size_t(hi)] < 12) --hi;
+      ApplyToneTables(photo, dst, IEStretchTables(lo, hi), nullptr);
+    });
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+}
+BENCHMARK(BM_AutoLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Gamma(benchmark::State& state) {
+  const TIEBitmap& photo = mvbench::Photo();
+  TIEBitmap dst(photo.Width(), photo.Height());
+  const TIEChannelTables t = IEGammaTables(1.1);
+  for (auto _ : state) {
+    mvbench::TimeRun("gamma", [&] { ApplyToneTables(photo, dst, t, nullptr); });
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+}
+BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConvertStretch(benchmark::State& state) {
+  for (auto _ : state)
+    if (!mvbench::TimeConvert("convert stretch", {"-level", "20%,80%"})) state.SkipWithError("convert missing or failed");
+}
+BENCHMARK(BM_ConvertStretch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_ConvertAutoLevel(benchmark::State& state) {
+  for (auto _ : state)
+    if (!mvbench::TimeConvert("convert auto-level", {"-auto-level"})) state.SkipWithError("convert missing or failed");
+}
+BENCHMARK(BM_ConvertAutoLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+#ifdef MV_HAVE_VIPS
+// vips gamma with the exponent the table uses (1 / 1.1).
+void BM_VipsGamma(benchmark::State& state) {
+  const mvbench::VipsPicture pic(mvbench::Photo());
+  for (auto _ : state)
+    mvbench::TimeRun("vips gamma", [&] {
+      mvbench::VipsRun(pic, [](VipsImage* in, VipsImage** out) {
+        return vips_gamma(in, out, "exponent", 1.0 / 1.1, nullptr);
+      });
+    });
+}
+BENCHMARK(BM_VipsGamma)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
 #ifdef MV_HAVE_VIPS
 void BM_VipsMaplut(benchmark::State& state) {
   const mvbench::VipsPicture pic(Picture());
@@ -137,5 +217,9 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("tone tables", "applier", "vips maplut", "vips", 1.0);
     mvbench::PrintRatio("curves preview", "curves", "vips maplut", "vips", 1.5);
     mvbench::PrintRatio("levels OK", "levels ok", "convert level", "convert", 1.5);
+    mvbench::PrintRatio("black/white stretch", "stretch", "photo copy", "copy");
+    mvbench::PrintRatio("black/white stretch", "stretch", "convert stretch", "convert", 1.5);
+    mvbench::PrintRatio("automatic levels", "auto levels", "convert auto-level", "convert", 1.5);
+    mvbench::PrintRatio("gamma", "gamma", "vips gamma", "vips", 1.5);
   });
 }

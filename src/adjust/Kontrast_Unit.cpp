@@ -20,7 +20,9 @@ vcl::TAdvTrackBar* strengthSlider(EffectDialog* d, const char* name, const char*
   return s;
 }
 
-vcl::TAdvOfficeCheckBox* previewWithAutofit(EffectDialog* d, QWidget* body) {
+}  // namespace
+
+vcl::TAdvOfficeCheckBox* AddAutofitPreview(EffectDialog* d, QWidget* body) {
   TImageEnView* v = d->AddPreviewView(QStringLiteral("ImageEnView1"));
   v->SetBackground(vcl::clSilver);
   v->SetAutoFit(true);
@@ -38,7 +40,6 @@ vcl::TAdvOfficeCheckBox* previewWithAutofit(EffectDialog* d, QWidget* body) {
   return fit;
 }
 
-}  // namespace
 
 TKontrast_Form::TKontrast_Form(QWidget* owner)
     : EffectDialog(owner, QStringLiteral("Kontrast_Form"), QStringLiteral("Kontrast")) {
@@ -55,7 +56,7 @@ TKontrast_Form::TKontrast_Form(QWidget* owner)
   Tonbreite_TrackBar->SetCaption(QStringLiteral("%d %%"));
   Tonbreite_TrackBar->SetHint(
       QStringLiteral("Tonbreite für Kontrast 100% = ges.Bild,\nsonst weniger Kontraständerung in den Mitten"));
-  Autofit_AdvOfficeCheckBox = previewWithAutofit(this, Body());
+  Autofit_AdvOfficeCheckBox = AddAutofitPreview(this, Body());
   Settings().Add({
       {QStringLiteral("Form_Height"), forms::TKeyType::Int, 500, forms::AtLeast(100), forms::FormHeight(this)},
       {QStringLiteral("Form_Width"), forms::TKeyType::Int, 800, forms::AtLeast(100),
@@ -82,7 +83,7 @@ TMitten_Form::TMitten_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral(
   TbrMitten_TrackBar->SetCaption(QStringLiteral("%d %%"));
   TbrMitten_TrackBar->SetHint(
       QStringLiteral("Tonbreite für Mitteltöne 100% beeinflust\nauch die Tiefen und Lichter geringfügig"));
-  Autofit_AdvOfficeCheckBox = previewWithAutofit(this, Body());
+  Autofit_AdvOfficeCheckBox = AddAutofitPreview(this, Body());
   Init();
   // Only the place is kept, in the program's own settings file.
   forms::RW_FormPos(this, QStringLiteral("MittenForm"), true);

@@ -35,5 +35,10 @@ protected:
   void FormClosing() override;
 };
 
+// The preview view of the tone-curve dialogs (silver, fitted to the window)
+// with its "autofit" box, which a click into the view clears; the OK button
+// captioned "Übernehmen".
+vcl::TAdvOfficeCheckBox* AddAutofitPreview(EffectDialog* d, QWidget* body);
+
 // The countdowns of the two dialogs (they outlive the dialogs).
 extern int KontrastPreviewCountdown, MittenPreviewCountdown;

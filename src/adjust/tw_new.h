@@ -187,6 +187,11 @@ struct THooks {
   // The black and white point window waits for clicks into the picture
   // (pick) or stops waiting (null).
   std::function<void(std::function<void(int r, int g, int b, bool white)> pick)> BlackWhitePicks;
+  // The Lab form of an RGB picture (L in the red byte, a and b in green and
+  // blue), and the L bytes of such a picture merged back into the RGB
+  // picture it was made from (its a and b kept); false when they fail.
+  std::function<bool(const TIEBitmap& rgb, TIEBitmap& lab)> SplitLab;
+  std::function<bool(const TIEBitmap& lab, TIEBitmap& rgb)> MergeLabL;
 };
 THooks& Hooks();
 }  // namespace tone

@@ -1420,13 +1420,31 @@ public:
   void heller1Click(QObject* Sender);  // "heller" lightens, "dunkler" darkens
   void Blende_AdvGlowButtonClick(QObject* Sender);
   void Schwarzwert1Click(QObject* Sender);  // the black and white point window (modeless)
+  void Tiefen_LichterClick(QObject* Sender);  // the shadows/highlights dialog
+  void SchwarzundWeisswertkorrigieren1Click(QObject* Sender);  // the modal black and white point dialog
+  void BelichtungskorrClick(QObject* Sender);  // the exposure correction by blending copies
   // The current layer through the tables, inside the selection.
   bool mapCurrentLayer(const TIEChannelTables& tables);
   // Commit the action layer, record the named step, make a new action layer, map it.
   void actionLayerCorrection(QObject* Sender, const QString& undoName,
                              const std::function<TIEChannelTables()>& tables);
+  // The same frame for an operation that is no table: it runs on the action
+  // layer's bitmap (24-bit), inside the selection.
+  void actionLayerOperation(QObject* Sender, const QString& undoName, const std::function<void(TIEBitmap&)>& op);
+  void GainOffset1Click(QObject* Sender);
+  void Wallis1Click(QObject* Sender);
+  // The colour-depth entries, told apart by their image index; the custom
+  // colour count opens its own dialog.
+  void Schwarzwei1Click(QObject* Sender);
+  void SpecialClick(QObject* Sender);
+  // The current layer's bitmap (24-bit) through convert, inside the selection.
+  void convertCurrentLayer(const std::function<void(TIEBitmap&)>& convert);
+  vcl::TAdvGlowButton* AdvColorMenu_Button = nullptr;  // its caption shows the chosen depth
+  QMenu* AdvColor_PopupMenu = nullptr;
 private:
   void buildToneCommands();
+  void actionLayerStep(QObject* Sender, const QString& undoName, const std::function<void()>& change);
+  void buildExposureDialog();
 public:
   // ==== end of contrast, midtone and histogram commands ====
 

@@ -20,6 +20,7 @@
 #include <QActionGroup>
 #include <QToolBar>
 
+#include "app/CalculationDialogs.h"
 #include "app/Childwin.h"
 #include "app/MyTools.h"
 #include "app/OpenPicture.h"
@@ -93,6 +94,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildVideoCreatorCommands();
   buildLayerCommands();
   buildMetadataCommands();
+  calc::RegisterDialogs(*this);
   UpdateUndoRedoMenu();
   ResizeTimer = new vcl::TTimer(this, 200, false);
   ResizeTimer->OnTimer = [this] { Guarded("ResizeTimerTimer", [this] { ResizeTimerTimer(); }); };

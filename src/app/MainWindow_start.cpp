@@ -15,6 +15,7 @@
 #include "app/Version.h"
 #include "app/Childwin.h"
 #include "browser/thumbnail.h"
+#include "print/PosterPrint_Unit.h"
 #include "print/PrintUnit.h"
 #include "layers/NewPicture_Unit.h"
 #include "layers/Size_Unit.h"
@@ -221,7 +222,12 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
       {"TThumbnail_form", make(Thumbnail_form), 65, "TW_Form", [form] { form->ConnectBrowser(); }},
       {"TTW_Form", make(TW_Form), 70, "Print_Forms", [form] { form->wireLevels(*TW_Form); }},
       {"TPrint_form", make(Print_form), 75, nullptr, [form] { WirePrintWindow(form); }},
-      {"TPosterPrint_Form", make(PosterPrint_Form), -1, nullptr},
+      {"TPosterPrint_Form", make(PosterPrint_Form), -1, nullptr,
+       [] {
+         // The browser's selected pictures for its poster button.
+         if (PosterPrint_Form)
+           PosterPrint_Form->BrowserSelection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+       }},
       {"TCursor_Form", make(Cursor_Form), 80, "DateTime_Form", [form] { form->WireCursorPicker(); }},
       {"TDateTime_Form", make(DateTime_Form), 85, "Resize_Form"},
       {"TResize_Form", make(Resize_Form), 95, "New_Image_Form", [form] { form->ConnectResize(); }},

@@ -1,11 +1,13 @@
 // The main window's tone commands of the levels family: the contrast and
-// midtone curves and the histogram window (dispatcher keys "Kontrast",
-// "Mitten", "Histogramm_Form"), and what the tone dialogs take from the
-// window: the clipping indicators of the histogram panel and its caption.
+// midtone curves, the shadows/highlights dialog and the histogram window
+// (dispatcher keys "Kontrast", "Mitten", "TL_Form", "Histogramm_Form"), and
+// what the tone dialogs take from the window: the clipping indicators of the
+// histogram panel, its caption and the Lab conversions.
 #include "adjust/Blende_Unit.h"
 #include "adjust/Curves_Unit.h"
 #include "adjust/Schwarzwert_Unit.h"
 #include "adjust/Kontrast_Unit.h"
+#include "adjust/TL_Unit.h"
 #include "adjust/histogramm_Unit.h"
 #include "adjust/tw_new.h"
 #include "app/Childwin.h"
@@ -33,6 +35,21 @@ void TForm1::buildToneCommands() {
     BlackFormPickActive = bool(pick);
     tools::PickHooks().BlackWhitePick = std::move(pick);
   };
+  h.SplitLab = [](const TIEBitmap& rgb, TIEBitmap& lab) { return mytools::SplitLab(rgb, lab, QLatin1Char('m'), true); };
+  h.MergeLabL = [](const TIEBitmap& lab, TIEBitmap& rgb) { return mytools::MergeLab(lab, rgb, QStringLiteral("L")); };
+  // The dialog's view holds the result the runner copies into the layer
+  // under the named step, after OK.
+  dispatch::Register(
+      QStringLiteral("TL_Form"), [](QWidget* owner) { return new TTL_Form(owner); },
+      {.Run =
+           [](dispatch::TBranchContext& ctx) {
+             const int r = vcl::ShowModal(ctx.dialog);
+             if (auto* d = qobject_cast<TTL_Form*>(ctx.dialog); d && r == vcl::mrOk)
+               RunnerViews().ShadowsHighlights = d->ResultPicture(QStringLiteral("ImageEnView1"));
+             return r;
+           },
+       .AfterOk = [](dispatch::TBranchContext&) { RunnerViews().ShadowsHighlights = nullptr; }});
+  buildExposureDialog();
   dispatch::Register(QStringLiteral("Blackform"), [](QWidget* owner) { return new TBlack_Form(owner); });
   dispatch::Register(QStringLiteral("Kontrast"), [](QWidget* owner) { return new TKontrast_Form(owner); });
   dispatch::Register(QStringLiteral("Mitten"), [](QWidget* owner) { return new TMitten_Form(owner); });

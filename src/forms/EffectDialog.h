@@ -199,6 +199,9 @@ public:
   bool SnapshotTaken() const { return preview_.IsOpen(); }
   // Puts the picture of the dialog's own undo step back (before each preview).
   void RestoreSnapshot();
+  // A live preview whose own step is the undo step of the change: keeps it
+  // (the closing then leaves it in the list).
+  void KeepSnapshotAsStep() { preview_.Commit(); }
   // The caption of the live preview's own undo step (default: the dialog's name).
   QString SnapshotCaption;
   // The document's automatic undo as it was before the command: given back

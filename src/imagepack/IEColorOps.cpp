@@ -296,3 +296,67 @@ TIEHistogram IEGetHistogram(const TIEBitmap& src, const TIEMask* sel, bool withH
   });
   return h;
 }
+
+namespace {
+int bwGrey(const uint8_t* p) { return (30 * p[2] + 59 * p[1] + 11 * p[0]) / 100; }
+
+// Every pixel black or white by white(grey, x, y).
+template <class White>
+void toBlackAndWhite(TIEBitmap& bmp, White white) {
+  if (bmp.IsEmpty()) return;
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  const int w = bmp.Width();
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* p = bmp.ScanLine(y);
+      for (int x = 0; x < w; ++x, p += 3) p[0] = p[1] = p[2] = white(bwGrey(p), x, y) ? 255 : 0;
+    }
+  });
+}
+}  // namespace
+
+int IEBayer8(int x, int y) {
+  static constexpr uint8_t m[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26},
+                                      {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
+                                      {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
+                                      {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  return m[y & 7][x & 7];
+}
+
+int IEAutoBWThreshold(const TIEBitmap& bmp) {
+  if (bmp.IsEmpty()) return 128;
+  TIEBitmap rgb = bmp;
+  if (rgb.PixelFormat() != ie24RGB) rgb.ConvertTo(ie24RGB);
+  uint64_t sum[3] = {0, 0, 0};
+  for (int y = 0; y < rgb.Height(); ++y) {
+    const uint8_t* p = rgb.ScanLine(y);
+    for (int x = 0; x < rgb.Width(); ++x, p += 3) sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
+  }
+  const uint64_t n = uint64_t(rgb.Width()) * uint64_t(rgb.Height());
+  const uint8_t mean[3] = {uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
+  return bwGrey(mean);
+}
+
+void IEConvertToBWThreshold(TIEBitmap& bmp, int threshold) {
+  const int t = threshold < 0 ? IEAutoBWThreshold(bmp) : threshold;
+  toBlackAndWhite(bmp, [t](int g, int, int) { return g >= t; });
+}
+
+void IEConvertToBWOrdered(TIEBitmap& bmp) {
+  toBlackAndWhite(bmp, [](int g, int x, int y) { return g * 64 >= (2 * IEBayer8(x, y) + 1) * 128; });
+}
+
+void IEConvertToSepia(TIEBitmap& bmp, int depth) {
+  if (bmp.IsEmpty()) return;
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  const int w = bmp.Width();
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      for (int x = 0; x < w; ++x) {
+        const int g = IELuma601(p[x]);
+        p[x] = TRGB{vcl::ClampToByte(g - depth), vcl::ClampToByte(g + depth), vcl::ClampToByte(g + 2 * depth)};
+      }
+    }
+  });
+}

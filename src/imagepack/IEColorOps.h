@@ -15,6 +15,22 @@ class TIEMask;
 void IENegative(TIEBitmap& bmp);
 // Rec.601 luma into all three channels; the picture stays 24-bit.
 void IEConvertToGray(TIEBitmap& bmp);
+// Black and white by a threshold on the grey level (30 R + 59 G + 11 B) div
+// 100: below it black, else white. A threshold of -1 takes the grey level of
+// the picture's mean colour (the channel means, each cut to an integer).
+// The picture stays 24-bit.
+void IEConvertToBWThreshold(TIEBitmap& bmp, int threshold);
+// The mean colour's grey level that threshold -1 takes.
+int IEAutoBWThreshold(const TIEBitmap& bmp);
+// Black and white by ordered dithering on the same grey level: white where
+// grey x 64 >= (2 M + 1) x 128 with M the 8 x 8 Bayer matrix entry (0..63)
+// at (x mod 8, y mod 8), so a flat grey g turns about g / 255 of the pixels white.
+void IEConvertToBWOrdered(TIEBitmap& bmp);
+// Sepia of depth d: the Rec.601 grey g becomes (g + 2d, g + d, g - d), held
+// to 0..255 (red, green, blue).
+void IEConvertToSepia(TIEBitmap& bmp, int depth);
+// The 8 x 8 Bayer matrix (values 0..63) of the ordered ditherings.
+int IEBayer8(int x, int y);
 // Composes the picture over a solid colour and drops the alpha plane.
 void IERemoveAlpha(TIEBitmap& bmp, TRGB background);
 

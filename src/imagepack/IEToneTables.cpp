@@ -81,3 +81,23 @@ TIEChannelTables IEAutoWhiteTables(const TIEHistogram& h) {
   }
   return t;
 }
+
+TIEChannelTables IEGainOffsetTables(const TIEHistogram& h) {
+  TIEChannelTables t = TIEChannelTables::Identity();
+  long double n = 0, sum = 0, sq = 0;
+  for (const std::array<uint32_t, 256>* c : {&h.R, &h.G, &h.B})
+    for (int v = 0; v < 256; ++v) {
+      n += (*c)[size_t(v)];
+      sum += (long double)v * (*c)[size_t(v)];
+      sq += (long double)v * v * (*c)[size_t(v)];
+    }
+  if (n <= 0) return t;
+  const long double mean = sum / n, sigma = std::sqrt(std::max(0.0L, sq / n - mean * mean));
+  const long double lo = std::max(0.0L, mean - 2 * sigma), hi = std::min(255.0L, mean + 2 * sigma);
+  if (hi - lo < 1) return t;
+  for (int v = 0; v < 256; ++v) {
+    const uint8_t e = vcl::ClampToByte(vcl::Round((v - lo) * 255.0L / (hi - lo)));
+    t.R[size_t(v)] = t.G[size_t(v)] = t.B[size_t(v)] = e;
+  }
+  return t;
+}

@@ -22,3 +22,9 @@ TIEChannelTables IEGrayWorldTables(const TIEHistogram& h);
 // the white value being the smallest value that no more than 0.5 % of the
 // pixels lie above (stray highlights do not set it). Rounded, held to 0..255.
 TIEChannelTables IEAutoWhiteTables(const TIEHistogram& h);
+// Gain and offset: one gain and one offset for all three channels that
+// stretch the spread of the picture's values (over R, G and B together:
+// mean mu, standard deviation sigma) from mu - 2 sigma .. mu + 2 sigma
+// (held to 0..255) to 0..255: Round((v - lo) x 255 / (hi - lo)), held to
+// 0..255. A spread narrower than one level leaves every value as it is.
+TIEChannelTables IEGainOffsetTables(const TIEHistogram& h);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "imagepack/TIELayer.h"
+#include "layers/BlendControls.h"
 #include "layers/BlendModeMenu.h"
 #include "layers/OpacityDropDown.h"
 #include "vcl/Dialogs.h"
@@ -19,27 +20,14 @@ TSetLayer_Form::TSetLayer_Form(QWidget* owner, TFadeTarget target)
 
   Modus_Label = new vcl::TLabel(this, QStringLiteral("Modus"));
   Modus_Label->setObjectName(QStringLiteral("Modus_Label"));
-  Operation_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("Normal"));
-  Operation_AdvGlowButton->setObjectName(QStringLiteral("Operation_AdvGlowButton"));
-  Operation_AdvGlowButton->SetTag(611);
-  Operation_AdvGlowButton->SetHint(QStringLiteral("Überblendmodus"));
-  Operation_AdvPopupMenu = blendmenu::Build(this, QStringLiteral("Operation_AdvPopupMenu"),
-                                            [this](vcl::TMenuItem* item) { Normal1Click(item); });
-  Operation_AdvGlowButton->SetDropDownMenu(Operation_AdvPopupMenu);
-  Operation_AdvGlowButton->setMinimumWidth(120);
-
-  deckung_AdvGlowButton = new vcl::TAdvGlowButton(this, QStringLiteral("-"));
-  deckung_AdvGlowButton->setObjectName(QStringLiteral("deckung_AdvGlowButton"));
-  Deckung_AdvLUEdit = new vcl::TAdvEdit(this);
-  Deckung_AdvLUEdit->setObjectName(QStringLiteral("Deckung_AdvLUEdit"));
-  Deckung_AdvLUEdit->SetCaption(QStringLiteral("Deckung %"));
-  Deckung_AdvLUEdit->setText(QStringLiteral("100"));
+  const TBlendControls blend =
+      MakeBlendControls(this, QStringLiteral("Normal"), [this](vcl::TMenuItem* item) { Normal1Click(item); });
+  Operation_AdvGlowButton = blend.Operation;
+  Operation_AdvPopupMenu = blend.Menu;
+  deckung_AdvGlowButton = blend.DropDown;
+  Deckung_AdvLUEdit = blend.Edit;
   Deckung_AdvLUEdit->SetHint(QStringLiteral("Deckungsstärke verändern !"));
-  Deckung_AdvLUEdit->setValidator(new QIntValidator(0, 100, Deckung_AdvLUEdit));
-  Deckung_AdvLUEdit->setMaximumWidth(48);
-  // The slider floats over the form, below the edit, while it is dropped down.
-  LayerDeckung_AdvTrackBar = new vcl::TAdvTrackBar(this, 0, 100, 100);
-  LayerDeckung_AdvTrackBar->setObjectName(QStringLiteral("LayerDeckung_AdvTrackBar"));
+  LayerDeckung_AdvTrackBar = blend.Slider;
   Timer1 = new vcl::TTimer(this, 3500, false);
   Timer1->OnTimer = [this] { Timer1Timer(); };
   dropDown_ = new TOpacityDropDown(this, LayerDeckung_AdvTrackBar, Timer1, Deckung_AdvLUEdit);

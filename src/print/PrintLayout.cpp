@@ -1,4 +1,5 @@
-// The print layouts: normal print, photo sheets, overview sheets and passport photos.
+// The print layouts: normal print, photo sheets, overview sheets, passport photos,
+// posters and thumbnail sheets.
 #include "print/PrintLayout.h"
 
 #include <algorithm>
@@ -290,5 +291,121 @@ TPrintedCell PreviewOverviewCell(TPhotoSize size, int r, int k, QSizeF fitted, c
   c.date = QPoint(T(x), T(ty));
   return c;
 }
+
+// ---- the poster and thumbnail-sheet dialog ------------------------------------------------
+
+namespace poster {
+
+
+namespace {
+// A field's value as it shows it: two decimals.
+double Shown(double v) { return double(vcl::Round((long double)v * 100)) / 100; }
+}  // namespace
+
+TMetrics Printparams(const TPrinter& p) {
+  TMetrics m;
+  const int dx = std::max(1, p.dpiX), dy = std::max(1, p.dpiY);
+  m.offXcm = int(vcl::Round((long double)p.offsetXpx * 2.54L / dx));
+  m.offYcm = int(vcl::Round((long double)p.offsetYpx * 2.54L / dy));
+  m.sheetWmm = double(p.sheetWpx * 25.4L / dx + 0.02L);
+  m.sheetHmm = double(p.sheetHpx * 25.4L / dy + 0.02L);
+  m.prtAspect = p.prtHmm > 0 ? p.prtWmm / p.prtHmm : 1;
+  m.widthBarMax = int(vcl::Round((long double)p.prtWmm * 20));
+  m.widthBarPos = int(vcl::Round((long double)p.prtWmm * 10));
+  return m;
+}
+
+QSizeF SizeFields(int mode, const TMargins& g, const TMetrics& m, double picAspect, int columns, int rows,
+                  QSizeF current) {
+  const double a = picAspect > 0 ? picAspect : 1;
+  auto byHeight = [&] {
+    const double h = Shown(m.sheetHmm - g.top - g.bottom);
+    return QSizeF(Shown(h * a), h);
+  };
+  auto byWidth = [&] {
+    const double w = Shown(m.sheetWmm - g.left - g.right);
+    return QSizeF(w, Shown(w / a));
+  };
+  auto fit = [&] { return m.prtAspect >= a ? byHeight() : byWidth(); };
+  auto whole = [&] { return QSizeF(Shown(m.sheetWmm - g.left - g.right), Shown(m.sheetHmm - g.top - g.bottom)); };
+  switch (mode) {
+    case smFit: return fit();
+    case smStretch: return whole();
+    case smFill: {
+      const QSizeF w = byWidth();
+      return w.height() < m.sheetHmm ? byHeight() : w;
+    }
+    case smPoster:
+      if (columns == 1 && (rows == 1 || rows == 2)) return fit();
+      if ((columns == 2 && (rows == 1 || rows == 2)) || (columns > 2 && rows > 2))
+        return m.prtAspect >= a ? byHeight() : whole();
+      return current;
+    default: return current;
+  }
+}
+
+TMargins PrintedMargins(const TMargins& e, const TMetrics& m) {
+  if (m.offXcm > 0) {
+    const double o = 10.0 * m.offXcm;
+    return {e.left - o, e.top - o, e.right - o, e.bottom - o};
+  }
+  return {e.left + 1, e.top + 0.8, e.right + 1, e.bottom + 1};
+}
+
+namespace {
+QRectF Area(QSizeF page, const TMargins& g) {
+  return QRectF(g.left, g.top, std::max(0.0, page.width() - g.left - g.right), std::max(0.0, page.height() - g.top - g.bottom));
+}
+QRectF Placed(QSizeF size, const QRectF& area, int position) {
+  const int col = ((position % 3) + 3) % 3, row = std::clamp(position / 3, 0, 2);
+  const double x = area.left() + (area.width() - size.width()) * col / 2.0;
+  const double y = area.top() + (area.height() - size.height()) * row / 2.0;
+  return QRectF(QPointF(x, y), size);
+}
+QSizeF Scaled(QSizeF picture, double s) { return QSizeF(picture.width() * s, picture.height() * s); }
+}  // namespace
+
+QRectF PlacePicture(int mode, QSizeF picture, QSizeF page, const TMargins& margins, int position, QSizeF specified) {
+  const QRectF area = Area(page, margins);
+  if (picture.isEmpty() || area.isEmpty()) return {};
+  const double sx = area.width() / picture.width(), sy = area.height() / picture.height();
+  switch (mode) {
+    case smStretch: return area;
+    case smFill: return Placed(Scaled(picture, std::max(sx, sy)), area, position);
+    case smSpecified:
+      return Placed(QSizeF(std::max(0.254, specified.width()), std::max(0.254, specified.height())), area, position);
+    default: return Placed(Scaled(picture, std::min(sx, sy)), area, position);
+  }
+}
+
+QRectF PosterTile(QSizeF picture, QSizeF page, const TMargins& margins, int columns, int rows, int index) {
+  const QRectF area = Area(page, margins);
+  columns = std::max(1, columns);
+  rows = std::max(1, rows);
+  if (picture.isEmpty() || area.isEmpty()) return {};
+  // The picture fitted over the printable areas of all pages side by side.
+  const QSizeF whole(area.width() * columns, area.height() * rows);
+  const double s = std::min(whole.width() / picture.width(), whole.height() / picture.height());
+  const int c = index % columns, r = index / columns;
+  return QRectF(area.left() - c * area.width(), area.top() - r * area.height(), picture.width() * s, picture.height() * s);
+}
+
+QRectF ThumbnailCell(QSizeF page, const TMargins& margins, int columns, int rows, double spacing, int k) {
+  const QRectF area = Area(page, margins);
+  columns = std::max(1, columns);
+  rows = std::max(1, rows);
+  const double w = (area.width() - spacing * (columns - 1)) / columns, h = (area.height() - spacing * (rows - 1)) / rows;
+  const int per = columns * rows, i = ((k % per) + per) % per;
+  return QRectF(area.left() + (i % columns) * (w + spacing), area.top() + (i / columns) * (h + spacing), std::max(0.0, w),
+                std::max(0.0, h));
+}
+
+QRectF ThumbnailPicture(QSizeF picture, const QRectF& cell, double captionHeight) {
+  const QRectF box(cell.left(), cell.top(), cell.width(), std::max(0.0, cell.height() - captionHeight));
+  if (picture.isEmpty() || box.isEmpty()) return {};
+  return Placed(Scaled(picture, std::min(box.width() / picture.width(), box.height() / picture.height())), box, 4);
+}
+
+}  // namespace poster
 
 }  // namespace printlayout

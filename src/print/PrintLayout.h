@@ -109,4 +109,56 @@ TPrintedCell PreviewOverviewCell(TPhotoSize size, int r, int k, QSizeF fitted, c
 // The sheets of an overview for n pictures (the passport sheet: 1).
 int OverviewSheets(TPhotoSize size, int pictures);
 
+// ---- the poster and thumbnail-sheet dialog ------------------------------------------------
+// Its printer metrics in whole centimetres, the size fields of its six size
+// modes, the margins it prints with, and where a picture, a poster tile or a
+// thumbnail lands on a page.
+namespace poster {
+
+
+enum TSizeMode { smFit = 0, smStretch, smFill, smSpecified, smPoster, smThumbnails };
+
+// What Printparams reads of the printer.
+struct TPrinter {
+  double prtWmm = 200, prtHmm = 287;      // printable area (HORZSIZE, VERTSIZE)
+  int dpiX = 300, dpiY = 300;
+  int offsetXpx = 0, offsetYpx = 0;       // PHYSICALOFFSET
+  int sheetWpx = 2480, sheetHpx = 3508;   // PHYSICALWIDTH, PHYSICALHEIGHT
+};
+struct TMetrics {
+  int offXcm = 0, offYcm = 0;             // Round(offset x 2.54 / dpi)
+  double sheetWmm = 0, sheetHmm = 0;      // + 0.02, as the labels show them
+  double prtAspect = 1;
+  int widthBarMax = 0, widthBarPos = 0;   // Round(prtW x 20), Round(prtW x 10)
+};
+TMetrics Printparams(const TPrinter& p);
+
+struct TMargins {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+// The Breite x Höhe fields of mode m (two decimals, the second value from
+// the first as shown); "specified" keeps `current`. Poster sizes follow the
+// columns and rows as the dialog's table says.
+QSizeF SizeFields(int mode, const TMargins& m, const TMetrics& metrics, double picAspect, int columns, int rows,
+                  QSizeF current);
+// The margins handed to the page layout for printing: with offsets the
+// entered ones less the offset, without the entered ones plus 1 mm (0.8 mm
+// at the top). The preview takes the entered ones.
+TMargins PrintedMargins(const TMargins& entered, const TMetrics& metrics);
+
+// The picture's rectangle on a page of `page` mm with those margins, for
+// modes fit, stretch, fill and specified (size in mm), placed by position
+// 0..8 (rows top, centre, bottom; columns left, centre, right).
+QRectF PlacePicture(int mode, QSizeF picture, QSizeF page, const TMargins& margins, int position, QSizeF specified);
+// A poster over columns x rows pages: the whole picture's rectangle in the
+// coordinates of page `index` (row-major), so that drawing it clipped to the
+// printable area gives that page's tile.
+QRectF PosterTile(QSizeF picture, QSizeF page, const TMargins& margins, int columns, int rows, int index);
+// Thumbnail cell k of a page of columns x rows with the spacing, and the
+// fitted picture inside it (centred).
+QRectF ThumbnailCell(QSizeF page, const TMargins& margins, int columns, int rows, double spacing, int k);
+QRectF ThumbnailPicture(QSizeF picture, const QRectF& cell, double captionHeight);
+
+}  // namespace poster
+
 }  // namespace printlayout

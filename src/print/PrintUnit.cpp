@@ -37,6 +37,7 @@ TPrinterFactory& Factory() {
 }  // namespace
 
 void SetPrinterFactory(TPrinterFactory factory) { Factory() = std::move(factory); }
+bool HasPrinterFactory() { return bool(Factory()); }
 
 std::unique_ptr<QPrinter> MakePrinter() {
   if (Factory()) return Factory()();

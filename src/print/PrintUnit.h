@@ -31,6 +31,7 @@ namespace printwin {
 // printer again (never a PDF printer in its place).
 using TPrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void SetPrinterFactory(TPrinterFactory factory);
+bool HasPrinterFactory();
 std::unique_ptr<QPrinter> MakePrinter();
 
 // The sheet geometry of the preview in a panel (pixels), for a sheet of

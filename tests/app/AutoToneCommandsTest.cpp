@@ -3,8 +3,13 @@
 
 #include <QTest>
 #include <cmath>
+#include <set>
 
 #include "ActionLayerWindowTest.h"
+#include "adjust/BlackAndWhite.h"
+#include "adjust/Belichtunskorr.h"
+#include "adjust/ConvBW.h"
+#include "app/OpenDocument.h"
 #include "adjust/Blende_Unit.h"
 #include "adjust/Schwarzwert_Unit.h"
 #include "imagepack/view/TImageEnVect.h"
@@ -45,6 +50,33 @@ TEST_F(AutoTone, EachCorrectionIsOneStepThatUndoGivesBack) {
     EXPECT_EQ(Shown(c, 128, 0), CreateRGB(128, 128, 128)) << k.item;
     EXPECT_EQ(Shown(c, 10, 1), CreateRGB(10, 245, 5)) << k.item;
   }
+}
+
+TEST_F(AutoTone, GainOffsetAndWallisAreOneStepEachAndKeepOutsideTheSelection) {
+  for (auto [item, step] : {std::pair{"GainOffset2", "AdjustGainOffset"}, std::pair{"Wallis2", "Wallis"}}) {
+    // Low contrast: both rows the grey ramp squeezed to 100..163.
+    TMDIChild* c = Ramp();
+    for (int y : {0, 1})
+      for (int x = 0; x < 256; ++x) c->Layers()[0].Bitmap().SetPixel(x, y, CreateRGB(100 + x / 4, 100 + x / 4, 100 + x / 4));
+    c->ImageEnVect->Select(0, 0, 200, 2);
+    const int before = c->Proc().UndoCount();
+    auto* a = form->findChild<QAction*>(item);
+    ASSERT_NE(a, nullptr) << item;
+    a->trigger();
+    EXPECT_EQ(c->Proc().UndoCount(), before + 1) << item;
+    EXPECT_EQ(c->Proc().UndoCaptions(0), step);
+    EXPECT_NE(Shown(c, 10, 0), CreateRGB(102, 102, 102)) << item;
+    EXPECT_EQ(Shown(c, 250, 0), CreateRGB(162, 162, 162)) << item;  // outside the selection
+    form->UndoClick(form->Undo_AdvGlowButton);
+    EXPECT_EQ(Shown(c, 10, 0), CreateRGB(102, 102, 102)) << item;
+  }
+  // Gain and offset stretch the spread (mean about 131, sigma about 18).
+  TMDIChild* c = Ramp();
+  for (int y : {0, 1})
+    for (int x = 0; x < 256; ++x) c->Layers()[0].Bitmap().SetPixel(x, y, CreateRGB(100 + x / 4, 100 + x / 4, 100 + x / 4));
+  form->GainOffset1Click(form.get());
+  EXPECT_LT(Shown(c, 10, 0).r, 40);
+  EXPECT_GT(Shown(c, 240, 0).r, 215);
 }
 
 TEST_F(AutoTone, NegativeIsCtrlIAndKeepsOutsideTheSelection) {
@@ -174,6 +206,175 @@ TEST_F(AutoTone, BlackAndWhitePointWindowStretchesAndTakesPicks) {
     EXPECT_FALSE(form->BlackFormPickActive);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form->Black_Form.isNull());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoTone, ModalBlackAndWhitePointKeepsItsSnapshotAsTheStepOrGivesTheLayerBack) {
+  auto* item = form->findChild<QAction*>("SchwarzundWeisswertkorrigieren1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->isVisible());
+  for (bool ok : {true, false}) {
+    TMDIChild* c = Ramp();
+    const int before = c->Proc().UndoCount();
+    Dialogs().Handle([ok](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<TBlackAndWhite_Form*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      d->BlackAndWhite_AdvRangeSlider->SetPositions(50, 200);
+      d->PreviewNow();
+      if (ok) QTest::mouseClick(d->BlendeOK_AdvGlowButton, Qt::LeftButton);
+      else QTest::keyClick(d, Qt::Key_Escape);
+      return vcl::TDialogAnswer{ok ? vcl::mrOk : vcl::mrCancel};
+    });
+    form->SchwarzundWeisswertkorrigieren1Click(item);
+    EXPECT_EQ(c->LayerCount(), 1);  // no action layer
+    if (ok) {
+      EXPECT_EQ(c->Proc().UndoCount(), before + 1);
+      EXPECT_EQ(c->Proc().UndoCaptions(0), "B&W Korrektur");
+      EXPECT_EQ(Shown(c, 125, 0), CreateRGB(128, 128, 128));
+      EXPECT_EQ(Shown(c, 10, 1), CreateRGB(0, 255, 0));
+      form->UndoClick(form->Undo_AdvGlowButton);
+    } else {
+      EXPECT_EQ(c->Proc().UndoCount(), before);
+    }
+    EXPECT_EQ(Shown(c, 125, 0), CreateRGB(125, 125, 125)) << ok;
+    EXPECT_EQ(Shown(c, 10, 1), CreateRGB(10, 245, 5)) << ok;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+size_t ColoursShown(TMDIChild* c) {
+  TIEBitmap b;
+  c->Layers().Render(b);
+  std::set<uint32_t> seen;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const TRGB p = b.Pixel(x, y);
+      seen.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+    }
+  return seen.size();
+}
+
+TEST_F(AutoTone, ColourDepthAsksThenConvertsAsOneStep) {
+  // "16 Farben" answered No: the picture keeps its colours.
+  TMDIChild* c = Ramp(4);
+  const size_t rich = ColoursShown(c);
+  const int before = c->Proc().UndoCount();
+  auto* n16 = form->findChild<QAction*>("N16Colors1");
+  ASSERT_NE(n16, nullptr);
+  Dialogs().Answer(vcl::mrNo);
+  n16->trigger();
+  EXPECT_EQ(ColoursShown(c), rich);
+  EXPECT_EQ(c->Proc().UndoCount(), before);
+  EXPECT_EQ(c->LayerCount(), 1);
+  EXPECT_TRUE(Dialogs().Texts().contains(app::LoadResText(178)));
+  // Yes: at most 16 colours, one step, Undo gives the picture back.
+  Dialogs().Answer(vcl::mrYes);
+  n16->trigger();
+  EXPECT_LE(ColoursShown(c), 16u);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "16 Farben");
+  form->UndoClick(form->Undo_AdvGlowButton);
+  EXPECT_EQ(ColoursShown(c), rich);
+  // 256 colours from the tool bar's drop-down: the next save writes a palette.
+  auto* n256 = form->findChild<QAction*>("N256Farben1");
+  ASSERT_NE(n256, nullptr);
+  Dialogs().Answer(vcl::mrYes);
+  n256->trigger();
+  EXPECT_LE(ColoursShown(c), 256u);
+  EXPECT_EQ(DocumentIOParams(c).BitsPerSample, 8);
+  EXPECT_EQ(DocumentIOParams(c).SamplesPerPixel, 1);
+  EXPECT_EQ(form->AdvColorMenu_Button->Caption(), n256->text());
+  // The custom colour count's dialog is not built: its entries are disabled.
+  for (const char* name : {"Special1", "N2256Farbenvariabel1"}) {
+    auto* a = form->findChild<QAction*>(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_FALSE(a->isEnabled()) << name;
+  }
+}
+
+TEST_F(AutoTone, BlackAndWhiteTakesTheDialogsMethodOrLeavesThePicture) {
+  auto* bw = form->findChild<QAction*>("BlackWhite1");
+  ASSERT_NE(bw, nullptr);
+  for (int method : {-1, 0, 100, 1000}) {  // automatic, ordered, fixed; 1000: cancelled
+    TMDIChild* c = Ramp(8);
+    Dialogs().Handle([method](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<TfConvBW*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d || method == 1000) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->RadioGroup1->SetItemIndex(method == 0 ? 1 : 0);
+      d->Auto_AdvOfficeCheckBox->SetChecked(method < 0);
+      if (method > 0) d->Value_Edit->SetValue(method);
+      EXPECT_EQ(d->Value_Edit->isEnabled(), method > 0);
+      return vcl::TDialogAnswer{vcl::mrOk};
+    });
+    bw->trigger();
+    if (method == 1000) {
+      EXPECT_EQ(ColoursShown(c), ColoursShown(Ramp(8))) << "cancelled";
+      EXPECT_EQ(c->LayerCount(), 1);
+      continue;
+    }
+    EXPECT_EQ(ColoursShown(c), 2u) << method;
+    EXPECT_EQ(c->Proc().UndoCaptions(0), "Black & White");
+    // The grey ramp's pixel 100 (grey level 100) is white at threshold 100.
+    if (method == 100) EXPECT_EQ(Shown(c, 100, 0), CreateRGB(255, 255, 255));
+    if (method == 100) EXPECT_EQ(Shown(c, 99, 0), CreateRGB(0, 0, 0));
+  }
+  EXPECT_EQ(form->AdvColorMenu_Button->Caption(), bw->text());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoTone, ExposureByBlendingCopiesBackOnOkAndTakesRangeMasksWithItsTolerance) {
+  auto* item = form->findChild<QAction*>("Belichtungskorr");
+  ASSERT_NE(item, nullptr);
+  for (int run = 0; run < 3; ++run) {  // 0: OK, 1: Cancel, 2: OK through a shadows mask
+    TMDIChild* c = Ramp();
+    const int before = c->Proc().UndoCount();
+    Dialogs().Handle([this, run](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<TBelichtKorr_Form*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      EXPECT_FALSE(d->HasMask());
+      // "Show Maske" without a mask says so.
+      Dialogs().Answer(vcl::mrOk);
+      QTest::mousePress(d->Luminanz_AdvGlowButton, Qt::LeftButton);
+      QTest::mouseRelease(d->Luminanz_AdvGlowButton, Qt::LeftButton);
+      EXPECT_TRUE(Dialogs().Texts().contains("Keine Luminanzmaske aktiviert !"));
+      if (run == 2) {
+        // "Tiefen" with the dialog's tolerance 0: no question, only L <= 64.
+        d->Korr_AdvSpinEdit->SetValue(0);
+        d->SelArea_ComboBox->SetItemIndex(3);
+        d->Mask_AdvOfficeCheckBox->SetChecked(true);
+        EXPECT_TRUE(d->HasMask());
+        EXPECT_EQ(d->Mask()[30], 255);
+        EXPECT_EQ(d->Mask()[200], 0);
+        EXPECT_FALSE(ActiveChild->ImageEnVect->Selected());  // the selection went again
+      }
+      return vcl::TDialogAnswer{run == 1 ? vcl::mrCancel : vcl::mrOk};
+    });
+    item->trigger();
+    const int screened = int(std::lround(255 - (255 - 128) * (255 - 128) / 255.0));
+    if (run == 1) {
+      EXPECT_EQ(Shown(c, 128, 0), CreateRGB(128, 128, 128));
+      EXPECT_EQ(c->Proc().UndoCount(), before);
+      continue;
+    }
+    EXPECT_EQ(c->Proc().UndoCaptions(0), "Belichtungskorrektur");
+    EXPECT_NEAR(Shown(c, 128, 0).r, run == 2 ? 128 : screened, 1) << run;  // outside the shadows with the mask
+    EXPECT_GT(Shown(c, 30, 0).r, 30);
+    form->UndoClick(form->Undo_AdvGlowButton);
+    EXPECT_EQ(Shown(c, 128, 0), CreateRGB(128, 128, 128));
   }
 }
 

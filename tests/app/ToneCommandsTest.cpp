@@ -7,6 +7,7 @@
 #include "ActionLayerWindowTest.h"
 #include "adjust/Curves_Unit.h"
 #include "adjust/Kontrast_Unit.h"
+#include "adjust/TL_Unit.h"
 #include "adjust/histogramm_Unit.h"
 #include "vcl/Timers.h"
 
@@ -68,6 +69,39 @@ TEST_F(ToneCommands, MidtonesOnlyInsideTheSelectionAndCancelKeepsThePicture) {
   form->MitteltonKorrektur1Click(form.get());
   EXPECT_EQ(d->LayerCount(), 1);
   EXPECT_EQ(Px(d, 0, 78, 0), CreateRGB(78, 78, 78));
+}
+
+TEST_F(ToneCommands, ShadowsHighlightsLiftsTheLightnessAsOneStepAndCancelKeepsThePicture) {
+  TMDIChild* c = Ramp();
+  const int steps = c->Proc().UndoCount();
+  Answer<TTL_Form>(false, [](TTL_Form& d) { d.StTiefen_TrackBar->SetPosition(100); });
+  auto* item = form->findChild<QAction*>("Tiefen_Lichter");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_EQ(c->LayerCount(), 1);
+  EXPECT_EQ(c->Proc().UndoCount(), steps);
+  EXPECT_EQ(Px(c, 0, 40, 0), CreateRGB(40, 40, 40));
+
+  Answer<TTL_Form>(true, [](TTL_Form& d) {
+    d.StTiefen_TrackBar->SetPosition(100);
+    d.StLichter_TrackBar->SetPosition(100);
+    d.Farbe_AdvTrackBar->SetPosition(-100);  // grey afterwards
+  });
+  item->trigger();
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "TiefenLichter");
+  TIEBitmap shown;
+  c->Layers().Render(shown);
+  // Dark greys lifted, light ones lowered, the middle about kept; row 1 grey.
+  EXPECT_GT(shown.Pixel(40, 0).r, 50);
+  EXPECT_LT(shown.Pixel(235, 0).r, 225);
+  EXPECT_NEAR(shown.Pixel(128, 0).r, 128, 4);
+  const TRGB p = shown.Pixel(10, 1);
+  EXPECT_EQ(p.r, p.g);
+  EXPECT_EQ(p.g, p.b);
+  form->UndoClick(form->Undo_AdvGlowButton);
+  c->Layers().Render(shown);
+  EXPECT_EQ(shown.Pixel(40, 0), CreateRGB(40, 40, 40));
+  EXPECT_EQ(shown.Pixel(10, 1), CreateRGB(10, 245, 5));
 }
 
 TEST_F(ToneCommands, HistogramWindowAnalysesAndSavesTheCounts) {

@@ -70,3 +70,24 @@ TEST(IEToneTables, AutoWhiteIgnoresStrayHighlights) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IEToneTables, GainOffsetStretchesTwoDeviationsAroundTheMean) {
+  // Half the values 100, half 140: mean 120, sigma 20, so 80..160 -> 0..255.
+  const TIEChannelTables t = IEGainOffsetTables(Counts({{TRGB{100, 100, 100}, 50}, {TRGB{140, 140, 140}, 50}}));
+  struct Case {
+    int in, out;
+  } cases[] = {{80, 0}, {60, 0}, {100, 64}, {120, 128}, {140, 191}, {160, 255}, {200, 255}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(t.R[size_t(c.in)], c.out) << c.in;
+    EXPECT_EQ(t.B[size_t(c.in)], c.out) << c.in;
+  }
+  // One value only (no spread), or no pixels: nothing changes.
+  for (const TIEHistogram& h : {Counts({{TRGB{90, 90, 90}, 10}}), TIEHistogram{}}) {
+    const TIEChannelTables same = IEGainOffsetTables(h);
+    for (int v = 0; v < 256; ++v) EXPECT_EQ(same.G[size_t(v)], v);
+  }
+}
+
+}  // namespace

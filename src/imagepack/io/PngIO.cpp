@@ -485,13 +485,68 @@ bool writeBanded(WriteJob& job) {
 
 }  // namespace
 
+namespace {
+
+// A picture asked for as one 8-bit sample a pixel (a colour reduction set
+// the parameters so) and holding at most 256 colours, without alpha: its
+// palette and one index a pixel. Empty when it has more colours.
+struct TPaletted {
+  std::vector<png_color> palette;
+  std::vector<uint8_t> index;
+};
+bool palettedOf(const TIEBitmap& b, TPaletted& out) {
+  if (b.PixelFormat() != ie24RGB || b.HasAlphaChannel()) return false;
+  std::vector<uint32_t> colours;  // sorted, at most 256
+  out.index.resize(size_t(b.Width()) * size_t(b.Height()));
+  for (int pass = 0; pass < 2; ++pass)
+    for (int y = 0; y < b.Height(); ++y) {
+      const TRGB* p = b.PPixels_ie24RGB(0, y);
+      for (int x = 0; x < b.Width(); ++x) {
+        const uint32_t c = uint32_t(p[x].r) << 16 | uint32_t(p[x].g) << 8 | p[x].b;
+        auto at = std::lower_bound(colours.begin(), colours.end(), c);
+        if (pass == 1) {
+          out.index[size_t(y) * size_t(b.Width()) + size_t(x)] = uint8_t(at - colours.begin());
+        } else if (at == colours.end() || *at != c) {
+          if (colours.size() == 256) return false;
+          colours.insert(at, c);
+        }
+      }
+    }
+  for (uint32_t c : colours) out.palette.push_back(png_color{png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
+  return true;
+}
+
+bool encodePaletted(WriteState& s, WriteJob& job, const TPaletted& pal) {
+  if (setjmp(png_jmpbuf(s.png))) return job.writeFailed(QStringLiteral("PNG writing failed: %1").arg(QString::fromLocal8Bit(s.err.message)));
+  const TIEBitmap& b = job.bmp;
+  const TIOParams& p = job.p;
+  png_set_write_fn(s.png, &job.out, writeSink, flushSink);
+  png_set_compression_level(s.png, std::clamp(p.PNG_Compression, 0, 9));
+  png_set_IHDR(s.png, s.info, png_uint_32(b.Width()), png_uint_32(b.Height()), 8, PNG_COLOR_TYPE_PALETTE,
+               p.PNG_Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(s.png, s.info, pal.palette.data(), int(pal.palette.size()));
+  png_set_pHYs(s.png, s.info, png_uint_32(p.DpiX / 0.0254 + 0.5), png_uint_32(p.DpiY / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+  png_write_info(s.png, s.info);
+  const int passes = png_set_interlace_handling(s.png);
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < b.Height(); ++y)
+      png_write_row(s.png, const_cast<png_bytep>(pal.index.data() + size_t(y) * size_t(b.Width())));
+  png_write_end(s.png, s.info);
+  return true;
+}
+
+}  // namespace
+
 bool WritePNG(WriteJob& job) {
-  if (!job.p.PNG_Interlaced) return writeBanded(job);
+  TPaletted pal;
+  const bool paletted = job.p.BitsPerSample == 8 && job.p.SamplesPerPixel == 1 && palettedOf(job.bmp, pal);
+  if (!job.p.PNG_Interlaced && !paletted) return writeBanded(job);
   WriteState s;
   s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.err, onError, onWarning);
   s.info = s.png ? png_create_info_struct(s.png) : nullptr;
   std::vector<uint8_t> row;
-  bool ok = s.info && encode(s, job, row);
+  bool ok = s.info && (paletted ? encodePaletted(s, job, pal) : encode(s, job, row));
   if (!s.info && job.err.isEmpty()) job.err = QStringLiteral("Not enough memory to write a PNG file.");
   png_destroy_write_struct(&s.png, &s.info);
   return ok;

@@ -189,6 +189,34 @@ TEST_F(IOFiles, PngBackgroundAndCompression) {
   EXPECT_TRUE(in.IEBitmap()->SameContent(MakePicture(120, 80)));
 }
 
+TEST_F(IOFiles, PngOfOneSampleAPixelIsAPaletteWhileTheColoursFit) {
+  // 200 colours asked for as one 8-bit sample a pixel: a palette file that
+  // reads back with the same pixels.
+  TImageEnIO io;
+  TIEBitmap few(50, 40, ie24RGB);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 50; ++x) few.SetPixel(x, y, TRGB{uint8_t((x * 4) % 200), uint8_t(x % 7), 9});
+  *io.IEBitmap() = few;
+  io.Params().BitsPerSample = 8;
+  io.Params().SamplesPerPixel = 1;
+  for (bool interlaced : {false, true}) {
+    io.Params().PNG_Interlaced = interlaced;
+    ASSERT_TRUE(io.SaveToFile(TempPath("pal.png")));
+    TImageEnIO in;
+    ASSERT_TRUE(in.LoadFromFile(TempPath("pal.png")));
+    EXPECT_EQ(in.Params().SamplesPerPixel, 1) << interlaced;
+    EXPECT_TRUE(in.IEBitmap()->SameContent(few)) << interlaced;
+  }
+  // More colours than a palette holds: written as RGB.
+  *io.IEBitmap() = MakePicture(120, 80);
+  io.Params().PNG_Interlaced = false;
+  ASSERT_TRUE(io.SaveToFile(TempPath("rgb.png")));
+  TImageEnIO in;
+  ASSERT_TRUE(in.LoadFromFile(TempPath("rgb.png")));
+  EXPECT_EQ(in.Params().SamplesPerPixel, 3);
+  EXPECT_TRUE(in.IEBitmap()->SameContent(MakePicture(120, 80)));
+}
+
 TEST_F(IOFiles, PngsOfManyBandsReadBackExactlyAndAreTheSameOnAnyNumberOfThreads) {
   // Large enough for several deflate bands (about 1 MB of rows each).
   struct Case {

@@ -1,0 +1,87 @@
+// Black and white, sepia and the median-cut colour reduction against their
+// formulas written out here.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "imagepack/IEColorOps.h"
+#include "imagepack/IEParallel.h"
+#include "imagepack/IEQuantize.h"
+
+namespace {
+
+std::set<uint32_t> coloursOf(const TIEBitmap& b) {
+  std::set<uint32_t> out;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const TRGB p = b.Pixel(x, y);
+      out.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+    }
+  return out;
+}
+
+TEST(IEColorReduce, ThresholdAutomaticThresholdOrderedAndSepia) {
+  // Grey levels (30 R + 59 G + 11 B) div 100 of 127 and 128 at threshold 128.
+  TIEBitmap b(2, 1, ie24RGB);
+  b.SetPixel(0, 0, TRGB{127, 127, 127});
+  b.SetPixel(1, 0, TRGB{128, 128, 128});
+  IEConvertToBWThreshold(b, 128);
+  EXPECT_EQ(b.Pixel(0, 0), CreateRGB(0, 0, 0));
+  EXPECT_EQ(b.Pixel(1, 0), CreateRGB(255, 255, 255));
+  // Channel means 90, 120, 150: the automatic threshold is their grey level 114.
+  TIEBitmap m(2, 1, ie24RGB);
+  m.SetPixel(0, 0, TRGB{180, 120, 60});  // b, g, r
+  m.SetPixel(1, 0, TRGB{120, 120, 120});
+  EXPECT_EQ(IEAutoBWThreshold(m), (30 * 90 + 59 * 120 + 11 * 150) / 100);
+  // Ordered: a flat grey turns about grey / 255 of an 8 x 8 block white.
+  for (auto [grey, white] : {std::pair{0, 0}, std::pair{128, 32}, std::pair{255, 64}}) {
+    TIEBitmap flat(8, 8, ie24RGB);
+    flat.Fill(TRGB{uint8_t(grey), uint8_t(grey), uint8_t(grey)});
+    IEConvertToBWOrdered(flat);
+    int n = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) n += flat.Pixel(x, y).r == 255;
+    EXPECT_EQ(n, white) << grey;
+    EXPECT_EQ(coloursOf(flat).size(), white == 0 || white == 64 ? 1u : 2u);
+  }
+  // Sepia 20 of grey 100 and of grey 250 (held to 255).
+  TIEBitmap s(2, 1, ie24RGB);
+  s.SetPixel(0, 0, TRGB{100, 100, 100});
+  s.SetPixel(1, 0, TRGB{250, 250, 250});
+  IEConvertToSepia(s, 20);
+  EXPECT_EQ(s.Pixel(0, 0), CreateRGB(140, 120, 80));
+  EXPECT_EQ(s.Pixel(1, 0), CreateRGB(255, 255, 230));
+}
+
+TEST(IEColorReduce, MedianCutKeepsFewColoursAndReducesMany) {
+  // Three colours and room for more: the palette is exactly them.
+  TIEBitmap three(30, 10, ie24RGB);
+  for (int x = 0; x < 30; ++x)
+    for (int y = 0; y < 10; ++y)
+      three.SetPixel(x, y, x < 10 ? TRGB{10, 20, 200} : x < 20 ? TRGB{250, 250, 250} : TRGB{0, 128, 0});
+  const TIEBitmap before = three;
+  EXPECT_EQ(IEMedianCutPalette(three, 16).size(), 3u);
+  IEConvertToColors(three, 16);
+  EXPECT_TRUE(three.SameContent(before));
+  // Two colours asked for: the two largest groups' means.
+  IEConvertToColors(three, 2);
+  EXPECT_LE(coloursOf(three).size(), 2u);
+  // A colourful picture: at most the colours asked for, dithered or not, and
+  // the same bytes on one thread.
+  TIEBitmap rich(256, 64, ie24RGB);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 256; ++x) rich.SetPixel(x, y, TRGB{uint8_t(x), uint8_t(y * 4), uint8_t(255 - x)});
+  for (int n : {16, 256})
+    for (TIEDither d : {TIEDither::None, TIEDither::Ordered}) {
+      TIEBitmap many = rich, one = rich;
+      IEConvertToColors(many, n, d);
+      EXPECT_LE(coloursOf(many).size(), size_t(n)) << n;
+      EXPECT_GT(coloursOf(many).size(), size_t(n / 4)) << n;
+      ie::SetMaxThreads(1);
+      IEConvertToColors(one, n, d);
+      ie::SetMaxThreads(0);
+      EXPECT_TRUE(one.SameContent(many)) << n;
+    }
+}
+
+}  // namespace
