@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchTransitionPictures.h"
 #include "video/FrameRender.h"
 #include "video/Transitions.h"
 
@@ -16,23 +17,7 @@ namespace {
 constexpr int W = 1920, H = 1080;
 constexpr int kCrossFade = 0, kWipeRight = 3;
 
-const TIEBitmap& Picture(int which) {
-  static const TIEBitmap pics[2] = {[] {
-                                      TIEBitmap b(W, H, ie24RGB);
-                                      for (int y = 0; y < H; ++y)
-                                        for (int x = 0; x < W; ++x)
-                                          *b.PPixels_ie24RGB(x, y) = TRGB{uint8_t(x), uint8_t(y), uint8_t(x ^ y)};
-                                      return b;
-                                    }(),
-                                    [] {
-                                      TIEBitmap b(W, H, ie24RGB);
-                                      for (int y = 0; y < H; ++y)
-                                        for (int x = 0; x < W; ++x)
-                                          *b.PPixels_ie24RGB(x, y) = TRGB{uint8_t(y * 3), uint8_t(x + y), 90};
-                                      return b;
-                                    }()};
-  return pics[which];
-}
+const TIEBitmap& Picture(int which) { return mvbench::TransitionPicture(which); }
 
 void BM_TransitionFrame(benchmark::State& state) {
   const int index = int(state.range(0));

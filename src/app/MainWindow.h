@@ -406,6 +406,10 @@ public:
   void HautFarben_AdvGlowButtonClick();  // "Spezialfarben": the colour charts
   void BrushStyleClick();          // "Brush Style": the pen and fill colour picker
   void buildMarkCommands();
+  // ---- the objects file (MainWindow_objectfiles.cpp) ----
+  void SaveObj_AdvGlowButtonClick();  // "Objekt speichern / save Object"
+  void LoadObj_AdvGlowButtonClick();  // "Lade Objekt / load object": replaces every object
+  bool objectFileStart();
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
   // ---- print commands (MainWindow_print.cpp) ----
   // The print button runs the kind of PrintKind (0 normal, 1 poster, 2
@@ -688,6 +692,11 @@ public:
   void Videoerzeugen_ToolButtonClick(QObject* Sender);
   // The video player (MainWindow_player.cpp), modal; a file to play at once, or none.
   void Videosanzeigen1Click(QObject* Sender);
+  // The full-screen view of the current document (MainWindow_player.cpp): the
+  // slide-show window shows the picture through the scratch view.
+  void Full_Screen_ToolButtonClick();
+  // The browser's slide show over its selection list; true when files were deleted.
+  bool SlideShowFromBrowserClick(QStringList& list);
   void ShowVideoPlayer(QObject* Sender, const QString& file);
   vcl::TMenuItem* Videoerzeugen1 = nullptr;
   // ---- the video converter (MainWindow_videocreator.cpp) ----
@@ -1334,6 +1343,7 @@ public:
   void Lens_DistortionClick(QObject* Sender);
   void FarbkanteZuTransparenz1Click(QObject* Sender);
   void HandyEffektweicheSeiten1Click(QObject* Sender);
+  void Moiree_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);

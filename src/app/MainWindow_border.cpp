@@ -5,6 +5,7 @@
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
 #include "app/OwnedDialog.h"
+#include "vcl/Controls.h"
 #include "filters/SideBands.h"
 #include "imagepack/TIEEditScope.h"
 
@@ -23,6 +24,10 @@ void TForm1::buildBorderCommands() {
   };
   dispatch::Register(
       QStringLiteral("HandyEffekt"), [](QWidget* owner) -> QDialog* { return new THandyEffect_Form(owner); }, bands);
+  if (auto* moiree = findChild<vcl::TAdvGlowButton*>(QStringLiteral("Moiree_AdvGlowButton")))
+    vcl::OnRightPress(moiree, [this, moiree] {
+      Guarded("Moiree_AdvGlowButtonMouseUp", [this, moiree] { Moiree_AdvGlowButtonMouseUp(moiree, Qt::RightButton); });
+    });
 }
 
 void TForm1::HandyEffektweicheSeiten1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("HandyEffekt"), true); }

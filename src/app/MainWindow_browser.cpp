@@ -28,6 +28,7 @@ void TForm1::ConnectBrowser() {
       .SetExifOnly = [this](bool on) { SetIniCurrent(QStringLiteral("Thumbnail"), QStringLiteral("Exif"), on); },
       .ShowForm = [this](const QString& key) { Show_Form(Thumbnail_form, key, true); },
       .ShowConverter = [this] { return Videoskonvertieren1Click(); },
+      .SlideShow = [this](QStringList& list) { return SlideShowFromBrowserClick(list); },
   };
 }
 

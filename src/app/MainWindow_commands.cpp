@@ -721,6 +721,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "showJPGQuality1", .parent = "Ansicht1", .caption = "JPG Qualität", .tag = 5381,
      CALL(showJPGQuality1Click)},
     {.kind = kMenu, .name = "Zoom2", .parent = "Ansicht1", .caption = "Zoom", .flags = cfNoText},
+    {.kind = kItem, .name = "FullScreen1", .parent = "Zoom2", .caption = "Vollbild", .tag = 4479,
+     .shortcut = "F11", CALL(Full_Screen_ToolButtonClick), .rules = E | D},
     {.kind = kItem, .name = "Zoom1", .parent = "Zoom2", .caption = "Zoom per Mausklick", .tag = 40,
      CALL(Zoom_ButtonClick), .icon = "zoom-in", .slot = &TForm1::Zoom1},
     {.kind = kItem, .name = "ZoomFilrterParameter1", .parent = "Zoom2", .caption = "ZoomFilter (Parameter)",
@@ -1082,6 +1084,10 @@ const std::vector<TCommandRow> kRows = {
      .tag = 4174, CALL(Blur_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Gaußscher Weichzeichner"},
     {.kind = kButton, .name = "SharpPic_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Sharp",
      .tag = 4144, CALL(SharpPic_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Schärfen USM"},
+    // The right button asks for the values first (TForm1::buildBorderCommands).
+    {.kind = kButton, .name = "Moiree_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Moiree",
+     .tag = 4299, CALL(Moiree_AdvGlowButtonMouseUp, sender, Qt::LeftButton), .rules = E | D,
+     .hint = "Entrauschen mit Kantenschutz"},
     {.kind = kButton, .name = "Effects1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Effekte",
      .tag = 242, CALL(Effects2Click, sender), .rules = E | D, .hint = "Effekte"},
     // The right button darkens (TForm1::buildToneCommands).
@@ -1122,10 +1128,9 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "ZoomOptions_AdvGlowButton", .parent = "Zoom_AdvToolBar", .caption = "Filter",
      .tag = 260, CALL(ZoomOptionsToolButtonClick), .rules = E | D, .icon = "configure",
      .hint = "Zoom Qualität Einstellungen", .slot = &TForm1::ZoomOptions_AdvGlowButton},
-    // The full-screen view is the slide show's: built with it.
     {.kind = kButton, .name = "FullScreen_AdvGlowButton", .parent = "Zoom_AdvToolBar", .caption = "Vollbild",
-     .tag = 229, .icon = "view-fullscreen", .hint = "Anzeige auf gesamten Bildschirm",
-     .slot = &TForm1::FullScreen_AdvGlowButton},
+     .tag = 229, CALL(Full_Screen_ToolButtonClick), .rules = E | D, .icon = "view-fullscreen",
+     .hint = "Anzeige auf gesamten Bildschirm", .slot = &TForm1::FullScreen_AdvGlowButton},
     {.kind = kCheckBox, .name = "Grid_CheckBox", .parent = "Zoom_AdvToolBar", .caption = "Gitter", .tag = 165,
      .rules = E | D, .hint = "anzeigen eines Gitters bei Zoom>400", .slot = &TForm1::Grid_CheckBox},
     {.kind = kButton, .name = "Lupe_AdvGlowButton", .parent = "Zoom_AdvToolBar", .caption = "Lupe", .tag = 275,

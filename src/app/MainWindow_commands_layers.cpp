@@ -121,6 +121,11 @@ const std::vector<TCommandRow>& LayerCommandRows() {
        .tag = 6041, CALL(Merge_Layer_MenuItemClick)},
       {.kind = kItem, .name = "Objpaste2", .parent = "Objekte_Menu", .caption = "alle Objekte einfügen",
        .tag = 6042, CALL(Merge_all_layer_MenuItemClick)},
+      // The document-control table holds the load item's rule; the save item follows the objects.
+      {.kind = kItem, .name = "ObjSave1", .parent = "Objekte_Menu", .caption = "Objekt speichern / save Object",
+       .tag = 5167, CALL(SaveObj_AdvGlowButtonClick), .flags = cfDisabled},
+      {.kind = kItem, .name = "load_Object1", .parent = "Objekte_Menu", .caption = "Lade Objekt / load object",
+       .tag = 5168, CALL(LoadObj_AdvGlowButtonClick), .flags = cfDisabled},
       {.kind = kItem, .name = "Object_option1", .parent = "Objekte_Menu", .caption = "Objekt Einstellungen",
        .tag = 6043, CALL(layer_optionClick, sender)},
 

@@ -3,7 +3,11 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "app/OwnedDialog.h"
+#include "browser/thumbnail.h"
 #include "video/Player_Unit.h"
+#include "video/SlideShow.h"
+
+#include <QApplication>
 
 void TForm1::Videosanzeigen1Click(QObject* Sender) { ShowVideoPlayer(Sender, QString()); }
 
@@ -16,4 +20,23 @@ void TForm1::ShowVideoPlayer(QObject* Sender, const QString& file) {
   akt_sprache();
   dlg.Ok();
   if (ActiveChild) Active_Child(false);
+}
+
+void TForm1::Full_Screen_ToolButtonClick() {
+  if (!Active_Child(true)) return;
+  TScratchBorrow scratch = BorrowScratchView("FullScreen");
+  if (!scratch) return;
+  full_screen = true;
+  QApplication::setOverrideCursor(Qt::PointingHandCursor);
+  scratch.Clean().Assign(ActiveChild->Layers().CurrentLayer().Bitmap());
+  Snap_Form->RunFullScreen(this);
+  scratch.Release();  // the view goes back to one pixel
+  full_screen = false;
+  QApplication::restoreOverrideCursor();
+}
+
+bool TForm1::SlideShowFromBrowserClick(QStringList& list) {
+  if (!Snap_Form) Snap_Form = new TSnap_Form;
+  if (!Snap_Form->RunSlideShow(list, Thumbnail_form ? static_cast<QWidget*>(Thumbnail_form) : this)) return false;
+  return Snap_Form->loeschen;
 }

@@ -37,6 +37,12 @@ TIEBitmap selectedPart(const TIEBitmap& pic, QPoint layerPos, const TIEMask& sel
   return part;
 }
 
+// Said instead of printing when the run has no printer: nothing is printed.
+void NoPrinterMessage() {
+  vcl::MessageDlg(QStringLiteral("Kein Drucker eingerichtet: Drucken ist nicht möglich"), vcl::TMsgDlgType::mtError,
+                  vcl::mbOK);
+}
+
 }  // namespace
 
 void TForm1::SetPrintKind(int kind) {
@@ -119,7 +125,12 @@ void TForm1::EinfacherDruck1Click() {
   TMDIChild* doc = ActiveChild;
   SetPrintKind(2);
   const TIEBitmap pic = picturetoPrint(doc, false);
-  QPrinter& printer = CurrentPrinter();
+  QPrinter* chosen = CurrentPrinter();
+  if (!chosen) {
+    NoPrinterMessage();
+    return;
+  }
+  QPrinter& printer = *chosen;
   // A margin never lies inside what the printer cannot reach.
   const TPrinterOffsets off = PrinterOffsets(printer);
   TIEPrintPreviewParams p;
@@ -145,7 +156,11 @@ void TForm1::EinfacherDruck1Click() {
 }
 
 void TForm1::Printer1Click() {
-  QPrintDialog dlg(&CurrentPrinter(), this);
+  if (!CurrentPrinter()) {
+    NoPrinterMessage();
+    return;
+  }
+  QPrintDialog dlg(CurrentPrinter(), this);
   vcl::ShowModal(&dlg);
   activateWindow();
 }

@@ -15,7 +15,9 @@ constexpr int kReportLines = 20;  // a longer list is cut, with the count left
 TBatchReport TBrowserBatch::Run(const QStringList& files,
                                 const std::function<TBatchStep(const QString& file, int index)>& step) {
   TBatchReport r;
+  r.total = int(files.size());
   BrowserStop = false;
+  if (OnRunning) OnRunning(true);
   if (progress_) {
     progress_->setMaximum(std::max(1, int(files.size())));
     progress_->SetPosition(0);
@@ -37,6 +39,7 @@ TBatchReport TBrowserBatch::Run(const QStringList& files,
     }
   }
   if (progress_) progress_->SetPosition(0);
+  if (OnRunning) OnRunning(false);
   return r;
 }
 
@@ -44,7 +47,7 @@ QString TBrowserBatch::FailureText(const TBatchReport& r, const QString& title) 
   if (r.failures.isEmpty()) return QString();
   QStringList lines = r.failures.mid(0, kReportLines);
   if (r.failures.size() > kReportLines) lines << QStringLiteral("... (%1 weitere)").arg(r.failures.size() - kReportLines);
-  return title + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+  return title + QStringLiteral("\n%1 von %2 geändert\n").arg(r.done).arg(r.total) + lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace browser

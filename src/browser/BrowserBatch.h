@@ -14,6 +14,7 @@ class TProgressBar;
 namespace browser {
 
 struct TBatchReport {
+  int total = 0;          // files of the run
   int done = 0;           // files the step handled (written, renamed, ...)
   int skipped = 0;        // files the step left alone on purpose
   QStringList failures;   // "file: why"
@@ -31,9 +32,13 @@ struct TBatchStep {
 class TBrowserBatch {
 public:
   explicit TBrowserBatch(vcl::TProgressBar* progress = nullptr) : progress_(progress) {}
+  // Told true when the run starts and false when it ends (the browser keeps
+  // its batch buttons disabled meanwhile).
+  std::function<void(bool running)> OnRunning;
   // Runs step over the files in order; the bar's maximum is the count.
   TBatchReport Run(const QStringList& files, const std::function<TBatchStep(const QString& file, int index)>& step);
-  // The message of the failures ("" when none): a title line, then one line a file.
+  // The message of the failures ("" when none): a title line, "n von m
+  // geändert", then one line a file.
   static QString FailureText(const TBatchReport& r, const QString& title);
 
 private:

@@ -387,7 +387,12 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
          if (Target.ShowForm) Target.ShowForm(QStringLiteral("Avicreator_Form"));
        }},
       {"Converter_AdvGlowButton", "Konverter", "Ausgewählte Videos konvertieren", 3054, [this] { Convert_AdvGlowButtonClick(); }},
-      {"Slideshow_AdvGlowButton", "Diashow", "Diashow der ausgewählten Bilder", 3055, {}},
+      {"Slideshow_AdvGlowButton", "Diashow", "Diashow der ausgewählten Bilder", 3055,
+       [this] {
+         QStringList list = Memo2->Lines();
+         if (list.size() <= 1 || !Target.SlideShow) return;
+         if (Target.SlideShow(list)) Memo2->SetLines(list);  // deleted files leave the list
+       }},
       {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, {}},
       {"Iptc_AdvGlowButton", "IPTC", "IPTC Daten der ausgewählten Bilder", 3057, {}},
       {"GPS_AdvGlowButton", "GPS", "Ausgewählte Bilder auf der Karte", 3058, {}},

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "browser/BrowserBatch.h"
 #include "browser/Copy_Unit.h"
 #include "browser/SearchFilter.h"
 #include "browser/SelectionList.h"
@@ -65,6 +66,8 @@ struct TBrowserTarget {
   std::function<void(const QString& key)> ShowForm;
   // Shows the video converter over the browser; its modal result.
   std::function<int()> ShowConverter;
+  // The slide show over the selection list; true when files were deleted in it.
+  std::function<bool(QStringList& list)> SlideShow;
 };
 
 class TThumbnail_form : public TDialogForm {
@@ -221,6 +224,8 @@ public:
   // "Verkleinern": the resize dialog in its batch use, then a smaller copy
   // ("_s") of every selected picture in the chosen folder.
   void Savesmall1Click();
+  // The batch runner on the browser's progress bar, its buttons disabled while it runs.
+  browser::TBrowserBatch Batch();
 
   // The view's reports.
   void IEFolderMView1SelectionChanged();

@@ -51,6 +51,12 @@ QDateTime FileTime(const QFileInfo& fi) {
 
 }  // namespace
 
+browser::TBrowserBatch TThumbnail_form::Batch() {
+  browser::TBrowserBatch batch(ProgressBar1);
+  batch.OnRunning = [this](bool running) { Button_on(!running && !Memo2->IsEmpty()); };
+  return batch;
+}
+
 void TThumbnail_form::Rename1Click() {
   const QStringList files = FilesOrTell(Memo2);
   if (files.isEmpty()) return;
@@ -74,7 +80,7 @@ void TThumbnail_form::Rename1Click() {
   if (text.isEmpty()) text = QFileInfo(files.first()).completeBaseName();
   QDateTime last = QDateTime::currentDateTime();
   bool conflictTold = false;
-  browser::TBrowserBatch batch(ProgressBar1);
+  browser::TBrowserBatch batch = Batch();
   const browser::TBatchReport report = batch.Run(files, [&](const QString& path, int i) -> browser::TBatchStep {
     const QFileInfo fi(path);
     if (!fi.isFile()) return {browser::TBatchStep::Failed, QStringLiteral("nicht vorhanden")};
@@ -135,6 +141,8 @@ void TThumbnail_form::CopyFiles(TCopyForm::TOperation operation, bool showWindow
   form.FormClose();
   if (!form.Failures.isEmpty()) {
     browser::TBatchReport r;
+    r.total = int(files.size());
+    r.done = form.Placed;
     r.failures = form.Failures;
     vcl::MessageDlg(browser::TBrowserBatch::FailureText(r, move ? QStringLiteral("Nicht verschoben:") : QStringLiteral("Nicht kopiert:")),
                     vcl::TMsgDlgType::mtWarning, vcl::mbOK);
@@ -160,7 +168,7 @@ void TThumbnail_form::Rotate1Click() {
     return;
   enum { Unasked, Replace, Keep } other = Unasked;
   QStringList trims;
-  browser::TBrowserBatch batch(ProgressBar1);
+  browser::TBrowserBatch batch = Batch();
   const browser::TBatchReport report = batch.Run(files, [&](const QString& source, int) -> browser::TBatchStep {
     if (!QFileInfo(source).isFile()) return {browser::TBatchStep::Skipped, QString()};
     const QString target = TRotate_Form::Target(source, d, newName);
@@ -238,7 +246,7 @@ void TThumbnail_form::Savesmall1Click() {
   const bool canvas = dialog->Canvas_AdvOfficeCheckBox->Checked();
   const TResampleFilter filter = dialog->Filter();
   enum { Unasked, AsJpeg } raw = Unasked;
-  browser::TBrowserBatch batch(ProgressBar1);
+  browser::TBrowserBatch batch = Batch();
   const browser::TBatchReport report = batch.Run(files, [&](const QString& file, int) -> browser::TBatchStep {
     TImageEnIO io;
     if (!io.LoadFromFile(file)) return browser::TBatchStep::Fail(io.LastError());

@@ -630,6 +630,28 @@ bool IENDecode(const QByteArray& data, TIELayerList& layersOut, TIEMask* selecti
 }
 
 namespace {
+// Walks the blocks that follow a header: each is checked for its length and
+// CRC-32 and handed to visit, until "IEND" (haveEnd) or the end of the data.
+// Returns why the data is damaged, or nothing.
+QString walkBlocks(Reader& r, bool& haveEnd, const std::function<QString(const QByteArray&, Reader)>& visit) {
+  while (r.left() > 0 && !haveEnd) {
+    if (!r.need(8)) return QStringLiteral("the file is cut short");
+    const char* tagAt = r.here();
+    const QByteArray tag(tagAt, 4);
+    r.sub(4);
+    const uint32_t len = r.u32();
+    if (!r.need(qint64(len) + 4)) return QStringLiteral("the file is cut short");
+    const char* payloadAt = r.here();
+    Reader payload = r.sub(len);
+    const uint32_t stored = r.u32();
+    if (crc32(payloadAt, len, crc32(tagAt, 4)) != stored)
+      return QStringLiteral("checksum error in a \"%1\" block").arg(QString::fromLatin1(tag.toHex()));
+    if (tag == "IEND") haveEnd = true;
+    else if (QString why = visit(tag, payload); !why.isEmpty()) return why;
+  }
+  return QString();
+}
+
 bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selectionOut, QString* error,
                TIEVObjectList* objectsOut) {
   auto fail = [&](const QString& why) {
@@ -650,52 +672,40 @@ bool decodeAll(const QByteArray& data, TIELayerList& layersOut, TIEMask* selecti
   TIEVObjectList objects;
   bool haveHead = false, haveEnd = false, haveSel = false;
   quint32 width = 0, height = 0, count = 0, current = 0;
-  while (r.left() > 0 && !haveEnd) {
-    if (!r.need(8)) return fail(damaged.arg(QStringLiteral("the file is cut short")));
-    const char* tagAt = r.here();
-    const QByteArray tag(tagAt, 4);
-    r.sub(4);
-    const uint32_t len = r.u32();
-    if (!r.need(qint64(len) + 4)) return fail(damaged.arg(QStringLiteral("the file is cut short")));
-    const char* payloadAt = r.here();
-    Reader payload = r.sub(len);
-    const uint32_t stored = r.u32();
-    uint32_t c = crc32(tagAt, 4);
-    c = crc32(payloadAt, len, c);
-    if (c != stored) return fail(damaged.arg(QStringLiteral("checksum error in a \"%1\" block").arg(QString::fromLatin1(tag.toHex()))));
+  const QString walked = walkBlocks(r, haveEnd, [&](const QByteArray& tag, Reader payload) -> QString {
     if (tag == "HEAD") {
       width = payload.u32();
       height = payload.u32();
       count = payload.u32();
       current = payload.u32();
       if (!payload.ok() || !sizeOk(width, height) || count == 0 || count > kMaxLayers)
-        return fail(damaged.arg(QStringLiteral("bad picture header")));
+        return QStringLiteral("bad picture header");
       haveHead = true;
     } else if (tag == "LAYR") {
-      if (!haveHead || layers.size() >= count) return fail(damaged.arg(QStringLiteral("unexpected layer")));
+      if (!haveHead || layers.size() >= count) return QStringLiteral("unexpected layer");
       TIELayer l;
       QString why;
-      if (!decodeLayer(payload, l, minor, why)) return fail(damaged.arg(QStringLiteral("layer %1: %2").arg(layers.size()).arg(why)));
+      if (!decodeLayer(payload, l, minor, why)) return QStringLiteral("layer %1: %2").arg(layers.size()).arg(why);
       layers.push_back(std::move(l));
     } else if (tag == "SELE") {
       const uint32_t w = payload.u32(), h = payload.u32();
-      if (!payload.ok() || !sizeOk(w, h)) return fail(damaged.arg(QStringLiteral("bad selection")));
+      if (!payload.ok() || !sizeOk(w, h)) return QStringLiteral("bad selection");
       QByteArray z;
       if (w && h && !peekPlane(payload, size_t(TIEBitmap::RowLenFor(int(w), ie8g)) * h, z))
-        return fail(damaged.arg(QStringLiteral("selection data damaged")));
+        return QStringLiteral("selection data damaged");
       TIEBitmap plane(int(w), int(h), ie8g);
       if (w && h && !inflatePlane(z, plane.Bits(), plane.ByteSize()))
-        return fail(damaged.arg(QStringLiteral("selection data damaged")));
+        return QStringLiteral("selection data damaged");
       selection.FromBitmap(plane);
       haveSel = true;
     } else if (tag == "VOBJ") {
       QString why;
-      if (!decodeObjects(payload, objects, why)) return fail(damaged.arg(why));
-    } else if (tag == "IEND") {
-      haveEnd = true;
+      if (!decodeObjects(payload, objects, why)) return why;
     }
     // Other blocks belong to later versions: skipped.
-  }
+    return QString();
+  });
+  if (!walked.isEmpty()) return fail(damaged.arg(walked));
   if (!haveHead || !haveEnd) return fail(damaged.arg(QStringLiteral("the file is cut short")));
   if (layers.size() != count) return fail(damaged.arg(QStringLiteral("layers are missing")));
   TIELayerList result;
@@ -723,20 +733,95 @@ bool SaveLayersToFile(const TIELayerList& layers, const TIEMask* selection, cons
   return vcl::WriteFileAtomic(path, IENEncode(layers, selection, objects), error);
 }
 
+namespace {
+
+// A regular file of at most maxBytes, whole; false with the reason otherwise.
+bool readBounded(const QString& path, qint64 maxBytes, QByteArray& data, QString* error) {
+  QString why;
+  try {
+    if (vcl::ReadRegularFile(path, maxBytes, &data, &why)) return true;
+    if (error) *error = QStringLiteral("Cannot open \"%1\": %2").arg(path, why);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = QStringLiteral("\"%1\" is too large to be read.").arg(path);
+  }
+  return false;
+}
+
+}  // namespace
+
 bool LoadLayersFromFile(const QString& path, TIELayerList& layers, TIEMask* selection, QString* error,
                         TIEVObjectList* objects) {
   // Layers of 400 megapixels compress to far less than this.
   constexpr qint64 kMaxFile = qint64(4) << 30;
   QByteArray data;
-  QString why;
-  try {
-    if (!vcl::ReadRegularFile(path, kMaxFile, &data, &why)) {
-      if (error) *error = QStringLiteral("Cannot open \"%1\": %2").arg(path, why);
-      return false;
-    }
-  } catch (const std::bad_alloc&) {
-    if (error) *error = QStringLiteral("\"%1\" is too large to be read.").arg(path);
+  return readBounded(path, kMaxFile, data, error) && IENDecode(data, layers, selection, error, objects);
+}
+
+// ---- the objects file ----
+
+namespace {
+
+constexpr char kObjectsMagic[8] = {'M', 'V', 'I', 'E', 'V', '\r', '\n', '\x1a'};
+constexpr qint64 kMaxObjectsFile = qint64(1) << 31;  // 2 GB: beyond this a file is refused unread
+
+}  // namespace
+
+bool IEVIsFormat(const QByteArray& head) {
+  return head.size() >= 8 && std::memcmp(head.constData(), kObjectsMagic, 8) == 0;
+}
+
+QByteArray IEVEncode(const TIEVObjectList& objects) {
+  TIEVObjectList kept;
+  for (const TIEVObject& o : objects)
+    if (!o.Overlay) kept.push_back(o);
+  Writer out;
+  out.buf.append(kObjectsMagic, 8);
+  out.u16(IEVVersionMajor);
+  out.u16(IEVVersionMinor);
+  chunk(out, "VOBJ", encodeObjects(kept));
+  chunk(out, "IEND", QByteArray());
+  return out.buf;
+}
+
+bool IEVDecode(const QByteArray& data, TIEVObjectList& objectsOut, QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
     return false;
+  };
+  try {
+    const QString damaged = QStringLiteral("The objects file is damaged: %1.");
+    if (!IEVIsFormat(data)) return fail(QStringLiteral("This is not an objects file (.iev)."));
+    Reader r(data.constData() + 8, data.size() - 8);
+    const int major = r.u16(), minor = r.u16();
+    if (!r.ok()) return fail(damaged.arg(QStringLiteral("the header is cut short")));
+    if (major != IEVVersionMajor)
+      return fail(QStringLiteral("The objects file was written in format version %1.%2, which this program cannot read.")
+                      .arg(major)
+                      .arg(minor));
+    TIEVObjectList objects;
+    bool haveObjects = false, haveEnd = false;
+    const QString walked = walkBlocks(r, haveEnd, [&](const QByteArray& tag, Reader payload) -> QString {
+      if (tag != "VOBJ") return QString();  // blocks of later minor versions are skipped
+      if (haveObjects) return QStringLiteral("a second object list");
+      QString why;
+      if (!decodeObjects(payload, objects, why)) return why;
+      haveObjects = true;
+      return QString();
+    });
+    if (!walked.isEmpty()) return fail(damaged.arg(walked));
+    if (!haveObjects || !haveEnd) return fail(damaged.arg(QStringLiteral("the file is cut short")));
+    objectsOut = std::move(objects);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return fail(QStringLiteral("Not enough memory to open the objects file."));
   }
-  return IENDecode(data, layers, selection, error, objects);
+}
+
+bool SaveObjectsToFile(const TIEVObjectList& objects, const QString& path, QString* error) {
+  return vcl::WriteFileAtomic(path, IEVEncode(objects), error);
+}
+
+bool LoadObjectsFromFile(const QString& path, TIEVObjectList& objects, QString* error) {
+  QByteArray data;
+  return readBounded(path, kMaxObjectsFile, data, error) && IEVDecode(data, objects, error);
 }

@@ -41,3 +41,19 @@ bool SaveLayersToFile(const TIELayerList& layers, const TIEMask* selection, cons
                       const TIEVObjectList* objects = nullptr);
 bool LoadLayersFromFile(const QString& path, TIELayerList& layers, TIEMask* selection, QString* error,
                         TIEVObjectList* objects = nullptr);
+
+// The vector objects of a canvas alone (".IEV"): the magic "MVIEV\r\n\x1a",
+// u16 major and u16 minor version, then a "VOBJ" block (the object records of
+// the layered format, bitmaps compressed) and "IEND", each with its CRC-32.
+// Tool markers (Overlay objects, the brush outline) are never written.
+// Decoding treats the data as hostile like the layered format: on failure it
+// returns false with *error set and leaves objects as they were.
+constexpr int IEVVersionMajor = 1;
+constexpr int IEVVersionMinor = 0;
+bool IEVIsFormat(const QByteArray& head);
+QByteArray IEVEncode(const TIEVObjectList& objects);
+bool IEVDecode(const QByteArray& data, TIEVObjectList& objects, QString* error);
+// Written through a temporary file renamed over the target; a file larger
+// than the reader's limit or not a regular file is refused.
+bool SaveObjectsToFile(const TIEVObjectList& objects, const QString& path, QString* error);
+bool LoadObjectsFromFile(const QString& path, TIEVObjectList& objects, QString* error);

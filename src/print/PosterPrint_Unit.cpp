@@ -60,12 +60,9 @@ TPosterPrint_Form::~TPosterPrint_Form() {
   if (PosterPrint_Form == this) PosterPrint_Form = nullptr;
 }
 
-void TPosterPrint_Form::ResetPrinter() {
-  // A test's printer when it set one, else the printer every print command uses.
-  ownPrinter_ = printwin::HasPrinterFactory() ? printwin::MakePrinter() : nullptr;
-  printer_ = printwin::HasPrinterFactory() ? ownPrinter_.get() : &CurrentPrinter();
-  Printparams();
-}
+QPrinter* TPosterPrint_Form::Printer() const { return CurrentPrinter(); }
+
+void TPosterPrint_Form::ResetPrinter() { Printparams(); }
 
 void TPosterPrint_Form::buildControls() {
   imageenview1 = vcl::Named(new TImageEnView(this), "imageenview1");
@@ -148,9 +145,9 @@ void TPosterPrint_Form::buildControls() {
 
   connect(Print_AdvGlowButton, &QToolButton::clicked, this, [this] { PrintClick(); });
   connect(PrintSetup_AdvGlowButton, &QToolButton::clicked, this, [this] {
-    if (!printer_) return;
+    if (!Printer()) return;
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    QPrintDialog dialog(printer_, this);
+    QPrintDialog dialog(Printer(), this);
     vcl::ShowModal(&dialog);
     Printparams();
     LoadParameters();
@@ -236,9 +233,9 @@ void TPosterPrint_Form::buildSettings() {
 // ---- metrics and the size fields ----------------------------------------------------------
 
 void TPosterPrint_Form::Printparams() {
-  if (printer_) {
-    const int res = printer_->resolution();
-    const QPageLayout layout = printer_->pageLayout();
+  if (Printer()) {
+    const int res = Printer()->resolution();
+    const QPageLayout layout = Printer()->pageLayout();
     const QRect full = layout.fullRectPixels(res), paint = layout.paintRectPixels(res);
     const QRectF mm = layout.paintRect(QPageLayout::Millimeter);
     PrinterValues.dpiX = PrinterValues.dpiY = res;
@@ -261,7 +258,7 @@ void TPosterPrint_Form::Printparams() {
   auto f1 = [](double v) { return QString::number(v, 'f', 1); };
   DPIx_Label->SetCaption(QStringLiteral("Druckerauflösung : %1 x %2dpi").arg(PrinterValues.dpiX).arg(PrinterValues.dpiY));
   rand_xy_Label->SetCaption(QStringLiteral("Ränder xy    : %1/%2mm").arg(Metrics.offXcm * 10).arg(Metrics.offYcm * 10));
-  setWindowTitle(printer_ ? QStringLiteral("Drucken auf ") + printer_->printerName().left(32) : QStringLiteral("Print"));
+  setWindowTitle(Printer() ? QStringLiteral("Drucken auf ") + Printer()->printerName().left(32) : QStringLiteral("Print"));
   Blattformat_Label->SetCaption(QStringLiteral("Blattgröße    : %1 x %2mm").arg(f1(Metrics.sheetWmm), f1(Metrics.sheetHmm)));
   Druckformat_Label->SetCaption(
       QStringLiteral("Druckbereich: %1 x %2mm").arg(f1(PrinterValues.prtWmm), f1(PrinterValues.prtHmm)));
@@ -269,8 +266,8 @@ void TPosterPrint_Form::Printparams() {
   Width_AdvTrackBar->setMaximum(std::max(1, Metrics.widthBarMax));
   Width_AdvTrackBar->SetPosition(Metrics.widthBarPos);
   settingBar_ = false;
-  Print_AdvGlowButton->setEnabled(printer_ != nullptr);
-  PrintSetup_AdvGlowButton->setEnabled(printer_ != nullptr);
+  Print_AdvGlowButton->setEnabled(Printer() != nullptr);
+  PrintSetup_AdvGlowButton->setEnabled(Printer() != nullptr);
 }
 
 printlayout::poster::TMargins TPosterPrint_Form::margins(bool printing) const {
@@ -343,8 +340,8 @@ void TPosterPrint_Form::SizeModeChanged() {
 }
 
 void TPosterPrint_Form::OrientationChanged() {
-  if (printer_)
-    printer_->setPageOrientation(Format_RadioGroup->ItemIndex() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (Printer())
+    Printer()->setPageOrientation(Format_RadioGroup->ItemIndex() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
   Printparams();
   LoadParameters();
   PrintPreview();
@@ -472,16 +469,16 @@ void TPosterPrint_Form::PrintPreview() {
 
 void TPosterPrint_Form::PrintClick() {
   JobsPrinted = 0;
-  if (!printer_) return;
+  if (!Printer()) return;
   const int m = PrintSize_AdvComboBox->ItemIndex();
-  const int res = printer_->resolution();
+  const int res = Printer()->resolution();
   const double pxPerMm = res / 25.4;
   const QPointF origin(PrinterValues.offsetXpx * 25.4 / res, PrinterValues.offsetYpx * 25.4 / res);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   auto job = [&](const QString& title, const std::function<bool(QPainter&)>& pages) {
-    printer_->setDocName(title);
+    Printer()->setDocName(title);
     QPainter p;
-    if (!p.begin(printer_)) return false;
+    if (!p.begin(Printer())) return false;
     const bool ok = pages(p);
     p.end();
     ++JobsPrinted;
@@ -493,7 +490,7 @@ void TPosterPrint_Form::PrintClick() {
     const int sheets = (ImageEnMView1->ImageCount() + per - 1) / std::max(1, per);
     job(QStringLiteral("MV_PrintVorschau"), [&](QPainter& p) {
       for (int s = 0; s < sheets; ++s) {
-        if (s > 0 && !printer_->newPage()) return false;
+        if (s > 0 && !Printer()->newPage()) return false;
         drawPage(p, pxPerMm, origin, 0, s, true);
       }
       return true;
@@ -504,7 +501,7 @@ void TPosterPrint_Form::PrintClick() {
       for (int c = 0; c < PrintCount_AdvSpinEdit->Value(); ++c)
         job(title, [&](QPainter& p) {
           for (int t = 0; t < tiles; ++t) {
-            if (t > 0 && !printer_->newPage()) return false;
+            if (t > 0 && !Printer()->newPage()) return false;
             drawPage(p, pxPerMm, origin, t, 0, true);
           }
           return true;

@@ -2,9 +2,8 @@
 // "Print": the poster and thumbnail-sheet print dialog. One picture fitted,
 // stretched, filling the page, at a given size or as a poster over several
 // pages, or sheets of thumbnails of several pictures. The numbers are
-// printlayout::poster (PrintLayout.h); the printer is the program's printer
-// of this run (CurrentPrinter, PrintSetup.h), or a test's printer from the
-// print window's seam (printwin::SetPrinterFactory). Copies are separate jobs.
+// printlayout::poster (PrintLayout.h); the printer is the program's one
+// printer of this run (CurrentPrinter, PrintSetup.h). Copies are separate jobs.
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -63,7 +62,7 @@ public:
   void SizeModeChanged();
   void OrientationChanged();
   void LoadStripPicture(int index);
-  QPrinter* Printer() const { return printer_; }
+  QPrinter* Printer() const;
   void ResetPrinter();
   void FormActivate() override;
 
@@ -79,8 +78,6 @@ private:
   void drawPage(QPainter& p, double pxPerMm, QPointF originMm, int tile, int sheet, bool printing);
   TIEBitmap gammaCopy(const TIEBitmap& b) const;
   void setPicture(const TIEBitmap& b);
-  std::unique_ptr<QPrinter> ownPrinter_;  // a test's printer
-  QPrinter* printer_ = nullptr;
   bool settingBar_ = false;
 };
 

@@ -3,15 +3,43 @@
 #include <QHBoxLayout>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <memory>
 
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 
-QPrinter& CurrentPrinter() {
-  static std::unique_ptr<QPrinter> printer;
-  if (!printer) printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return *printer;
+namespace {
+struct TPrinterSeam {
+  TPrinterFactory factory;
+  std::unique_ptr<QPrinter> printer;
+  bool made = false;  // a null printer stays null until the factory changes
+};
+TPrinterSeam& Seam() {
+  static TPrinterSeam s;
+  return s;
+}
+}  // namespace
+
+QPrinter* CurrentPrinter() {
+  TPrinterSeam& s = Seam();
+  if (!s.made) {
+    s.made = true;
+    if (s.factory) {
+      s.printer = s.factory();
+    } else {
+      const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+      if (!info.isNull()) s.printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+  }
+  return s.printer.get();
+}
+
+void SetPrinterFactory(TPrinterFactory factory) {
+  TPrinterSeam& s = Seam();
+  s.factory = std::move(factory);
+  s.printer.reset();
+  s.made = false;
 }
 
 TPrinterOffsets PrinterOffsets(const QPrinter& printer) {

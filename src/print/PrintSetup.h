@@ -4,14 +4,24 @@
 // print windows.
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QBoxLayout;
 class QPrinter;
 namespace vcl { class TAdvGlowButton; }
 
-// The printer of this run: the one the printer setup chose (at first the
-// system's default printer, else a PDF file).
-QPrinter& CurrentPrinter();
+// The one printer of this run, shared by every print path (the print
+// commands, the print window, the poster dialog): whatever a printer setup
+// chose on it stays chosen for all of them. Made on first use by the printer
+// factory, at first the system's default printer; null when there is none.
+QPrinter* CurrentPrinter();
+
+// Where the printer of this run comes from: tests install a factory that
+// makes PDF printers (or none); a null factory gives the system's default
+// printer again (never a PDF printer in its place). The printer made before
+// is dropped, the next CurrentPrinter() makes a new one.
+using TPrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
+void SetPrinterFactory(TPrinterFactory factory);
 
 // How far from the paper's edges the printer can print, horizontally and
 // vertically, in centimetres rounded to two decimals.

@@ -11,7 +11,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -21,6 +20,7 @@
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
 #include "platform/Paths.h"
+#include "print/PrintSetup.h"
 #include "vcl/DockLayout.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Numbers.h"
@@ -28,23 +28,6 @@
 TPrint_form* Print_form = nullptr;
 
 namespace printwin {
-
-namespace {
-TPrinterFactory& Factory() {
-  static TPrinterFactory f;
-  return f;
-}
-}  // namespace
-
-void SetPrinterFactory(TPrinterFactory factory) { Factory() = std::move(factory); }
-bool HasPrinterFactory() { return bool(Factory()); }
-
-std::unique_ptr<QPrinter> MakePrinter() {
-  if (Factory()) return Factory()();
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return nullptr;
-  return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-}
 
 TSheetGeometry SheetGeometry(double sheetWidthMM, double sheetHeightMM, QSize panel, int panelLeft) {
   TSheetGeometry g;
@@ -114,7 +97,6 @@ TPrint_form::TPrint_form(QWidget* parent) : TDialogForm(parent, QStringLiteral("
   buildControls();
   buildSettings();
   Init();
-  printer_ = printwin::MakePrinter();
   GetPrinterParam();
   setFixedSize(sizeHint().expandedTo(QSize(760, 560)));
 }
@@ -374,14 +356,13 @@ void TPrint_form::buildSettings() {
 
 // ---- the metrics --------------------------------------------------------------------------
 
-void TPrint_form::ResetPrinter() {
-  printer_ = printwin::MakePrinter();
-  GetPrinterParam();
-}
+QPrinter* TPrint_form::Printer() const { return CurrentPrinter(); }
+
+void TPrint_form::ResetPrinter() { GetPrinterParam(); }
 
 void TPrint_form::GetPrinterParam() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (!printer_) {
+  if (!Printer()) {
     DPI = DPIy = 0;
     PpMMx = PpMMy = MMproPixelX = MMproPixelY = 0;
     blattbreite = blatthoehe = druckbreite = druckhoehe = minLRand = minORand = 0;
@@ -392,7 +373,7 @@ void TPrint_form::GetPrinterParam() {
     QApplication::restoreOverrideCursor();
     return;
   }
-  const QPageLayout layout = printer_->pageLayout();
+  const QPageLayout layout = Printer()->pageLayout();
   {
     const QSignalBlocker quiet(PortraitButton_AdvOfficeRadioButton);
     const QSignalBlocker quiet2(LandscapeButton_AdvOfficeRadioButton);
@@ -400,12 +381,12 @@ void TPrint_form::GetPrinterParam() {
                                                    : LandscapeButton_AdvOfficeRadioButton)
         ->SetChecked(true);
   }
-  QString name = printer_->printerName();
-  if (name.isEmpty() && printer_->outputFormat() == QPrinter::PdfFormat)
-    name = QStringLiteral("PDF: ") + QFileInfo(printer_->outputFileName()).fileName();
+  QString name = Printer()->printerName();
+  if (name.isEmpty() && Printer()->outputFormat() == QPrinter::PdfFormat)
+    name = QStringLiteral("PDF: ") + QFileInfo(Printer()->outputFileName()).fileName();
   Druckername->SetCaption(name.left(32));
   FotoDruckername->SetCaption(name.left(32));
-  const int res = printer_->resolution();
+  const int res = Printer()->resolution();
   DPI = DPIy = res;
   MMproPixelX = MMproPixelY = float(25.4L / res);
   PpMMx = PpMMy = float(res / 25.4L);
@@ -426,9 +407,9 @@ void TPrint_form::GetPrinterParam() {
 }
 
 void TPrint_form::updatePrintButton() {
-  Print_AdvGlowButton->setEnabled(printer_ != nullptr && !printing_);
-  Printersetup_AdvGlowButton->setEnabled(printer_ != nullptr && !printing_);
-  if (!printer_) setStatus(QStringLiteral("Kein Drucker eingerichtet: Drucken ist nicht möglich"));
+  Print_AdvGlowButton->setEnabled(Printer() != nullptr && !printing_);
+  Printersetup_AdvGlowButton->setEnabled(Printer() != nullptr && !printing_);
+  if (!Printer()) setStatus(QStringLiteral("Kein Drucker eingerichtet: Drucken ist nicht möglich"));
 }
 
 void TPrint_form::setStatus(const QString& text) { Status_Label->SetCaption(text); }
@@ -484,8 +465,8 @@ void TPrint_form::set_AnzeigeStart() {
 
 void TPrint_form::applyOrientation() {
   const bool landscape = LandscapeButton_AdvOfficeRadioButton->Checked();
-  if (printer_)
-    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (Printer())
+    Printer()->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (Target.Orientation) Target.Orientation(!landscape, landscape);
   if (landscape) Foto_AdvOfficeCheckBox->SetChecked(false);
   else Foto_AdvOfficeCheckBox->setEnabled(PageList().size() > 1);
@@ -500,12 +481,12 @@ void TPrint_form::OrientationClick(bool landscape) {
 }
 
 void TPrint_form::PrintersetupButtonClick() {
-  if (!printer_) return;
+  if (!Printer()) return;
   setWindowFlag(Qt::WindowStaysOnTopHint, false);
-  QPrintDialog dialog(printer_.get(), this);
+  QPrintDialog dialog(Printer(), this);
   const bool ok = vcl::ShowModal(&dialog) == vcl::mrOk;
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  if (ok) OrientationClick(printer_->pageLayout().orientation() == QPageLayout::Landscape);
+  if (ok) OrientationClick(Printer()->pageLayout().orientation() == QPageLayout::Landscape);
   show();
 }
 
@@ -863,7 +844,7 @@ bool TPrint_form::printPhotoSheets(QPainter& painter) {
   // The sheets from the one shown: one, or with "alle Seiten drucken" until the list ends.
   PicIndex = list.size() > 1 ? std::max(0, (Blatt_nr->text().toInt() - 1) * cell.perSheet) : 0;
   do {
-    if (!first && !printer_->newPage()) return false;
+    if (!first && !Printer()->newPage()) return false;
     first = false;
     for (int k = 0; k < cell.perSheet && !aborted_; ++k) {
       QString file;
@@ -892,7 +873,7 @@ bool TPrint_form::printOverviewSheets(QPainter& painter) {
   const int count = size == psPass ? 8 : std::max<int>(1, list.size());
   PicIndex = SheetStart = 0;
   for (int n = 1; PicIndex < count && !aborted_; ++n) {
-    if (n > 1 && !printer_->newPage()) return false;
+    if (n > 1 && !Printer()->newPage()) return false;
     for (int r = 0; r < rows && PicIndex < count && !aborted_; ++r)
       for (int k = 0; k < cols && PicIndex < count && !aborted_; ++k) {
         const QString file = list.isEmpty() ? QString() : list[size == psPass ? 0 : PicIndex];
@@ -917,7 +898,7 @@ bool TPrint_form::printOverviewSheets(QPainter& painter) {
 }
 
 void TPrint_form::printnow(QPainter& painter) {
-  if (!printer_) return;
+  if (!Printer()) return;
   if (Foto_AdvOfficeCheckBox->Checked()) {
     if (ChosenSize() >= printlayout::psOverview)
       printOverviewSheets(painter);
@@ -989,7 +970,7 @@ bool TPrint_form::askAbort() {
       vcl::mrYes)
     return false;
   aborted_ = true;
-  if (printer_) printer_->abort();
+  if (Printer()) Printer()->abort();
   return true;
 }
 
@@ -1000,14 +981,14 @@ void TPrint_form::Stop_AdvGlowButtonClick() {
 }
 
 void TPrint_form::PrintButtonClick() {
-  if (!printer_ || printing_) return;
+  if (!Printer() || printing_) return;
   StopRequest = false;
   aborted_ = false;
   printFailure_.clear();
   raise();
   blattanpassen();
   // Each sheet is drawn once; the printer makes the copies.
-  printer_->setCopyCount(std::max(1, anz_bilder->Value()));
+  Printer()->setCopyCount(std::max(1, anz_bilder->Value()));
   const QStringList pages = PageList();
   const bool photo = Foto_AdvOfficeCheckBox->Checked();
   if (photo && ChosenSize() == printlayout::psPass && pages.isEmpty()) {
@@ -1020,7 +1001,7 @@ void TPrint_form::PrintButtonClick() {
   updatePrintButton();
   setStatus(QStringLiteral("Drucke ..."));
   QPainter painter;
-  if (!painter.begin(printer_.get())) {
+  if (!painter.begin(Printer())) {
     printing_ = false;
     updatePrintButton();
     setStatus(QStringLiteral("Der Drucker \"%1\" nimmt keinen Auftrag an").arg(Druckername->Caption()));
@@ -1041,7 +1022,7 @@ void TPrint_form::PrintButtonClick() {
           break;
         }
       }
-      if (printed > 0 && !printer_->newPage()) break;
+      if (printed > 0 && !Printer()->newPage()) break;
       printnow(painter);
       ++printed;
       QCoreApplication::processEvents();  // Stop and Esc are seen between pages
@@ -1051,14 +1032,14 @@ void TPrint_form::PrintButtonClick() {
   // A picture that could not be read ends the run: nothing of it is printed half.
   if (!printFailure_.isEmpty() && !aborted_) {
     aborted_ = true;
-    printer_->abort();
+    Printer()->abort();
   }
   painter.end();
   printing_ = false;
   // A PDF file cannot be called back like a printer's queue: it is removed.
-  const bool discarded = aborted_ && (printer_->printerState() == QPrinter::Aborted ||
-                                      (printer_->outputFormat() == QPrinter::PdfFormat &&
-                                       (!QFile::exists(printer_->outputFileName()) || QFile::remove(printer_->outputFileName()))));
+  const bool discarded = aborted_ && (Printer()->printerState() == QPrinter::Aborted ||
+                                      (Printer()->outputFormat() == QPrinter::PdfFormat &&
+                                       (!QFile::exists(Printer()->outputFileName()) || QFile::remove(Printer()->outputFileName()))));
   updatePrintButton();
   if (!printFailure_.isEmpty())
     setStatus(printFailure_ + (discarded ? QStringLiteral(" - nichts gedruckt")

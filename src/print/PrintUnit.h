@@ -4,8 +4,9 @@
 // metrics in public fields (other windows read and write them), lays out the
 // preview sheet, pages through the browser's selection (or shows the current
 // document), and prints through QPrinter. The printer comes from a small seam
-// (printwin::SetPrinterFactory): the system's default printer, a PDF printer
-// in tests, or none, which leaves the metrics 0 and the print button disabled.
+// the run's one printer (CurrentPrinter, PrintSetup.h): the system's default
+// printer, a PDF printer in tests, or none, which leaves the metrics 0 and
+// the print button disabled.
 //
 // Callers put the picture into ImageEnView3 and call vcl::ShowModal; the
 // window replaces it by the picture of its own mode on opening (the
@@ -26,14 +27,6 @@ class TImageEnView;
 class QPainter;
 
 namespace printwin {
-// The printer the window prints on; null when none is installed. Tests set a
-// factory that makes PDF printers; a null factory gives the system's default
-// printer again (never a PDF printer in its place).
-using TPrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
-void SetPrinterFactory(TPrinterFactory factory);
-bool HasPrinterFactory();
-std::unique_ptr<QPrinter> MakePrinter();
-
 // The sheet geometry of the preview in a panel (pixels), for a sheet of
 // width x height millimetres: a wide sheet fills the width less 20, a tall
 // one the height less 20; centred the other way.
@@ -145,7 +138,7 @@ public:
   printlayout::TPage Page() const;
   printlayout::TNormalLayout NormalLayout;  // of the last ZoomClick
   bool Printing() const { return printing_; }
-  QPrinter* Printer() const { return printer_.get(); }
+  QPrinter* Printer() const;
   // Takes the printer from the seam again (after the factory changed).
   void ResetPrinter();
   // The selection list the window pages through (empty with the browser hidden).
@@ -178,7 +171,6 @@ private:
   bool askAbort();
   void updatePrintButton();
   void setStatus(const QString& text);
-  std::unique_ptr<QPrinter> printer_;
   QString printFailure_;  // a picture that could not be read ends the run
   bool printing_ = false, aborted_ = false;
   bool activated_ = false;  // the first activation of a showing ran

@@ -1,12 +1,256 @@
 #include "video/SlideShow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <random>
+
 #include "imagepack/view/TImageEnView.h"
+#include "forms/FormSettings.h"
+#include "vcl/Dialogs.h"
+#include "vcl/IniFiles.h"
+#include "platform/Paths.h"
+#include "video/Player_Unit.h"
+#include "video/Transitions.h"
+#include "video/player/PlayerEngine.h"
 
 TSnap_Form* Snap_Form = nullptr;
+
+namespace {
+
+constexpr int kTransitionMs = 800;
+constexpr int kTransitionTickMs = 20;
+
+}  // namespace
+
+// The window as the slide show's rules see it.
+class TSnap_Form::THost : public slideshow::TSlideHost {
+public:
+  explicit THost(TSnap_Form& f) : f_(f) {}
+  void ShowPicture(const QString& path, bool transition) override {
+    TIEBitmap next;
+    TImageEnIO io(&next);
+    if (!io.LoadFromFile(path) || next.IsEmpty()) {
+      Label1(QFileInfo(path).fileName() + QStringLiteral(": ") + QStringLiteral("not readable"), true);
+      return;
+    }
+    if (next.PixelFormat() != ie24RGB) next.ConvertTo(ie24RGB);
+    const TIEBitmap before = f_.ImageEnView1->IEBitmap();
+    f_.showBorrow_.Assign(next);
+    const int turn = slideshow::OrientationTurn(io.Params().EXIF_Orientation, io.Params().EXIF_UserComment);
+    if (turn != 0) {
+      f_.showBorrow_.Proc().Background = TRGB{255, 255, 255};
+      f_.showBorrow_.Proc().Rotate(turn);
+    }
+    f_.ImageEnView1->Fit();
+    if (transition && before.Width() > 1) startTransition(before, f_.ImageEnView1->IEBitmap());
+    f_.ImageEnView1->Update();
+  }
+  void BlurShown() override {
+    f_.showBorrow_.Proc().Blur(3);
+    f_.ImageEnView1->Update();
+  }
+  void StartTimer(int ms) override {
+    f_.snap_Timer1->SetInterval(ms);
+    f_.snap_Timer1->SetEnabled(true);
+  }
+  void StopTimer() override { f_.snap_Timer1->SetEnabled(false); }
+  bool TimerRunning() const override { return f_.snap_Timer1->Enabled(); }
+  void Label1(const QString& text, bool visible) override {
+    f_.Label1->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    f_.Label1->setVisible(visible);
+    f_.Label1->adjustSize();
+    if (visible && !text.isEmpty()) f_.snap_Timer2->SetEnabled(true);
+  }
+  void Label2(const QString& text, bool visible) override {
+    f_.Label2->setText(text);
+    f_.Label2->setVisible(visible && !text.isEmpty());
+    f_.Label2->adjustSize();
+  }
+  void Progress(int position, int maximum) override {
+    f_.ProgressBar1->setMaximum(std::max(1, maximum));
+    f_.ProgressBar1->setValue(std::clamp(position, 0, std::max(1, maximum)));
+  }
+  bool AskYesNo(const QString& q) override {
+    return vcl::MessageDlg(q, vcl::TMsgDlgType::mtWarning, vcl::mbYesNo) == vcl::mrYes;
+  }
+  void Message(const QString& t) override { vcl::ShowMessage(t); }
+  bool Exists(const QString& p) const override { return QFileInfo(p).isFile(); }
+  qint64 Size(const QString& p) const override { return QFileInfo(p).isFile() ? QFileInfo(p).size() : -1; }
+  bool Remove(const QString& p) override { return QFile::remove(p); }
+  void OpenCopyWindow(const QString& p) override {
+    vcl::ShowMessage(QStringLiteral("%1\nDas Kopierfenster ist in dieser Version noch nicht enthalten.").arg(p));
+  }
+  void Close() override { f_.close(); }
+
+  // Timed frames of a random transition of the catalogue's first 62 over
+  // 800 ms; the event loop runs between them.
+  void startTransition(const TIEBitmap& a, const TIEBitmap& b) {
+    from_ = a;
+    to_ = b;
+    std::uniform_int_distribution<int> d(0, transitions::kViewTransitions - 1);
+    index_ = d(rng_);
+    clock_.start();
+    f_.transitionTimer_->SetEnabled(true);
+    Tick();
+  }
+  void Tick() {
+    const double percent = std::min(100.0, clock_.elapsed() * 100.0 / kTransitionMs);
+    const QSize size(to_.Width(), to_.Height());
+    f_.ImageEnView1->LayerList()[0].SetBitmap(transitions::Render(index_, from_, to_, percent, size), true);
+    f_.ImageEnView1->Update();
+    if (percent >= 100) {
+      f_.transitionTimer_->SetEnabled(false);
+      f_.ImageEnView1->LayerList()[0].SetBitmap(to_, true);
+      f_.ImageEnView1->Update();
+      from_ = TIEBitmap();
+    }
+  }
+  bool Running() const { return f_.transitionTimer_->Enabled(); }
+
+private:
+  TSnap_Form& f_;
+  TIEBitmap from_, to_;
+  int index_ = 0;
+  QElapsedTimer clock_;
+  std::mt19937 rng_{std::random_device{}()};
+};
+
+// Music and videos of the show through the player engine: the music plays
+// on its own engine, a video on another into Panel1. When a video ends the
+// panel goes and the show's interval runs again.
+class TEnginePlayback : public slideshow::TMediaPlayback {
+public:
+  explicit TEnginePlayback(TSnap_Form& f) : f_(f) {}
+  bool PlayMusic(const QString& file, QString* why) override {
+    player::TPlayerEngine::TOpenOptions o;
+    return music_.Open(file, o, why);
+  }
+  void StopMusic() override { music_.Close(); }
+  bool PlayVideo(const QString& file, QString* why) override {
+    auto* panel = qobject_cast<TPlayerPanel*>(f_.Panel1);
+    video_.OnFrame = [this, panel](const QImage& img, int64_t) {
+      QMetaObject::invokeMethod(&f_, [panel, img] { if (panel) panel->SetFrame(img); }, Qt::QueuedConnection);
+    };
+    video_.OnState = [this](const QString& s) {
+      if (s != QLatin1String("End")) return;
+      QMetaObject::invokeMethod(&f_, [this] {
+        StopVideo();
+        f_.ProgressBar1->setValue(0);
+        if (f_.Show()) f_.snap_Timer1->SetEnabled(true);  // the show goes on
+      }, Qt::QueuedConnection);
+    };
+    player::TPlayerEngine::TOpenOptions o;
+    if (!video_.Open(file, o, why)) return false;
+    f_.Panel1->setGeometry(f_.rect());
+    f_.Panel1->show();
+    f_.Panel1->raise();
+    return true;
+  }
+  void StopVideo() override {
+    video_.OnState = nullptr;
+    video_.Close();
+    f_.Panel1->hide();
+  }
+  void PauseVideo(bool paused) override { video_.SetPaused(paused); }
+  bool VideoPlaying() const override { return video_.IsOpen() && !video_.AtEnd(); }
+
+private:
+  TSnap_Form& f_;
+  player::TPlayerEngine music_, video_;
+};
+
+std::function<std::unique_ptr<slideshow::TMediaPlayback>()>& TSnap_Form::PlaybackFactory() {
+  static std::function<std::unique_ptr<slideshow::TMediaPlayback>()> f;
+  return f;
+}
+
+TSnap_Form::~TSnap_Form() = default;
+
+bool TSnap_Form::TransitionRunning() const { return host_ && host_->Running(); }
+
+bool TSnap_Form::RunSlideShow(QStringList& list, QWidget* over) {
+  if (loop_ || list.isEmpty()) return false;
+  showBorrow_ = Borrow("SlideShow");
+  if (!showBorrow_) return false;
+  {
+    const vcl::TIniFile ini(platform::SettingsFile());
+    TimerInt = std::max(slideshow::TSlideShow::kMinIntervalMs, ini.ReadInteger(QStringLiteral("SnapForm"), QStringLiteral("TimerInt"), 15000));
+  }
+  host_ = std::make_unique<THost>(*this);
+  struct TSilent : slideshow::TMediaPlayback {
+    bool PlayMusic(const QString&, QString* why) override { *why = QStringLiteral("no player"); return false; }
+    void StopMusic() override {}
+    bool PlayVideo(const QString&, QString* why) override { *why = QStringLiteral("no player"); return false; }
+    void StopVideo() override {}
+    void PauseVideo(bool) override {}
+    bool VideoPlaying() const override { return false; }
+  };
+  media_ = PlaybackFactory() ? PlaybackFactory()() : std::make_unique<TEnginePlayback>(*this);
+  if (!media_) media_ = std::make_unique<TSilent>();
+  show_ = std::make_unique<slideshow::TSlideShow>(*host_, *media_, list);
+  show_->SetInterval(TimerInt);
+  ImageEnView1->SetMouseInteract(0);
+  snap_Timer1->OnTimer = [this] { if (show_) show_->Step(); };
+  // The left button is Page Down, the right Page Up; a release hides the hint.
+  auto down = ImageEnView1->OnMouseDown;
+  auto up = ImageEnView1->OnMouseUp;
+  ImageEnView1->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+    mouseKey_ = b == Qt::LeftButton ? int(Qt::Key_PageDown) : b == Qt::RightButton ? int(Qt::Key_PageUp) : 0;
+    if (mouseKey_) MBTimer_->SetEnabled(true);
+  };
+  ImageEnView1->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { Label1->hide(); };
+  QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setWindowModality(Qt::ApplicationModal);
+  if (screen) setGeometry(screen->availableGeometry());
+  showMaximized();
+  activateWindow();
+  ImageEnView1->SetAutoFit(true);
+  show_->Activate(firstShow_);
+  firstShow_ = false;
+  QEventLoop loop;
+  loop_ = &loop;
+  loop.exec();
+  loop_ = nullptr;
+  snap_Timer1->SetEnabled(false);
+  snap_Timer2->SetEnabled(false);
+  MBTimer_->SetEnabled(false);
+  transitionTimer_->SetEnabled(false);
+  ImageEnView1->OnMouseDown = down;
+  ImageEnView1->OnMouseUp = up;
+  media_->StopMusic();
+  media_->StopVideo();
+  loeschen = show_->loeschen;
+  TimerInt = show_->intervalMs;
+  {
+    vcl::TIniFile ini(platform::SettingsFile());
+    ini.WriteInteger(QStringLiteral("SnapForm"), QStringLiteral("TimerInt"), TimerInt);
+    ini.UpdateFile();
+  }
+  hide();
+  setWindowModality(Qt::NonModal);
+  Label1->hide();
+  Label2->hide();
+  ImageEnView1->SetAutoFit(false);
+  ImageEnView1->SetMouseInteract(miSelect);
+  show_.reset();
+  media_.reset();
+  host_.reset();
+  showBorrow_.Release();
+  return true;
+}
 bool TSnap_Form::AssertOnRefusal = true;
 
 std::function<void(int percent)>& ScratchProgressSink() {
@@ -31,6 +275,39 @@ TSnap_Form::TSnap_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
   ImageEnView1->SetBackground(0x000000);
   ImageEnView1->SetMouseInteract(miSelect);  // a drag selects a rectangle of the picture
   ImageEnView1->SetZoomFilter(rfLanczos3);
+  Label1 = new QLabel(ImageEnView1);
+  Label2 = new QLabel(ImageEnView1);
+  for (QLabel* l : {Label1, Label2}) {
+    l->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,140); padding: 4px; }"));
+    l->hide();
+  }
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label1->move(20, 20);
+  Label2->move(20, 60);
+  Panel1 = new TPlayerPanel(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->hide();
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setFixedHeight(6);
+  layout->addWidget(ProgressBar1);
+  snap_Timer2 = new vcl::TTimer(this, 3000, false);
+  snap_Timer2->OnTimer = [this] {
+    snap_Timer2->SetEnabled(false);
+    Label1->hide();
+  };
+  MBTimer_ = new vcl::TTimer(this, 100, false);
+  MBTimer_->OnTimer = [this] {
+    MBTimer_->SetEnabled(false);
+    if (show_ && mouseKey_) show_->Key(mouseKey_, QString(), false);
+    mouseKey_ = 0;
+  };
+  transitionTimer_ = new vcl::TTimer(this, kTransitionTickMs, false);
+  transitionTimer_->OnTimer = [this] {
+    if (host_) host_->Tick();
+  };
   ImageEnView1->OnProgress = [this](int p) { forwardProgress(p); };
   ImageEnView1->OnFinishWork = [this] { forwardProgress(0); };
   giveBack();
@@ -83,6 +360,53 @@ void TSnap_Form::giveBack() {
   layers[0].SetBitmap(blank, true);
   ImageEnView1->Deselect();
   ImageEnView1->Update();
+}
+
+void TSnap_Form::RunFullScreen(QWidget* over) {
+  if (loop_) return;  // already showing
+  fullScreen_ = true;
+  const TIEMouseInteract interact = ImageEnView1->MouseInteract();
+  ImageEnView1->SetMouseInteract(0);
+  auto up = ImageEnView1->OnMouseUp;
+  ImageEnView1->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { close(); };
+  QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setWindowModality(Qt::ApplicationModal);
+  if (screen) setGeometry(screen->geometry());
+  ImageEnView1->SetAutoFit(true);
+  showFullScreen();
+  activateWindow();
+  ImageEnView1->setFocus();
+  ImageEnView1->Fit();
+  QEventLoop loop;
+  loop_ = &loop;
+  loop.exec();
+  loop_ = nullptr;
+  hide();
+  setWindowModality(Qt::NonModal);
+  ImageEnView1->SetAutoFit(false);
+  ImageEnView1->OnMouseUp = up;
+  ImageEnView1->SetMouseInteract(interact);
+  fullScreen_ = false;
+}
+
+void TSnap_Form::keyPressEvent(QKeyEvent* e) {
+  if (fullScreen_) {
+    close();  // any key ends the full-screen view
+    return;
+  }
+  if (show_) {
+    // Layout keys ("+", "-", "#") count by what they produce, the keypad by its modifier.
+    const QString status = show_->Key(e->key(), e->text(), e->modifiers() & Qt::KeypadModifier);
+    if (isVisible() && !status.isEmpty()) host_->Label1(status, true);
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void TSnap_Form::closeEvent(QCloseEvent* e) {
+  if (loop_) loop_->quit();
+  QWidget::closeEvent(e);
 }
 
 TScratchBorrow::TScratchBorrow(TScratchBorrow&& o) noexcept : owner_(o.owner_), view_(o.view_) {

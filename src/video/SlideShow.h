@@ -21,11 +21,16 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "vcl/Timers.h"
+#include "video/SlideShowSteps.h"
+
+class QLabel;
+class QProgressBar;
 
 class TImageEnView;
 class TSnap_Form;
@@ -72,6 +77,7 @@ class TSnap_Form : public QWidget {
   Q_OBJECT
 public:
   explicit TSnap_Form(QWidget* parent = nullptr);
+  ~TSnap_Form() override;
   // The scratch view; borrowers reach it through Borrow.
   TImageEnView* ImageEnView1 = nullptr;
   vcl::TTimer* snap_Timer1;  // slide-show interval
@@ -85,6 +91,35 @@ public:
   QString ScratchHolder() const { return holder_; }
   static bool AssertOnRefusal;
 
+  // The full-screen view: the picture a borrower put into the view fills the
+  // screen that holds `over`, borderless and on top, until any key or a
+  // mouse release; the view takes no other mouse input meanwhile. Runs
+  // modally (its own event loop) and returns when the window is closed.
+  void RunFullScreen(QWidget* over);
+  bool FullScreen() const { return fullScreen_; }
+
+  // The slide show over `list` (the browser's selection list) on the screen
+  // that holds `over`, maximised and on top, until Esc; modal. The window
+  // holds the scratch view meanwhile (false when another command holds it).
+  // Files deleted with the Delete key leave the list and set loeschen.
+  bool RunSlideShow(QStringList& list, QWidget* over);
+  bool loeschen = false;
+  int TimerInt = 15000;  // [SnapForm] TimerInt, the step interval in ms
+  QLabel* Label1 = nullptr;  // hints and help
+  QLabel* Label2 = nullptr;  // counter and name
+  QProgressBar* ProgressBar1 = nullptr;
+  QWidget* Panel1 = nullptr;  // a playing video
+  vcl::TTimer* snap_Timer2;   // hides the hint after 3 s
+  slideshow::TSlideShow* Show() const { return show_.get(); }
+  // Music and video of the show; tests give a fake (null: none plays).
+  static std::function<std::unique_ptr<slideshow::TMediaPlayback>()>& PlaybackFactory();
+  // A transition of the catalogue's first 62 is running (timed frames).
+  bool TransitionRunning() const;
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
 private:
   friend class TScratchBorrow;
   void giveBack();
@@ -93,6 +128,17 @@ private:
   TImageEnProc proc_;
   TImageEnIO io_;
   bool progressShown_ = false;  // the bar moved during this borrow
+  bool fullScreen_ = false;
+  class THost;
+  std::unique_ptr<THost> host_;
+  std::unique_ptr<slideshow::TMediaPlayback> media_;
+  std::unique_ptr<slideshow::TSlideShow> show_;
+  TScratchBorrow showBorrow_;
+  bool firstShow_ = true;
+  vcl::TTimer* transitionTimer_ = nullptr;
+  vcl::TTimer* MBTimer_ = nullptr;  // turns a mouse press into Page Down / Page Up
+  int mouseKey_ = 0;
+  class QEventLoop* loop_ = nullptr;
 };
 
 extern TSnap_Form* Snap_Form;

@@ -25,11 +25,19 @@ class PrintCommands : public mvtest::MainWindowTest<> {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    QPrinter& p = CurrentPrinter();
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(TempPath("druck.pdf"));
-    // The printer cannot reach the outer 4.2 mm.
-    p.setPageMargins(QMarginsF(4.2, 4.2, 4.2, 4.2), QPageLayout::Millimeter);
+    const QString pdf = TempPath("druck.pdf");
+    SetPrinterFactory([pdf] {
+      auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      p->setOutputFormat(QPrinter::PdfFormat);
+      p->setOutputFileName(pdf);
+      // The printer cannot reach the outer 4.2 mm.
+      p->setPageMargins(QMarginsF(4.2, 4.2, 4.2, 4.2), QPageLayout::Millimeter);
+      return p;
+    });
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    SetPrinterFactory(nullptr);
   }
   // A half-transparent picture on a grey canvas.
   TMDIChild* NewDoc() {

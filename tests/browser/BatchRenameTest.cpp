@@ -120,4 +120,34 @@ TEST_F(BatchRename, ATakenNameIsToldOnceAndPathsAreRefused) {
   EXPECT_EQ(Dialogs().Texts().last(), "Es wurden keine Bilder selektiert !");
 }
 
+TEST_F(BatchRename, EachNameIsAskedWhileTheBatchButtonsAreOff) {
+  for (const char* n : {"a.jpg", "b.jpg"}) Write(n, "x");
+  Make();
+  Select({"a.jpg", "b.jpg"});
+  b->Button_on(true);
+  vcl::TAdvGlowButton* rename = b->BatchButton("Rename_AdvGlowButton");
+  ASSERT_TRUE(rename->isEnabled());
+  Dialogs().Handle([](const vcl::TDialogRequest& rq) {
+    auto* d = dynamic_cast<TRename_Form*>(rq.dialog);
+    if (d) {
+      d->NewName_Edit->setText("N");
+      d->Einzeln_CheckBox->SetChecked(true);
+    }
+    return vcl::TDialogAnswer{vcl::mrOk};
+  });
+  for (const char* typed : {"erstes.jpg", "../weg.jpg"})
+    Dialogs().Handle([rename, typed](const vcl::TDialogRequest& rq) {
+      EXPECT_EQ(rq.kind, vcl::TDialogRequest::Input);
+      EXPECT_FALSE(rename->isEnabled()) << "no second batch while one runs";
+      vcl::TDialogAnswer a{vcl::mrOk};
+      a.value = typed;
+      return a;
+    });
+  Dialogs().Answer(vcl::mrOk);  // the report: the second name is refused
+  b->Rename1Click();
+  ASSERT_TRUE(Loaded());
+  EXPECT_EQ(Files(), QStringList({"b.jpg", "erstes.jpg"}));
+  EXPECT_TRUE(Dialogs().Texts().last().startsWith("Nicht umbenannt:\n1 von 2 geändert\nb.jpg: "));
+}
+
 }  // namespace

@@ -13,6 +13,8 @@ using browser::TBatchStep;
 TEST(BrowserBatch, StopEndsAfterTheCurrentFileAndFailuresAreReported) {
   vcl::TProgressBar bar;
   browser::TBrowserBatch batch(&bar);
+  std::vector<bool> running;
+  batch.OnRunning = [&](bool on) { running.push_back(on); };
   QStringList seen;
   const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"};
   browser::TBatchReport r = batch.Run(files, [&](const QString& f, int i) -> TBatchStep {
@@ -24,8 +26,9 @@ TEST(BrowserBatch, StopEndsAfterTheCurrentFileAndFailuresAreReported) {
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.done, 1);
   EXPECT_EQ(r.failures, QStringList({"a.jpg: read-only"}));
-  EXPECT_EQ(browser::TBrowserBatch::FailureText(r, "Nicht kopiert:"), "Nicht kopiert:\na.jpg: read-only");
+  EXPECT_EQ(browser::TBrowserBatch::FailureText(r, "Nicht kopiert:"), "Nicht kopiert:\n1 von 4 geändert\na.jpg: read-only");
   EXPECT_EQ(bar.Position(), 0);
+  EXPECT_EQ(running, std::vector<bool>({true, false}));
 
   // A new run starts with Stop cleared; a step may end the run itself.
   seen.clear();

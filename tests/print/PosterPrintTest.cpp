@@ -9,6 +9,7 @@
 #include "imagepack/view/TImageEnMView.h"
 #include "imagepack/view/TImageEnView.h"
 #include "print/PosterPrint_Unit.h"
+#include "print/PrintSetup.h"
 #include "print/PrintUnit.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
   void SetUp() override {
     MervaloTest::SetUp();
     pdf = TempPath("poster.pdf");
-    printwin::SetPrinterFactory([this] {
+    SetPrinterFactory([this] {
       auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
       p->setOutputFormat(QPrinter::PdfFormat);
       p->setOutputFileName(pdf);
@@ -34,7 +35,7 @@ protected:
   }
   void TearDown() override {
     form.reset();
-    printwin::SetPrinterFactory(nullptr);
+    SetPrinterFactory(nullptr);
     PosterFromBrowser = false;
     MervaloTest::TearDown();
   }
@@ -137,6 +138,24 @@ TEST_F(PosterPrint, SettingsAreWrittenButTheSizeIsOnlyRead) {
   again.FormActivate();
   EXPECT_EQ(again.Position_AdvComboBox->ItemIndex(), 7);
   EXPECT_DOUBLE_EQ(again.Gamma_AdvSpinEdit->value(), 1.5);
+}
+
+// The print window, the poster dialog and the print commands share the one
+// printer: what one of them sets on it the others see.
+TEST_F(PosterPrint, EveryPrintPathUsesTheOnePrinter) {
+  QPrinter* one = CurrentPrinter();
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(form->Printer(), one);
+  TPrint_form window;
+  EXPECT_EQ(window.Printer(), one);
+  window.OrientationClick(true);
+  EXPECT_EQ(one->pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(form->Printer()->pageLayout().orientation(), QPageLayout::Landscape);
+  // A new printer reaches every path at once.
+  SetPrinterFactory([] { return std::unique_ptr<QPrinter>(); });
+  EXPECT_EQ(CurrentPrinter(), nullptr);
+  EXPECT_EQ(form->Printer(), nullptr);
+  EXPECT_EQ(window.Printer(), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "MervaloTest.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
+#include "print/PrintSetup.h"
 #include "print/PrintUnit.h"
 
 namespace {
@@ -37,11 +38,11 @@ protected:
   }
   void TearDown() override {
     form.reset();
-    printwin::SetPrinterFactory(nullptr);
+    SetPrinterFactory(nullptr);
     MervaloTest::TearDown();
   }
   void Use(int dpi, QMarginsF margins = {4.2, 4.2, 4.2, 4.2}) {
-    printwin::SetPrinterFactory([this, dpi, margins] { return PdfPrinter(pdf, dpi, margins); });
+    SetPrinterFactory([this, dpi, margins] { return PdfPrinter(pdf, dpi, margins); });
     form = std::make_unique<TPrint_form>();
   }
   QStringList Pictures(int n) {
@@ -209,7 +210,7 @@ TEST_F(PrintWindow, PrintingAllPagesWritesOnePageAPictureAndStopDiscardsTheJob) 
 }
 
 TEST_F(PrintWindow, WithoutAPrinterTheMetricsStayZeroAndPrintingIsOff) {
-  printwin::SetPrinterFactory([] { return std::unique_ptr<QPrinter>(); });
+  SetPrinterFactory([] { return std::unique_ptr<QPrinter>(); });
   form = std::make_unique<TPrint_form>();
   EXPECT_EQ(form->DPI, 0);
   EXPECT_EQ(form->PpMMx, 0);

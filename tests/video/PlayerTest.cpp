@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -263,6 +264,63 @@ TEST_F(PlayerClip, HueBrightnessCommandBrightensTheNextFrames) {
   ASSERT_GE(before, 0);
   ASSERT_GE(after, 0);
   EXPECT_GT(after, before + 20) << "brightness before " << before << ", after " << after;
+}
+
+// ---- the window on the clip ----
+
+TEST_F(PlayerClip, WindowSavesTheFrameAndLeavesFullScreenWithEsc) {
+  TfrmPlayer w;
+  w.OpenDialogFileName = clip_;
+  w.show();
+  mvtest::ProcessEvents(0);
+  ASSERT_TRUE(WaitFor([&] {
+    mvtest::ProcessEvents(0);
+    QImage img;
+    int64_t pts = 0;
+    return w.Engine().CurrentFrame(img, pts);
+  }));
+  EXPECT_EQ(w.lblDuration->text(), FormatPlayerTime(w.Engine().Info().durationUs));
+
+  // Save proposes <name>_MVSnapShot_<time stamp> beside the clip and writes the frame.
+  QString proposed;
+  const QString target = dir_->filePath("shot.png");
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    proposed = rq.value;
+    vcl::TDialogAnswer a;
+    a.result = vcl::mrOk;
+    a.value = target;
+    return a;
+  });
+  w.btnSave->click();
+  EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith("flash_MVSnapShot_")) << proposed.toStdString();
+  QImage saved(target);
+  ASSERT_FALSE(saved.isNull()) << "the frame was not written";
+  EXPECT_EQ(saved.size(), QSize(160, 120));
+
+  // Full screen hides the other controls; Esc leaves it and keeps the window.
+  w.chkFullScreen->setChecked(true);
+  mvtest::ProcessEvents(0);
+  EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(w.btnOpen->isVisible());
+  QTest::keyClick(&w, Qt::Key_Escape);
+  mvtest::ProcessEvents(0);
+  EXPECT_FALSE(w.chkFullScreen->isChecked());
+  EXPECT_FALSE(w.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(w.btnOpen->isVisible());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(w.chkFrameHook->isVisible());
+
+  // Muting empties the bars.
+  w.prbLeft->setValue(70);
+  w.chkMute->setChecked(true);
+  EXPECT_EQ(w.prbLeft->value(), 0);
+  EXPECT_TRUE(w.Engine().Muted());
+  w.tbVolume->setValue(100);
+  EXPECT_FALSE(w.chkMute->isChecked()) << "the volume slider did not unmute";
+  EXPECT_EQ(w.Engine().Volume(), 100);
+  QTest::keyClick(&w, Qt::Key_Escape);
+  mvtest::ProcessEvents(0);
+  EXPECT_FALSE(w.isVisible());
 }
 
 // ---- the window's frame hook, the meter and the log ----
