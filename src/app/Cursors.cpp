@@ -1,9 +1,14 @@
 #include "app/Cursors.h"
 
+#include <QFile>
+#include <QHash>
 #include <QPixmap>
 #include <vector>
 
-static void initCursorResource() { Q_INIT_RESOURCE(cursors); }
+static void initCursorResource() {
+  Q_INIT_RESOURCE(cursors);
+  Q_INIT_RESOURCE(stampcursors);
+}
 
 namespace app {
 
@@ -17,7 +22,37 @@ const std::vector<TCursorRow> kCursors = {
     {1, 1, 1},   {3, 5, 5},   {4, 5, 5},   {5, 5, 5},   {6, 5, 5},   {7, 5, 5},       {9, 15, 15},
     {12, 1, 30}, {13, 5, 5},  {14, 5, 5},  {15, 5, 5},  {16, 5, 5},  {1779, 12, 12}, {1781, 5, 5},    {1785, 8, 8},
 };
+// The stamp pointers by number: their picture names and hot spots, from the
+// index that ships with them (tools/make_stamp_cursors.py writes both).
+struct TStampRow {
+  QString name;
+  QPoint hot;
+};
+const QHash<int, TStampRow>& stampRows() {
+  static const QHash<int, TStampRow> rows = [] {
+    QHash<int, TStampRow> r;
+    QFile index(QStringLiteral(":/mervalo/stampcursors/index.txt"));
+    if (!index.open(QIODevice::ReadOnly)) return r;
+    for (const QByteArray& line : index.readAll().split('\n')) {
+      const QList<QByteArray> f = line.simplified().split(' ');
+      if (f.size() != 4) continue;
+      r.insert(f[0].toInt(), TStampRow{QString::fromLatin1(f[1]), QPoint(f[2].toInt(), f[3].toInt())});
+    }
+    return r;
+  }();
+  return rows;
+}
+struct TLoaded {
+  QImage picture;
+  QPoint hot;
+};
+TLoaded& loadedFirst() {
+  static TLoaded l;
+  return l;
+}
 }  // namespace
+
+void SetFirstStampCursor(const QImage& picture, QPoint hotSpot) { loadedFirst() = TLoaded{picture, hotSpot}; }
 
 const std::vector<int>& CursorNumbers() {
   static const std::vector<int> numbers = [] {
@@ -30,6 +65,15 @@ const std::vector<int>& CursorNumbers() {
 
 QImage CursorPicture(int number, QPoint* hotSpot) {
   initCursorResource();
+  if (IsStampCursor(number)) {
+    if (number == kFirstStampCursor && !loadedFirst().picture.isNull()) {
+      if (hotSpot) *hotSpot = loadedFirst().hot;
+      return loadedFirst().picture;
+    }
+    const TStampRow row = stampRows().value(number);
+    if (hotSpot) *hotSpot = row.hot;
+    return row.name.isEmpty() ? QImage() : QImage(QStringLiteral(":/mervalo/stampcursors/%1.png").arg(row.name));
+  }
   for (const TCursorRow& r : kCursors) {
     if (r.number != number) continue;
     if (hotSpot) *hotSpot = QPoint(r.hotX, r.hotY);

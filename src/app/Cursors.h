@@ -17,5 +17,11 @@ QCursor cursorFor(int number);
 QImage CursorPicture(int number, QPoint* hotSpot = nullptr);
 // The numbers that have a picture of ours.
 const std::vector<int>& CursorNumbers();
+// The stamp pointers of the cursor picker: 20 to 91, each a picture of ours
+// until the user loads a pointer file as 20.
+constexpr int kFirstStampCursor = 20, kLastStampCursor = 91;
+inline bool IsStampCursor(int number) { return number >= kFirstStampCursor && number <= kLastStampCursor; }
+// Pointer 20 becomes picture (a null picture: our own again).
+void SetFirstStampCursor(const QImage& picture, QPoint hotSpot);
 
 }  // namespace app

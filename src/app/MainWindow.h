@@ -542,7 +542,19 @@ public:
   void CreatePspi_Items();
   void BuildPluginMenu(const QStringList& lines);
   void MenuItemClick(QObject* sender);
+  // One hand-over with the plug-in host for plug-in index; true when its result was taken.
+  bool PspiExecute_ButtonClick(QAction* item, int index);
+  QString PlugHostProgram() const;
+  // How companion programs are started (tests put a stand-in here; empty: RunAndWait).
+  std::function<int(const QString& program, const QStringList& args, const QString& folder)> CompanionStarter;
+  bool PluginStartReported = false;  // a host that could not be started is said once
+  bool LastPluginApplied = false;    // the last run's result was taken
+  // The batch's file name: "_plugin" before the extension of the file name.
+  static QString PluginBatchName(const QString& path);
   void Last_PluginMenuClick();
+  void buildPluginCommands();
+  void PSPlugin_AdvGlowButtonMouseMove();
+  void PSPlugin_AdvGlowButtonClick();
   void TN_Plugin_TimerTimer();
   int LastPlugin = -1;  // index of the plug-in run last; -1: none yet
   QImage ImgView;  // the user's clipboard picture while a hand-over runs
@@ -711,6 +723,13 @@ public:
   // "Voreinstellungen": the preferences on their first page.
   void Common_Property1Click();
   void preferencesClosed();
+  // The test chart, the JPEG quality preview and the cursor picker (MainWindow_testchart.cpp).
+  void buildTestChartCommands();
+  void Testbild_AdvGlowButtonClick();
+  int TestChartNumber() const;  // 1 + the documents whose caption holds "Testbild"
+  void showJPGQuality1Click();
+  void WireCursorPicker();
+  void CursorStampChosen(int number);
   void pointerStyleChosen(int style, bool otherTools);
   void Glow_AdvGlowButtonClick() {}
   // Quick mask: enter (the document view as sender re-enters after a document
@@ -801,11 +820,19 @@ public:
   void SetTxtLyrToolbar(int) {}
   void BenutzerdefiniertClick() {}
   void RawReset_AdvGlowButtonClick() {}
-  void Videosanzeigen1Click() {}
+  // "Videos anzeigen": the video player (with the file chosen in the browser, if any).
+  void Videosanzeigen1Click(const QString& file = QString());
+  QString VideoPlayerFile;  // the file the player opens with
+  void Collage_AdvGlowButtonClick();
+  void Collageerstellen1Click(QObject* Sender);
+  void Banner_AdvGlowButtonClick();
+  void AVi1_AdvGlowButtonClick(QObject* Sender);
   // ==== the picture browser (MainWindow_browser.cpp) ====
   // The browser button and menu: shows the browser modally; OK opens the
   // selected pictures, anything else empties its selection list.
   void Thumbnail_AdvGlowButtonMouseDown();
+  // A name the video player takes (AVI, SWF, MP4, MPG, MKV, WMV, FLV, MOV in any case).
+  static bool IsVideoFileName(const QString& file);
   // Gives the browser what it reaches of this window (the start does it once
   // it is made; the browser command again before each showing).
   void ConnectBrowser();

@@ -32,6 +32,13 @@ void TForm1::ConnectBrowser() {
   };
 }
 
+bool TForm1::IsVideoFileName(const QString& file) {
+  const QString ext = QStringLiteral(".") + QFileInfo(file).suffix().toUpper();
+  for (const char* v : {".AVI", ".SWF", ".MP4", ".MPG", ".MKV", ".WMV", ".FLV", ".MOV"})
+    if (ext.contains(QLatin1String(v))) return true;
+  return false;
+}
+
 void TForm1::Thumbnail_AdvGlowButtonMouseDown() {
   if (!Thumbnail_form) return;
   ConnectBrowser();
@@ -68,6 +75,10 @@ void TForm1::Thumbnail_AdvGlowButtonMouseDown() {
     if (Pagecount) Pagecount->setEnabled(false);
   }
   LoadFileName = files.first();
+  if (files.size() == 1 && IsVideoFileName(files.first())) {
+    Videosanzeigen1Click(files.first());
+    return;
+  }
   const bool into = list && MultiPageChild;
   loadfile(!into);
   MultiPageChild = list && Active_Child(true) ? ActiveChild : nullptr;

@@ -88,6 +88,8 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildScanCommands();
   buildCaptureCommands();
   buildRecorderCommands();
+  buildPluginCommands();
+  buildTestChartCommands();
   buildPanoramaCommands();
   buildVideoCreatorCommands();
   buildLayerCommands();

@@ -2,11 +2,23 @@
 // Plug-Ins, which are read as data (no plug-in code runs for the list); the
 // same list goes to MVPlugins.mvf for the host programs. The picture travels
 // to a host only through the clipboard store.
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QToolTip>
 
+#include "app/Childwin.h"
+#include "app/CompanionRunner.h"
+#include "app/Cursors.h"
 #include "app/MainWindow.h"
+#include "app/MyTools.h"
+#include "app/OpenDocument.h"
+#include "vcl/EventHook.h"
+#include "imagepack/TIEEditScope.h"
 #include "filterhost/HostFiles.h"
 #include "filterhost/PluginList.h"
+#include "browser/thumbnail.h"
 #include "vcl/Dialogs.h"
 
 Q_LOGGING_CATEGORY(lcPlugins, "mervalo.plugins")
@@ -67,18 +79,171 @@ void TForm1::BuildPluginMenu(const QStringList& lines) {
 }
 
 void TForm1::MenuItemClick(QObject* sender) {
-  Q_UNUSED(sender);
-  // Running a plug-in needs a document.
-  if (!HasDocument()) return;
-  // The host that runs a plug-in on the picture is not part of this program
-  // yet: the item says so and touches neither the picture nor the repeat item.
-  vcl::MessageDlg(german ? QStringLiteral("Filter-Plugins können in dieser Version noch nicht ausgeführt werden.\n"
-                                          "Das Bild bleibt unverändert.")
-                         : QStringLiteral("Filter plug-ins cannot run in this version yet.\n"
-                                          "The picture is left as it is."),
-                  vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+  auto* item = qobject_cast<QAction*>(sender);
+  // 1.
+  if (!item || !Active_Child(true)) return;
+  QPointer<TMDIChild> doc = ActiveChild;
+  doc->Proc().AutoUndo = false;
+  // 2. One layer: the plug-in works on the action layer.
+  SetTemplayer(item, true, false);
+  if (!doc || !Active_Child(true)) return;
+  // 3. and 4.
+  StatusBar1->SetPanelText(0, QStringLiteral("Lade Plugin..."));
+  const int index = vcl::TagOf(item);
+  // 5. to 7.
+  const bool applied = PspiExecute_ButtonClick(item, index);
+  LastPluginApplied = applied;
+  if (!doc) return;
+  // 8.
+  doc->ImageEnVect->Update();
+  if (doc->templayer && doc->templayernr > 0 && doc->templayernr < doc->Layers().LayersCount())
+    doc->ImageEnVect->SetLayersCurrent(doc->templayernr);
+  // 9.
+  LastPlugin = index;
+  if (Last_PluginMenu) {
+    vcl::SetTag(Last_PluginMenu, index);
+    Last_PluginMenu->setEnabled(true);
+  }
+  // 10.
+  Active_Child(false);
+  StatusBar1->SetPanelText(0, applied ? QStringLiteral("Plugin OK.")
+                                      : german ? QStringLiteral("Plugin fehlgeschlagen") : QStringLiteral("Plugin failed"));
+}
+
+QString TForm1::PlugHostProgram() const { return companion::CompanionFolder() + QStringLiteral("MV_PlugHost32"); }
+
+bool TForm1::PspiExecute_ButtonClick(QAction* item, int index) {
+  QPointer<TMDIChild> doc = ActiveChild;
+  if (!doc) return false;
+  doc->ImageEnVect->SetViewCursor(app::cursorFor(-11));
+  const companion::TOutcome out = companion::RunCompanion(
+      PlugHostProgram(), {QStringLiteral("MVPspi"), QString::number(index)},
+      doc->Layers().CurrentLayer().Bitmap().ToQImage(), QStringLiteral("MV_PlugHost32"), CompanionStarter);
+  // The wait keeps the interface alive: the document may have gone meanwhile.
+  if (!doc) return false;
+  doc->ImageEnVect->SetViewCursor(app::cursorFor(-21));
+  if (out.result != companion::TResult::Applied) {
+    // A host that cannot be started is said once; the host tells of its own errors.
+    if (out.startFailed && !PluginStartReported) {
+      PluginStartReported = true;
+      vcl::MessageDlg(out.message, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    }
+    return false;
+  }
+  // 6. One step named after the plug-in; the layer takes the result with its size.
+  TIEEditScope step(doc->Proc(), (QStringLiteral("PSPi_") + item->text()).left(255));
+  TIELayer& layer = doc->Layers().CurrentLayer();
+  TIEBitmap result = TIEBitmap::FromQImage(out.picture);
+  if (result.PixelFormat() != ie24RGB) result.ConvertTo(ie24RGB);
+  layer.SetBitmap(result, true);
+  step.Commit();
+  doc->PictureChanged();
+  return true;
+}
+
+void TForm1::buildPluginCommands() {
+  if (!PSPlugin_AdvGlowButton) return;
+  PSPlugin_AdvGlowButton->setMouseTracking(true);
+  new vcl::TEventHook(PSPlugin_AdvGlowButton, [this](QEvent* e) {
+    if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove)
+      Guarded("PSPlugin_AdvGlowButtonMouseMove", [this] { PSPlugin_AdvGlowButtonMouseMove(); });
+    return false;
+  });
+}
+
+void TForm1::PSPlugin_AdvGlowButtonMouseMove() {
+  // Asking about a pending paste is for a click, not for the pointer passing by.
+  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || ActiveChild->SelPaste) return;
+  const QString hint = QStringLiteral("Letztes PS_Plugin  ausfuehren !");
+  PSPlugin_AdvGlowButton->SetHint(hint);
+  if (PSPlugin_AdvGlowButton->isVisible()) QToolTip::showText(QCursor::pos(), hint, PSPlugin_AdvGlowButton);
+}
+
+// The tool-bar button repeats the last plug-in once one has run.
+void TForm1::PSPlugin_AdvGlowButtonClick() {
+  if (LastPlugin >= 0 && Last_PluginMenu && Last_PluginMenu->isEnabled()) Last_PluginMenuClick();
 }
 
 void TForm1::Last_PluginMenuClick() { MenuItemClick(Last_PluginMenu); }
 
-void TForm1::TN_Plugin_TimerTimer() { TN_Plugin_Timer->SetEnabled(false); }
+QString TForm1::PluginBatchName(const QString& path) {
+  // Before the extension of the file name only: a folder "a.b" stays as it is.
+  const QFileInfo f(path);
+  const QString dir = path.left(path.size() - f.fileName().size());
+  const QString name = f.fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot <= 0 ? dir + name + QStringLiteral("_plugin") : dir + name.left(dot) + QStringLiteral("_plugin") + name.mid(dot);
+}
+
+void TForm1::TN_Plugin_TimerTimer() {
+  // 1.
+  TN_Plugin_Timer->SetEnabled(false);
+  if (!Thumbnail_form || !Last_PluginMenu) return;
+  QStringList files;
+  for (const QString& f : Thumbnail_form->Memo2->Lines())
+    if (!f.trimmed().isEmpty()) files << f;
+  if (files.isEmpty()) return;
+  // 2.
+  if (vcl::MessageDlg(QStringLiteral("Alle %1 selektierten Files mit dem letzten PlugIn bearbeiten ?\r"
+                                     " Anschließend speichern unter \"Dateiname_plugin.xxx\" !")
+                          .arg(files.size()),
+                      vcl::TMsgDlgType::mtWarning, vcl::mbYesNo) != vcl::mrYes)
+    return;
+  // 3.
+  mytools::TBusyCursor busy;
+  int saved = 0, skipped = 0, failed = 0;
+  int overwrite = -1;  // asked once per batch: 1 overwrite all, 0 skip those
+  for (const QString& file : files) {
+    const QString target = PluginBatchName(file);
+    if (QFileInfo::exists(target)) {
+      if (overwrite < 0)
+        overwrite = vcl::MessageDlg(german ? QStringLiteral("Es gibt schon Dateien mit \"_plugin\" im Namen. Alle überschreiben ?")
+                                           : QStringLiteral("Some \"_plugin\" files exist already. Overwrite them all?"),
+                                    vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes;
+      if (!overwrite) {
+        ++skipped;
+        continue;
+      }
+    }
+    // 3.1
+    const int before = int(MDIChildren().size());
+    LoadFileName = file;
+    loadfile(true);
+    QCoreApplication::processEvents();
+    if (int(MDIChildren().size()) == before || !Active_Child(true)) {
+      ++failed;
+      continue;
+    }
+    QPointer<TMDIChild> doc = ActiveChild;
+    // 3.2
+    MenuItemClick(Last_PluginMenu);
+    if (!doc) {
+      ++failed;
+      continue;
+    }
+    if (!LastPluginApplied) {
+      ++failed;
+      doc->Changed = false;  // nothing of it changed but the unchanged action layer
+      doc->close();
+      continue;
+    }
+    MergeTemplayer(true);
+    // 3.3 and 3.4
+    const TIEBitmap& pic = doc->Layers()[0].Bitmap();
+    TIOParams& params = DocumentIOParams(doc);
+    if (params.EXIF_HasEXIFData) params.UpdateEXIFThumbnail(pic, 160);
+    doc->openfilename = target;
+    if (writeDocumentFile(doc, pic, target)) {
+      ++saved;
+      doc->Changed = false;
+      doc->close();
+    } else {
+      ++failed;  // the document stays open and changed
+    }
+  }
+  // 4.
+  Set_Progressbar1(0);
+  vcl::MessageDlg(german ? QStringLiteral("%1 gespeichert, %2 übersprungen, %3 fehlgeschlagen.").arg(saved).arg(skipped).arg(failed)
+                         : QStringLiteral("%1 saved, %2 skipped, %3 failed.").arg(saved).arg(skipped).arg(failed),
+                  vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+}

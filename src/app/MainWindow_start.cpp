@@ -228,7 +228,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
          if (PosterPrint_Form)
            PosterPrint_Form->BrowserSelection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
        }},
-      {"TCursor_Form", make(Cursor_Form), 80, "DateTime_Form"},
+      {"TCursor_Form", make(Cursor_Form), 80, "DateTime_Form", [form] { form->WireCursorPicker(); }},
       {"TDateTime_Form", make(DateTime_Form), 85, "Resize_Form"},
       {"TResize_Form", make(Resize_Form), 95, "New_Image_Form", [form] { form->ConnectResize(); }},
       {"CreatePspi_Items", {}, -1, nullptr,

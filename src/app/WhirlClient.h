@@ -4,25 +4,15 @@
 // token "MV_Whirlr" and the style name as separate arguments and waited for;
 // exit code 0 with a new picture in the store is the result, exit code 1 is
 // the user's cancel, and anything else (0 without a picture, another code, a
-// program that cannot be started) is a failure with a message. The user's
-// clipboard picture is put back afterwards.
-#include <QImage>
-#include <QString>
-#include <QStringList>
-#include <functional>
+// program that cannot be started) is a failure with a message: the rule of
+// companion::RunCompanion, which it uses. The user's clipboard is untouched.
+#include "app/CompanionRunner.h"
 
 namespace whirl {
 
-enum class TWhirlResult { Applied, Cancelled, Failed };
-
-struct TWhirlOutcome {
-  TWhirlResult result = TWhirlResult::Failed;
-  QImage picture;   // Applied: the companion's result
-  QString message;  // Failed: why, in the interface language
-};
-
-// How the program is started and waited for (tests put a stand-in here).
-using TStarter = std::function<int(const QString& program, const QStringList& args, const QString& folder)>;
+using TWhirlResult = companion::TResult;
+using TWhirlOutcome = companion::TOutcome;
+using TStarter = companion::TStarter;  // tests put a stand-in here
 
 // The program's path: MV_Whirl in the program folder.
 QString WhirlProgram();

@@ -1,6 +1,7 @@
 #include "platform/ClipboardStore.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,14 @@ QString ClipboardStoreFile() {
 }
 
 bool PutClipboardPicture(const QImage& img) {
+  const bool ok = PutStorePicture(img);
+  if (!img.isNull())
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      if (QClipboard* cb = app->clipboard()) cb->setImage(img);
+  return ok;
+}
+
+bool PutStorePicture(const QImage& img) {
   if (img.isNull()) return false;
   QByteArray png;
   QBuffer buf(&png);
@@ -83,12 +92,18 @@ bool PutClipboardPicture(const QImage& img) {
   // A new file renamed into place: whatever stood under the name is replaced, never written through.
   bool ok = !file.isEmpty() && vcl::WriteFileAtomic(file, png);
   if (ok) QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    if (QClipboard* cb = app->clipboard()) cb->setImage(img);
   return ok;
 }
 
 QImage GetClipboardPicture() {
+  const QImage stored = GetStorePicture();
+  if (!stored.isNull()) return stored;
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (QClipboard* cb = app->clipboard()) return cb->image();
+  return QImage();
+}
+
+QImage GetStorePicture() {
   const QString file = ClipboardStoreFile();
   struct stat st;
   QByteArray data;
@@ -101,16 +116,28 @@ QImage GetClipboardPicture() {
     QImage img = r.read();
     if (!img.isNull()) return img;
   }
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    if (QClipboard* cb = app->clipboard()) return cb->image();
   return QImage();
 }
 
 bool HasClipboardPicture() { return !GetClipboardPicture().isNull(); }
 
-void ClearClipboardPicture() {
+void ClearStorePicture() {
   const QString file = ClipboardStoreFile();
   if (!file.isEmpty()) QFile::remove(file);
+}
+
+QByteArray StoreFingerprint() {
+  const QString file = ClipboardStoreFile();
+  struct stat st {};
+  if (file.isEmpty() || ::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  QByteArray data;
+  if (!vcl::ReadRegularFile(file, kMaxStoreFile, &data)) return {};
+  return QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + ':' +
+         QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ':' + QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+void ClearClipboardPicture() {
+  ClearStorePicture();
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     if (QClipboard* cb = app->clipboard()) cb->clear();
 }

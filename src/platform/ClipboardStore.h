@@ -29,4 +29,14 @@ bool HasClipboardPicture();
 // Empties the store and the user's clipboard picture.
 void ClearClipboardPicture();
 
+// The store alone, for the hand-over between our own programs: the user's
+// clipboard is neither read nor written.
+bool PutStorePicture(const QImage& img);
+QImage GetStorePicture();  // null when the store holds none
+void ClearStorePicture();
+// Who wrote the store last: its file's identity, time and content (empty
+// without a picture). A companion that writes a result changes it, even
+// when the result equals the picture it was given.
+QByteArray StoreFingerprint();
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "views/Clip_Unit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 #include "imagepack/view/TImageEnView.h"
@@ -8,7 +10,8 @@
 TClip_Form::TClip_Form(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Clip_Form"));
   setWindowTitle(QStringLiteral("Clipboard"));
-  resize(420, 340);
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  resize(605, 412);
   auto* column = new QVBoxLayout(this);
   ImageEnView1 = new TImageEnView(this);
   ImageEnView1->setObjectName(QStringLiteral("ImageEnView1"));
@@ -21,6 +24,9 @@ TClip_Form::TClip_Form(QWidget* parent) : QDialog(parent) {
   connect(Loeschen_Button, &QPushButton::clicked, this, [this] { Loeschen_ButtonClick(); });
   Timer1 = new vcl::TTimer(this, 1000, true);
   Timer1->OnTimer = [this] { ShowClipboard(); };
+  // A change of the clipboard shows at once; the timer catches our own store.
+  if (QClipboard* cb = QGuiApplication::clipboard())
+    connect(cb, &QClipboard::dataChanged, this, [this] { ShowClipboard(); });
   ShowClipboard();
 }
 

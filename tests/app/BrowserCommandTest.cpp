@@ -136,4 +136,19 @@ TEST_F(BrowserCommand, ADocumentSwitchPutsItsFileIntoAListOfFewerThanTwoLines) {
   EXPECT_EQ(browser->Memo2->Lines(), (QStringList{dir + "/a.jpg", dir + "/c.jpg"}));
 }
 
+// One video chosen goes to the player, never into a document.
+TEST_F(BrowserCommand, OneVideoGoesToThePlayerNotIntoADocument) {
+  WhenShown([this](TThumbnail_form& b) {
+    b.Memo2->SetLines({dir + "/clip.MP4"});
+    return int(vcl::mrOk);
+  });
+  form->Thumbnail_AdvGlowButtonMouseDown();
+  EXPECT_TRUE(Captions().isEmpty());
+  EXPECT_EQ(form->VideoPlayerFile, dir + "/clip.MP4");
+  EXPECT_EQ(form->hhTopic, "video.htm");
+  const std::pair<const char*, bool> names[] = {{"a.avi", true}, {"b.Mkv", true}, {"c.mov", true},
+                                                {"d.jpg", false}, {"e.mp3", false}, {"noext", false}};
+  for (const auto& [name, video] : names) EXPECT_EQ(TForm1::IsVideoFileName(name), video) << name;
+}
+
 }  // namespace

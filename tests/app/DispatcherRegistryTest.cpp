@@ -118,8 +118,8 @@ TEST_F(DispatcherRegistry, WhirlHandsThePictureOverAndTakesTheResult) {
   auto starter = [&](const QString& p, const QStringList& a, const QString&) {
     program = p;
     args = a;
-    received = platform::GetClipboardPicture();
-    platform::PutClipboardPicture(picture(qRgb(200, 100, 50)));
+    received = platform::GetStorePicture();
+    platform::PutStorePicture(picture(qRgb(200, 100, 50)));
     return 0;
   };
   const whirl::TWhirlOutcome out = whirl::RunWhirl(picture(qRgb(10, 20, 30)), "Lavender Classico", starter);
@@ -128,13 +128,13 @@ TEST_F(DispatcherRegistry, WhirlHandsThePictureOverAndTakesTheResult) {
   EXPECT_EQ(args, QStringList({"MV_Whirlr", "Lavender Classico"}));
   EXPECT_EQ(received.pixel(0, 0), qRgb(10, 20, 30));
   EXPECT_EQ(out.picture.pixel(3, 3), qRgb(200, 100, 50));
-  // The user's clipboard picture is back.
-  EXPECT_EQ(platform::GetClipboardPicture().pixel(0, 0), qRgb(1, 2, 3));
+  // The store's earlier picture is back.
+  EXPECT_EQ(platform::GetStorePicture().pixel(0, 0), qRgb(1, 2, 3));
 }
 
 TEST_F(DispatcherRegistry, WhirlResultEqualToThePictureSentStillCounts) {
   auto starter = [](const QString&, const QStringList&, const QString&) {
-    platform::PutClipboardPicture(platform::GetClipboardPicture());  // written anew, same picture
+    platform::PutStorePicture(platform::GetStorePicture());  // written anew, same picture
     return 0;
   };
   const whirl::TWhirlOutcome out = whirl::RunWhirl(picture(qRgb(10, 20, 30)), "Glow", starter);
@@ -158,15 +158,15 @@ TEST_F(DispatcherRegistry, WhirlCancelAndFailuresAreToldApart) {
     SCOPED_TRACE(c.code);
     platform::ClearClipboardPicture();
     auto starter = [&](const QString&, const QStringList&, const QString&) {
-      if (c.writesPicture) platform::PutClipboardPicture(picture(qRgb(9, 9, 9)));
+      if (c.writesPicture) platform::PutStorePicture(picture(qRgb(9, 9, 9)));
       return c.code;
     };
     const whirl::TWhirlOutcome out = whirl::RunWhirl(picture(qRgb(10, 20, 30)), "Glow", starter);
     EXPECT_EQ(out.result, c.result);
     EXPECT_TRUE(out.picture.isNull());
     EXPECT_EQ(out.message.isEmpty(), c.result != whirl::TWhirlResult::Failed);
-    // Nobody's picture was on the clipboard before: none is left behind.
-    EXPECT_FALSE(platform::HasClipboardPicture());
+    // The store held nothing before: nothing is left behind.
+    EXPECT_TRUE(platform::GetStorePicture().isNull());
   }
 }
 

@@ -1,0 +1,34 @@
+// The cursor picker of the cursor-stamp tool, wired to the main window: its
+// pictures are the stamp pointers, a loaded pointer file replaces pointer
+// 20, and the chosen pointer becomes the document's pointer and the stamp.
+#include "app/Childwin.h"
+#include "app/Cursors.h"
+#include "app/MainWindow.h"
+#include "imagepack/io/CursorFiles.h"
+#include "views/CursorUnit.h"
+
+void TForm1::WireCursorPicker() {
+  if (!Cursor_Form) return;
+  Cursor_Form->Target = TCursorPickerTarget{
+      .HasDocument = [this] { return HasDocument(); },
+      .Picture = [](int number, QPoint* hot) { return app::CursorPicture(number, hot); },
+      .LoadFirst =
+          [](const QString& path, QString* error) {
+            ieio::TCursorFile file;
+            if (!ieio::ReadCursorFile(path, file, error)) return false;
+            // The first frame of an animated pointer stands for it.
+            const ieio::TCursorFrame& f = file.frames[size_t(file.sequence.front())];
+            app::SetFirstStampCursor(f.picture, f.hotSpot);
+            return true;
+          },
+      .Select = [this](int n) { Guarded("Cursor_SpeedButtonClick", [this, n] { CursorStampChosen(n); }); },
+  };
+  Cursor_Form->ShowPage();
+}
+
+void TForm1::CursorStampChosen(int number) {
+  if (!Active_Child(true)) return;
+  ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(number));
+  UpdateCursor(number);
+  selcursor = crcursor = number;
+}
