@@ -51,12 +51,13 @@ QTemporaryDir& Folder() {
 void BM_FiftyTransitionFramesWritten(benchmark::State& state) {
   const QString work = Folder().path() + "/";
   for (auto _ : state) {
-    QString why;
-    for (int a = 1; a <= 50; ++a) {
-      const TIEBitmap f = transitions::Render(kWipeRight, Picture(0), Picture(1), framerender::TransitionPercent(a, 50) + 10,
-                                              QSize(W, H));
-      if (!framerender::WriteFrame(f, work + framerender::FrameFileName(a), &why)) state.SkipWithError("write failed");
-    }
+    // As "create Video" writes them: each frame while the next one renders.
+    framerender::TFrameWriter writer;
+    for (int a = 1; a <= 50; ++a)
+      writer.Write(transitions::Render(kWipeRight, Picture(0), Picture(1), framerender::TransitionPercent(a, 50) + 10,
+                                       QSize(W, H)),
+                   work + framerender::FrameFileName(a), a);
+    if (!writer.Finish()) state.SkipWithError("write failed");
   }
 }
 

@@ -141,29 +141,34 @@ TPictureResult RenderOne(const TPictureJob& job) {
     }
   }
   QString firstPicture;  // the picture's frame written last, copied for its repeats
+  // Each frame is written while the next one renders.
+  framerender::TFrameWriter writer;
   for (const framerender::TFrameJob& f : job.frames) {
     const QString path = job.work + framerender::FrameFileName(f.frame);
-    QString why;
     bool ok = true;
     if (f.kind == framerender::TFrameJob::Transition && !failed && !job.previous.IsEmpty()) {
-      const TIEBitmap t = transitions::Render(job.transition, job.previous, pic,
-                                              framerender::TransitionPercent(f.step, job.transitionFrames),
-                                              job.params.frame, job.seed);
-      ok = framerender::WriteFrame(t, path, &why);
+      ok = writer.Write(transitions::Render(job.transition, job.previous, pic,
+                                            framerender::TransitionPercent(f.step, job.transitionFrames),
+                                            job.params.frame, job.seed),
+                        path, f.frame);
     } else if (f.frame == 0 && job.fadeIn && !failed) {
-      ok = framerender::WriteFrame(framerender::Darkened(pic, 0.8), path, &why);
+      ok = writer.Write(framerender::Darkened(pic, 0.8), path, f.frame);
     } else if (!firstPicture.isEmpty()) {
-      ok = CopyFrame(firstPicture, path, &why);
+      QString why;
+      ok = writer.Finish();
+      if (ok && !CopyFrame(firstPicture, path, &why)) {
+        if (r.error.isEmpty()) r.error = why;
+        break;
+      }
+      if (ok) r.lastFrame = f.frame;
     } else {
-      ok = framerender::WriteFrame(pic, path, &why);
+      ok = writer.Write(pic, path, f.frame);
       if (ok && f.kind == framerender::TFrameJob::Picture) firstPicture = path;
     }
-    if (!ok) {
-      if (r.error.isEmpty()) r.error = why;
-      break;
-    }
-    r.lastFrame = f.frame;
+    if (!ok) break;
   }
+  if (!writer.Finish() && r.error.isEmpty()) r.error = writer.Error();
+  r.lastFrame = std::max(r.lastFrame, writer.LastWritten());
   r.last = pic;
   return r;
 }

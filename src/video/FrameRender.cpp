@@ -118,12 +118,35 @@ TIEBitmap RenderPicture(const TIEBitmap& loaded, const TRenderParams& p, const T
   return pic;
 }
 
-bool WriteFrame(const TIEBitmap& frame, const QString& path, QString* error) {
-  TIEBitmap copy = frame;
-  TImageEnIO io(&copy);
+namespace {
+bool writeOwned(TIEBitmap& frame, const QString& path, QString* error) {
+  TImageEnIO io(&frame);
   if (io.SaveToFile(path)) return true;
   if (error) *error = io.LastError();
   return false;
+}
+}  // namespace
+
+bool WriteFrame(const TIEBitmap& frame, const QString& path, QString* error) {
+  TIEBitmap copy = frame;
+  return writeOwned(copy, path, error);
+}
+
+bool TFrameWriter::Write(TIEBitmap frame, const QString& path, int number) {
+  if (!Finish()) return false;
+  pendingNumber_ = number;
+  pending_ = std::async(std::launch::async, [this, frame = std::move(frame), path]() mutable { return writeOwned(frame, path, &error_); });
+  return true;
+}
+
+bool TFrameWriter::Finish() {
+  if (pending_.valid()) {
+    if (pending_.get())
+      last_ = pendingNumber_;
+    else
+      failed_ = true;
+  }
+  return !failed_;
 }
 
 }  // namespace framerender

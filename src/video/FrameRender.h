@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <vector>
 
 #include "imagepack/TIEBitmap.h"
@@ -60,5 +61,28 @@ int RotationOf(const QString& effect);
 // Writes the frame as JPEG through a temporary file: a stopped or failed
 // write leaves no half-written frame. False with the reason.
 bool WriteFrame(const TIEBitmap& frame, const QString& path, QString* error);
+
+// Writes frame files in order on a second thread, so that the next frame is
+// rendered while the last one is written. Write waits only for the write
+// before it; the first failure refuses every later frame.
+class TFrameWriter {
+ public:
+  TFrameWriter() = default;
+  TFrameWriter(const TFrameWriter&) = delete;
+  TFrameWriter& operator=(const TFrameWriter&) = delete;
+  ~TFrameWriter() { Finish(); }
+  // Hands the frame over; false when an earlier write failed.
+  bool Write(TIEBitmap frame, const QString& path, int number);
+  // Waits for the last write; true when every frame handed over is written.
+  bool Finish();
+  QString Error() const { return error_; }
+  int LastWritten() const { return last_; }  // -1 before the first
+
+ private:
+  std::future<bool> pending_;
+  QString error_;
+  int pendingNumber_ = -1, last_ = -1;
+  bool failed_ = false;
+};
 
 }  // namespace framerender

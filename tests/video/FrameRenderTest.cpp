@@ -1,9 +1,13 @@
 // The slide-show video's frame plan, option texts and picture treatment.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include "MervaloTest.h"
+#include "imagepack/io/TImageEnIO.h"
 #include "video/FrameRender.h"
 #include "video/SlideShowEncoding.h"
 
@@ -74,6 +78,45 @@ TEST(FramePlan, RotationRowsAndTreatments) {
 
   EXPECT_EQ(framerender::Darkened(white, 1.0).Pixel(3, 3), (TRGB{0, 0, 0}));
   EXPECT_EQ(framerender::Darkened(white, 0.8).Pixel(3, 3), (TRGB{51, 51, 51}));
+}
+
+// The writer keeps the frames' order and their pixels; a failed write refuses
+// every later frame, keeps its reason and leaves the frames before it.
+TEST(FrameWriter, WritesInOrderAndStopsAtTheFirstFailure) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString work = dir.path() + "/";
+  {
+    framerender::TFrameWriter writer;
+    for (int n = 0; n < 6; ++n) {
+      TIEBitmap frame(64, 48, ie24RGB);
+      frame.Fill(TRGB{uint8_t(40 * n), 0, 0});
+      ASSERT_TRUE(writer.Write(std::move(frame), work + framerender::FrameFileName(n), n));
+    }
+    ASSERT_TRUE(writer.Finish()) << writer.Error().toStdString();
+    EXPECT_EQ(writer.LastWritten(), 5);
+  }
+  for (int n = 0; n < 6; ++n) {
+    TIEBitmap back;
+    TImageEnIO io(&back);
+    ASSERT_TRUE(io.LoadFromFile(work + framerender::FrameFileName(n))) << n;
+    EXPECT_NEAR(back.Pixel(10, 10).b, 40 * n, 4) << n;
+  }
+
+  framerender::TFrameWriter writer;
+  TIEBitmap frame(8, 8, ie24RGB);
+  frame.Fill(TRGB{0, 0, 0});
+  ASSERT_TRUE(writer.Write(frame, work + "a.jpg", 0));
+  QFile blocker(work + "blocker");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ASSERT_TRUE(writer.Write(frame, work + "blocker/b.jpg", 1));  // a file is no folder: fails on the writer's thread
+  EXPECT_FALSE(writer.Write(frame, work + "c.jpg", 2));
+  EXPECT_FALSE(writer.Finish());
+  EXPECT_FALSE(writer.Error().isEmpty());
+  EXPECT_EQ(writer.LastWritten(), 0);
+  EXPECT_TRUE(QFile::exists(work + "a.jpg"));
+  EXPECT_FALSE(QFile::exists(work + "c.jpg"));
 }
 
 TEST(SlideEncoding, OptionTextsOfBothPasses) {
