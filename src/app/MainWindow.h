@@ -39,6 +39,7 @@ class THistogramBox;
 class TImageEnView;
 class TIOParams;
 class TPrint_form;
+struct TExifTarget;
 class TPosterPrint_Form;
 class TIENavigator;
 class QToolBar;
@@ -434,6 +435,8 @@ public:
   void NoIPTC_AdvGlowButtonClick();   // removes the IPTC data
   void IptcDataxClick(QObject* Sender);  // the IPTC window, for pictures from files
   void Exif_ToolButtonClick();        // the EXIF window for JPEG and TIFF files; the data read again after it
+  // What the EXIF window reaches of the main window and the browser.
+  TExifTarget ExifTarget();
   void GMaps_AdvGlowButtonClick(QObject* Sender);  // the GPS map (dispatcher key "GMaps_Form")
   // The EXIF or IPTC data stamped into the current image layer after the style dialog.
   void ExifStamp_AdvGlowButtonMouseDown();

@@ -5,6 +5,7 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
+#include "browser/Exif_Unit.h"
 #include "browser/thumbnail.h"
 #include "vcl/Dialogs.h"
 
@@ -29,6 +30,7 @@ void TForm1::ConnectBrowser() {
       .ShowForm = [this](const QString& key) { Show_Form(Thumbnail_form, key, true); },
       .ShowConverter = [this] { return Videoskonvertieren1Click(); },
       .SlideShow = [this](QStringList& list) { return SlideShowFromBrowserClick(list); },
+      .ExifWindow = [this] { return ExifTarget(); },
   };
 }
 

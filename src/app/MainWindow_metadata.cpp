@@ -12,7 +12,11 @@
 #include "app/OpenDocument.h"
 #include "app/OwnedDialog.h"
 #include "app/StringTable.h"
+#include "browser/Exif_Unit.h"
 #include "browser/MetadataView.h"
+#include "browser/thumbnail.h"
+#include "imagepack/view/TImageEnView.h"
+#include "print/PrintUnit.h"
 #include "imagepack/IEInfoStamp.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "text/InfoStampStyle.h"
@@ -79,7 +83,12 @@ void TForm1::Exif_ToolButtonClick() {
     return;
   }
   {
-    TMetadataView_Form editor(this, TMetadataView_Form::TKind::Exif, DocumentIOParams(doc), path);
+    // The window works on the selection list, which holds this document's
+    // file unless the browser left a longer selection.
+    if (Thumbnail_form && Thumbnail_form->Memo2->Lines().size() < 2) Thumbnail_form->Memo2->SetLines({path});
+    TExif_Form editor(this);
+    editor.Target = ExifTarget();
+    if (!Thumbnail_form) editor.Target.Selection = [path] { return QStringList{path}; };
     editor.tnexif = true;
     editor.iz = aktpic > 0 && Tiff_AdvToolBar && Tiff_AdvToolBar->isVisible() ? aktpic - 2 : -1;
     vcl::ShowModal(&editor);
@@ -93,6 +102,23 @@ void TForm1::Exif_ToolButtonClick() {
     Set_Progressbar1(0);
     info(doc, doc->PixelFormat());
   }
+}
+
+TExifTarget TForm1::ExifTarget() {
+  TExifTarget t;
+  t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+  t.PageCount = [this] { return Pagecount ? Pagecount->Value() : 1; };
+  t.Language = [this](QWidget* w) { Set_Akt_Sprache(w); };
+  t.Print = [this](const TIEBitmap& shot) {
+    TPrint_form* window = printForm();
+    window->WindowPicture = shot;
+    window->ImageEnView3->LayerList().Reset(shot);
+    window->ImageEnView3->Update();
+    vcl::ShowModal(window);
+    window->WindowPicture = TIEBitmap();
+  };
+  t.Batch = [] { return Thumbnail_form ? Thumbnail_form->Batch() : browser::TBrowserBatch(); };
+  return t;
 }
 
 void TForm1::GMaps_AdvGlowButtonClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("GMaps_Form"), true); }

@@ -393,7 +393,7 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
          if (list.size() <= 1 || !Target.SlideShow) return;
          if (Target.SlideShow(list)) Memo2->SetLines(list);  // deleted files leave the list
        }},
-      {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, {}},
+      {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, [this] { Exif_AdvGlowButtonClick(); }},
       {"Iptc_AdvGlowButton", "IPTC", "IPTC Daten der ausgewählten Bilder", 3057, {}},
       {"GPS_AdvGlowButton", "GPS", "Ausgewählte Bilder auf der Karte", 3058, {}},
       {"Copy_AdvGlowButton", "Kopieren", "Kopiere ausgewählte Bilder, rechte Maustaste=ohne Formularaufruf", 3059,

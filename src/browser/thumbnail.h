@@ -21,6 +21,7 @@
 
 #include "browser/BrowserBatch.h"
 #include "browser/Copy_Unit.h"
+#include "browser/Exif_Unit.h"
 #include "browser/SearchFilter.h"
 #include "browser/SelectionList.h"
 #include "forms/DialogForm.h"
@@ -68,6 +69,8 @@ struct TBrowserTarget {
   std::function<int()> ShowConverter;
   // The slide show over the selection list; true when files were deleted in it.
   std::function<bool(QStringList& list)> SlideShow;
+  // What the EXIF window reaches of the main window (language, page counter, print).
+  std::function<TExifTarget()> ExifWindow;
 };
 
 class TThumbnail_form : public TDialogForm {
@@ -226,6 +229,8 @@ public:
   void Savesmall1Click();
   // The batch runner on the browser's progress bar, its buttons disabled while it runs.
   browser::TBrowserBatch Batch();
+  // "Exif": the EXIF window over the selection list (nothing with an empty list).
+  void Exif_AdvGlowButtonClick();
 
   // The view's reports.
   void IEFolderMView1SelectionChanged();

@@ -57,6 +57,17 @@ browser::TBrowserBatch TThumbnail_form::Batch() {
   return batch;
 }
 
+void TThumbnail_form::Exif_AdvGlowButtonClick() {
+  if (Memo2->IsEmpty()) return;
+  TExif_Form editor(this);
+  if (Target.ExifWindow) editor.Target = Target.ExifWindow();
+  editor.Target.Selection = [this] { return Memo2->Lines(); };
+  editor.Target.Batch = [this] { return Batch(); };
+  editor.tnexif = true;
+  editor.iz = -1;
+  vcl::ShowModal(&editor);
+}
+
 void TThumbnail_form::Rename1Click() {
   const QStringList files = FilesOrTell(Memo2);
   if (files.isEmpty()) return;
