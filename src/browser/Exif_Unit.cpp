@@ -9,13 +9,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "browser/ExifDates.h"
 #include "browser/ExifInfo.h"
 #include "browser/Exif_MarkerNote_Unit.h"
 #include "browser/thumbnail.h"
@@ -568,9 +568,14 @@ void TExif_Form::ToolButton12Click() {
   ExifSaved = true;
 }
 
-QString TExif_Form::SaveButtonClick(const QString&) {
-  return QLocale().toString(DatePicker->date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-         QLocale().toString(DateTimePicker1->time(), QLocale::ShortFormat);
+bool TExif_Form::SaveButtonClick(const QString& fileName, const QDateTime& when, QString* why) {
+  return exifdates::EditDates(
+      fileName,
+      [&when](exifdates::TDates& d) {
+        d.original = exifdates::ExifText(when);
+        return true;
+      },
+      why);
 }
 
 // ---- lists, maker notes, print ------------------------------------------------------------

@@ -78,8 +78,10 @@ public:
   void MoveLeftClick();   // ListBox2 -> ListBox1
   void MoveRightClick();  // ListBox1 -> ListBox2
   void MarkerNote_ButtonClick();
-  // The date dialog's per-file call: composes the chosen date and time and writes nothing.
-  QString SaveButtonClick(const QString& fileName);
+  // The date dialog's per-file save: the capture date of fileName's EXIF
+  // block := when, in place. False with why set when it could not be
+  // written (why empty: the file has no EXIF block).
+  static bool SaveButtonClick(const QString& fileName, const QDateTime& when, QString* why);
 
   // The capture date the user chose in the pickers (written only once chosen).
   bool DateChosen() const { return dateChosen_; }

@@ -404,9 +404,9 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
       {"Rotate_AdvGlowButton", "Rotieren", "Drehe alle ausgewählten Bilder,\r\nJPG verlustfrei !", 3062, [this] { Rotate1Click(); }},
       {"Small_AdvGlowButton", "Verkleinern", "Speichern in anderer Grösse", 3063, [this] { Savesmall1Click(); }},
       {"Encrypt_AdvGlowButton", "Verschlüsseln", "Ausgewählte Bilder verschlüsseln", 3064, {}},
-      {"Date_AdvGlowButton", "Datum", "Datum der ausgewählten Bilder ändern", 3065, {}},
-      {"ExifDate_AdvGlowButton", "Datum +/-", "Exif Datum der ausgewählten Bilder verschieben", 3066, {}},
-      {"DateRepair_AdvGlowButton", "Datum reparieren", "Exif Datum der ausgewählten Bilder reparieren", 3067, {}},
+      {"Date_AdvGlowButton", "Datum", "Datum der ausgewählten Bilder ändern", 3065, [this] { SetDateClick(); }},
+      {"ExifDate_AdvGlowButton", "Datum +/-", "Exif Datum der ausgewählten Bilder verschieben", 3066, [this] { ExifDateShiftClick(); }},
+      {"DateRepair_AdvGlowButton", "Datum reparieren", "Exif Datum der ausgewählten Bilder reparieren", 3067, [this] { DateRepairClick(false); }},
       {"Copyright_AdvGlowButton", "Copyright", "Copyright Text in die ausgewählten Bilder", 3068, {}},
       {"PDF_AdvGlowButton", "PDF", "Ausgewählte Bilder als PDF speichern", 3069, {}},
       {"Tiff_AdvGlowButton", "TIFF", "Ausgewählte Bilder als mehrseitiges TIFF speichern", 3070, {}},
@@ -427,6 +427,13 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
   if (vcl::TAdvGlowButton* copy = BatchButton(QStringLiteral("Copy_AdvGlowButton"))) {
     copy->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(copy, &QWidget::customContextMenuRequested, this, [this] { CopyFiles(TCopyForm::TOperation::Copy, false); });
+  }
+  // The right button on the date repair adds the report file.
+  if (vcl::TAdvGlowButton* repair = BatchButton(QStringLiteral("DateRepair_AdvGlowButton"))) {
+    repair->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(repair, &QWidget::customContextMenuRequested, this, [this, repair] {
+      if (repair->isEnabled()) DateRepairClick(true);
+    });
   }
 }
 
@@ -450,7 +457,7 @@ void TThumbnail_form::buildContextMenu() {
       {"Verschieben", 3043, [this] { CopyFiles(TCopyForm::TOperation::Move, true); }},
       {"Rotieren", 3044, [this] { Rotate1Click(); }},
       {"Umbenennen", 3045, [this] { Rename1Click(); }},
-      {"Datum ändern", 3046, {}},
+      {"Datum ändern", 3046, [this] { ExifDateShiftClick(); }},
       {"Copyright", 3047, {}},     {"Drucken", 3048, {}},         {"Löschen", 3049, [this] { DeleteSelected(); }},
   };
   MyPopupMenu = new QMenu(this);

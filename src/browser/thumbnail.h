@@ -231,6 +231,13 @@ public:
   browser::TBrowserBatch Batch();
   // "Exif": the EXIF window over the selection list (nothing with an empty list).
   void Exif_AdvGlowButtonClick();
+  // The EXIF date tools: the shift dialog, the repair (with the report file
+  // Exif_Dates.txt when report is set: the right button), and the set-date dialog.
+  void ExifDateShiftClick();
+  // The selected files, or none after telling the user that none are selected.
+  QStringList SelectedOrTell() const;
+  void DateRepairClick(bool report);
+  void SetDateClick();
 
   // The view's reports.
   void IEFolderMView1SelectionChanged();

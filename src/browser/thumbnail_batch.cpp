@@ -51,6 +51,8 @@ QDateTime FileTime(const QFileInfo& fi) {
 
 }  // namespace
 
+QStringList TThumbnail_form::SelectedOrTell() const { return FilesOrTell(Memo2); }
+
 browser::TBrowserBatch TThumbnail_form::Batch() {
   browser::TBrowserBatch batch(ProgressBar1);
   batch.OnRunning = [this](bool running) { Button_on(!running && !Memo2->IsEmpty()); };
