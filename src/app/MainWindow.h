@@ -437,6 +437,13 @@ public:
   void Exif_ToolButtonClick();        // the EXIF window for JPEG and TIFF files; the data read again after it
   // What the EXIF window reaches of the main window and the browser.
   TExifTarget ExifTarget();
+  // The browser's batches over its selection list: the copyright stamp on
+  // every picture (after the stamp dialog and its question), and scrambled
+  // copies marked "_Wz$" with the program's key.
+  void CopyrightStampSelection();
+  void ScrambleSelection();
+  // The scrambled copy's path: "_Wz$" before the name's extension (".png" when asPng).
+  static QString ScrambleTarget(const QString& source, bool asPng);
   void GMaps_AdvGlowButtonClick(QObject* Sender);  // the GPS map (dispatcher key "GMaps_Form")
   // The EXIF or IPTC data stamped into the current image layer after the style dialog.
   void ExifStamp_AdvGlowButtonMouseDown();
@@ -1386,6 +1393,7 @@ private:
   void buildFilterCommands();
   void buildLensCommands();
   void buildBorderCommands();
+  void buildStampCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
   // After a filter's OK: the selection goes unless the action kept one, and

@@ -31,6 +31,8 @@ void TForm1::ConnectBrowser() {
       .ShowConverter = [this] { return Videoskonvertieren1Click(); },
       .SlideShow = [this](QStringList& list) { return SlideShowFromBrowserClick(list); },
       .ExifWindow = [this] { return ExifTarget(); },
+      .TextStamp = [this] { Guarded("CopyText_AdvGlowButtonClick", [this] { CopyrightStampSelection(); }); },
+      .Scramble = [this] { Guarded("Encrypt_AdvGlowButtonClick", [this] { ScrambleSelection(); }); },
   };
 }
 

@@ -403,11 +403,17 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
       {"Rename_AdvGlowButton", "Umbenennen", "Umbenennen ausgewählte Bilder", 3061, [this] { Rename1Click(); }},
       {"Rotate_AdvGlowButton", "Rotieren", "Drehe alle ausgewählten Bilder,\r\nJPG verlustfrei !", 3062, [this] { Rotate1Click(); }},
       {"Small_AdvGlowButton", "Verkleinern", "Speichern in anderer Grösse", 3063, [this] { Savesmall1Click(); }},
-      {"Encrypt_AdvGlowButton", "Verschlüsseln", "Ausgewählte Bilder verschlüsseln", 3064, {}},
+      {"Encrypt_AdvGlowButton", "Verschlüsseln", "Ausgewählte Bilder verschlüsseln", 3064,
+       [this] {
+         if (Target.Scramble) Target.Scramble();
+       }},
       {"Date_AdvGlowButton", "Datum", "Datum der ausgewählten Bilder ändern", 3065, [this] { SetDateClick(); }},
       {"ExifDate_AdvGlowButton", "Datum +/-", "Exif Datum der ausgewählten Bilder verschieben", 3066, [this] { ExifDateShiftClick(); }},
       {"DateRepair_AdvGlowButton", "Datum reparieren", "Exif Datum der ausgewählten Bilder reparieren", 3067, [this] { DateRepairClick(false); }},
-      {"Copyright_AdvGlowButton", "Copyright", "Copyright Text in die ausgewählten Bilder", 3068, {}},
+      {"Copyright_AdvGlowButton", "Copyright", "Copyright Text in die ausgewählten Bilder", 3068,
+       [this] {
+         if (Target.TextStamp) Target.TextStamp();
+       }},
       {"PDF_AdvGlowButton", "PDF", "Ausgewählte Bilder als PDF speichern", 3069, {}},
       {"Tiff_AdvGlowButton", "TIFF", "Ausgewählte Bilder als mehrseitiges TIFF speichern", 3070, {}},
       {"FileList_AdvGlowButton", "Liste", "Liste der ausgewählten Bilder", 3071, {}},
@@ -458,7 +464,10 @@ void TThumbnail_form::buildContextMenu() {
       {"Rotieren", 3044, [this] { Rotate1Click(); }},
       {"Umbenennen", 3045, [this] { Rename1Click(); }},
       {"Datum ändern", 3046, [this] { ExifDateShiftClick(); }},
-      {"Copyright", 3047, {}},     {"Drucken", 3048, {}},         {"Löschen", 3049, [this] { DeleteSelected(); }},
+      {"Copyright", 3047,
+       [this] {
+         if (Target.TextStamp) Target.TextStamp();
+       }},     {"Drucken", 3048, {}},         {"Löschen", 3049, [this] { DeleteSelected(); }},
   };
   MyPopupMenu = new QMenu(this);
   MyPopupMenu->setObjectName(QStringLiteral("MyPopupMenu"));

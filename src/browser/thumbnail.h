@@ -71,6 +71,9 @@ struct TBrowserTarget {
   std::function<bool(QStringList& list)> SlideShow;
   // What the EXIF window reaches of the main window (language, page counter, print).
   std::function<TExifTarget()> ExifWindow;
+  // The copyright stamp over the selection list, and its scrambled copies.
+  std::function<void()> TextStamp;
+  std::function<void()> Scramble;
 };
 
 class TThumbnail_form : public TDialogForm {
