@@ -40,6 +40,7 @@ class TImageEnView;
 class TIOParams;
 class TPrint_form;
 struct TExifTarget;
+struct TIptcTarget;
 class TPosterPrint_Form;
 class TIENavigator;
 class QToolBar;
@@ -437,6 +438,7 @@ public:
   void Exif_ToolButtonClick();        // the EXIF window for JPEG and TIFF files; the data read again after it
   // What the EXIF window reaches of the main window and the browser.
   TExifTarget ExifTarget();
+  TIptcTarget IptcTarget();  // and the IPTC window
   // The browser's batches over its selection list: the copyright stamp on
   // every picture (after the stamp dialog and its question), and scrambled
   // copies marked "_Wz$" with the program's key.

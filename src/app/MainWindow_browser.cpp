@@ -6,6 +6,7 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "browser/Exif_Unit.h"
+#include "browser/Iptc_Unit.h"
 #include "browser/thumbnail.h"
 #include "vcl/Dialogs.h"
 
@@ -31,6 +32,7 @@ void TForm1::ConnectBrowser() {
       .ShowConverter = [this] { return Videoskonvertieren1Click(); },
       .SlideShow = [this](QStringList& list) { return SlideShowFromBrowserClick(list); },
       .ExifWindow = [this] { return ExifTarget(); },
+      .IptcWindow = [this] { return IptcTarget(); },
       .TextStamp = [this] { Guarded("CopyText_AdvGlowButtonClick", [this] { CopyrightStampSelection(); }); },
       .Scramble = [this] { Guarded("Encrypt_AdvGlowButtonClick", [this] { ScrambleSelection(); }); },
   };

@@ -13,7 +13,7 @@
 #include "app/OwnedDialog.h"
 #include "app/StringTable.h"
 #include "browser/Exif_Unit.h"
-#include "browser/MetadataView.h"
+#include "browser/Iptc_Unit.h"
 #include "browser/thumbnail.h"
 #include "imagepack/view/TImageEnView.h"
 #include "print/PrintUnit.h"
@@ -104,6 +104,22 @@ void TForm1::Exif_ToolButtonClick() {
   }
 }
 
+TIptcTarget TForm1::IptcTarget() {
+  TIptcTarget t;
+  t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+  t.Language = [this](QWidget* w) { Set_Akt_Sprache(w); };
+  t.DocumentFile = [] { return ActiveChild ? ActiveChild->Caption() : QString(); };
+  t.DocumentPicture = [](TIEBitmap& picture) {
+    if (!ActiveChild) return false;
+    TIELayerList copy = ActiveChild->Layers();
+    copy.LayersMergeAll();
+    picture = copy[0].Bitmap();
+    picture.RemoveAlphaChannel();
+    return !picture.IsEmpty();
+  };
+  return t;
+}
+
 TExifTarget TForm1::ExifTarget() {
   TExifTarget t;
   t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
@@ -149,11 +165,11 @@ void TForm1::ExifStamp_AdvGlowButtonMouseDown() {
 }
 
 void TForm1::buildMetadataCommands() {
-  // The IPTC window shows the current document's data (the key needs a document).
-  dispatch::Register(QStringLiteral("IPTC_Form"), [](QWidget* owner) -> QDialog* {
-    static const TIOParams none;
-    TMDIChild* doc = ActiveChild;
-    return new TMetadataView_Form(owner, TMetadataView_Form::TKind::Iptc, doc ? DocumentIOParams(doc) : none,
-                                  doc ? doc->Caption() : QString());
+  // The IPTC window shows the current document (its file, or its picture for a new JPEG).
+  dispatch::Register(QStringLiteral("IPTC_Form"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TIptc_Form(owner);
+    d->tn = false;
+    d->Target = IptcTarget();
+    return d;
   });
 }

@@ -22,6 +22,7 @@
 #include "browser/BrowserBatch.h"
 #include "browser/Copy_Unit.h"
 #include "browser/Exif_Unit.h"
+#include "browser/Iptc_Unit.h"
 #include "browser/SearchFilter.h"
 #include "browser/SelectionList.h"
 #include "forms/DialogForm.h"
@@ -71,6 +72,7 @@ struct TBrowserTarget {
   std::function<bool(QStringList& list)> SlideShow;
   // What the EXIF window reaches of the main window (language, page counter, print).
   std::function<TExifTarget()> ExifWindow;
+  std::function<TIptcTarget()> IptcWindow;
   // The copyright stamp over the selection list, and its scrambled copies.
   std::function<void()> TextStamp;
   std::function<void()> Scramble;
@@ -234,6 +236,8 @@ public:
   browser::TBrowserBatch Batch();
   // "Exif": the EXIF window over the selection list (nothing with an empty list).
   void Exif_AdvGlowButtonClick();
+  // "IPTC": the IPTC window over the selection list.
+  void Iptc_AdvGlowButtonClick();
   // The EXIF date tools: the shift dialog, the repair (with the report file
   // Exif_Dates.txt when report is set: the right button), and the set-date dialog.
   void ExifDateShiftClick();

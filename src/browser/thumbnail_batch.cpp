@@ -70,6 +70,15 @@ void TThumbnail_form::Exif_AdvGlowButtonClick() {
   vcl::ShowModal(&editor);
 }
 
+void TThumbnail_form::Iptc_AdvGlowButtonClick() {
+  if (Memo2->IsEmpty()) return;
+  TIptc_Form editor(this);
+  if (Target.IptcWindow) editor.Target = Target.IptcWindow();
+  editor.Target.Selection = [this] { return Memo2->Lines(); };
+  editor.tn = true;
+  vcl::ShowModal(&editor);
+}
+
 void TThumbnail_form::Rename1Click() {
   const QStringList files = FilesOrTell(Memo2);
   if (files.isEmpty()) return;

@@ -12,7 +12,7 @@
 #include "app/OpenDocument.h"
 #include "app/StringTable.h"
 #include "browser/Exif_Unit.h"
-#include "browser/MetadataView.h"
+#include "browser/Iptc_Unit.h"
 #include "imagepack/IEInfoStamp.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
@@ -135,15 +135,16 @@ TEST_F(MetadataCommands, TheWindowsNeedAFileOfTheRightKind) {
   EXPECT_TRUE(form->exif_image);
   EXPECT_TRUE(form->DocControlEnabled("NoExif_AdvGlowButton"));
   shown.clear();
-  auto listed = [&shown](const vcl::TDialogRequest& rq) {
-    if (auto* v = qobject_cast<TMetadataView_Form*>(rq.dialog))
-      for (int i = 0; i < v->Fields->topLevelItemCount(); ++i)
-        shown << v->Fields->topLevelItem(i)->text(0) + '=' + v->Fields->topLevelItem(i)->text(1);
+  Dialogs().Handle([&shown](const vcl::TDialogRequest& rq) {
+    if (auto* v = qobject_cast<TIptc_Form*>(rq.dialog)) {
+      v->show();
+      shown << v->FileName() << v->Value(1);
+    }
     return vcl::TDialogAnswer{vcl::mrCancel};
-  };
-  Dialogs().Handle(listed);
+  });
   form->IptcDataxClick(form.get());
-  EXPECT_TRUE(shown.contains("2:005=Sommer")) << shown.join(", ").toStdString();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[1], "Sommer");  // "Kurzbezeichnung" of the document's file
 }
 
 TEST_F(MetadataCommands, TheExifWindowPrintsAnImageOfItself) {
