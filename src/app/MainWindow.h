@@ -41,6 +41,7 @@ class TIOParams;
 class TPrint_form;
 struct TExifTarget;
 struct TIptcTarget;
+struct TGMTarget;
 class TPosterPrint_Form;
 class TIENavigator;
 class QToolBar;
@@ -439,6 +440,7 @@ public:
   // What the EXIF window reaches of the main window and the browser.
   TExifTarget ExifTarget();
   TIptcTarget IptcTarget();  // and the IPTC window
+  TGMTarget GMTarget();      // and the GPS map
   // The browser's batches over its selection list: the copyright stamp on
   // every picture (after the stamp dialog and its question), and scrambled
   // copies marked "_Wz$" with the program's key.

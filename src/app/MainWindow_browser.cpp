@@ -6,6 +6,7 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "browser/Exif_Unit.h"
+#include "browser/GM_Unit.h"
 #include "browser/Iptc_Unit.h"
 #include "browser/thumbnail.h"
 #include "vcl/Dialogs.h"
@@ -33,6 +34,7 @@ void TForm1::ConnectBrowser() {
       .SlideShow = [this](QStringList& list) { return SlideShowFromBrowserClick(list); },
       .ExifWindow = [this] { return ExifTarget(); },
       .IptcWindow = [this] { return IptcTarget(); },
+      .GMWindow = [this] { return GMTarget(); },
       .TextStamp = [this] { Guarded("CopyText_AdvGlowButtonClick", [this] { CopyrightStampSelection(); }); },
       .Scramble = [this] { Guarded("Encrypt_AdvGlowButtonClick", [this] { ScrambleSelection(); }); },
   };

@@ -13,6 +13,7 @@
 #include "app/OwnedDialog.h"
 #include "app/StringTable.h"
 #include "browser/Exif_Unit.h"
+#include "browser/GM_Unit.h"
 #include "browser/Iptc_Unit.h"
 #include "browser/thumbnail.h"
 #include "imagepack/view/TImageEnView.h"
@@ -104,6 +105,23 @@ void TForm1::Exif_ToolButtonClick() {
   }
 }
 
+TGMTarget TForm1::GMTarget() {
+  TGMTarget t;
+  t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+  t.Language = [this](QWidget* w) { Set_Akt_Sprache(w); };
+  t.DocumentFile = [] { return ActiveChild ? ActiveChild->Caption() : QString(); };
+  t.Saved = [this](const QString& path) {
+    // The current document's file now carries the data: its parameters follow.
+    TMDIChild* doc = ActiveChild;
+    if (!doc || doc->Caption() != path) return;
+    TImageEnIO io;
+    io.Params().ImageIndex = DocumentIOParams(doc).ImageIndex;
+    if (io.ParamsFromFile(path)) DocumentIOParams(doc) = io.Params();
+    ShowExifButtons(DocumentIOParams(doc).EXIF_HasEXIFData);
+  };
+  return t;
+}
+
 TIptcTarget TForm1::IptcTarget() {
   TIptcTarget t;
   t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
@@ -111,10 +129,7 @@ TIptcTarget TForm1::IptcTarget() {
   t.DocumentFile = [] { return ActiveChild ? ActiveChild->Caption() : QString(); };
   t.DocumentPicture = [](TIEBitmap& picture) {
     if (!ActiveChild) return false;
-    TIELayerList copy = ActiveChild->Layers();
-    copy.LayersMergeAll();
-    picture = copy[0].Bitmap();
-    picture.RemoveAlphaChannel();
+    picture = ActiveChild->MergedPicture();
     return !picture.IsEmpty();
   };
   return t;
@@ -165,6 +180,13 @@ void TForm1::ExifStamp_AdvGlowButtonMouseDown() {
 }
 
 void TForm1::buildMetadataCommands() {
+  // The GPS map over the current document's file.
+  dispatch::Register(QStringLiteral("GMaps_Form"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TGM_Form(owner);
+    d->TN = false;
+    d->Target = GMTarget();
+    return d;
+  });
   // The IPTC window shows the current document (its file, or its picture for a new JPEG).
   dispatch::Register(QStringLiteral("IPTC_Form"), [this](QWidget* owner) -> QDialog* {
     auto* d = new TIptc_Form(owner);

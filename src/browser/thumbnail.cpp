@@ -395,7 +395,7 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
        }},
       {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, [this] { Exif_AdvGlowButtonClick(); }},
       {"Iptc_AdvGlowButton", "IPTC", "IPTC Daten der ausgewählten Bilder", 3057, [this] { Iptc_AdvGlowButtonClick(); }},
-      {"GPS_AdvGlowButton", "GPS", "Ausgewählte Bilder auf der Karte", 3058, {}},
+      {"GPS_AdvGlowButton", "GPS", "Ausgewählte Bilder auf der Karte", 3058, [this] { GPS_AdvGlowButtonClick(); }},
       {"Copy_AdvGlowButton", "Kopieren", "Kopiere ausgewählte Bilder, rechte Maustaste=ohne Formularaufruf", 3059,
        [this] { CopyFiles(TCopyForm::TOperation::Copy, true); }},
       {"Move_AdvGlowButton", "Verschieben", "Verschiebe ausgewählte Bilder", 3060,

@@ -22,6 +22,7 @@
 #include "browser/BrowserBatch.h"
 #include "browser/Copy_Unit.h"
 #include "browser/Exif_Unit.h"
+#include "browser/GM_Unit.h"
 #include "browser/Iptc_Unit.h"
 #include "browser/SearchFilter.h"
 #include "browser/SelectionList.h"
@@ -73,6 +74,7 @@ struct TBrowserTarget {
   // What the EXIF window reaches of the main window (language, page counter, print).
   std::function<TExifTarget()> ExifWindow;
   std::function<TIptcTarget()> IptcWindow;
+  std::function<TGMTarget()> GMWindow;
   // The copyright stamp over the selection list, and its scrambled copies.
   std::function<void()> TextStamp;
   std::function<void()> Scramble;
@@ -238,6 +240,8 @@ public:
   void Exif_AdvGlowButtonClick();
   // "IPTC": the IPTC window over the selection list.
   void Iptc_AdvGlowButtonClick();
+  // "GPS": the GPS map over the selection list.
+  void GPS_AdvGlowButtonClick();
   // The EXIF date tools: the shift dialog, the repair (with the report file
   // Exif_Dates.txt when report is set: the right button), and the set-date dialog.
   void ExifDateShiftClick();

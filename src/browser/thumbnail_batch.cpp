@@ -79,6 +79,15 @@ void TThumbnail_form::Iptc_AdvGlowButtonClick() {
   vcl::ShowModal(&editor);
 }
 
+void TThumbnail_form::GPS_AdvGlowButtonClick() {
+  if (Memo2->IsEmpty()) return;
+  TGM_Form map(this);
+  if (Target.GMWindow) map.Target = Target.GMWindow();
+  map.Target.Selection = [this] { return Memo2->Lines(); };
+  map.TN = true;
+  vcl::ShowModal(&map);
+}
+
 void TThumbnail_form::Rename1Click() {
   const QStringList files = FilesOrTell(Memo2);
   if (files.isEmpty()) return;

@@ -9,6 +9,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include "BrowserTestSupport.h"
+#include "ExifTestSupport.h"
 #include "browser/DateTimeUnit.h"
 #include "browser/ExifDateKorr_Unit.h"
 #include "browser/ExifDates.h"
@@ -83,12 +84,7 @@ protected:
     }
     return path;
   }
-  static std::string Value(const QString& path, const char* key) {
-    auto img = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    img->readMetadata();
-    auto it = img->exifData().findKey(Exiv2::ExifKey(key));
-    return it == img->exifData().end() ? std::string("<none>") : it->toString();
-  }
+  static std::string Value(const QString& path, const char* key) { return exiftest::ExifValue(path, key); }
   static QByteArray Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

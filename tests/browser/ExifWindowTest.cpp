@@ -14,6 +14,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include "BrowserTestSupport.h"
+#include "ExifTestSupport.h"
 #include "MervaloTest.h"
 #include "browser/ExifInfo.h"
 #include "browser/Exif_MarkerNote_Unit.h"
@@ -55,12 +56,7 @@ protected:
     exifinfo::DropIncompleteGps(io.Params());
     return exifinfo::ExifLines(io.Params(), QFileInfo(path).fileName(), QSize(40, 30));
   }
-  static std::string ExifValue(const QString& path, const char* key) {
-    auto img = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    img->readMetadata();
-    auto it = img->exifData().findKey(Exiv2::ExifKey(key));
-    return it == img->exifData().end() ? std::string("<none>") : it->toString();
-  }
+  static std::string ExifValue(const QString& path, const char* key) { return exiftest::ExifValue(path, key); }
   // The entropy-coded picture data: everything from the first start-of-scan marker on.
   static QByteArray ScanData(const QString& path) {
     QFile f(path);
