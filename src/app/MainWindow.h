@@ -42,6 +42,9 @@ class TPrint_form;
 struct TExifTarget;
 struct TIptcTarget;
 struct TGMTarget;
+namespace ieio {
+struct TPdfSettings;
+}
 class TPosterPrint_Form;
 class TIENavigator;
 class QToolBar;
@@ -441,6 +444,8 @@ public:
   TExifTarget ExifTarget();
   TIptcTarget IptcTarget();  // and the IPTC window
   TGMTarget GMTarget();      // and the GPS map
+  // The PDF options dialog for the browser's PDF export; false after Cancel.
+  bool BrowserPdfOptions(const QString& file, ieio::TPdfSettings& settings);
   // The browser's batches over its selection list: the copyright stamp on
   // every picture (after the stamp dialog and its question), and scrambled
   // copies marked "_Wz$" with the program's key.

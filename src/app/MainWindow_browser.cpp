@@ -35,6 +35,7 @@ void TForm1::ConnectBrowser() {
       .ExifWindow = [this] { return ExifTarget(); },
       .IptcWindow = [this] { return IptcTarget(); },
       .GMWindow = [this] { return GMTarget(); },
+      .PdfOptions = [this](const QString& file, ieio::TPdfSettings& settings) { return BrowserPdfOptions(file, settings); },
       .TextStamp = [this] { Guarded("CopyText_AdvGlowButtonClick", [this] { CopyrightStampSelection(); }); },
       .Scramble = [this] { Guarded("Encrypt_AdvGlowButtonClick", [this] { ScrambleSelection(); }); },
   };

@@ -414,8 +414,8 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
        [this] {
          if (Target.TextStamp) Target.TextStamp();
        }},
-      {"PDF_AdvGlowButton", "PDF", "Ausgewählte Bilder als PDF speichern", 3069, {}},
-      {"Tiff_AdvGlowButton", "TIFF", "Ausgewählte Bilder als mehrseitiges TIFF speichern", 3070, {}},
+      {"PDF_AdvGlowButton", "PDF", "Ausgewählte Bilder als PDF speichern", 3069, [this] { PDF_AdvGlowButtonClick(); }},
+      {"Tiff_AdvGlowButton", "TIFF", "Ausgewählte Bilder als mehrseitiges TIFF speichern", 3070, [this] { TIFF_AdvGlowButtonClick(); }},
       {"FileList_AdvGlowButton", "Liste", "Liste der ausgewählten Bilder", 3071, {}},
       {"Banner_AdvGlowButton", "Banner", "Banner aus den ausgewählten Bildern", 3072, {}},
       {"Collage_AdvGlowButton", "Collage", "Collage aus den ausgewählten Bildern", 3073, {}},

@@ -75,6 +75,8 @@ struct TBrowserTarget {
   std::function<TExifTarget()> ExifWindow;
   std::function<TIptcTarget()> IptcWindow;
   std::function<TGMTarget()> GMWindow;
+  // The PDF options dialog for this target file; false after Cancel.
+  std::function<bool(const QString& file, ieio::TPdfSettings& settings)> PdfOptions;
   // The copyright stamp over the selection list, and its scrambled copies.
   std::function<void()> TextStamp;
   std::function<void()> Scramble;
@@ -242,6 +244,9 @@ public:
   void Iptc_AdvGlowButtonClick();
   // "GPS": the GPS map over the selection list.
   void GPS_AdvGlowButtonClick();
+  // The exports of the selection list: one PDF file, one multi-page TIFF file.
+  void PDF_AdvGlowButtonClick();
+  void TIFF_AdvGlowButtonClick();
   // The EXIF date tools: the shift dialog, the repair (with the report file
   // Exif_Dates.txt when report is set: the right button), and the set-date dialog.
   void ExifDateShiftClick();
