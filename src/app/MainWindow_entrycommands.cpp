@@ -26,8 +26,7 @@ void TForm1::Collageerstellen1Click(QObject* Sender) {
     return;
   }
   // 2. to 4.
-  MergeTemplayer(Sender, true);
-  if (windowBuilt("Collage_Form")) Show_Form(Sender, QStringLiteral("Collage_Form"), false);
+  RunCollage(Sender);
 }
 
 void TForm1::Banner_AdvGlowButtonClick() {
