@@ -837,6 +837,12 @@ public:
   // and Yes the result becomes the document "TNCollage" + number.
   void RunBrowserCollage();
   void Banner_AdvGlowButtonClick();
+  // The banner editor on the current document (MainWindow_banner.cpp): OK
+  // replaces its picture (one undo step "Banner") or, after a list picture
+  // was chosen, makes the document "Banner".
+  void RunBanner();
+  // The browser's "Banner erstellen": the editor on the selection list.
+  void RunBrowserBanner(const QStringList& files);
   void AVi1_AdvGlowButtonClick(QObject* Sender);
   // ==== the picture browser (MainWindow_browser.cpp) ====
   // The browser button and menu: shows the browser modally; OK opens the

@@ -584,103 +584,74 @@ void TCollage_Form::buildSettings() {
   using forms::Bind;
   using forms::TKeyType;
   // A value read but never written (the table's read-only rows).
-  auto readOnly = [](QObject* control) {
-    forms::TBinding b = Bind(control);
-    b.get = nullptr;
-    return b;
-  };
   auto shapeNumber = [](vcl::TComboBox* c) {
     forms::TBinding b;
     b.get = [c] { return c->currentIndex(); };
     b.set = [c](const QVariant& v) { c->setCurrentIndex(std::clamp(v.toInt(), -1, c->count() - 1)); };
     return b;
   };
-  auto text = [](QLineEdit* e) {
-    forms::TBinding b;
-    b.get = [e] { return e->text(); };
-    b.set = [e](const QVariant& v) { e->setText(v.toString()); };
-    return b;
-  };
-  auto font = [](QFontComboBox* f) {
-    forms::TBinding b;
-    b.get = [f] { return f->currentFont().family(); };
-    b.set = [f](const QVariant& v) { f->setCurrentFont(QFont(v.toString())); };
-    return b;
-  };
-  auto down = [](vcl::TAdvGlowButton* btn) {
-    forms::TBinding b;
-    b.get = [btn] { return btn->Down(); };
-    b.set = [btn](const QVariant& v) { btn->SetDown(v.toBool()); };
-    return b;
-  };
-  const auto dflt = forms::TKeyRange::Default;
-  auto within = [dflt](int lo, int hi) {
-    forms::TKeyRange r;
-    r.min = lo, r.max = hi, r.outside = dflt;
-    return r;
-  };
   Settings().Add({
       {"Top", TKeyType::Int, 10, {}, forms::FormTop(this)},
       {"Left", TKeyType::Int, 10, {}, forms::FormLeft(this)},
-      {"Height", TKeyType::Int, 750, within(200, 10000), forms::FormHeight(this)},
-      {"Width", TKeyType::Int, 1010, within(300, 10000), forms::FormWidth(this)},
-      {"ImgHeight", TKeyType::Int, 240, within(1, 20000), Bind(ImgHeight)},
-      {"ImgWidth", TKeyType::Int, 320, within(1, 20000), Bind(ImgWidth)},
+      {"Height", TKeyType::Int, 750, forms::WithinOrDefault(200, 10000), forms::FormHeight(this)},
+      {"Width", TKeyType::Int, 1010, forms::WithinOrDefault(300, 10000), forms::FormWidth(this)},
+      {"ImgHeight", TKeyType::Int, 240, forms::WithinOrDefault(1, 20000), Bind(ImgHeight)},
+      {"ImgWidth", TKeyType::Int, 320, forms::WithinOrDefault(1, 20000), Bind(ImgWidth)},
       {"CollagePath", TKeyType::Text, platform::ProgramFolder(), {}, Bind(CollagePath)},
       {"ShowRuler", TKeyType::Bool, false, {}, Bind(ShowRuler)},
       {"Frame", TKeyType::Bool, true, {}, Bind(Frame_CheckBox)},
       {"Shadow", TKeyType::Bool, false, {}, Bind(Shadow_CheckBox)},
       {"ShadowColor", TKeyType::Color, 0, {}, Bind(ShadowColor_Selector)},
-      {"ShadowAngle", TKeyType::Int, 0, within(-361, 1), Bind(ShadowAngle_SpinEdit)},
-      {"ShadowDistance", TKeyType::Int, 5, within(0, 500), Bind(ShadowDistance_SpinEdit)},
-      {"Softfakt", TKeyType::Int, 12, within(0, 250), Bind(Softfakt_SpinEdit)},
-      {"ShadowIntensity", TKeyType::Int, 100, within(1, 100), Bind(ShadowIntensity_SpinEdit)},
-      {"EdgeFeather", TKeyType::Int, 0, within(0, 255), Bind(EdgeFeather_SpinEdit)},
+      {"ShadowAngle", TKeyType::Int, 0, forms::WithinOrDefault(-361, 1), Bind(ShadowAngle_SpinEdit)},
+      {"ShadowDistance", TKeyType::Int, 5, forms::WithinOrDefault(0, 500), Bind(ShadowDistance_SpinEdit)},
+      {"Softfakt", TKeyType::Int, 12, forms::WithinOrDefault(0, 250), Bind(Softfakt_SpinEdit)},
+      {"ShadowIntensity", TKeyType::Int, 100, forms::WithinOrDefault(1, 100), Bind(ShadowIntensity_SpinEdit)},
+      {"EdgeFeather", TKeyType::Int, 0, forms::WithinOrDefault(0, 255), Bind(EdgeFeather_SpinEdit)},
       {"AntiAlias", TKeyType::Bool, true, {}, Bind(AntiAlias_CheckBox)},
       {"AspectRatio", TKeyType::Bool, true, {}, Bind(AspectRatio_CheckBox)},
-      {"Fit", TKeyType::Bool, true, {}, down(Fit_Button)},
-      {"Center", TKeyType::Bool, false, {}, down(Center_Button)},
-      {"Border", TKeyType::Int, 0, within(0, 100), Bind(Border_SpinEdit)},
+      {"Fit", TKeyType::Bool, true, {}, forms::BindDown(Fit_Button)},
+      {"Center", TKeyType::Bool, false, {}, forms::BindDown(Center_Button)},
+      {"Border", TKeyType::Int, 0, forms::WithinOrDefault(0, 100), Bind(Border_SpinEdit)},
       {"BorderColor", TKeyType::Color, 128, {}, Bind(BorderColor_Selector)},
       {"SolidFill", TKeyType::Bool, true, {}, Bind(SolidFill_CheckBox)},
       {"FillColor", TKeyType::Color, 255, {}, Bind(FillColor_Selector)},
-      {"GradientTyp", TKeyType::Int, 0, within(0, 6), Bind(Gradient_ComboBox)},
+      {"GradientTyp", TKeyType::Int, 0, forms::WithinOrDefault(0, 6), Bind(Gradient_ComboBox)},
       {"GradientColor", TKeyType::Color, 0xFFFF, {}, Bind(GradientColor_Selector)},
-      {"Operation", TKeyType::Int, 0, within(0, 37), readOnly(Operation_ComboBox)},
-      {"Transparenz", TKeyType::Int, 255, within(0, 255), readOnly(Transparency_TrackBar)},
-      {"RasterDown", TKeyType::Bool, false, {}, down(Raster_Button)},
-      {"RasterSize", TKeyType::Int, 8, within(0, 500), Bind(RasterSize_SpinEdit)},
+      {"Operation", TKeyType::Int, 0, forms::WithinOrDefault(0, 37), forms::ReadOnly(Bind(Operation_ComboBox))},
+      {"Transparenz", TKeyType::Int, 255, forms::WithinOrDefault(0, 255), forms::ReadOnly(Bind(Transparency_TrackBar))},
+      {"RasterDown", TKeyType::Bool, false, {}, forms::BindDown(Raster_Button)},
+      {"RasterSize", TKeyType::Int, 8, forms::WithinOrDefault(0, 500), Bind(RasterSize_SpinEdit)},
       {"RasterColort", TKeyType::Color, 128, {}, Bind(RasterColor_Selector)},
-      {"Helpline", TKeyType::Int, 0, within(0, 2), Bind(Helpline_ComboBox)},
-      {"Rotate", TKeyType::Bool, false, {}, down(Rotate_Button), forms::kWriteOnly},
-      {"TextFont", TKeyType::Text, "Arial Black", {}, font(TextFont_Selector)},
-      {"TextSize", TKeyType::Text, "30", {}, text(TextSize_Edit)},
+      {"Helpline", TKeyType::Int, 0, forms::WithinOrDefault(0, 2), Bind(Helpline_ComboBox)},
+      {"Rotate", TKeyType::Bool, false, {}, forms::BindDown(Rotate_Button), forms::kWriteOnly},
+      {"TextFont", TKeyType::Text, "Arial Black", {}, forms::BindFontName(TextFont_Selector)},
+      {"TextSize", TKeyType::Text, "30", {}, forms::BindText(TextSize_Edit)},
       {"TextColor", TKeyType::Color, 0, {}, Bind(FontColor_Selector)},
       {"TextAutosize", TKeyType::Bool, false, {}, Bind(AutoSize_CheckBox)},
       {"WordWrap", TKeyType::Bool, false, {}, Bind(WordWrap_CheckBox)},
-      {"TextLayout", TKeyType::Int, 0, within(0, 2), Bind(TextLayout_ComboBox)},
+      {"TextLayout", TKeyType::Int, 0, forms::WithinOrDefault(0, 2), Bind(TextLayout_ComboBox)},
       {"Text_Overflow", TKeyType::Bool, false, {}, Bind(Fit_CheckBox)},
-      {"TextAlignment", TKeyType::Int, 0, within(0, 2), Bind(TextAlign_ComboBox)},
+      {"TextAlignment", TKeyType::Int, 0, forms::WithinOrDefault(0, 2), Bind(TextAlign_ComboBox)},
       {"TextShape", TKeyType::Int, 0, {}, shapeNumber(cmbTextShape)},
       {"TextBorder", TKeyType::Int, 0, {}, forms::Constant(0)},
       {"TextBorderColor", TKeyType::Color, 255, {}, Bind(TextEdgeColor_Selector)},
       {"OnlyBorder", TKeyType::Bool, false, {}, Bind(OnlyEdge_CheckBox)},
-      {"LabelFont", TKeyType::Text, "Arial Black", {}, font(LabelFont_Selector)},
-      {"LabelTextSize", TKeyType::Text, "30", {}, text(LabelSize_Edit)},
+      {"LabelFont", TKeyType::Text, "Arial Black", {}, forms::BindFontName(LabelFont_Selector)},
+      {"LabelTextSize", TKeyType::Text, "30", {}, forms::BindText(LabelSize_Edit)},
       {"LabelTextColor", TKeyType::Color, 0, {}, Bind(LabelColor_Selector)},
-      {"LabelTextPos", TKeyType::Int, 2, within(0, 6), Bind(LabelPos_ComboBox)},
+      {"LabelTextPos", TKeyType::Int, 2, forms::WithinOrDefault(0, 6), Bind(LabelPos_ComboBox)},
       {"LabelTextShape", TKeyType::Int, 0, {}, shapeNumber(LineText_Shape)},
-      {"LabelShapeWidth", TKeyType::Int, 25, within(1, 100), Bind(FormSize_SpinEdit)},
-      {"LabelStartShape", TKeyType::Int, 1, within(0, 7), Bind(StartForm_ComboBox)},
-      {"LabelEndShape", TKeyType::Int, 2, within(0, 7), Bind(EndForm_ComboBox)},
+      {"LabelShapeWidth", TKeyType::Int, 25, forms::WithinOrDefault(1, 100), Bind(FormSize_SpinEdit)},
+      {"LabelStartShape", TKeyType::Int, 1, forms::WithinOrDefault(0, 7), Bind(StartForm_ComboBox)},
+      {"LabelEndShape", TKeyType::Int, 2, forms::WithinOrDefault(0, 7), Bind(EndForm_ComboBox)},
       {"LabelShapeColor", TKeyType::Color, 0xFFFF, {}, Bind(ShapeColor_Selector)},
-      {"LabelAlign", TKeyType::Int, 0, within(0, 2), Bind(LabelAlign_ComboBox)},
-      {"LabelLineWidth", TKeyType::Int, 1, within(0, 1000), Bind(LineWidth_SpinEdit)},
+      {"LabelAlign", TKeyType::Int, 0, forms::WithinOrDefault(0, 2), Bind(LabelAlign_ComboBox)},
+      {"LabelLineWidth", TKeyType::Int, 1, forms::WithinOrDefault(0, 1000), Bind(LineWidth_SpinEdit)},
       {"LabelLineColor", TKeyType::Color, 0x8000, {}, Bind(LineColor_Selector)},
       {"ShapeItem", TKeyType::Int, 14, {}, shapeNumber(cmbShape)},
-      {"ShapeModifier", TKeyType::Int, 8, within(IEShapeModifierMin, IEShapeModifierMax), Bind(Modifier_SpinEdit)},
+      {"ShapeModifier", TKeyType::Int, 8, forms::WithinOrDefault(IEShapeModifierMin, IEShapeModifierMax), Bind(Modifier_SpinEdit)},
       {"PolyLineShapeItem", TKeyType::Int, 5, {}, shapeNumber(PolyLineShape)},
-      {"MaxPicture", TKeyType::Int, 1000, within(100, 2500), Bind(MaxPicture_SpinEdit)},
+      {"MaxPicture", TKeyType::Int, 1000, forms::WithinOrDefault(100, 2500), Bind(MaxPicture_SpinEdit)},
   });
 }
 
