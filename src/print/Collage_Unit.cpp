@@ -16,6 +16,7 @@
 
 #include "imagepack/IEResample.h"
 #include "imagepack/IEShapes.h"
+#include "imagepack/TIEEditScope.h"
 #include "imagepack/IEVectorRender.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/LayerTextEditor.h"
@@ -153,8 +154,10 @@ TIELayer* TCollage_Form::element() {
 
 void TCollage_Form::repaint() { ImageEnView1->Update(); }
 
-void TCollage_Form::recordUndo(const QString& caption) {
-  proc_.SaveUndoCaptioned(caption);
+void TCollage_Form::recordUndo(const QString& caption, const std::function<void()>& change) {
+  TIEEditScope step(proc_, caption);
+  change();
+  step.Commit();
   Undo_Button->SetHint(proc_.UndoCaptions(0));
 }
 
@@ -1031,12 +1034,13 @@ void TCollage_Form::AutoPlace(const QStringList& paths) {
     if (!io.LoadFromFile(path) || pic.IsEmpty()) continue;  // an unreadable picture is left out
     const int h = std::max(1, int(qint64(pic.Height()) * collage::kPlacementWidth / std::max(1, pic.Width())));
     pic = IEResample(pic, collage::kPlacementWidth, h, rfLanczos3);
-    recordUndo(collage::AddPictureCaption(Layers().LayersCount()));
-    const int i = Layers().LayersAdd(pic, spots[size_t(placed)].x(), spots[size_t(placed)].y());
-    TIELayer& l = Layers()[i];
-    l.Visible = l.Selectable = l.AspectRatioLocked = true;
-    l.Name = QStringLiteral("Image ") + QString::number(i);
-    l.VisibleBox = Frame_CheckBox->Checked();
+    recordUndo(collage::AddPictureCaption(Layers().LayersCount()), [&] {
+      const int i = Layers().LayersAdd(pic, spots[size_t(placed)].x(), spots[size_t(placed)].y());
+      TIELayer& l = Layers()[i];
+      l.Visible = l.Selectable = l.AspectRatioLocked = true;
+      l.Name = QStringLiteral("Image ") + QString::number(i);
+      l.VisibleBox = Frame_CheckBox->Checked();
+    });
     ++placed;
     repaint();
     QCoreApplication::processEvents();
@@ -1209,8 +1213,7 @@ void TCollage_Form::DeleteLayer() {
     stayOnTop(true);
     return;
   }
-  recordUndo(collage::RemoveLayerCaption(Layers().LayersCount()));
-  ImageEnView1->LayersRemove(i);
+  recordUndo(collage::RemoveLayerCaption(Layers().LayersCount()), [&] { ImageEnView1->LayersRemove(i); });
   UpdateStatusBar();
 }
 
@@ -1253,11 +1256,12 @@ void TCollage_Form::RoundLayerCorners() {
   bool ok = false;
   const int d = value.trimmed().toInt(&ok);
   if (ok) CornerDiameter = std::clamp(d, 2, 500);
-  recordUndo(QStringLiteral("Ecken abrunden ") + value + QStringLiteral("Px"));
-  TIEBitmap pic = Layers().CurrentLayer().Bitmap();
-  pic.Detach();
-  collage::RoundCorners(pic, CornerDiameter);
-  Layers().CurrentLayer().SetBitmap(pic, false);
+  recordUndo(QStringLiteral("Ecken abrunden ") + value + QStringLiteral("Px"), [&] {
+    TIEBitmap pic = Layers().CurrentLayer().Bitmap();
+    pic.Detach();
+    collage::RoundCorners(pic, CornerDiameter);
+    Layers().CurrentLayer().SetBitmap(pic, false);
+  });
   CollageModified = true;
   repaint();
   UpdateStatusBar();

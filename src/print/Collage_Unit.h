@@ -194,7 +194,8 @@ private:
   void pageForLayer();
   TIELayer* element();  // the current layer when it is not the background
   void repaint();
-  void recordUndo(const QString& caption);
+  // One undo step of the canvas around the change.
+  void recordUndo(const QString& caption, const std::function<void()>& change);
   void copyCleanBackground();  // the clean background onto layer 0 (lines and marks go)
   TCollageTarget target_;
   TIELayerList docBackup_;
