@@ -58,7 +58,9 @@ TIETextOutParams fontOf(const TBannerText& t) {
 // on four border strips, each twice as deep as the shadow reaches, and only
 // their outer halves are copied back, which gives the very pixels of the
 // whole-picture routine at a fraction of its memory and time.
-void opaqueInnerShadow(TIEBitmap& b, const QRect& area, double radius, int dx, int dy, uint32_t color) {
+}  // namespace
+
+void EdgeInnerShadow(TIEBitmap& b, const QRect& area, double radius, int dx, int dy, uint32_t color) {
   const int reach = 3 * IEBoxHalfWidth(std::max(1, int(std::lround(radius)))) + std::abs(dx) + std::abs(dy) + 2;
   const int w = area.width(), h = area.height();
   if (b.HasAlphaChannel() || 4 * reach >= std::min(w, h)) {
@@ -82,16 +84,24 @@ void opaqueInnerShadow(TIEBitmap& b, const QRect& area, double radius, int dx, i
     b.CopyRect(done[i], kept[i].translated(-strips[i].topLeft()), area.x() + kept[i].x(), area.y() + kept[i].y());
 }
 
+namespace {
+
 // A frame inside a picture: soft is one blurred inner shadow of that
 // radius (twice when asked), hard two unblurred ones cast from both sides.
 void innerFrame(TIEBitmap& b, const QRect& area, int size, bool soft, double softRadius, int softPasses,
-                uint32_t color) {
+                uint32_t color, bool strips = true) {
   if (size <= 0) return;
+  auto shadow = [&](double r, int dx, int dy) {
+    if (strips)
+      EdgeInnerShadow(b, area, r, dx, dy, color);
+    else
+      IEAddInnerShadow(b, r, dx, dy, color);
+  };
   if (soft) {
-    for (int i = 0; i < softPasses; ++i) opaqueInnerShadow(b, area, softRadius, 0, 0, color);
+    for (int i = 0; i < softPasses; ++i) shadow(softRadius, 0, 0);
   } else {
-    opaqueInnerShadow(b, area, 0, size, size, color);
-    opaqueInnerShadow(b, area, 0, -size, -size, color);
+    shadow(0, size, size);
+    shadow(0, -size, -size);
   }
 }
 
@@ -110,16 +120,42 @@ void layOver(TIEBitmap& out, const TIEBitmap& above, int x0, int y0) {
   });
 }
 
+// The framed band at W x B: drawn at twice the size, framed, reduced. Its
+// frame only reaches the edges and the rest is its plain colour, so the
+// double-size band is made and reduced on edge strips only, each deep
+// enough that its cut side neither shadows nor filters into the part kept:
+// the very pixels of the whole band at a fraction of the work.
+TIEBitmap framedBand(int W, int B, uint32_t colour, const TBannerParams& p, TResampleFilter filter, bool whole) {
+  const int R = p.BandFrame;
+  auto reduced = [&](int w2, int h2) {
+    TIEBitmap s(w2, h2);
+    s.Fill(colour);
+    innerFrame(s, s.Rect(), R, p.BandFrameSoft, R, 1, p.BandFrameColor, !whole);
+    return IEResample(s, w2 / 2, h2 / 2, filter);
+  };
+  // Double-size rows the frame reaches, and the filter's reach on top.
+  const int reach = (p.BandFrameSoft ? 3 * IEBoxHalfWidth(std::max(1, R)) : 3 + 2 * R) + 2 + 8;
+  const int keep = (reach + 1) / 2;  // result rows (columns) kept from a strip
+  if (whole || 4 * keep >= std::min(W, B)) return reduced(2 * W, 2 * B);
+  const int depth = 4 * keep;  // double-size depth of a strip
+  TIEBitmap band(W, B);
+  band.Fill(colour);
+  const TIEBitmap across = reduced(2 * W, depth);  // W x 2 keep: the top and bottom edges
+  band.CopyRect(across, QRect(0, 0, W, keep), 0, 0);
+  band.CopyRect(across, QRect(0, across.Height() - keep, W, keep), 0, B - keep);
+  const TIEBitmap down = reduced(depth, 2 * B);  // 2 keep x B: the left and right edges
+  band.CopyRect(down, QRect(0, 0, keep, B), 0, 0);
+  band.CopyRect(down, QRect(down.Width() - keep, 0, keep, B), W - keep, 0);
+  return band;
+}
+
 // One band of height b at row y0 of out: the band drawn at twice its size,
 // framed and reduced, then its text on a clear sheet of the same size.
 void paintBand(TIEBitmap& out, int y0, int B, const TBannerParams& p, bool top) {
   const int W = out.Width();
   const TBannerText& t = top ? p.TopText : p.BottomText;
   if (p.BandFrame > 0) {
-    TIEBitmap band(2 * W, 2 * B);
-    band.Fill(top ? p.TopColor : p.BottomColor);
-    innerFrame(band, band.Rect(), p.BandFrame, p.BandFrameSoft, p.BandFrame, 1, p.BandFrameColor);
-    const TIEBitmap small = IEResample(band, W, B, top ? rfLanczos3 : rfBSpline);
+    const TIEBitmap small = BandPicture(W, B, p, top);
     out.CopyRect(small, small.Rect(), 0, y0);
   } else {
     // A plain band reduces to its own colour.
@@ -127,7 +163,7 @@ void paintBand(TIEBitmap& out, int y0, int B, const TBannerParams& p, bool top) 
   }
   if (t.Text.isEmpty()) return;
   // The sheet covers the text, its shadow and the filter's reach only, at
-  // even columns of the double size: the rest of it would stay clear.
+  // even rows and columns of the double size: the rest of it would stay clear.
   const QSize m = MeasureText(t);
   const int tx = TextX(t.Horizontal, W, m.width()), ty = TextY(t.Vertical, B, m.height());
   const QPoint o = (t.ShadowWidth > 0 || t.ShadowSoftness > 0) ? ShadowOffset(t.ShadowDirection, t.ShadowWidth)
@@ -138,9 +174,16 @@ void paintBand(TIEBitmap& out, int y0, int B, const TBannerParams& p, bool top) 
   x0 &= ~1;
   x1 = std::min(2 * W, (x1 + 1) & ~1);
   if (x1 - x0 < 2) return;
-  TIEBitmap sheet(x1 - x0, 2 * B);
+  // Rows: the font's height holds ascent and descent; only blur and filter reach beyond.
+  const int rowMargin = 3 * IEBoxHalfWidth(t.ShadowSoftness) + 8;
+  int ya = std::max(0, std::min(ty, ty + o.y()) - rowMargin);
+  int yb = std::min(2 * B, std::max(ty, ty + o.y()) + m.height() + rowMargin);
+  ya &= ~1;
+  yb = std::min(2 * B, (yb + 1) & ~1);
+  if (yb - ya < 2) return;
+  TIEBitmap sheet(x1 - x0, yb - ya);
   sheet.EnsureAlphaChannel(0);
-  IETextOut(sheet, tx - x0, ty, t.Text, fontOf(t));
+  IETextOut(sheet, tx - x0, ty - ya, t.Text, fontOf(t));
   if (t.ShadowWidth > 0 || t.ShadowSoftness > 0) {
     TIESoftShadowParams s;
     s.Radius = t.ShadowSoftness;
@@ -152,12 +195,16 @@ void paintBand(TIEBitmap& out, int y0, int B, const TBannerParams& p, bool top) 
     s.AdaptSize = false;
     IEAddSoftShadow(sheet, s);
   }
-  TIEBitmap text = IEResample(sheet, (x1 - x0) / 2, B, rfBSpline);
+  TIEBitmap text = IEResample(sheet, (x1 - x0) / 2, (yb - ya) / 2, rfBSpline);
   text.EnsureAlphaChannel(0);
-  layOver(out, text, x0 / 2, y0);
+  layOver(out, text, x0 / 2, y0 + ya / 2);
 }
 
 }  // namespace
+
+TIEBitmap BandPicture(int W, int B, const TBannerParams& p, bool top, bool whole) {
+  return framedBand(W, B, top ? p.TopColor : p.BottomColor, p, top ? rfLanczos3 : rfBSpline, whole);
+}
 
 QSize MeasureText(const TBannerText& t) {
   QFont f(t.FontName);
@@ -196,7 +243,7 @@ TIEBitmap Compose(const TIEBitmap& source, const TBannerParams& p) {
              p.PictureFrameColor);
   if (top) paintBand(out, 0, B, p, true);
   if (bottom) paintBand(out, top + H, B, p, false);
-  opaqueInnerShadow(out, out.Rect(), 1, 0, 0, 0x000000);
+  EdgeInnerShadow(out, out.Rect(), 1, 0, 0, 0x000000);
   return out;
 }
 

@@ -64,6 +64,16 @@ QSize MeasureText(const TBannerText& t);
 // height in proportion, Lanczos3.
 TIEBitmap OutputPicture(const TIEBitmap& source, int width);
 
+// The inner shadow of an opaque picture (or of an area of it) only reaches
+// its edges: it is made on four border strips, each twice as deep as the
+// shadow reaches, and only their outer halves are kept, which gives the
+// pixels of IEAddInnerShadow on the whole area at a fraction of its work.
+// A picture with alpha takes the whole-picture routine.
+void EdgeInnerShadow(TIEBitmap& b, const QRect& area, double radius, int dx, int dy, uint32_t color);
+// A band of W x B with its frame (drawn at twice the size and reduced),
+// made on edge strips; whole makes it from the whole double-size band.
+TIEBitmap BandPicture(int W, int B, const TBannerParams& p, bool top, bool whole = false);
+
 // The banner picture of source (24-bit result). A source narrower than 5
 // pixels, or no frame and no band, gives an unchanged copy.
 TIEBitmap Compose(const TIEBitmap& source, const TBannerParams& p);

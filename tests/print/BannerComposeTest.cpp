@@ -3,6 +3,7 @@
 // band, shadows by direction and the batch's file names.
 #include <gtest/gtest.h>
 
+#include "imagepack/IEEffects.h"
 #include "print/BannerCompose.h"
 
 namespace {
@@ -101,6 +102,30 @@ TEST(BannerCompose, TextShadowFallsInItsDirection) {
   p.TopText.ShadowDirection = banner::sdWest;
   EXPECT_LT(darkest(banner::Compose(plain(400, 200), p), west), 100);
   EXPECT_GT(east, west + 10);
+}
+
+TEST(BannerCompose, EdgeStripsGiveTheWholePicturesPixels) {
+  TIEBitmap noisy(300, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) *noisy.PPixels_ie24RGB(x, y) = TRGB{uint8_t(x * 7 + y), uint8_t(y * 3), uint8_t(x ^ y)};
+  const struct { double r; int dx, dy; } cases[] = {{1, 0, 0}, {0, 12, 12}, {0, -12, -12}, {6, 0, 0}, {3, 5, -2}};
+  for (const auto& c : cases) {
+    TIEBitmap whole = noisy, strips = noisy;
+    whole.Detach();
+    IEAddInnerShadow(whole, c.r, c.dx, c.dy, 0x123456);
+    banner::EdgeInnerShadow(strips, strips.Rect(), c.r, c.dx, c.dy, 0x123456);
+    EXPECT_TRUE(strips.SameContent(whole)) << c.r << " " << c.dx << " " << c.dy;
+  }
+  for (bool soft : {false, true})
+    for (int frame : {3, 8, 20}) {
+      banner::TBannerParams p;
+      p.BandFrame = frame;
+      p.BandFrameSoft = soft;
+      p.BandFrameColor = 0x402010;
+      for (bool top : {true, false})
+        EXPECT_TRUE(banner::BandPicture(600, 120, p, top).SameContent(banner::BandPicture(600, 120, p, top, true)))
+            << soft << " " << frame << " " << top;
+    }
 }
 
 }  // namespace
