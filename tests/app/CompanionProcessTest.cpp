@@ -153,4 +153,36 @@ TEST_F(CompanionProcess, TheClipboardButtonShowsTheViewerOnlyWithAPicture) {
   c->Changed = false;
 }
 
+TEST_F(CompanionProcess, TheMenuFromTheListLines) {
+  const QString longName(120, QLatin1Char('x'));
+  BuildMenu({"Blur|Soft", "Art|Oil", "Blur|Hard", "Art|", "Loose", "Art|" + longName});
+  QStringList seen;
+  for (QAction* a : form->PS_Plugin_Menu->actions()) {
+    if (!a->menu() || a->text() == "Farbe") continue;  // the fixture's
+    QStringList names;
+    for (QAction* f : a->menu()->actions()) names << QStringLiteral("%1=%2").arg(f->text()).arg(vcl::TagOf(f));
+    seen << a->text() + ": " + names.join(", ");
+  }
+  // One item per category in the list's order; the empty name is left out;
+  // a line without a bar has no category; names end after 100 characters.
+  EXPECT_EQ(seen, (QStringList{"Blur: Soft=0, Hard=2", "Art: Oil=1, " + QString(100, QLatin1Char('x')) + "=5",
+                               ": Loose=4"}));
+}
+
+TEST_F(CompanionProcess, TheRepeatButtonsHintNeedsAPictureLayerAndNoPendingPaste) {
+  auto* button = form->PSPlugin_AdvGlowButton;
+  button->SetHint(QString());
+  form->PSPlugin_AdvGlowButtonMouseMove();  // no document
+  EXPECT_TRUE(button->Hint().isEmpty());
+  TMDIChild* c = Doc();
+  c->SelPaste = true;
+  form->PSPlugin_AdvGlowButtonMouseMove();  // a paste waits: no hint, no question
+  EXPECT_TRUE(button->Hint().isEmpty());
+  EXPECT_TRUE(Dialogs().Requests().empty());
+  c->SelPaste = false;
+  form->PSPlugin_AdvGlowButtonMouseMove();
+  EXPECT_EQ(button->Hint(), "Letztes PS_Plugin  ausfuehren !");
+  c->Changed = false;
+}
+
 }  // namespace
