@@ -1347,6 +1347,8 @@ public:
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
+  // The Shen-Castan contours of "Contur_Form" for an image layer (undo step "Contur").
+  void Edge_AdvGlowButtonClick(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;
   // afterwards the action layer is current and a selection movable again.
   // The menu item and "Auswahl unscharf" run the quick panel's button.

@@ -431,6 +431,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(ReliefClick, sender)},
     {.kind = kItem, .name = "Konturenfinden2", .parent = "Filter_Menu", .caption = "Konturen finden", .tag = 198,
      CALL(Konturenfinden1Click, sender)},
+    {.kind = kItem, .name = "Umrisse2", .parent = "Filter_Menu", .caption = "Umrisse erzeugen", .tag = 4482,
+     CALL(Edge_AdvGlowButtonClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Effekte3", .parent = "Filter_Menu", .caption = "&Effekte1", .tag = 60,
      CALL(Effects2Click, sender)},
     {.kind = kItem, .name = "FarbkanteZuTransparenz1", .parent = "Filter_Menu", .caption = "Farbkante an Transparenz",
@@ -1088,6 +1090,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Moiree_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Moiree",
      .tag = 4299, CALL(Moiree_AdvGlowButtonMouseUp, sender, Qt::LeftButton), .rules = E | D,
      .hint = "Entrauschen mit Kantenschutz"},
+    {.kind = kButton, .name = "Edge_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Edge",
+     .tag = 4483, CALL(Edge_AdvGlowButtonClick, sender), .rules = E | D, .hint = "Umrisse erzeugen"},
     {.kind = kButton, .name = "Effects1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Effekte",
      .tag = 242, CALL(Effects2Click, sender), .rules = E | D, .hint = "Effekte"},
     // The right button darkens (TForm1::buildToneCommands).
