@@ -141,7 +141,7 @@ TEST_F(CompanionProcess, TheClipboardButtonShowsTheViewerOnlyWithAPicture) {
   Dialogs().Answer(vcl::mrOk);
   form->Clip_ToolButtonClick();
   EXPECT_EQ(form->hhTopic, "clipboard.htm");
-  EXPECT_EQ(Dialogs().Texts().back(), app::LoadResText(179 + app::kGermanOffset));
+  EXPECT_EQ(Dialogs().Texts().back(), app::LoadResText(179 + LangOffset));
   ASSERT_TRUE(platform::PutClipboardPicture(Kept()));
   bool viewer = false;
   Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
