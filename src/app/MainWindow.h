@@ -545,6 +545,19 @@ public:
   // One hand-over with the plug-in host for plug-in index; true when its result was taken.
   bool PspiExecute_ButtonClick(QAction* item, int index);
   QString PlugHostProgram() const;
+  // How plug-in index is run: the native MV_PlugHost32 for a line without a
+  // module of ours; a Windows module through the Windows host of its machine
+  // type under Wine (MV_PlugHost32.exe under wine, MV_PlugHost64.exe under
+  // wine64, the latter with the index in its own order). refusal says why it
+  // cannot run here (no Wine, no 32-bit Wine, no host program).
+  struct TPlugHostCall {
+    QString program, name, refusal;
+    QStringList args;
+  };
+  TPlugHostCall PlugHostCall(int index);
+  // Where wine and wine64 are (tests put stand-ins here); empty: not installed.
+  std::function<QString(const QString& name)> FindWine;
+  int Wine32Present = -1;  // -1 not asked yet
   // How companion programs are started (tests put a stand-in here; empty: RunAndWait).
   std::function<int(const QString& program, const QStringList& args, const QString& folder)> CompanionStarter;
   bool PluginStartReported = false;  // a host that could not be started is said once

@@ -35,7 +35,7 @@ QString PluginFolder() {
 
 int CheckListed(THost host, const filterhost::TPSPluginList& list, int index) {
   if (index < 0 || index >= list.Count()) {
-    Say(InvalidIndexText() + QStringLiteral(": %1").arg(index));
+    Say(QString::fromUtf8(kInvalidIndexText) + QStringLiteral(": %1").arg(index));
     return exFailed;
   }
   const filterhost::TMachine machine = list.Items(index).Machine;
@@ -64,7 +64,7 @@ namespace {
 template <class TWindow>
 int refuse(TWindow& window) {
   window.ShowRefusal();
-  Say(RefusedText());
+  Say(QString::fromUtf8(kRefusedText));
   // A tool window's close does not end the program by itself.
   window.Timer1->OnTimer = [&window] {
     window.close();
@@ -96,7 +96,7 @@ int runHost32(const TCommand& cmd) {
     return written ? exDone : exFailed;
   }
   if (cmd.badIndex) {
-    Say(InvalidIndexText());
+    Say(QString::fromUtf8(kInvalidIndexText));
     return exFailed;
   }
   form.InitPluginsClick(true);
@@ -123,7 +123,7 @@ int runHost64(const TCommand& cmd) {
     return kHost64ListExit;
   }
   if (cmd.badIndex) {
-    Say(InvalidIndexText());
+    Say(QString::fromUtf8(kInvalidIndexText));
     return exFailed;
   }
   if (cmd.index >= 0 && cmd.index < form.lbxPlugIns->count()) form.lbxPlugIns->setCurrentRow(cmd.index);
@@ -151,7 +151,9 @@ int runHost64(const TCommand& cmd) {
 }  // namespace
 
 int RunHost(THost host, const QStringList& args) {
-  const TCommand cmd = ParseCommandLine(args);
+  std::vector<std::string> utf8;
+  for (const QString& a : args) utf8.push_back(a.toStdString());
+  const TCommand cmd = ParseCommandLine(utf8);
   return host == THost::Host32 ? runHost32(cmd) : runHost64(cmd);
 }
 
@@ -198,7 +200,7 @@ void TMainFormDll::closeEvent(QCloseEvent* e) {
 }
 
 void TMainFormDll::ShowRefusal() {
-  Message->setText(RefusedText());
+  Message->setText(QString::fromUtf8(kRefusedText));
   Message->show();
   InitPlugins->hide();
   Memo1->hide();
@@ -305,7 +307,7 @@ TPspi_Form::TPspi_Form(QWidget* parent) : QWidget(parent) {
 }
 
 void TPspi_Form::ShowRefusal() {
-  Message->setText(RefusedText());
+  Message->setText(QString::fromUtf8(kRefusedText));
   Message->show();
   for (QWidget* w : std::initializer_list<QWidget*>{lbxPlugIns, Memo1, btnExecute}) w->hide();
   setFixedHeight(44);

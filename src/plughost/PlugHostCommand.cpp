@@ -1,14 +1,16 @@
 #include "plughost/PlugHostCommand.h"
 
+#include <charconv>
+
 namespace plughost {
 
-TCommand ParseCommandLine(const QStringList& args) {
+TCommand ParseCommandLine(const std::vector<std::string>& args) {
   TCommand c;
-  if (args.isEmpty()) return c;
-  const QString& token = args.front();
-  if (token == QLatin1String("MVItems")) c.mode = TMode::List;
-  else if (token == QLatin1String("MVPspi")) c.mode = TMode::Run;
-  else if (token == QLatin1String("MVPspiTest")) c.mode = TMode::Test;
+  if (args.empty()) return c;
+  const std::string& token = args.front();
+  if (token == "MVItems") c.mode = TMode::List;
+  else if (token == "MVPspi") c.mode = TMode::Run;
+  else if (token == "MVPspiTest") c.mode = TMode::Test;
   else return c;
   if (c.mode == TMode::List) return c;
   if (args.size() < 2) {
@@ -16,14 +18,13 @@ TCommand ParseCommandLine(const QStringList& args) {
     c.badIndex = c.mode == TMode::Run;
     return c;
   }
-  bool ok = false;
-  const int n = args[1].toInt(&ok);
-  if (!ok || n < 0) c.badIndex = true;
+  // The whole argument a decimal number of 0 or more.
+  const std::string& a = args[1];
+  int n = -1;
+  const auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), n);
+  if (ec != std::errc() || end != a.data() + a.size() || n < 0) c.badIndex = true;
   else c.index = n;
   return c;
 }
-
-QString InvalidIndexText() { return QStringLiteral("Ungültiger Plugin-Index"); }
-QString RefusedText() { return QStringLiteral("Only work with Mervalo :-( !"); }
 
 }  // namespace plughost

@@ -1,11 +1,11 @@
 #pragma once
 // The command line of the plug-in host programs and the exit codes they end
-// with. The first argument is one of three tokens, compared with exact case:
-// "MVItems" lists the plug-ins, "MVPspi" n runs plug-in n on the clipboard
-// store's picture, "MVPspiTest" opens the test window. Anything else is
-// refused.
-#include <QString>
-#include <QStringList>
+// with, in plain C++ for the Linux and the Windows builds alike. The first
+// argument is one of three tokens, compared with exact case: "MVItems"
+// lists the plug-ins, "MVPspi" n runs plug-in n on the clipboard store's
+// picture, "MVPspiTest" opens the test window. Anything else is refused.
+#include <string>
+#include <vector>
 
 namespace plughost {
 
@@ -31,11 +31,11 @@ struct TCommand {
   bool badIndex = false;
 };
 
-// args without the program's own name.
-TCommand ParseCommandLine(const QStringList& args);
+// args (UTF-8) without the program's own name.
+TCommand ParseCommandLine(const std::vector<std::string>& args);
 
-// The host's messages: German, as the host programs speak.
-QString InvalidIndexText();
-QString RefusedText();
+// The host's messages (UTF-8): German, as the host programs speak.
+constexpr const char* kInvalidIndexText = "Ungültiger Plugin-Index";
+constexpr const char* kRefusedText = "Only work with Mervalo :-( !";
 
 }  // namespace plughost
