@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QImage>
 #include <QGridLayout>
 
 #include "platform/ClipboardStore.h"
@@ -83,6 +85,11 @@ TRadialBlurForm::TRadialBlurForm(const QString& iniFile, QWidget* parent) : QWid
   ImageEnView1->OnMouseMove = [this](Qt::KeyboardModifiers, int x, int y) {
     SetCentre(QPoint(int(ImageEnView1->XScr2Bmp(x)), int(ImageEnView1->YScr2Bmp(y))), false);
   };
+  // A thumb picture of the program folder's own for the three sliders.
+  const QString thumb = QFileInfo(iniFile_).absolutePath() + QStringLiteral("/cfg/slblbig.mvb");
+  if (QFileInfo(thumb).isFile() && !QImage(thumb).isNull())
+    for (vcl::TAdvTrackBar* b : {RadialBlur_AdvTrackBar, Inc_AdvTrackBar, Angle_AdvTrackBar})
+      b->setStyleSheet(QStringLiteral("QSlider::handle:horizontal { image: url(%1); }").arg(thumb));
   RW_Ini(false);
   labels();
 }

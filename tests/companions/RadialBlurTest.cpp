@@ -2,6 +2,7 @@
 // one keeps its centre, a directional blur at angle 0 stays in its row),
 // the style argument rules, its window's defaults and the three ways it
 // ends; and the real program refusing a start without its token.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <random>
@@ -111,6 +112,14 @@ TEST_F(RadialBlurWindow, DefaultsFromAnEmptyIni) {
   EXPECT_FALSE(form.Angle_AdvTrackBar->isEnabled());
   EXPECT_EQ(form.GradientLabel1->text(), "   Klick ins Bild für Mittelpunkt bei RadialBlur");
   EXPECT_EQ(form.BlurLabel->text(), "Blur Stärke: 10");
+  EXPECT_TRUE(form.Inc_AdvTrackBar->styleSheet().isEmpty());
+  // A thumb picture in cfg/slblbig.mvb dresses the three sliders.
+  QDir().mkpath(ProgramDir() + "cfg");
+  QImage thumb(12, 20, QImage::Format_RGB32);
+  thumb.fill(Qt::red);
+  ASSERT_TRUE(thumb.save(ProgramDir() + "cfg/slblbig.mvb", "BMP"));
+  TRadialBlurForm dressed(Ini());
+  EXPECT_TRUE(dressed.Angle_AdvTrackBar->styleSheet().contains("slblbig.mvb"));
   // Without a picture in the store it does not start.
   platform::ClearStorePicture();
   QString error;
