@@ -134,6 +134,12 @@ const std::vector<TCommandRow> kRows = {
      CALL(Action_EndClick, sender), .slot = &TForm1::Action_End},
     {.kind = kItem, .name = "Panorama1", .parent = "Bearbeiten1", .caption = "Panorama", .tag = 1489,
      CALL(Panorama_ToolButtonClick, sender), .rules = E | D, .slot = &TForm1::Panorama1},
+    {.kind = kItem, .name = "Collageerstellen2", .parent = "Bearbeiten1", .caption = "Collage erstellen", .tag = 4600,
+     CALL(Collage_AdvGlowButtonClick)},
+    {.kind = kItem, .name = "Collageerstellen1", .parent = "Bearbeiten1", .caption = "Collage mit Ebenen erstellen",
+     .tag = 4601, CALL(Collageerstellen1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "BannerBilderstellen1", .parent = "Bearbeiten1", .caption = "BannerBild erstellen",
+     .tag = 4602, CALL(Banner_AdvGlowButtonClick), .rules = E | D},
 
     // The clipboard: the selection out, pictures in (the paste items follow the clipboard).
     SEPARATOR("Bearbeiten1"),
@@ -1111,6 +1117,10 @@ const std::vector<TCommandRow> kRows = {
      .tag = 1709, CALL(Curves_ToolButtonClick, sender), .rules = E | D, .hint = "Gradationskurven"},
     {.kind = kButton, .name = "Panorama_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Panorama",
      .tag = 1489, CALL(Panorama_ToolButtonClick, sender), .rules = E | D, .hint = "Zwei Bilder zu einem Panorama verbinden"},
+    {.kind = kButton, .name = "Collage_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Collage",
+     .tag = 4600, CALL(Collage_AdvGlowButtonClick), .hint = "Collage mit Ebenen erstellen"},
+    {.kind = kButton, .name = "Banner_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Banner",
+     .tag = 4602, CALL(Banner_AdvGlowButtonClick), .rules = E | D, .hint = "BannerBild erstellen"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},
