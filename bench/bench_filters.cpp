@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@
 #include "filters/Relief.h"
 #include "filters/SharpenPlus.h"
 #include "filters/qubFX.h"
+#include "filters/CellMosaic.h"
+#include "filters/LayerBlend.h"
+#include "filters/TileMosaic.h"
 #include "filters/TransparencyBorder.h"
 #include "imagepack/IEBlur.h"
 #include "imagepack/IEEdges.h"
@@ -234,6 +238,26 @@ BENCHMARK_CAPTURE(BM_PictureEffect, Border, "border100",
 BENCHMARK_CAPTURE(BM_PictureEffect, Contours, "contours",
                   [](TIEBitmap& b) { IEEdgeDetectShenCastan(b, {.Ratio = 0.99, .Smooth = 0.7, .WindowSize = 7}); })
     ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The cell mosaic at full size as OK computes it (size 15 x 5 for a preview
+// of 1200 of 6000 pixels, randomness 50, no edges or relief).
+BENCHMARK_CAPTURE(BM_PictureEffect, CellMosaic, "cellmosaic",
+                  [](TIEBitmap& b) {
+                    std::mt19937 rng(1);
+                    filters::CellMosaic(b, {.Size = 75, .Randomness = 50}, rng);
+                  })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The tile mosaic: 20-pixel tiles of the centre square over the picture,
+// then the layer blended over it in hard light at 150, as the view merges it.
+BENCHMARK_CAPTURE(BM_PictureEffect, TileMosaic, "tilemosaic",
+                  [](TIEBitmap& b) {
+                    static const TIEBitmap original = b;
+                    const TIEBitmap tile = filters::CentreSquare(b, 20);
+                    filters::TileMosaic(b, tile, 20);
+                    TIEBitmap under = original;
+                    filters::BlendOver(under, b, ielHardLight, 150);
+                    benchmark::DoNotOptimize(under.Bits());
+                  })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // Every row read once and written once, into a picture allocated before.
 BENCHMARK_CAPTURE(BM_PictureEffect, Copy, "plaincopy",
                   [](TIEBitmap& b) {
@@ -392,6 +416,26 @@ void BM_VipsCanny(benchmark::State& s) {
       "vips_canny failed");
 }
 BENCHMARK(BM_VipsCanny)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The tile mosaic in vips: the centre square replicated over the picture's
+// size, composited over it in hard light at 150 / 255.
+void BM_VipsTileMosaic(benchmark::State& s) {
+  TimeVips(
+      s, "vipstilemosaic",
+      [](VipsImage* in, VipsImage** out) {
+        const int w = in->Xsize, h = in->Ysize;
+        VipsImage *tile = nullptr, *rep = nullptr, *crop = nullptr, *alpha = nullptr;
+        int r = vips_extract_area(in, &tile, w / 2 - 10, h / 2 - 10, 20, 20, nullptr);
+        if (!r) r = vips_replicate(tile, &rep, w / 20 + 1, h / 20 + 1, nullptr);
+        if (!r) r = vips_extract_area(rep, &crop, 0, 0, w, h, nullptr);
+        if (!r) r = vips_bandjoin_const1(crop, &alpha, 150, nullptr);
+        if (!r) r = vips_composite2(in, alpha, out, VIPS_BLEND_MODE_HARD_LIGHT, nullptr);
+        for (VipsImage* i : {tile, rep, crop, alpha})
+          if (i) g_object_unref(i);
+        return r;
+      },
+      "vips tile mosaic failed");
+}
+BENCHMARK(BM_VipsTileMosaic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
 // convert as a process on the photo, its output thrown away (BenchConvert.h).
@@ -464,5 +508,7 @@ int main(int argc, char** argv) {
     vsConvert("motion blur r 50 vs -motion-blur 0x50+135", "motion50", "convertmotion50");
     mvbench::PrintRatio("colour border n 100 vs vips morph dilate", "border100", "vipsdilate100", "vips", 1.5);
     mvbench::PrintRatio("Shen-Castan contours vs vips canny", "contours", "vipscanny", "vips", 1.5);
+    mvbench::PrintRatio("cell mosaic vs one vips conv 3 x 3", "cellmosaic", "vipsconv3", "vips", 3);
+    mvbench::PrintRatio("tile mosaic vs vips replicate + composite", "tilemosaic", "vipstilemosaic", "vips", 1.5);
   });
 }

@@ -1349,6 +1349,10 @@ public:
   void Konturenfinden1Click(QObject* Sender);
   // The Shen-Castan contours of "Contur_Form" for an image layer (undo step "Contur").
   void Edge_AdvGlowButtonClick(QObject* Sender);
+  // "Mosaik aus Bild": tiles on the action layer, blended live (undo step "Mosaic").
+  void Mosaic1Click(QObject* Sender);
+  // "Mosaik Effekte": the cell mosaic of "MosaikEffekte".
+  void MosaikEffekte1Click(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;
   // afterwards the action layer is current and a selection movable again.
   // The menu item and "Auswahl unscharf" run the quick panel's button.
@@ -1385,6 +1389,7 @@ private:
   void buildFilterCommands();
   void buildLensCommands();
   void buildBorderCommands();
+  void buildMosaicCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
   // After a filter's OK: the selection goes unless the action kept one, and
