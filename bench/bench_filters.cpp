@@ -32,6 +32,7 @@
 #include "filters/SharpenPlus.h"
 #include "filters/qubFX.h"
 #include "filters/CellMosaic.h"
+#include "filters/Displace.h"
 #include "filters/LayerBlend.h"
 #include "filters/TileMosaic.h"
 #include "filters/TransparencyBorder.h"
@@ -258,6 +259,25 @@ BENCHMARK_CAPTURE(BM_PictureEffect, TileMosaic, "tilemosaic",
                     benchmark::DoNotOptimize(under.Bits());
                   })
     ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Displacement at 15 % by a vertical gradient mask (white at the top to
+// black at the bottom), merged back over the picture.
+const TIEBitmap& GradientMask() {
+  static const TIEBitmap m = [] {
+    TIEBitmap b(mvbench::kPhotoW, mvbench::kPhotoH);
+    for (int y = 0; y < b.Height(); ++y) {
+      const uint8_t v = uint8_t(255 - y * 255 / (b.Height() - 1));
+      std::memset(b.ScanLine(y), v, size_t(b.Width()) * 3);
+    }
+    return b;
+  }();
+  return m;
+}
+BENCHMARK_CAPTURE(BM_PictureEffect, Displace, "displace",
+                  [](TIEBitmap& b) {
+                    const TIEBitmap work = filters::DisplaceArea(b, 0, 0, GradientMask(), nullptr, {});
+                    filters::MergeDisplaced(b, work, 0, 0, nullptr, false, TRGB{});
+                  })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 // Every row read once and written once, into a picture allocated before.
 BENCHMARK_CAPTURE(BM_PictureEffect, Copy, "plaincopy",
                   [](TIEBitmap& b) {
@@ -340,6 +360,27 @@ void BM_VipsTwist(benchmark::State& s) {
       "vips_mapim failed");
 }
 BENCHMARK(BM_VipsTwist)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The displacement's map as vips gathers it: each pixel from (x + dx, y + dy)
+// of the same gradient mask at 15 %, resampled bilinearly.
+void BM_VipsDisplace(benchmark::State& s) {
+  static VipsImage* const map = [] {
+    const TIEBitmap& m = GradientMask();
+    const int w = m.Width(), h = m.Height();
+    std::vector<float> xy(size_t(w) * size_t(h) * 2);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const TRGB p = m.Pixel(x, y);
+        float* q = &xy[(size_t(y) * w + x) * 2];
+        q[0] = std::clamp(float(x + filters::DisplaceShift(p.r, 15)), 0.0f, float(w - 1));
+        q[1] = std::clamp(float(y + filters::DisplaceShift(p.g, 15)), 0.0f, float(h - 1));
+      }
+    return vips_image_new_from_memory_copy(xy.data(), xy.size() * sizeof(float), w, h, 2, VIPS_FORMAT_FLOAT);
+  }();
+  TimeVips(
+      s, "vipsdisplace", [](VipsImage* in, VipsImage** out) { return map ? vips_mapim(in, out, map, nullptr) : -1; },
+      "vips_mapim failed");
+}
+BENCHMARK(BM_VipsDisplace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // The motion blur's line kernel (r 50 at 135 degrees, Gaussian weights of r div 3) as a 51 x 51 mask.
 void BM_VipsMotionBlur(benchmark::State& s) {
   static VipsImage* const mask = [] {
@@ -459,6 +500,11 @@ BENCHMARK_CAPTURE(BM_Convert, Unsharp, "convertunsharp2", QStringList{"-unsharp"
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Convert, Swirl, "convertswirl", QStringList{"-swirl", "180"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Displace, "convertdisplace",
+                  QStringList{"(", "-size", "6000x4000", "gradient:", ")", "-compose", "displace", "-define",
+                              "compose:args=15x15", "-composite"},
+                  1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Convert, MotionBlur, "convertmotion50", QStringList{"-motion-blur", "0x50+135"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -508,6 +554,8 @@ int main(int argc, char** argv) {
     vsConvert("motion blur r 50 vs -motion-blur 0x50+135", "motion50", "convertmotion50");
     mvbench::PrintRatio("colour border n 100 vs vips morph dilate", "border100", "vipsdilate100", "vips", 1.5);
     mvbench::PrintRatio("Shen-Castan contours vs vips canny", "contours", "vipscanny", "vips", 1.5);
+    mvbench::PrintRatio("displacement 15 % vs vips mapim, same map", "displace", "vipsdisplace", "vips", 1.5);
+    vsConvert("displacement 15 % vs -compose displace 15x15", "displace", "convertdisplace");
     mvbench::PrintRatio("cell mosaic vs one vips conv 3 x 3", "cellmosaic", "vipsconv3", "vips", 3);
     mvbench::PrintRatio("tile mosaic vs vips replicate + composite", "tilemosaic", "vipstilemosaic", "vips", 1.5);
   });

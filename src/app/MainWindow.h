@@ -1351,6 +1351,8 @@ public:
   void Edge_AdvGlowButtonClick(QObject* Sender);
   // "Mosaik aus Bild": tiles on the action layer, blended live (undo step "Mosaic").
   void Mosaic1Click(QObject* Sender);
+  // "Versetzen": the layer or the selection displaced by a mask picture (undo step "Versetzen").
+  void Versetzen1Click(QObject* Sender);
   // "Mosaik Effekte": the cell mosaic of "MosaikEffekte".
   void MosaikEffekte1Click(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;

@@ -437,6 +437,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Mosaic1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "MosaikEffekte1", .parent = "Filter_Menu", .caption = "Mosaik Effekte", .tag = 4497,
      CALL(MosaikEffekte1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "Versetzen1", .parent = "Filter_Menu", .caption = "Versetzen", .tag = 4505,
+     CALL(Versetzen1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Effekte3", .parent = "Filter_Menu", .caption = "&Effekte1", .tag = 60,
      CALL(Effects2Click, sender)},
     {.kind = kItem, .name = "FarbkanteZuTransparenz1", .parent = "Filter_Menu", .caption = "Farbkante an Transparenz",
