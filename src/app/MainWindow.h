@@ -1353,6 +1353,9 @@ public:
   void Mosaic1Click(QObject* Sender);
   // "Versetzen": the layer or the selection displaced by a mask picture (undo step "Versetzen").
   void Versetzen1Click(QObject* Sender);
+  // "Masks": a mask picture of the collection over an image layer (key "Mask_Form").
+  void MaskMouseDown(QObject* Sender);
+  void MaskeMask2Click(QObject* Sender);
   // "Mosaik Effekte": the cell mosaic of "MosaikEffekte".
   void MosaikEffekte1Click(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;
@@ -1392,6 +1395,7 @@ private:
   void buildLensCommands();
   void buildBorderCommands();
   void buildMosaicCommands();
+  void buildMaskCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
   // After a filter's OK: the selection goes unless the action kept one, and

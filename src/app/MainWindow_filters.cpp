@@ -79,6 +79,7 @@ void TForm1::buildFilterCommands() {
   buildLensCommands();
   buildBorderCommands();
   buildMosaicCommands();
+  buildMaskCommands();
   // Work on the hidden scratch view shows its progress in our status bar.
   ScratchProgressSink() = [self = QPointer<TForm1>(this)](int percent) {
     if (self) self->Set_Progressbar1(percent);
