@@ -37,6 +37,7 @@
 #include "filters/TileMosaic.h"
 #include "filters/TransparencyBorder.h"
 #include "imagepack/IEBlur.h"
+#include "imagepack/IEConvolve.h"
 #include "imagepack/IEEdges.h"
 
 namespace {
@@ -278,6 +279,13 @@ BENCHMARK_CAPTURE(BM_PictureEffect, Displace, "displace",
                     filters::MergeDisplaced(b, work, 0, 0, nullptr, false, TRGB{});
                   })
     ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The convolution dialog's kernels: "HighPass1" (3 x 3) and a 5 x 5 mean.
+BENCHMARK_CAPTURE(BM_PictureEffect, Convolve3, "convolve3",
+                  [](TIEBitmap& b) { IEConvolve(b, {0, -1, 0, -1, 5, -1, 0, -1, 0}, 3, 1); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_PictureEffect, Convolve5, "convolve5",
+                  [](TIEBitmap& b) { IEConvolve(b, std::vector<double>(25, 1), 5, 1.0 / 25); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // Every row read once and written once, into a picture allocated before.
 BENCHMARK_CAPTURE(BM_PictureEffect, Copy, "plaincopy",
                   [](TIEBitmap& b) {
@@ -457,6 +465,22 @@ void BM_VipsCanny(benchmark::State& s) {
       "vips_canny failed");
 }
 BENCHMARK(BM_VipsCanny)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The same 5 x 5 mean in vips (its 3 x 3 peer is the preset-4 matrix above).
+void BM_VipsConv5(benchmark::State& s) {
+  TimeVips(
+      s, "vipsconv5",
+      [](VipsImage* in, VipsImage** out) {
+        VipsImage* mask = vips_image_new_matrix(5, 5);
+        if (!mask) return -1;
+        for (int i = 0; i < 25; ++i) *VIPS_MATRIX(mask, i % 5, i / 5) = 1;
+        vips_image_set_double(mask, "scale", 25);
+        const int r = vips_conv(in, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr);
+        g_object_unref(mask);
+        return r;
+      },
+      "vips_conv failed");
+}
+BENCHMARK(BM_VipsConv5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // The tile mosaic in vips: the centre square replicated over the picture's
 // size, composited over it in hard light at 150 / 255.
 void BM_VipsTileMosaic(benchmark::State& s) {
@@ -504,6 +528,12 @@ BENCHMARK_CAPTURE(BM_Convert, Displace, "convertdisplace",
                   QStringList{"(", "-size", "6000x4000", "gradient:", ")", "-compose", "displace", "-define",
                               "compose:args=15x15", "-composite"},
                   1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Convolve3, "convertconvolve3",
+                  QStringList{"-morphology", "Convolve", "3x3:0,-1,0,-1,5,-1,0,-1,0"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Convolve5, "convertconvolve5",
+                  QStringList{"-define", "convolve:scale=!", "-morphology", "Convolve", "5x5:1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Convert, MotionBlur, "convertmotion50", QStringList{"-motion-blur", "0x50+135"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -556,6 +586,10 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("Shen-Castan contours vs vips canny", "contours", "vipscanny", "vips", 1.5);
     mvbench::PrintRatio("displacement 15 % vs vips mapim, same map", "displace", "vipsdisplace", "vips", 1.5);
     vsConvert("displacement 15 % vs -compose displace 15x15", "displace", "convertdisplace");
+    mvbench::PrintRatio("convolution 3 x 3 vs vips conv", "convolve3", "vipsconvpreset4", "vips", 1.5);
+    mvbench::PrintRatio("convolution 5 x 5 vs vips conv", "convolve5", "vipsconv5", "vips", 1.5);
+    vsConvert("convolution 3 x 3 vs -morphology Convolve", "convolve3", "convertconvolve3");
+    vsConvert("convolution 5 x 5 vs -morphology Convolve", "convolve5", "convertconvolve5");
     mvbench::PrintRatio("cell mosaic vs one vips conv 3 x 3", "cellmosaic", "vipsconv3", "vips", 3);
     mvbench::PrintRatio("tile mosaic vs vips replicate + composite", "tilemosaic", "vipstilemosaic", "vips", 1.5);
   });

@@ -1356,6 +1356,8 @@ public:
   // "Masks": a mask picture of the collection over an image layer (key "Mask_Form").
   void MaskMouseDown(QObject* Sender);
   void MaskeMask2Click(QObject* Sender);
+  // "Convolution Filter": a typed, preset or loaded kernel (key "Convolve_Form", undo step "Convolve").
+  void ConvolveFilter1Click(QObject* Sender);
   // "Mosaik Effekte": the cell mosaic of "MosaikEffekte".
   void MosaikEffekte1Click(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;

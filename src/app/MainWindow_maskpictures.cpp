@@ -1,12 +1,14 @@
 // The main window's "Masks": the mask dialog of key "Mask_Form" for an
 // image layer; its composite reaches the runner's rule "Maske", which takes
 // it into the action layer after OK (or at once when the stored choice is
-// repeated).
+// repeated). And "Convolution Filter" (key "Convolve_Form"), whose view the
+// dispatcher copies into the action layer after OK.
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "filters/Convolve_Unit.h"
 #include "filters/Mask_Unit.h"
 
 void TForm1::buildMaskCommands() {
@@ -15,6 +17,7 @@ void TForm1::buildMaskCommands() {
     d->OnComposite = [](const TIEBitmap* picture) { RunnerViews().Mask = picture; };
     return d;
   });
+  dispatch::Register(QStringLiteral("Convolve_Form"), [](QWidget* owner) -> QDialog* { return new TConvolve_Form(owner); });
 }
 
 void TForm1::MaskMouseDown(QObject* Sender) {
@@ -23,3 +26,9 @@ void TForm1::MaskMouseDown(QObject* Sender) {
 }
 
 void TForm1::MaskeMask2Click(QObject* Sender) { MaskMouseDown(Sender); }
+
+void TForm1::ConvolveFilter1Click(QObject* Sender) {
+  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;
+  hhTopic = QStringLiteral("convolve.htm");
+  Show_Form(Sender, QStringLiteral("Convolve_Form"), true);
+}
