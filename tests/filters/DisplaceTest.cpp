@@ -173,9 +173,18 @@ TEST_F(DisplaceCommand, UnreadableMasksAreRefused) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(png.left(png.size() / 2));
   }
+  const QString big = dir + "/big.png";
+  {
+    // A PNG header claiming 30000 x 30000, then nothing.
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const unsigned char head[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+    f.write(reinterpret_cast<const char*>(head), sizeof head);
+  }
   TVersatz_Form d(form.get());
   Dialogs().AnswerAllWith(vcl::mrOk);
-  for (const QString& path : {empty, cut, dir + "/missing.png", dir}) {
+  for (const QString& path : {empty, cut, big, dir + "/missing.png", dir}) {
     SCOPED_TRACE(path.toStdString());
     const size_t before = Dialogs().Requests().size();
     EXPECT_FALSE(d.LoadMask(path));
