@@ -1396,10 +1396,10 @@ private:
   void buildFilterCommands();
   void buildLensCommands();
   void buildBorderCommands();
-  void buildMosaicCommands();
-  void buildMaskCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
+  void buildMosaicCommands();
+  void buildMaskCommands();
   // After a filter's OK: the selection goes unless the action kept one, and
   // its outline shows unless the user hid it.
   void selectionAfterFilter(TMDIChild* c);

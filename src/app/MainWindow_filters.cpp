@@ -78,8 +78,6 @@ void TForm1::buildFilterCommands() {
   app::InstallFilterLink();
   buildLensCommands();
   buildBorderCommands();
-  buildMosaicCommands();
-  buildMaskCommands();
   // Work on the hidden scratch view shows its progress in our status bar.
   ScratchProgressSink() = [self = QPointer<TForm1>(this)](int percent) {
     if (self) self->Set_Progressbar1(percent);
@@ -90,6 +88,8 @@ void TForm1::buildFilterCommands() {
   blur.AfterOk = [this](dispatch::TBranchContext& ctx) { applyBlur(ctx); };
   dispatch::Register(QStringLiteral("Blurform"), [](QWidget* owner) { return new TBlur_Form(owner); }, blur);
   buildSharpenCommands();
+  buildMosaicCommands();
+  buildMaskCommands();
 }
 
 // The blur of "Blurform" on the whole layer, after OK or on a repeat.
