@@ -1379,6 +1379,17 @@ public:
   void Konturenfinden1Click(QObject* Sender);
   // The Shen-Castan contours of "Contur_Form" for an image layer (undo step "Contur").
   void Edge_AdvGlowButtonClick(QObject* Sender);
+  // "Mosaik aus Bild": tiles on the action layer, blended live (undo step "Mosaic").
+  void Mosaic1Click(QObject* Sender);
+  // "Versetzen": the layer or the selection displaced by a mask picture (undo step "Versetzen").
+  void Versetzen1Click(QObject* Sender);
+  // "Masks": a mask picture of the collection over an image layer (key "Mask_Form").
+  void MaskMouseDown(QObject* Sender);
+  void MaskeMask2Click(QObject* Sender);
+  // "Convolution Filter": a typed, preset or loaded kernel (key "Convolve_Form", undo step "Convolve").
+  void ConvolveFilter1Click(QObject* Sender);
+  // "Mosaik Effekte": the cell mosaic of "MosaikEffekte".
+  void MosaikEffekte1Click(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;
   // afterwards the action layer is current and a selection movable again.
   // The menu item and "Auswahl unscharf" run the quick panel's button.
@@ -1417,6 +1428,8 @@ private:
   void buildBorderCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
+  void buildMosaicCommands();
+  void buildMaskCommands();
   // After a filter's OK: the selection goes unless the action kept one, and
   // its outline shows unless the user hid it.
   void selectionAfterFilter(TMDIChild* c);
