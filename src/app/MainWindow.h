@@ -410,6 +410,43 @@ public:
   void SaveObj_AdvGlowButtonClick();  // "Objekt speichern / save Object"
   void LoadObj_AdvGlowButtonClick();  // "Lade Objekt / load object": replaces every object
   bool objectFileStart();
+  // ---- vector objects (MainWindow_objects.cpp) ----
+  // The drawn objects: their next-object defaults, then the put interaction.
+  void Objrechteck1Click();   // "Rechteck"
+  void ObjEllipse1Click();    // "Kreis/Ellipse"
+  void ObjLinie1Click();      // "Linie"
+  void ObjPfeil1Click();      // "Pfeil"
+  void ObjPolylinie1Click();  // "Polylinie"
+  void objHightLigt1Click();  // "Markierung"
+  void Objarea2Click();       // "Fläche in Pixel²"
+  void objarea1Click();       // "Fläche in Pixeln": the length of a polyline
+  void objangleClick();       // "Winkel"
+  void ObjRuler1Click();      // "Lineal"
+  void ObjLabel1Click();      // "Label"
+  // Made at once.
+  void Objtext1Click();              // "Text": a text box as wide as the picture less 10
+  void ObjMemo1Click();              // "Memo"
+  void ObjpictureClick();            // "Bild": a picture object from a file
+  void ObjektvonSelektion1Click();   // "Objekt von Selektion"
+  // The shape button runs the shape of its image index; its drop-down sets it.
+  void SelObj_AdvGlowMenuButtonClick();
+  void Obj_RectangleClick();
+  void Obj_CircleClick();
+  void Obj_PolylineClick();
+  void selObjdelete1Click();         // "sel. Objekt entfernen": the first selected object
+  void Objekt_optionsClick();        // "Objekt Einstellungen anzeigen"
+  void Objekteselektieren1Click(QObject* Sender);  // "Objekte selektierbar"
+  int LastNewObject = -1;
+  QMenu* Obj_AdvPopupMenu = nullptr;
+  vcl::TAdvGlowButton* SelObj_AdvGlowMenuButton = nullptr;
+  vcl::TMenuItem* Objekt_options1 = nullptr;
+private:
+  enum TObjectStart : uint32_t { osN = 1, osU = 2, osS = 4, osO = 8, osM = 16, osV = 32, osW = 64, osH = 128 };
+  bool objectCommandStart(bool imageLayer);
+  void objectStartSteps(uint32_t steps);
+  void drawnObject(int row);
+  int newObjectPlace() const;  // objects x 30 + 1 from the view's corner
+public:
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
   // ---- print commands (MainWindow_print.cpp) ----
   // The print button runs the kind of PrintKind (0 normal, 1 poster, 2

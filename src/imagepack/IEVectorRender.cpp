@@ -246,52 +246,6 @@ QPointF unit(QPointF d) {
   return n > 0 ? d / n : QPointF(1, 0);
 }
 
-// The shape at a line's end: tip is the end point, dir points away from the line.
-QPainterPath endShape(int kind, QPointF tip, QPointF dir, double size, double lineWidth) {
-  const QPointF n(-dir.y(), dir.x());
-  QPainterPath p;
-  switch (kind) {
-    case ieesArrow: {
-      const QPointF base = tip - dir * size;
-      p.addPolygon(QPolygonF({tip, base + n * size / 2, base - n * size / 2, tip}));
-      break;
-    }
-    case ieesBackArrow: {
-      const QPointF back = tip - dir * size;
-      p.addPolygon(QPolygonF({back, tip + n * size / 2, tip - n * size / 2, back}));
-      break;
-    }
-    case ieesCircle: p.addEllipse(tip, size / 2, size / 2); break;
-    case ieesDot: p.addEllipse(tip, size / 4, size / 4); break;
-    case ieesDiamond: {
-      p.addPolygon(QPolygonF({tip + dir * size / 2, tip + n * size / 4, tip - dir * size / 2, tip - n * size / 4,
-                              tip + dir * size / 2}));
-      break;
-    }
-    case ieesOpenArrow:
-    case ieesBar: {
-      QPainterPath c;
-      if (kind == ieesBar) {
-        c.moveTo(tip + n * size / 2);
-        c.lineTo(tip - n * size / 2);
-      } else {
-        const QPointF base = tip - dir * size;
-        c.moveTo(base + n * size / 2);
-        c.lineTo(tip);
-        c.lineTo(base - n * size / 2);
-      }
-      QPainterPathStroker s;
-      s.setWidth(std::max(2.0, lineWidth));
-      s.setJoinStyle(Qt::MiterJoin);
-      p = s.createStroke(c);
-      break;
-    }
-    default: break;
-  }
-  p.setFillRule(Qt::WindingFill);
-  return p;
-}
-
 struct Label {
   bool shown = false;
   QString text;
@@ -376,11 +330,11 @@ LineParts lineParts(const TIELayer& l) {
   parts.b = IELineEnd(l);
   const QPointF dir = unit(parts.b - parts.a);
   const double size = std::clamp(v.LineEndSize, 1, 100), lw = std::max(0, v.LineWidth);
-  parts.startShape = endShape(v.StartShape, parts.a, -dir, size, lw);
-  parts.endShape = endShape(v.EndShape, parts.b, dir, size, lw);
+  parts.startShape = IELineEndPath(v.StartShape, parts.a, -dir, size, lw);
+  parts.endShape = IELineEndPath(v.EndShape, parts.b, dir, size, lw);
   if (v.RulerMode) {  // a measuring line has ticks across both ends
-    parts.ticks = endShape(ieesBar, parts.a, -dir, 12, 1);
-    parts.ticks.addPath(endShape(ieesBar, parts.b, dir, 12, 1));
+    parts.ticks = IELineEndPath(ieesBar, parts.a, -dir, 12, 1);
+    parts.ticks.addPath(IELineEndPath(ieesBar, parts.b, dir, 12, 1));
   }
   parts.label = labelOf(l, parts.a, parts.b);
   return parts;
@@ -474,6 +428,52 @@ double triangleArea(QPointF a, QPointF b, QPointF c) {
 }
 
 }  // namespace
+
+QPainterPath IELineEndPath(int kind, QPointF tip, QPointF dir, double size, double lineWidth) {
+  const QPointF n(-dir.y(), dir.x());
+  QPainterPath p;
+  switch (kind) {
+    case ieesArrow: {
+      const QPointF base = tip - dir * size;
+      p.addPolygon(QPolygonF({tip, base + n * size / 2, base - n * size / 2, tip}));
+      break;
+    }
+    case ieesBackArrow: {
+      const QPointF back = tip - dir * size;
+      p.addPolygon(QPolygonF({back, tip + n * size / 2, tip - n * size / 2, back}));
+      break;
+    }
+    case ieesCircle: p.addEllipse(tip, size / 2, size / 2); break;
+    case ieesDot: p.addEllipse(tip, size / 4, size / 4); break;
+    case ieesDiamond: {
+      p.addPolygon(QPolygonF({tip + dir * size / 2, tip + n * size / 4, tip - dir * size / 2, tip - n * size / 4,
+                              tip + dir * size / 2}));
+      break;
+    }
+    case ieesOpenArrow:
+    case ieesBar: {
+      QPainterPath c;
+      if (kind == ieesBar) {
+        c.moveTo(tip + n * size / 2);
+        c.lineTo(tip - n * size / 2);
+      } else {
+        const QPointF base = tip - dir * size;
+        c.moveTo(base + n * size / 2);
+        c.lineTo(tip);
+        c.lineTo(base - n * size / 2);
+      }
+      QPainterPathStroker s;
+      s.setWidth(std::max(2.0, lineWidth));
+      s.setJoinStyle(Qt::MiterJoin);
+      p = s.createStroke(c);
+      break;
+    }
+    default: break;
+  }
+  p.setFillRule(Qt::WindingFill);
+  return p;
+}
+
 
 bool IEDrawingSizeOk(long long w, long long h, QString* error) {
   if (w > 0 && h > 0 && w <= IEMaxDrawingSide && h <= IEMaxDrawingSide && w * h <= IEMaxDrawingPixels) return true;
