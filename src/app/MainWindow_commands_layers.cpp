@@ -224,7 +224,7 @@ const std::vector<TCommandRow>& LayerCommandRows() {
       {.kind = kItem, .name = "Obj_Polyline", .parent = "Obj_AdvPopupMenu", .caption = "Polylinie", .tag = 4303,
        CALL(Obj_PolylineClick), .imageIndex = 4},
       {.kind = kButton, .name = "SelObj_AdvGlowMenuButton", .parent = "Object_AdvToolBar", .caption = "SelObj",
-       .tag = 4317, CALL(SelObj_AdvGlowMenuButtonClick), .rules = E | D, .flags = cfDisabled,
+       .tag = 4317, CALL(SelObj_AdvGlowMenuButtonClick), .rules = E | D, .flags = cfDropDown | cfDisabled,
        .icon = "draw-rectangle", .imageIndex = 1, .items = "Obj_AdvPopupMenu",
        .slot = &TForm1::SelObj_AdvGlowMenuButton},
       OBJBUTTON("TextObj_AdvGlowButton", "Textobj", 4310, Objtext1Click, "insert-text"),
