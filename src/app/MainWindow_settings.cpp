@@ -703,6 +703,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
   if (Symbolleistenfixieren1 && Symbolleistenfixieren1->isChecked()) Symbolleistenfixieren1Click(nullptr);
 
   // The text tool button takes the look of the first text kind that is set.
+  // (The start looks in the settings' order; the button itself starts the first set kind of its dispatch order.)
   struct Kind { const char* flag; int tag; int text; const char* hint; int image; };
   static const Kind kinds[] = {
       {"Normal", 302, 302, nullptr, 17},     {"DrawText", 459, 459, nullptr, 78},
