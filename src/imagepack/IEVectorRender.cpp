@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QRadialGradient>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTransform>
@@ -37,19 +38,38 @@ QPainterPath mapToRect(const QPainterPath& unit, const QRectF& r) {
 }
 
 // The gradient directions of fills: from c1 to c2 along the direction, the
-// "center" kinds from c1 at both edges to c2 in the middle.
+// "center" kinds from c1 at both edges to c2 in the middle, the edge kinds
+// from c2 at that edge to c1 at the opposite one, the corner kinds from c2 at
+// that corner round to c1 at the box's diagonal.
 QBrush gradientBrush(const QRectF& r, int dir, const QColor& c1, const QColor& c2) {
+  const double reach = std::hypot(r.width(), r.height());
+  auto corner = [&](QPointF at) {
+    QRadialGradient g(at, reach);
+    g.setColorAt(0, c2);
+    g.setColorAt(1, c1);
+    return QBrush(g);
+  };
   QLinearGradient g;
   switch (dir) {
     case gpgHorizontal:
     case gpgHorzCenter: g = QLinearGradient(r.left(), 0, r.right(), 0); break;
     case gpgVertical:
     case gpgVertCenter: g = QLinearGradient(0, r.top(), 0, r.bottom()); break;
-    case gpgDiagonal: g = QLinearGradient(r.topLeft(), r.bottomRight()); break;
-    case gpgDiagonal2: g = QLinearGradient(r.bottomLeft(), r.topRight()); break;
+    case gpgDiagonal:
+    case gpgDiagCenter: g = QLinearGradient(r.topLeft(), r.bottomRight()); break;
+    case gpgDiagonal2:
+    case gpgDiagCenter2: g = QLinearGradient(r.bottomLeft(), r.topRight()); break;
+    case gpgLeft: g = QLinearGradient(r.right(), 0, r.left(), 0); break;
+    case gpgRight: g = QLinearGradient(r.left(), 0, r.right(), 0); break;
+    case gpgTop: g = QLinearGradient(0, r.bottom(), 0, r.top()); break;
+    case gpgBottom: g = QLinearGradient(0, r.top(), 0, r.bottom()); break;
+    case gpgTopLeft: return corner(r.topLeft());
+    case gpgTopRight: return corner(r.topRight());
+    case gpgBottomLeft: return corner(r.bottomLeft());
+    case gpgBottomRight: return corner(r.bottomRight());
     default: return QBrush(c1);
   }
-  if (dir == gpgHorzCenter || dir == gpgVertCenter) {
+  if (dir == gpgHorzCenter || dir == gpgVertCenter || dir == gpgDiagCenter || dir == gpgDiagCenter2) {
     g.setColorAt(0, c1);
     g.setColorAt(0.5, c2);
     g.setColorAt(1, c1);

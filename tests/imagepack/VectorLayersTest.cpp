@@ -124,7 +124,12 @@ TEST(VectorRenderer, EachKindDrawsItsStructure) {
     QPoint first, second;
   } grads[] = {{gpgHorizontal, {0, 10}, {49, 10}},  {gpgVertical, {25, 0}, {25, 19}},
                {gpgHorzCenter, {0, 10}, {25, 10}}, {gpgDiagonal, {0, 0}, {49, 19}},
-               {gpgDiagonal2, {0, 19}, {49, 0}}};
+               {gpgDiagonal2, {0, 19}, {49, 0}},   {gpgDiagCenter, {0, 0}, {25, 10}},
+               {gpgDiagCenter2, {0, 19}, {25, 10}}, {gpgLeft, {49, 10}, {0, 10}},
+               {gpgRight, {0, 10}, {49, 10}},      {gpgTop, {25, 19}, {25, 0}},
+               {gpgBottom, {25, 0}, {25, 19}},     {gpgTopLeft, {49, 19}, {0, 0}},
+               {gpgTopRight, {0, 19}, {49, 0}},    {gpgBottomLeft, {49, 0}, {0, 19}},
+               {gpgBottomRight, {0, 0}, {49, 19}}};
   for (const G& g : grads) {
     TIELayer l = shapeLayer(iesRectangle, 50, 20);
     l.Effects.FillColor2 = cBlue;
