@@ -286,8 +286,13 @@ void TForm1::buildTextLayerBar() {
     if (c) connect(c, &QComboBox::activated, this, [shared, c] { shared(c); });
   // Only the user's choice: the list also reports a font when it first fills itself.
   if (TextLayer_Font) connect(TextLayer_Font, &QComboBox::activated, this, [shared, this] { shared(TextLayer_Font); });
+  // The offsets re-apply; a right click sets them back to 0.
   for (vcl::TAdvTrackBar* t : {HorizOffs_AdvTrackBar, Vertical_AdvTrackBar})
-    if (t) connect(t, &QSlider::valueChanged, this, [shared, t] { shared(t); });
+    if (t) {
+      t->ResetOnRightClick = true;
+      t->SetDefaultPosition(0);
+      connect(t, &QSlider::valueChanged, this, [shared, t] { shared(t); });
+    }
   if (Txtstaerke_AdvTrackBar)
     connect(Txtstaerke_AdvTrackBar, &QSlider::valueChanged, this,
             [this] { Guarded("Txtstaerke_AdvTrackBarChange", [this] { Txtstaerke_AdvTrackBarChange(); }); });
