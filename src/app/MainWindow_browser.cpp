@@ -38,6 +38,8 @@ void TForm1::ConnectBrowser() {
       .PdfOptions = [this](const QString& file, ieio::TPdfSettings& settings) { return BrowserPdfOptions(file, settings); },
       .TextStamp = [this] { Guarded("CopyText_AdvGlowButtonClick", [this] { CopyrightStampSelection(); }); },
       .Scramble = [this] { Guarded("Encrypt_AdvGlowButtonClick", [this] { ScrambleSelection(); }); },
+      .Banner = [this](const QStringList& files) { Guarded("Banner_AdvGlowButtonClick", [&] { RunBrowserBanner(files); }); },
+      .Collage = [this] { Guarded("TNCollage_AdvGlowButtonClick", [this] { RunBrowserCollage(); }); },
   };
 }
 

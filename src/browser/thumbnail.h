@@ -80,6 +80,10 @@ struct TBrowserTarget {
   // The copyright stamp over the selection list, and its scrambled copies.
   std::function<void()> TextStamp;
   std::function<void()> Scramble;
+  // The banner editor on the selection list's pictures.
+  std::function<void(const QStringList& files)> Banner;
+  // The collage window placing the selection list's pictures.
+  std::function<void()> Collage;
 };
 
 class TThumbnail_form : public TDialogForm {
