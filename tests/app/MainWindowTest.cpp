@@ -103,7 +103,7 @@ TEST_F(MainWindow, CurveMenuListsTheStoredCurves) {
   for (QAction* a : f->Kontrast_AdvPopupMenu->actions()) captions << a->text();
   // After the eight built-in presets and the user's own curve.
   ASSERT_EQ(captions.size(), 11);
-  EXPECT_EQ(captions.first(), "Benutzerdefiniert");
+  EXPECT_EQ(f->Kontrast_AdvPopupMenu->actions().first()->objectName(), "Benutzerdefiniert");
   EXPECT_EQ(captions.mid(9), (QStringList{"Hard", "Soft"}));
 }
 
