@@ -1393,6 +1393,7 @@ public:
   // ==== end of histogram panel ====
 
   // ==== tone and colour commands (MainWindow_adjust.cpp) ====
+  void SelektiveHSLGrauKorrektur1Click();  // "Farbkorrektur selektiv"
   void Sepia1Click();
 private:
   void buildAdjustCommands();

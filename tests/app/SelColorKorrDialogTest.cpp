@@ -1,0 +1,91 @@
+// The selective colour correction on the real main window: the menu item,
+// the reduced preview, OK at full size as one undo step, Cancel.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "ActionLayerWindowTest.h"
+#include "adjust/SelColorKorr_Unit.h"
+#include "imagepack/IEColorOps.h"
+#include "layers/LyrSettingSlots.h"
+
+namespace {
+
+class SelColorKorrDialog : public mvtest::WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    GrayLayerActive = false;
+    mvtest::ProcessEvents(0);
+  }
+  void Run(int answer, const std::function<void(TSelColorKorr_Form&)>& during = {}) {
+    Dialogs().Handle([=, this](const vcl::TDialogRequest& rq) {
+      auto* d = dynamic_cast<TSelColorKorr_Form*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      if (during) during(*d);
+      if (answer == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
+      else QTest::keyClick(d, Qt::Key_Escape);
+      return vcl::TDialogAnswer{answer};
+    });
+    form->findChild<QAction*>("SelektiveHSLGrauKorrektur1")->trigger();
+  }
+  static TRGB Shown(TMDIChild* c, int x, int y) {
+    TIEBitmap b;
+    c->Layers().Render(b);
+    return b.Pixel(x, y);
+  }
+  static int HueOf(TRGB p) {
+    int h, s, v;
+    IERGBToIntHSV(p.r, p.g, p.b, h, s, v);
+    return h;
+  }
+};
+
+TEST_F(SelColorKorrDialog, OKTurnsTheRangeAtFullSizeAfterAReducedPreview) {
+  TMDIChild* c = NewDoc(1600, 1200, CreateRGB(255, 255, 0));
+  c->Layers()[0].Bitmap().SetPixel(1599, 1199, CreateRGB(0, 0, 255));
+  const int before = c->Proc().UndoCount();
+  Run(vcl::mrOk, [](TSelColorKorr_Form& d) {
+    EXPECT_EQ(d.ImageEnView1->IEBitmap().Width(), 800);
+    EXPECT_EQ(d.ImageEnView1->IEBitmap().Height(), 600);
+    d.Hue[2]->SetPosition(90);  // the yellows, 30 degrees on
+    d.PreviewNow();
+    EXPECT_EQ(HueOf(d.ImageEnView1->IEBitmap().Pixel(400, 300)), 90);
+  });
+  EXPECT_EQ(c->Proc().UndoCount(), before + 1);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "SelColorKorr");
+  EXPECT_EQ(HueOf(Shown(c, 1598, 1199)), 90);
+  EXPECT_EQ(Shown(c, 1599, 1199), CreateRGB(0, 0, 255));  // another range: untouched
+  form->UndoClick(form->Undo_AdvGlowButton);
+  EXPECT_EQ(Shown(c, 0, 0), CreateRGB(255, 255, 0));
+}
+
+TEST_F(SelColorKorrDialog, CancelAndNeutralSlidersLeaveThePictureAsItWas) {
+  TMDIChild* c = NewDoc(20, 10, CreateRGB(200, 120, 40));
+  c->Layers()[0].Bitmap().SetPixel(3, 3, CreateRGB(77, 77, 77));
+  const int before = c->Proc().UndoCount();
+  Run(vcl::mrCancel, [](TSelColorKorr_Form& d) { d.Sat[1]->SetPosition(-100); });
+  EXPECT_EQ(c->Proc().UndoCount(), before);
+  EXPECT_EQ(c->LayerCount(), 1);
+  EXPECT_EQ(Shown(c, 0, 0), CreateRGB(200, 120, 40));
+  // OK with every slider moved back to 0 (Reset all): every pixel exactly as it was.
+  Run(vcl::mrOk, [](TSelColorKorr_Form& d) {
+    d.Sat[1]->SetPosition(-100);
+    d.Hue[5]->SetPosition(40);
+    d.ResetAll_AdvGlowButton->click();
+  });
+  EXPECT_EQ(Shown(c, 0, 0), CreateRGB(200, 120, 40));
+  EXPECT_EQ(Shown(c, 3, 3), CreateRGB(77, 77, 77));
+  // Grey output.
+  Run(vcl::mrOk, [](TSelColorKorr_Form& d) { d.Gray_CheckBox->click(); });
+  const TRGB g = Shown(c, 0, 0);
+  EXPECT_TRUE(g.r == g.g && g.g == g.b);
+}
+
+TEST_F(SelColorKorrDialog, ItIsTheWindowOfTheSelectiveColourLayers) {
+  EXPECT_TRUE(lyrslots::Available(QStringLiteral("SelColorKorr")));
+}
+
+}  // namespace
