@@ -38,4 +38,33 @@ void SelectiveColour(TIEBitmap& bmp, const TRangeCorrection& c) {
   });
 }
 
+bool THSLCorrection::InOwnRange(int h) const {
+  const int low = Low(), high = High();
+  return (low >= 0 && high <= 360 && low < h && h < high) || (low > high && (h > low || h < high));
+}
+
+void HSLCorrection(TIEBitmap& bmp, const THSLCorrection& c, bool markAlpha) {
+  if (bmp.IsEmpty() || bmp.PixelFormat() != ie24RGB) return;
+  if (markAlpha) bmp.EnsureAlphaChannel();
+  // The own range counts once it has offsets: at rest (centre 0) it would
+  // otherwise swallow the reds and leave their own sliders without effect.
+  const bool own = c.sat[size_t(kRangeCount)] != 0 || c.lum[size_t(kRangeCount)] != 0;
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      uint8_t* alpha = markAlpha ? bmp.AlphaScanLine(y) : nullptr;
+      for (int x = 0; x < bmp.Width(); ++x) {
+        int h, s, v;
+        const int r = RangeOf(p[x].r, p[x].g, p[x].b, h, s, v);
+        if (alpha) alpha[x] = r < 0 ? 0 : 255;
+        if (r < 0) continue;
+        const size_t i = own && c.InOwnRange(h) ? size_t(kRangeCount) : size_t(r);
+        double hh, ss, ll;
+        IERGBToHSL(p[x].r, p[x].g, p[x].b, hh, ss, ll);
+        IEHSLToRGB(hh, ss + c.sat[i], ll + c.lum[i], p[x].r, p[x].g, p[x].b);
+      }
+    }
+  });
+}
+
 }  // namespace hue

@@ -59,4 +59,22 @@ TRangeCorrection CorrectionOf(const std::array<int, kRangeCount>& hue, const std
 // 24-bit only; row bands on threads; alpha stays.
 void SelectiveColour(TIEBitmap& bmp, const TRangeCorrection& c);
 
+// The HSL colour correction: a saturation and a lightness offset (added in
+// the double HSL model) for each of the twelve ranges and, at index 12, for
+// an own range around ownHue from ownHue + left to ownHue + right degrees,
+// both edges excluded; once the own range has offsets, a pixel in it takes
+// only those.
+struct THSLCorrection {
+  std::array<double, kRangeCount + 1> sat{}, lum{};
+  int ownHue = 0, left = -15, right = 15;
+  // The own range's edges: low and high wrapped into 0..360.
+  int Low() const { return ownHue + left < 0 ? ownHue + left + 360 : ownHue + left; }
+  int High() const { return ownHue + right > 360 ? ownHue + right - 360 : ownHue + right; }
+  bool InOwnRange(int h) const;
+};
+// Rewrites every coloured pixel of bmp through HSL with the offsets of its
+// range; greys stay. markAlpha: coloured pixels get alpha 255 and greys 0 (on
+// an action layer the identical picture below shows through the greys).
+void HSLCorrection(TIEBitmap& bmp, const THSLCorrection& c, bool markAlpha);
+
 }  // namespace hue

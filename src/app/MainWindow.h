@@ -1394,6 +1394,7 @@ public:
 
   // ==== tone and colour commands (MainWindow_adjust.cpp) ====
   void SelektiveHSLGrauKorrektur1Click();  // "Farbkorrektur selektiv"
+  void HSLFarbkorrektur1Click();           // "HSL Farbkorrektur"
   void Sepia1Click();
 private:
   void buildAdjustCommands();

@@ -430,6 +430,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
     {.kind = kItem, .name = "SelektiveHSLGrauKorrektur1", .parent = "Farbe_Menu", .caption = "Farbkorrektur selektiv",
      .tag = 4386, CALL(SelektiveHSLGrauKorrektur1Click), .rules = E | D},
+    {.kind = kItem, .name = "HSLFarbkorrektur1", .parent = "Farbe_Menu", .caption = "HSL Farbkorrektur", .tag = 4387,
+     CALL(HSLFarbkorrektur1Click), .rules = E | D},
     // ---- Filters ----
     {.kind = kMenu, .name = "Filter_Menu", .caption = "&Filter", .tag = 4000, .rules = E | D},
     {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4143},

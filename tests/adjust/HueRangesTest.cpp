@@ -154,3 +154,60 @@ TEST(HueRanges, SelectiveColourChangesOnlyTheRangesThatAreNotNeutral) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HueRanges, TheOwnRangeExcludesItsEdgesAndWrapsAroundZero) {
+  hue::THSLCorrection c;
+  c.ownHue = 350;
+  EXPECT_EQ(c.Low(), 335);
+  EXPECT_EQ(c.High(), 5);
+  for (int h = 0; h < 360; ++h) EXPECT_EQ(c.InOwnRange(h), h >= 336 || h <= 4) << h;
+  c.ownHue = 0;
+  EXPECT_EQ(c.Low(), 345);
+  EXPECT_EQ(c.High(), 15);
+  EXPECT_TRUE(c.InOwnRange(0));
+  EXPECT_FALSE(c.InOwnRange(15));
+  c.ownHue = 120;
+  for (int h : {105, 135}) EXPECT_FALSE(c.InOwnRange(h)) << h;
+  EXPECT_TRUE(c.InOwnRange(106));
+}
+
+TEST(HueRanges, HSLOffsetsActPerRangeAndTheOwnRangeTakesOver) {
+  const TRGB cyan = CreateRGB(60, 150, 150), red = CreateRGB(230, 150, 150), grey = CreateRGB(100, 100, 100);
+  auto run = [&](const hue::THSLCorrection& c, bool mark) {
+    TIEBitmap b(3, 1);
+    b.SetPixel(0, 0, cyan);
+    b.SetPixel(1, 0, red);
+    b.SetPixel(2, 0, grey);
+    hue::HSLCorrection(b, c, mark);
+    return b;
+  };
+  hue::THSLCorrection c;
+  c.sat[6] = 1.0;  // +99 on the cyans
+  TIEBitmap b = run(c, true);
+  double h, s, l;
+  IERGBToHSL(b.Pixel(0, 0).r, b.Pixel(0, 0).g, b.Pixel(0, 0).b, h, s, l);
+  EXPECT_NEAR(s, 1.0, 0.01);
+  EXPECT_EQ(b.Pixel(2, 0), grey);
+  EXPECT_EQ(b.Alpha(2, 0), 0);  // greys marked for the picture below
+  EXPECT_EQ(b.Alpha(0, 0), 255);
+  // Lightness -99 takes half the lightness away.
+  hue::THSLCorrection d;
+  d.lum[0] = -99 / 198.0;
+  b = run(d, false);
+  EXPECT_FALSE(b.HasAlphaChannel());
+  IERGBToHSL(b.Pixel(1, 0).r, b.Pixel(1, 0).g, b.Pixel(1, 0).b, h, s, l);
+  double h0, s0, l0;
+  IERGBToHSL(red.r, red.g, red.b, h0, s0, l0);
+  EXPECT_NEAR(l, std::max(0.0, l0 - 0.5), 0.01);
+  // A red in the own range, once it has offsets, takes only those.
+  d.ownHue = 0;
+  d.sat[12] = 0.2;
+  b = run(d, false);
+  IERGBToHSL(b.Pixel(1, 0).r, b.Pixel(1, 0).g, b.Pixel(1, 0).b, h, s, l);
+  EXPECT_NEAR(l, l0, 0.01);
+  EXPECT_NEAR(s, std::min(1.0, s0 + 0.2), 0.01);
+}
+
+}  // namespace
