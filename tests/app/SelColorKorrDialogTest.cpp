@@ -12,16 +12,19 @@
 
 namespace {
 
-class SelColorKorrDialog : public mvtest::WindowTest {
+// A colour dialog run from its menu item; during the run `during` drives the
+// real dialog as the user would, then it ends with `answer`.
+template <class D>
+class ColourDialogTest : public mvtest::WindowTest {
 protected:
   void SetUp() override {
     WindowTest::SetUp();
     GrayLayerActive = false;
     mvtest::ProcessEvents(0);
   }
-  void Run(int answer, const std::function<void(TSelColorKorr_Form&)>& during = {}) {
-    Dialogs().Handle([=, this](const vcl::TDialogRequest& rq) {
-      auto* d = dynamic_cast<TSelColorKorr_Form*>(rq.dialog);
+  void RunItem(const char* item, int answer, const std::function<void(D&)>& during) {
+    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
+      auto* d = dynamic_cast<D*>(rq.dialog);
       EXPECT_NE(d, nullptr);
       if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
       d->show();
@@ -30,7 +33,14 @@ protected:
       else QTest::keyClick(d, Qt::Key_Escape);
       return vcl::TDialogAnswer{answer};
     });
-    form->findChild<QAction*>("SelektiveHSLGrauKorrektur1")->trigger();
+    form->findChild<QAction*>(item)->trigger();
+  }
+};
+
+class SelColorKorrDialog : public ColourDialogTest<TSelColorKorr_Form> {
+protected:
+  void Run(int answer, const std::function<void(TSelColorKorr_Form&)>& during = {}) {
+    RunItem("SelektiveHSLGrauKorrektur1", answer, during);
   }
   static TRGB Shown(TMDIChild* c, int x, int y) {
     TIEBitmap b;
@@ -93,25 +103,10 @@ TEST_F(SelColorKorrDialog, ItIsTheWindowOfTheSelectiveColourLayers) {
 
 namespace {
 
-class ColorHSLDialog : public mvtest::WindowTest {
+class ColorHSLDialog : public ColourDialogTest<TColorHSL_Form> {
 protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    GrayLayerActive = false;
-    mvtest::ProcessEvents(0);
-  }
   void Run(int answer, const std::function<void(TColorHSL_Form&)>& during = {}) {
-    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
-      auto* d = dynamic_cast<TColorHSL_Form*>(rq.dialog);
-      EXPECT_NE(d, nullptr);
-      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
-      d->show();
-      if (during) during(*d);
-      if (answer == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
-      else QTest::keyClick(d, Qt::Key_Escape);
-      return vcl::TDialogAnswer{answer};
-    });
-    form->findChild<QAction*>("HSLFarbkorrektur1")->trigger();
+    RunItem("HSLFarbkorrektur1", answer, during);
   }
 };
 
