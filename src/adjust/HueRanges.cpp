@@ -18,8 +18,23 @@ TRangeCorrection CorrectionOf(const std::array<int, kRangeCount>& hue, const std
 
 void SelectiveColour(TIEBitmap& bmp, const TRangeCorrection& c) {
   if (bmp.IsEmpty() || bmp.PixelFormat() != ie24RGB) return;
+  // The new S and V of each range as tables over 0..99. The factors are
+  // doubles; the products are taken in extended precision, as the design's.
+  struct TRangeTables {
+    bool neutral;
+    std::array<int, 100> s, v;
+  };
+  std::array<TRangeTables, kRangeCount> t;
   bool any = false;
-  for (int r = 0; r < kRangeCount; ++r) any = any || !c.Neutral(r);
+  for (size_t r = 0; r < size_t(kRangeCount); ++r) {
+    t[r].neutral = c.Neutral(int(r));
+    any = any || !t[r].neutral;
+    const long double sat = c.sat[r], val = c.val[r];
+    for (int i = 0; i < 100; ++i) {
+      t[r].s[size_t(i)] = int(vcl::Trunc(i * sat * (2 - val)));
+      t[r].v[size_t(i)] = int(vcl::Trunc(i * val));
+    }
+  }
   if (!any) return;
   ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -27,12 +42,9 @@ void SelectiveColour(TIEBitmap& bmp, const TRangeCorrection& c) {
       for (int x = 0; x < bmp.Width(); ++x) {
         int h, s, v;
         const int r = RangeOf(p[x].r, p[x].g, p[x].b, h, s, v);
-        if (r < 0 || c.Neutral(r)) continue;
-        const size_t i = size_t(r);
-        // The factors are doubles; the products are taken in extended precision, as the design's.
-        const int s2 = int(vcl::Trunc(s * static_cast<long double>(c.sat[i]) * (2 - static_cast<long double>(c.val[i]))));
-        const int v2 = int(vcl::Trunc(v * static_cast<long double>(c.val[i])));
-        IEIntHSVToRGB(h + c.shift[i], s2, v2, p[x].r, p[x].g, p[x].b);
+        if (r < 0 || t[size_t(r)].neutral) continue;
+        const TRangeTables& k = t[size_t(r)];
+        IEIntHSVToRGB(h + c.shift[size_t(r)], k.s[size_t(s)], k.v[size_t(v)], p[x].r, p[x].g, p[x].b);
       }
     }
   });

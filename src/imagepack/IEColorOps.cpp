@@ -212,6 +212,15 @@ const std::array<int, 256>& scaled99() {
   }();
   return t;
 }
+// Round(c / 99 * 255) for every step 0..99, ties to even.
+const std::array<uint8_t, 100>& bytes99() {
+  static const std::array<uint8_t, 100> t = [] {
+    std::array<uint8_t, 100> a{};
+    for (int i = 0; i < 100; ++i) a[size_t(i)] = vcl::ClampToByte(vcl::Round(i / 99.0L * 255.0L));
+    return a;
+  }();
+  return t;
+}
 }  // namespace
 
 void IERGBToIntHSV(uint8_t R, uint8_t G, uint8_t B, int& h, int& s, int& v) {
@@ -250,10 +259,10 @@ void IEIntHSVToRGB(int h, int s, int v, uint8_t& R, uint8_t& G, uint8_t& B) {
       default: r = v, g = p, b = q; break;
     }
   }
-  auto byte = [](int c) { return vcl::ClampToByte(vcl::Round(c / 99.0L * 255.0L)); };
-  R = byte(r);
-  G = byte(g);
-  B = byte(b);
+  const std::array<uint8_t, 100>& byte = bytes99();
+  R = byte[size_t(r)];
+  G = byte[size_t(g)];
+  B = byte[size_t(b)];
 }
 
 TIEHistogram IEGetHistogram(const TIEBitmap& src, const TIEMask* sel, bool withHue) {
