@@ -428,10 +428,6 @@ const std::vector<TCommandRow> kRows = {
     // ---- Tone and colour commands ----
     {.kind = kMenu, .name = "Farbe_Menu", .caption = "&Farbe", .tag = 1475},
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
-    {.kind = kItem, .name = "SelektiveHSLGrauKorrektur1", .parent = "Farbe_Menu", .caption = "Farbkorrektur selektiv",
-     .tag = 4386, CALL(SelektiveHSLGrauKorrektur1Click), .rules = E | D},
-    {.kind = kItem, .name = "HSLFarbkorrektur1", .parent = "Farbe_Menu", .caption = "HSL Farbkorrektur", .tag = 4387,
-     CALL(HSLFarbkorrektur1Click), .rules = E | D},
     // ---- Filters ----
     {.kind = kMenu, .name = "Filter_Menu", .caption = "&Filter", .tag = 4000, .rules = E | D},
     {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4143},
@@ -516,6 +512,11 @@ const std::vector<TCommandRow> kRows = {
      .shortcut = "Ctrl+I", CALL(Negativ1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Farbstich1", .parent = "Farbe_Menu", .caption = "Farbstich entfernen", .tag = 4380,
      CALL(Farbstich_AdvGlowButtonClick), .rules = E | D},
+    // The colour dialogs of the hue ranges.
+    {.kind = kItem, .name = "SelektiveHSLGrauKorrektur1", .parent = "Farbe_Menu", .caption = "Farbkorrektur selektiv",
+     .tag = 4386, CALL(SelektiveHSLGrauKorrektur1Click), .rules = E | D},
+    {.kind = kItem, .name = "HSLFarbkorrektur1", .parent = "Farbe_Menu", .caption = "HSL Farbkorrektur", .tag = 4387,
+     CALL(HSLFarbkorrektur1Click), .rules = E | D},
     {.kind = kItem, .name = "GrayWorld2", .parent = "Farbe_Menu", .caption = "Gray World", .tag = 320,
      CALL(GrayWorld1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "AutoWhite2", .parent = "Farbe_Menu", .caption = "Auto White", .tag = 321,
