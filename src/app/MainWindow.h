@@ -40,6 +40,12 @@ class THistogramBox;
 class TImageEnView;
 class TIOParams;
 class TPrint_form;
+struct TExifTarget;
+struct TIptcTarget;
+struct TGMTarget;
+namespace ieio {
+struct TPdfSettings;
+}
 class TPosterPrint_Form;
 class TIENavigator;
 class QToolBar;
@@ -489,6 +495,19 @@ public:
   void NoIPTC_AdvGlowButtonClick();   // removes the IPTC data
   void IptcDataxClick(QObject* Sender);  // the IPTC window, for pictures from files
   void Exif_ToolButtonClick();        // the EXIF window for JPEG and TIFF files; the data read again after it
+  // What the EXIF window reaches of the main window and the browser.
+  TExifTarget ExifTarget();
+  TIptcTarget IptcTarget();  // and the IPTC window
+  TGMTarget GMTarget();      // and the GPS map
+  // The PDF options dialog for the browser's PDF export; false after Cancel.
+  bool BrowserPdfOptions(const QString& file, ieio::TPdfSettings& settings);
+  // The browser's batches over its selection list: the copyright stamp on
+  // every picture (after the stamp dialog and its question), and scrambled
+  // copies marked "_Wz$" with the program's key.
+  void CopyrightStampSelection();
+  void ScrambleSelection();
+  // The scrambled copy's path: "_Wz$" before the name's extension (".png" when asPng).
+  static QString ScrambleTarget(const QString& source, bool asPng);
   void GMaps_AdvGlowButtonClick(QObject* Sender);  // the GPS map (dispatcher key "GMaps_Form")
   // The EXIF or IPTC data stamped into the current image layer after the style dialog.
   void ExifStamp_AdvGlowButtonMouseDown();
@@ -1575,6 +1594,7 @@ private:
   void buildFilterCommands();
   void buildLensCommands();
   void buildBorderCommands();
+  void buildStampCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
   void buildMosaicCommands();
