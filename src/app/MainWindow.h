@@ -1407,6 +1407,7 @@ public:
 private:
   void buildGradientCommands();
   void buildTextLayerCommands();
+  void buildTextApplies();  // the text and decoration applies of the dispatcher
   // A document whose current layer is an image layer, no floating paste in the way.
   bool imageLayerCommand();
 public:

@@ -239,9 +239,10 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
   const TBranchHooks* hooks = HooksOf(QString::fromLatin1(k.key));
 
   int result;
+  if (repeat) DialogRepeatApply = true;
+  if (hooks && hooks->Prepare && st.doc) hooks->Prepare(ctx);
   if (repeat) {
     // Recomputes the result with the stored settings without showing the dialog.
-    DialogRepeatApply = true;
     if (eff) eff->FormActivate();
     result = vcl::mrOk;
   } else if (hooks && hooks->Run) {

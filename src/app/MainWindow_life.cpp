@@ -84,6 +84,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildFilterCommands();
   buildGradientCommands();
   buildTextLayerCommands();
+  buildTextApplies();
   buildToneCommands();
   buildScanCommands();
   buildCaptureCommands();

@@ -57,14 +57,10 @@ public:
   bool sawRepeatFlag = false;
 };
 
-class DispatcherShowForm : public mvtest::WindowTest {
+class DispatcherShowForm : public mvtest::DispatchWindowTest {
 protected:
   void SetUp() override {
-    WindowTest::SetUp();
-    RightClickOnDocument = false;
-    DialogRepeatApply = false;
-    GrayLayerActive = false;
-    mvtest::ProcessEvents(0);  // the main window's first activation is done before any command
+    DispatchWindowTest::SetUp();
     for (const TDialogKey& k : DialogKeys()) {
       if (!k.dialogClass) continue;
       const QString key = QString::fromLatin1(k.key);
@@ -82,10 +78,7 @@ protected:
   }
   void TearDown() override {
     ClearRegistrations();
-    RightClickOnDocument = false;
-    DialogRepeatApply = false;
-    GrayLayerActive = false;
-    WindowTest::TearDown();
+    DispatchWindowTest::TearDown();
   }
   TMDIChild* Fresh() {
     if (doc) {
