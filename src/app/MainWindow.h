@@ -377,6 +377,10 @@ public:
   void Speichern1Click();           // Save under the document's own file name (Ctrl+S)
   void Close_ToolButtonClick();     // closes the current document, after its close question
   void Closeall_ToolButtonClick();  // asks every document, from the last to the first
+  // The translators' tools: the language template and the component list.
+  void Sprachdatei_erzeugenClick();
+  void ComponentsClick();
+  void Components_ButtonClick();  // only without a document
   // Before the main window closes: every document is asked and closed, from
   // the last to the first; false (the rest stay open) at the first refusal.
   bool CloseDocumentsForShutdown();
@@ -1408,6 +1412,7 @@ private:
   void buildGradientCommands();
   void buildTextLayerCommands();
   void buildTextApplies();  // the text and decoration applies of the dispatcher
+  void buildLanguageTools();  // the translators' tools' small button
   // A document whose current layer is an image layer, no floating paste in the way.
   bool imageLayerCommand();
 public:

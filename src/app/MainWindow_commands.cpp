@@ -666,7 +666,9 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "eigene2", .parent = "Sprache2", .caption = "Auswahl", .tag = 166, CALL(eigene1Click),
      .slot = &TForm1::eigene2},
     {.kind = kItem, .name = "SprachDatei_Erzeugen", .parent = "Sprache2", .caption = "Sprachdatei erzeugen",
-     .tag = 194, .slot = &TForm1::SprachDatei_Erzeugen},
+     .tag = 194, CALL(Sprachdatei_erzeugenClick), .slot = &TForm1::SprachDatei_Erzeugen},
+    {.kind = kItem, .name = "Components1", .parent = "Sprache2", .caption = "Components", .tag = 4340,
+     CALL(ComponentsClick), .flags = cfHidden},
 
     // ---- View menu ----
     {.kind = kMenu, .name = "Ansicht1", .caption = "&Ansicht", .tag = 1429, .slot = &TForm1::Ansicht},

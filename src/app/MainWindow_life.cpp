@@ -85,6 +85,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildGradientCommands();
   buildTextLayerCommands();
   buildTextApplies();
+  buildLanguageTools();
   buildToneCommands();
   buildScanCommands();
   buildCaptureCommands();
