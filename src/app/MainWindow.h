@@ -48,6 +48,7 @@ namespace vcl { class TIniFile; class THSVBox; }
 class QAbstractButton;
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
 namespace dispatch { struct TBranchContext; }
+namespace dialogcmd { struct TOpener; }
 class TSmoothFontManager3D;
 class TLayer_Option_Form;
 class TTW_Form;
@@ -377,6 +378,8 @@ public:
   void Speichern1Click();           // Save under the document's own file name (Ctrl+S)
   void Close_ToolButtonClick();     // closes the current document, after its close question
   void Closeall_ToolButtonClick();  // asks every document, from the last to the first
+  // Runs the dialog-opening command of that handler's row (app/DialogCommands.h).
+  void RunOpener(const char* handler, QObject* Sender);
   // The translators' tools: the language template and the component list.
   void Sprachdatei_erzeugenClick();
   void ComponentsClick();
@@ -1412,6 +1415,7 @@ private:
   void buildGradientCommands();
   void buildTextLayerCommands();
   void buildTextApplies();  // the text and decoration applies of the dispatcher
+  bool openerChecks(const dialogcmd::TOpener& o);
   void buildLanguageTools();  // the translators' tools' small button
   // A document whose current layer is an image layer, no floating paste in the way.
   bool imageLayerCommand();

@@ -43,7 +43,4 @@ void TForm1::buildAdjustCommands() {
   dispatch::Register(QStringLiteral("Sepia"), [](QWidget* owner) { return new TSepia_Form(owner); });
 }
 
-void TForm1::Sepia1Click() {
-  Show_Form(this, QStringLiteral("Sepia"), true);
-  Active_Child(false);
-}
+void TForm1::Sepia1Click() { RunOpener("Sepia1Click", this); }

@@ -25,10 +25,6 @@ void TForm1::buildLensCommands() {
   });
 }
 
-void TForm1::Lens_DistortionClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("Distortion_form"), true); }
+void TForm1::Lens_DistortionClick(QObject* Sender) { RunOpener("Lens_DistortionClick", Sender); }
 
-void TForm1::VignetteClick(QObject* Sender) {
-  if (!Active_Child(true)) return;
-  hhTopic = QStringLiteral("Vignette.htm");
-  Show_Form(Sender, QStringLiteral("Vignette"), true);
-}
+void TForm1::VignetteClick(QObject* Sender) { RunOpener("VignetteClick", Sender); }
