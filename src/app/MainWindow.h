@@ -1417,6 +1417,7 @@ private:
   void buildTextApplies();  // the text and decoration applies of the dispatcher
   bool openerChecks(const dialogcmd::TOpener& o);
   void buildLanguageTools();  // the translators' tools' small button
+  void buildFilterApplies();  // the filter and correction applies of the dispatcher
   // A document whose current layer is an image layer, no floating paste in the way.
   bool imageLayerCommand();
 public:

@@ -86,6 +86,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildTextLayerCommands();
   buildTextApplies();
   buildLanguageTools();
+  buildFilterApplies();
   buildToneCommands();
   buildScanCommands();
   buildCaptureCommands();

@@ -36,13 +36,6 @@ void limeGrips(TImageEnView* v) {
   grips.BrushColor = 0x00FF00;
 }
 
-// The view's picture becomes a copy of bmp (one background layer).
-void givePicture(TImageEnView* v, const TIEBitmap& bmp) {
-  if (!v) return;
-  v->LayerList().Reset(bmp);
-  v->Update();
-}
-
 // The document pixel at the top left of the visible area, 15 pixels inside.
 QPoint insideVisibleArea(TImageEnView* v) {
   const long double zoom = v->Zoom() / 100.0L;
@@ -76,6 +69,12 @@ int addTextLayer(TMDIChild* doc, const TIEBitmap& bmp, const QString& stepCaptio
 
 }  // namespace
 
+void dispatch::GivePicture(TImageEnView* v, const TIEBitmap& bmp) {
+  if (!v) return;
+  v->LayerList().Reset(bmp);
+  v->Update();
+}
+
 void TForm1::buildTextApplies() {
   // The text stands in the action layer: locked there, recorded as a step of the base layer.
   auto textIntoActionLayer = [this](TBranchContext& c, const QString& caption) {
@@ -91,7 +90,7 @@ void TForm1::buildTextApplies() {
   drawText.Prepare = [](TBranchContext& c) {
     auto* p = FieldsOf<TPictureViewFields>(c.dialog);
     c.doc->ImageEnVect->Deselect();
-    if (p) givePicture(p->View, c.doc->Layers().CurrentLayer().Bitmap());
+    if (p) GivePicture(p->View, c.doc->Layers().CurrentLayer().Bitmap());
   };
   drawText.AfterOk = [textIntoActionLayer](TBranchContext& c) {
     auto* p = FieldsOf<TPictureViewFields>(c.dialog);
@@ -121,7 +120,7 @@ void TForm1::buildTextApplies() {
   // ---- effect text: a new movable layer "FXText" inside the visible area ----
   TBranchHooks fx;
   fx.Prepare = [](TBranchContext& c) {
-    if (auto* p = FieldsOf<TPictureViewFields>(c.dialog)) givePicture(p->View, c.doc->Layers().CurrentLayer().Bitmap());
+    if (auto* p = FieldsOf<TPictureViewFields>(c.dialog)) GivePicture(p->View, c.doc->Layers().CurrentLayer().Bitmap());
   };
   fx.AfterOk = [this](TBranchContext& c) {
     auto* p = FieldsOf<TPictureViewFields>(c.dialog);
@@ -156,7 +155,7 @@ void TForm1::buildTextApplies() {
     const TIELayerList& layers = c.doc->Layers();
     const int cur = layers.LayersCurrent();
     glowRun->edited = cur > 0 && layers[cur].Name == kGlowTextName ? cur : -1;
-    if (p) givePicture(p->ImageEnVect1, layers[glowRun->edited > 0 ? cur - 1 : cur].Bitmap());
+    if (p) GivePicture(p->ImageEnVect1, layers[glowRun->edited > 0 ? cur - 1 : cur].Bitmap());
   };
   glow.AfterOk = [this, glowRun](TBranchContext& c) {
     auto* p = FieldsOf<TGlowTextFields>(c.dialog);
@@ -249,7 +248,7 @@ void TForm1::buildTextApplies() {
   // ---- copyright stamp: a shadow-text layer merged into the action layer ----
   TBranchHooks copyright;
   copyright.Prepare = [](TBranchContext& c) {
-    if (auto* p = FieldsOf<TCopyrightFields>(c.dialog)) givePicture(p->ImageEnVect1, c.doc->Layers().CurrentLayer().Bitmap());
+    if (auto* p = FieldsOf<TCopyrightFields>(c.dialog)) GivePicture(p->ImageEnVect1, c.doc->Layers().CurrentLayer().Bitmap());
   };
   copyright.AfterOk = [](TBranchContext& c) {
     auto* p = FieldsOf<TCopyrightFields>(c.dialog);
@@ -335,7 +334,7 @@ void TForm1::buildTextApplies() {
   shadow.Prepare = [](TBranchContext& c) {
     auto* p = FieldsOf<TSoftShadowFields>(c.dialog);
     if (!p) return;
-    givePicture(p->ImageEnView1, c.doc->Layers().CurrentLayer().Bitmap());
+    GivePicture(p->ImageEnView1, c.doc->Layers().CurrentLayer().Bitmap());
     if (c.repeat && p->FormActivate) p->FormActivate();
   };
   shadow.AfterOk = [this](TBranchContext& c) {

@@ -17,6 +17,7 @@
 
 #include "vcl/Graphics.h"
 
+class TIEBitmap;
 class TImageEnView;
 class TImageEnVect;
 
@@ -84,6 +85,9 @@ struct TSoftShadowFields : TPublishedFields {
   std::function<void()> FormActivate;                    // recomputes with the stored settings
   std::function<void(TImageEnVect* view)> SetShadowBorder;  // draws into the selection
 };
+
+// The dialog's view shows a copy of bmp (one background layer); null: nothing.
+void GivePicture(TImageEnView* view, const TIEBitmap& bmp);
 
 // The fields of the key's dialog; null for a dialog that publishes none.
 template <class T>

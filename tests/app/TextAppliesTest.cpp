@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ActionLayerWindowTest.h"
+#include "ScriptedDialog.h"
 #include "app/DialogRegistry.h"
 #include "app/TextDialogFields.h"
 #include "imagepack/view/TImageEnVect.h"
@@ -13,23 +14,7 @@ using namespace dispatch;
 
 namespace {
 
-// A dialog of a key that has not arrived yet: its fields and its view.
-template <class Fields>
-class TScripted : public QDialog, public Fields {
-public:
-  explicit TScripted(QWidget* owner) : QDialog(owner) {
-    view = new TImageEnVect(this);
-    bindView(static_cast<Fields&>(*this));
-  }
-  TImageEnVect* view;
-
-private:
-  void bindView(TPictureViewFields& f) { f.View = view; }
-  void bindView(TGlowTextFields& f) { f.ImageEnVect1 = view; }
-  void bindView(TAntialiasTextFields& f) { f.ImageEnView1 = view; }
-  void bindView(TCopyrightFields& f) { f.ImageEnVect1 = view; }
-  void bindView(TSoftShadowFields& f) { f.ImageEnView1 = view; }
-};
+using mvtest::TScripted;
 
 TIEBitmap Filled(int w, int h, TRGB c) {
   TIEBitmap b(w, h);
@@ -39,18 +24,10 @@ TIEBitmap Filled(int w, int h, TRGB c) {
 
 class TextApplies : public mvtest::DispatchWindowTest {
 protected:
-  // Registers the scripted dialog of a key; `user` plays the user in it and
-  // answers OK (true) or Cancel.
+  // The user plays in the key's scripted dialog and answers OK (true) or Cancel.
   template <class Fields>
   void Script(const char* key, std::function<bool(TScripted<Fields>&)> user) {
-    ASSERT_TRUE(RegisterDialog(key, [](QWidget* owner) -> QDialog* { return new TScripted<Fields>(owner); }));
-    Dialogs().Handle([user](const vcl::TDialogRequest& rq) {
-      auto* d = dynamic_cast<TScripted<Fields>*>(rq.dialog);
-      EXPECT_NE(d, nullptr);
-      vcl::TDialogAnswer a;
-      a.result = d && user(*d) ? vcl::mrOk : vcl::mrCancel;
-      return a;
-    });
+    ASSERT_TRUE(mvtest::ScriptDialog<Fields>(Dialogs(), key, nullptr, user));
   }
   void Run(const char* key) { form->Show_Form(form.get(), key, true); }
   TIELayerList& L() { return doc->Layers(); }
