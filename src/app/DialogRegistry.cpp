@@ -2,6 +2,7 @@
 #include "app/DialogRegistry.h"
 
 #include <QHash>
+#include <QObject>
 
 #include "app/Language.h"
 #include "app/StringTable.h"
@@ -28,7 +29,7 @@ const std::vector<TDialogKey> kKeys = {
   {"AnalogUhr",            nullptr,                    true, U::None,        nullptr,                   A::None,            P::Nothing,       L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"Showjpg",              "TShowJPG_Form",            true, U::None,        nullptr,                   A::None,            P::Plain,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"Filterform",           "TFilterForm",              true, U::None,        nullptr,                   A::Before,          P::Owned,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
-  {"Avicreator_Form",      "TAVICreator_Form",         true, U::None,        nullptr,                   A::None,            P::Owned,         L::App,      kfSwallowErrors,                                   nullptr, nullptr, nullptr, 0},
+  {"Avicreator_Form",      "TAVICreator_Form",         true, U::None,        nullptr,                   A::None,            P::Owned,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"DrawTextForm",         "TDrawText_Form",           true, U::ByApply,     "DrawText",                A::AfterOk,         P::Owned,         L::App,      D,                                                 nullptr, nullptr, nullptr, 0},
   {"FancyForm",            "TFancyText_Form",          true, U::ByApply,     "FancyText",               A::AfterOk,         P::Owned,         L::App,      D,                                                 nullptr, nullptr, nullptr, 0},
   {"FxForm",               "TFXForm",                  true, U::None,        nullptr,                   A::None,            P::Owned,         L::App,      D,                                                 nullptr, nullptr, nullptr, 0},
@@ -174,6 +175,12 @@ const TBranchHooks* HooksOf(const QString& key) {
 TDispatcherHooks& DispatcherHooks() {
   static TDispatcherHooks h;
   return h;
+}
+
+bool FromPictureBrowser(const QObject* sender) {
+  for (const QObject* o = sender; o; o = o->parent())
+    if (o->objectName() == QLatin1String("Thumbnail_form")) return true;
+  return false;
 }
 
 QString UndoCaption(const TDialogKey& k, bool hasSelection) {

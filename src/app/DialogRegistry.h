@@ -166,6 +166,9 @@ struct TDispatcherHooks {
 };
 TDispatcherHooks& DispatcherHooks();
 
+// The command comes from the picture browser (the sender or one of its owners is it).
+bool FromPictureBrowser(const QObject* sender);
+
 // The caption of the undo step of a row (selection and language taken into account).
 QString UndoCaption(const TDialogKey& k, bool hasSelection);
 
