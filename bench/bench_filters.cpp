@@ -32,6 +32,7 @@
 #include "filters/qubFX.h"
 #include "filters/TransparencyBorder.h"
 #include "imagepack/IEBlur.h"
+#include "imagepack/IEEdges.h"
 
 namespace {
 
@@ -229,6 +230,10 @@ BENCHMARK_CAPTURE(BM_PictureEffect, Border, "border100",
                     filters::TransparencyBorder(b, {.Width = 100, .Softness = 0});
                   })
     ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The contour dialog's Shen-Castan edges at its stored defaults.
+BENCHMARK_CAPTURE(BM_PictureEffect, Contours, "contours",
+                  [](TIEBitmap& b) { IEEdgeDetectShenCastan(b, {.Ratio = 0.99, .Smooth = 0.7, .WindowSize = 7}); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 // Every row read once and written once, into a picture allocated before.
 BENCHMARK_CAPTURE(BM_PictureEffect, Copy, "plaincopy",
                   [](TIEBitmap& b) {
@@ -380,6 +385,13 @@ void BM_VipsHighPass(benchmark::State& s) {
       "vips high-pass chain failed");
 }
 BENCHMARK(BM_VipsHighPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// vips' own edge detector at its defaults (Gaussian sigma 1.4, gradient, non-maximum suppression).
+void BM_VipsCanny(benchmark::State& s) {
+  TimeVips(
+      s, "vipscanny", [](VipsImage* in, VipsImage** out) { return vips_canny(in, out, nullptr); },
+      "vips_canny failed");
+}
+BENCHMARK(BM_VipsCanny)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
 // convert as a process on the photo, its output thrown away (BenchConvert.h).
@@ -451,5 +463,6 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("motion blur r 50 vs vips conv line kernel", "motion50", "vipsmotion50", "vips", 1.5);
     vsConvert("motion blur r 50 vs -motion-blur 0x50+135", "motion50", "convertmotion50");
     mvbench::PrintRatio("colour border n 100 vs vips morph dilate", "border100", "vipsdilate100", "vips", 1.5);
+    mvbench::PrintRatio("Shen-Castan contours vs vips canny", "contours", "vipscanny", "vips", 1.5);
   });
 }

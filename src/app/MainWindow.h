@@ -35,6 +35,7 @@
 class QDialog;
 class QLabel;
 class QMdiArea;
+class TCollage_Form;
 class THistogramBox;
 class TImageEnView;
 class TIOParams;
@@ -832,7 +833,23 @@ public:
   QString VideoPlayerFile;  // the file the player opens with
   void Collage_AdvGlowButtonClick();
   void Collageerstellen1Click(QObject* Sender);
+  // The collage window with what it takes from the main window and the
+  // browser (MainWindow_collage.cpp); null without a document.
+  TCollage_Form* MakeCollageWindow();
+  // The main window's collage: modeless, the result replaces the document
+  // (one undo step "Collage") or, after a collage file was opened, becomes a
+  // new document.
+  void RunCollage(QObject* Sender);
+  // The browser's "Collage erstellen": modal, placing the selection; on OK
+  // and Yes the result becomes the document "TNCollage" + number.
+  void RunBrowserCollage();
   void Banner_AdvGlowButtonClick();
+  // The banner editor on the current document (MainWindow_banner.cpp): OK
+  // replaces its picture (one undo step "Banner") or, after a list picture
+  // was chosen, makes the document "Banner".
+  void RunBanner();
+  // The browser's "Banner erstellen": the editor on the selection list.
+  void RunBrowserBanner(const QStringList& files);
   void AVi1_AdvGlowButtonClick(QObject* Sender);
   // ==== the picture browser (MainWindow_browser.cpp) ====
   // The browser button and menu: shows the browser modally; OK opens the
@@ -1354,6 +1371,8 @@ public:
   // Contours of the current layer, grey on the view's background, after the
   // contour parameters; the undo step "find Contur".
   void Konturenfinden1Click(QObject* Sender);
+  // The Shen-Castan contours of "Contur_Form" for an image layer (undo step "Contur").
+  void Edge_AdvGlowButtonClick(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;
   // afterwards the action layer is current and a selection movable again.
   // The menu item and "Auswahl unscharf" run the quick panel's button.

@@ -134,6 +134,12 @@ const std::vector<TCommandRow> kRows = {
      CALL(Action_EndClick, sender), .slot = &TForm1::Action_End},
     {.kind = kItem, .name = "Panorama1", .parent = "Bearbeiten1", .caption = "Panorama", .tag = 1489,
      CALL(Panorama_ToolButtonClick, sender), .rules = E | D, .slot = &TForm1::Panorama1},
+    {.kind = kItem, .name = "Collageerstellen2", .parent = "Bearbeiten1", .caption = "Collage erstellen", .tag = 4600,
+     CALL(Collage_AdvGlowButtonClick)},
+    {.kind = kItem, .name = "Collageerstellen1", .parent = "Bearbeiten1", .caption = "Collage mit Ebenen erstellen",
+     .tag = 4601, CALL(Collageerstellen1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "BannerBilderstellen1", .parent = "Bearbeiten1", .caption = "BannerBild erstellen",
+     .tag = 4602, CALL(Banner_AdvGlowButtonClick), .rules = E | D},
 
     // The clipboard: the selection out, pictures in (the paste items follow the clipboard).
     SEPARATOR("Bearbeiten1"),
@@ -468,6 +474,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(ReliefClick, sender)},
     {.kind = kItem, .name = "Konturenfinden2", .parent = "Filter_Menu", .caption = "Konturen finden", .tag = 198,
      CALL(Konturenfinden1Click, sender)},
+    {.kind = kItem, .name = "Umrisse2", .parent = "Filter_Menu", .caption = "Umrisse erzeugen", .tag = 4482,
+     CALL(Edge_AdvGlowButtonClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Effekte3", .parent = "Filter_Menu", .caption = "&Effekte1", .tag = 60,
      CALL(Effects2Click, sender)},
     {.kind = kItem, .name = "FarbkanteZuTransparenz1", .parent = "Filter_Menu", .caption = "Farbkante an Transparenz",
@@ -1165,6 +1173,8 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Moiree_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Moiree",
      .tag = 4299, CALL(Moiree_AdvGlowButtonMouseUp, sender, Qt::LeftButton), .rules = E | D,
      .hint = "Entrauschen mit Kantenschutz"},
+    {.kind = kButton, .name = "Edge_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Edge",
+     .tag = 4483, CALL(Edge_AdvGlowButtonClick, sender), .rules = E | D, .hint = "Umrisse erzeugen"},
     {.kind = kButton, .name = "Effects1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Effekte",
      .tag = 242, CALL(Effects2Click, sender), .rules = E | D, .hint = "Effekte"},
     // The right button darkens (TForm1::buildToneCommands).
@@ -1197,6 +1207,10 @@ const std::vector<TCommandRow> kRows = {
      .tag = 4371, OPENS_LATER("Edge_AdvGlowButtonClick"), .rules = E | D, .hint = "Umrisse erzeugen"},
     {.kind = kButton, .name = "Mask", .parent = "Filter_AdvToolBar", .caption = "Masks",
      .tag = 4374, OPENS_LATER("MaskMouseDown"), .rules = E | D, .hint = "Masken"},
+    {.kind = kButton, .name = "Collage_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Collage",
+     .tag = 4600, CALL(Collage_AdvGlowButtonClick), .hint = "Collage mit Ebenen erstellen"},
+    {.kind = kButton, .name = "Banner_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Banner",
+     .tag = 4602, CALL(Banner_AdvGlowButtonClick), .rules = E | D, .hint = "BannerBild erstellen"},
 
     {.kind = kToolBar, .name = "Zoom_AdvToolBar", .caption = "Zoom", .rules = E | D | L, .flags = cfNoText,
      .slot = &TForm1::Zoom_AdvToolBar},

@@ -26,8 +26,7 @@ void TForm1::Collageerstellen1Click(QObject* Sender) {
     return;
   }
   // 2. to 4.
-  MergeTemplayer(Sender, true);
-  if (windowBuilt("Collage_Form")) Show_Form(Sender, QStringLiteral("Collage_Form"), false);
+  RunCollage(Sender);
 }
 
 void TForm1::Banner_AdvGlowButtonClick() {
@@ -44,7 +43,7 @@ void TForm1::Banner_AdvGlowButtonClick() {
   }
   // 2. to 4.
   hhTopic = QStringLiteral("bild-mit-banner-erstellen.htm");
-  if (windowBuilt("Banner_Form")) Show_Form(this, QStringLiteral("Banner_Form"), false);
+  RunBanner();
 }
 
 // "Video erzeugen": the video creator, with no rights asked for (they always count as granted).

@@ -11,6 +11,7 @@
 #include "app/DialogRegistry.h"
 #include "filters/Blur_Unit.h"
 #include "filters/Contours.h"
+#include "filters/Edge_Unit.h"
 #include "filters/FilterShell.h"
 #include "filters/Kontur_Unit.h"
 #include "filters/Median_Unit.h"
@@ -82,6 +83,7 @@ void TForm1::buildFilterCommands() {
     if (self) self->Set_Progressbar1(percent);
   };
   dispatch::Register(QStringLiteral("Kontur_Form"), [](QWidget* owner) { return new TKontur_Form(owner); });
+  dispatch::Register(QStringLiteral("Contur_Form"), [](QWidget* owner) { return new TContur_Form(owner); });
   dispatch::TBranchHooks blur;
   blur.AfterOk = [this](dispatch::TBranchContext& ctx) { applyBlur(ctx); };
   dispatch::Register(QStringLiteral("Blurform"), [](QWidget* owner) { return new TBlur_Form(owner); }, blur);
@@ -153,6 +155,11 @@ void TForm1::Konturenfilter1Click(QObject* Sender) {
   Set_Progressbar1(0);
   c->PictureChanged();
   Active_Child(false);
+}
+
+void TForm1::Edge_AdvGlowButtonClick(QObject* Sender) {
+  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;
+  Show_Form(Sender, QStringLiteral("Contur_Form"), true);
 }
 
 void TForm1::Konturenfinden1Click(QObject* Sender) {

@@ -3,6 +3,7 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "app/OwnedDialog.h"
+#include "browser/Copy_Unit.h"
 #include "browser/thumbnail.h"
 #include "video/Player_Unit.h"
 #include "video/SlideShow.h"
@@ -37,6 +38,17 @@ void TForm1::Full_Screen_ToolButtonClick() {
 
 bool TForm1::SlideShowFromBrowserClick(QStringList& list) {
   if (!Snap_Form) Snap_Form = new TSnap_Form;
+  // Key K: the browser's copy window on the picture shown.
+  Snap_Form->OnCopy = [](const QString& path) {
+    if (path.isEmpty()) return;
+    TCopyForm form(Snap_Form);
+    form.Operation = TCopyForm::TOperation::SlideCopy;
+    form.SlideShowName = path;
+    form.setWindowTitle(QStringLiteral("Copy from SlideShow"));
+    form.Copy_AdvGlowButton->SetCaption(QStringLiteral("SlideCopy"));
+    vcl::ShowModal(&form);
+    form.FormClose();
+  };
   if (!Snap_Form->RunSlideShow(list, Thumbnail_form ? static_cast<QWidget*>(Thumbnail_form) : this)) return false;
   return Snap_Form->loeschen;
 }

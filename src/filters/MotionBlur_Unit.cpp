@@ -8,6 +8,7 @@
 
 int BewUnsharpPreviewCountdown = 0;
 int MoBlurPreviewCountdown = 0;
+int ReflexionPreviewCountdown = 0;
 
 namespace {
 
@@ -69,41 +70,59 @@ void TBewUnsharp_Form::ComputeOn(TIEBitmap& picture) {
 
 // ---- at an angle ----
 
-TMoBlur_Form::TMoBlur_Form(QWidget* owner) : TSidePanelDialog(owner, QStringLiteral("MoBlur_Form"), QString()) {
+TMoBlur_Form::TMoBlur_Form(QWidget* owner)
+    : TMoBlur_Form(owner, QStringLiteral("MoBlur_Form"), QStringLiteral("MoBlur"), true, QStringLiteral("MoBlurForm")) {
   setWindowTitle(QStringLiteral("Bewegungsunschärfe variabel 0..360°"));
   vcl::SetTag(this, 4266);
-  resize(442, 350);
-  UsePreviewRule(QStringLiteral("MoBlur"));
   UseCountdown(MoBlurPreviewCountdown);
+}
+
+TMoBlur_Form::TMoBlur_Form(QWidget* owner, const QString& name, const QString& rule, bool dial,
+                           const QString& placeName)
+    : TSidePanelDialog(owner, name, QString()), placeName_(placeName) {
+  resize(442, 350);
+  UsePreviewRule(rule);
   MoBlurRadius_AdvTrackBar = AddTrack("MoBlurRadius_AdvTrackBar", 1, 250, 5, 4267, "weite der Unschärfe");
   MoBlurAngle_AdvTrackBar = AddTrack("MoBlurAngle_AdvTrackBar", 0, 360, 45, 4268, "Winkel für Unschschärfe 0..360°");
   MoBlurRadius_LUEdit = AddValueField("MoBlurRadius_LUEdit", "Breite                  Px", 4269, "5");
   MoBlurangle_LUEdit = AddValueField("MoBlurangle_LUEdit", "Winkel                 °", 4270, "45");
-  Image1 = new filters::TAngleDial(Body());
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->SetTag(4120);
-  Image1->SetAngle(45);
-  AddRow(Image1);
+  if (dial) {
+    Image1 = new filters::TAngleDial(Body());
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->SetTag(4120);
+    Image1->SetAngle(45);
+    AddRow(Image1);
+    Image1->OnChange = [this](int angle) { MoBlurAngle_AdvTrackBar->SetPosition(angle); };
+  }
   EndRows();
   MoBlur_ImageEnView = AddSideView(QStringLiteral("MoBlur_ImageEnView"));
   for (vcl::TAdvTrackBar* t : {MoBlurRadius_AdvTrackBar, MoBlurAngle_AdvTrackBar})
     connect(t, &QSlider::valueChanged, this, [this] {
       MoBlurRadius_LUEdit->setText(QString::number(Radius()));
       MoBlurangle_LUEdit->setText(QString::number(Angle()));
-      Image1->SetAngle(Angle());
+      if (Image1) Image1->SetAngle(Angle());
       ArmPreview();
     });
-  Image1->OnChange = [this](int angle) { MoBlurAngle_AdvTrackBar->SetPosition(angle); };
   Init();
-  forms::RW_FormPos(this, QStringLiteral("MoBlurForm"), true);
+  forms::RW_FormPos(this, placeName_, true);
 }
 
 void TMoBlur_Form::FormClosing() {
-  forms::RW_FormPos(this, QStringLiteral("MoBlurForm"), false);
+  forms::RW_FormPos(this, placeName_, false);
   TSidePanelDialog::FormClosing();
 }
 
 void TMoBlur_Form::ComputeOn(TIEBitmap& picture) {
   const int r = Radius();
   IEMotionBlur(picture, Angle(), r, r / 3);
+}
+
+// ---- the reflection dialog of the language tools ----
+
+TReflexion_Form::TReflexion_Form(QWidget* owner)
+    : TMoBlur_Form(owner, QStringLiteral("Reflexion_Form"), QStringLiteral("Reflexion"), false,
+                   QStringLiteral("Reflexion_Form")) {
+  setWindowTitle(QStringLiteral("Reflexion"));
+  vcl::SetTag(this, 4481);
+  UseCountdown(ReflexionPreviewCountdown);
 }

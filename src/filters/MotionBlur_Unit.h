@@ -10,6 +10,7 @@
 
 extern int BewUnsharpPreviewCountdown;
 extern int MoBlurPreviewCountdown;
+extern int ReflexionPreviewCountdown;
 
 class TBewUnsharp_Form : public TSidePanelDialog {
   Q_OBJECT
@@ -49,5 +50,18 @@ public:
   TImageEnView* MoBlur_ImageEnView = nullptr;
 
 protected:
+  // The controls of the angle dialog, the dial only when asked for; the place is kept under placeName.
+  TMoBlur_Form(QWidget* owner, const QString& name, const QString& rule, bool dial, const QString& placeName);
   void FormClosing() override;
+
+private:
+  QString placeName_;
+};
+
+// "Reflexion": the angle dialog without the dial. No command opens it; it is
+// made for the language tools, so that its texts are walked with the others.
+class TReflexion_Form : public TMoBlur_Form {
+  Q_OBJECT
+public:
+  explicit TReflexion_Form(QWidget* owner = nullptr);
 };

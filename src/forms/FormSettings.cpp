@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QFontComboBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
@@ -70,6 +72,24 @@ TBinding Bind(QString& value) {
 
 TBinding Constant(const QVariant& value) {
   return {[value] { return value; }, {}};
+}
+
+TBinding ReadOnly(TBinding b) {
+  b.get = nullptr;
+  return b;
+}
+
+TBinding BindText(QLineEdit* e) {
+  return {[e] { return QVariant(e->text()); }, [e](const QVariant& v) { e->setText(v.toString()); }};
+}
+
+TBinding BindFontName(QFontComboBox* f) {
+  return {[f] { return QVariant(f->currentFont().family()); },
+          [f](const QVariant& v) { f->setCurrentFont(QFont(v.toString())); }};
+}
+
+TBinding BindDown(QAbstractButton* b) {
+  return {[b] { return QVariant(b->isChecked()); }, [b](const QVariant& v) { b->setChecked(v.toBool()); }};
 }
 
 TBinding FormTop(QWidget* w) {

@@ -20,6 +20,9 @@
 #include <initializer_list>
 #include <vector>
 
+class QAbstractButton;
+class QFontComboBox;
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -68,6 +71,13 @@ TBinding Bind(bool& value);
 TBinding Bind(QString& value);
 // Always written as this value; nothing reads it back.
 TBinding Constant(const QVariant& value);
+// Read into the place, never written (a value only an edited file changes).
+TBinding ReadOnly(TBinding b);
+// The text of an edit field, the family of a font list, the "down" state of
+// a toggle button.
+TBinding BindText(QLineEdit* edit);
+TBinding BindFontName(QFontComboBox* fonts);
+TBinding BindDown(QAbstractButton* toggle);
 // The window's position and height.
 TBinding FormTop(QWidget* w);
 TBinding FormLeft(QWidget* w);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <random>
+#include <utility>
 
 #include "imagepack/view/TImageEnView.h"
 #include "forms/FormSettings.h"
@@ -90,7 +91,8 @@ public:
   qint64 Size(const QString& p) const override { return QFileInfo(p).isFile() ? QFileInfo(p).size() : -1; }
   bool Remove(const QString& p) override { return QFile::remove(p); }
   void OpenCopyWindow(const QString& p) override {
-    vcl::ShowMessage(QStringLiteral("%1\nDas Kopierfenster ist in dieser Version noch nicht enthalten.").arg(p));
+    f_.slide_show_name = p;
+    if (f_.OnCopy) f_.OnCopy(p);
   }
   void Close() override { f_.close(); }
 
@@ -140,8 +142,34 @@ public:
   void StopMusic() override { music_.Close(); }
   bool PlayVideo(const QString& file, QString* why) override {
     auto* panel = qobject_cast<TPlayerPanel*>(f_.Panel1);
-    video_.OnFrame = [this, panel](const QImage& img, int64_t) {
-      QMetaObject::invokeMethod(&f_, [panel, img] { if (panel) panel->SetFrame(img); }, Qt::QueuedConnection);
+    // The first frame also goes into the view: it stays there when the
+    // video ends, in place of the blurred picture.
+    // Reports still queued when the video stops are dropped (live_).
+    auto first = std::make_shared<bool>(true);
+    live_ = std::make_shared<bool>(true);
+    QPointer<TSnap_Form> form(&f_);
+    std::shared_ptr<bool> live = live_;
+    video_.OnFrame = [form, panel, first, live](const QImage& img, int64_t) {
+      const bool copy = std::exchange(*first, false);
+      QMetaObject::invokeMethod(form, [form, panel, img, copy, live] {
+        if (!*live) return;
+        if (panel) panel->SetFrame(img);
+        if (copy && form && form->showBorrow_) {
+          form->showBorrow_.Assign(TIEBitmap::FromQImage(img));
+          form->ImageEnView1->Fit();
+        }
+      }, Qt::QueuedConnection);
+    };
+    // The bar shows how far the file has been read (0..100).
+    f_.ProgressBar1->setMaximum(100);
+    f_.ProgressBar1->setValue(0);
+    const qint64 size = QFileInfo(file).size();
+    video_.OnPosition = [form, size, live](int64_t bytePos, int64_t) {
+      if (size <= 0 || bytePos < 0) return;
+      const int percent = int(std::min<int64_t>(100, bytePos * 100 / size));
+      QMetaObject::invokeMethod(form, [form, percent, live] {
+        if (*live && form) form->ProgressBar1->setValue(percent);
+      }, Qt::QueuedConnection);
     };
     video_.OnState = [this](const QString& s) {
       if (s != QLatin1String("End")) return;
@@ -159,8 +187,10 @@ public:
     return true;
   }
   void StopVideo() override {
-    video_.OnState = nullptr;
+    if (live_) *live_ = false;
     video_.Close();
+    video_.OnState = nullptr;
+    video_.OnPosition = nullptr;
     f_.Panel1->hide();
   }
   void PauseVideo(bool paused) override { video_.SetPaused(paused); }
@@ -169,6 +199,7 @@ public:
 private:
   TSnap_Form& f_;
   player::TPlayerEngine music_, video_;
+  std::shared_ptr<bool> live_;
 };
 
 std::function<std::unique_ptr<slideshow::TMediaPlayback>()>& TSnap_Form::PlaybackFactory() {
@@ -227,6 +258,8 @@ bool TSnap_Form::RunSlideShow(QStringList& list, QWidget* over) {
   snap_Timer1->SetEnabled(false);
   snap_Timer2->SetEnabled(false);
   MBTimer_->SetEnabled(false);
+  KeyPause_Timer->SetEnabled(false);
+  pendingKeys_.clear();
   transitionTimer_->SetEnabled(false);
   ImageEnView1->OnMouseDown = down;
   ImageEnView1->OnMouseUp = up;
@@ -241,8 +274,7 @@ bool TSnap_Form::RunSlideShow(QStringList& list, QWidget* over) {
   }
   hide();
   setWindowModality(Qt::NonModal);
-  Label1->hide();
-  Label2->hide();
+  for (QLabel* l : {Label1, Label2, Label3, Label4, StaticText1}) l->hide();
   ImageEnView1->SetAutoFit(false);
   ImageEnView1->SetMouseInteract(miSelect);
   show_.reset();
@@ -285,6 +317,19 @@ TSnap_Form::TSnap_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
   Label2->setObjectName(QStringLiteral("Label2"));
   Label1->move(20, 20);
   Label2->move(20, 60);
+  Label3 = new QLabel(ImageEnView1);
+  Label4 = new QLabel(ImageEnView1);
+  StaticText1 = new QLabel(ImageEnView1);
+  for (QLabel* l : {Label3, Label4, StaticText1}) {
+    l->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,140); padding: 2px; }"));
+    l->hide();
+  }
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label4->setObjectName(QStringLiteral("Label4"));
+  StaticText1->setObjectName(QStringLiteral("StaticText1"));
+  StaticText1->move(20, 100);
+  KeyPause_Timer = new vcl::TTimer(this, 500, false);
+  KeyPause_Timer->OnTimer = [this] { keyPauseEnd(); };
   Panel1 = new TPlayerPanel(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->hide();
@@ -301,7 +346,7 @@ TSnap_Form::TSnap_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
   MBTimer_ = new vcl::TTimer(this, 100, false);
   MBTimer_->OnTimer = [this] {
     MBTimer_->SetEnabled(false);
-    if (show_ && mouseKey_) show_->Key(mouseKey_, QString(), false);
+    if (show_ && mouseKey_) takeKey(mouseKey_, QString(), false, false);
     mouseKey_ = 0;
   };
   transitionTimer_ = new vcl::TTimer(this, kTransitionTickMs, false);
@@ -397,11 +442,43 @@ void TSnap_Form::keyPressEvent(QKeyEvent* e) {
   }
   if (show_) {
     // Layout keys ("+", "-", "#") count by what they produce, the keypad by its modifier.
-    const QString status = show_->Key(e->key(), e->text(), e->modifiers() & Qt::KeypadModifier);
-    if (isVisible() && !status.isEmpty()) host_->Label1(status, true);
+    takeKey(e->key(), e->text(), e->modifiers() & Qt::KeypadModifier, e->isAutoRepeat());
     return;
   }
   QWidget::keyPressEvent(e);
+}
+
+void TSnap_Form::takeKey(int key, const QString& text, bool keypad, bool autoRepeat) {
+  if (!KeyPause_Timer->Enabled()) {
+    handleKey(key, text, keypad);
+    return;
+  }
+  // During the pause a key waits its turn; a held key's repeats count once
+  // (the queue stays short), as repeats of an unread key do on the desktop.
+  constexpr size_t kMaxPending = 16;
+  const bool repeatOfLast = autoRepeat && !pendingKeys_.empty() && pendingKeys_.back().key == key;
+  if (!repeatOfLast && pendingKeys_.size() < kMaxPending) pendingKeys_.push_back({key, text, keypad});
+}
+
+void TSnap_Form::handleKey(int key, const QString& text, bool keypad) {
+  const QString status = show_->Key(key, text, keypad);
+  if (!isVisible()) return;  // the key ended the show
+  lastKeyCode_ = slideshow::KeyCode(key, text, keypad);
+  Label4->setText(QString::number(lastKeyCode_) + QLatin1Char('-') + text);
+  if (!status.isEmpty()) host_->Label1(status, true);
+  KeyPause_Timer->SetEnabled(true);
+}
+
+void TSnap_Form::keyPauseEnd() {
+  KeyPause_Timer->SetEnabled(false);
+  if (!show_) return;
+  StaticText1->setText(QString::number(lastKeyCode_));
+  StaticText1->adjustSize();
+  StaticText1->setVisible(show_->showNames);
+  if (pendingKeys_.empty()) return;
+  const TPendingKey next = pendingKeys_.front();
+  pendingKeys_.erase(pendingKeys_.begin());
+  handleKey(next.key, next.text, next.keypad);
 }
 
 void TSnap_Form::closeEvent(QCloseEvent* e) {

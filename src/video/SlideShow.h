@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TImageEnProc.h"
@@ -107,6 +108,17 @@ public:
   int TimerInt = 15000;  // [SnapForm] TimerInt, the step interval in ms
   QLabel* Label1 = nullptr;  // hints and help
   QLabel* Label2 = nullptr;  // counter and name
+  // The last key: Label4 its code and character, StaticText1 its code
+  // (shown while the names are). Label3 stays hidden.
+  QLabel *Label3 = nullptr, *Label4 = nullptr, *StaticText1 = nullptr;
+  // The entry the copy window (key K) works on.
+  QString slide_show_name;
+  // The copy window for key K, run modally on slide_show_name; set by the
+  // main window (none: the key only stops the show).
+  std::function<void(const QString& path)> OnCopy;
+  // After each key the handler rests 500 ms; keys pressed meanwhile wait
+  // their turn (in order), while the window keeps painting. Tests fire it.
+  vcl::TTimer* KeyPause_Timer = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   QWidget* Panel1 = nullptr;  // a playing video
   vcl::TTimer* snap_Timer2;   // hides the hint after 3 s
@@ -122,7 +134,18 @@ protected:
 
 private:
   friend class TScratchBorrow;
+  friend class TEnginePlayback;
   void giveBack();
+  void takeKey(int key, const QString& text, bool keypad, bool autoRepeat);
+  void handleKey(int key, const QString& text, bool keypad);
+  void keyPauseEnd();
+  struct TPendingKey {
+    int key;
+    QString text;
+    bool keypad;
+  };
+  std::vector<TPendingKey> pendingKeys_;
+  int lastKeyCode_ = 0;
   void forwardProgress(int percent);
   QString holder_;
   TImageEnProc proc_;

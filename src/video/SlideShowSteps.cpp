@@ -27,6 +27,30 @@ int OrientationTurn(int orientation, const QString& userComment) {
   return 0;
 }
 
+int KeyCode(int key, const QString& text, bool keypad) {
+  if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return 96 + (key - Qt::Key_0);
+  if (keypad && key == Qt::Key_Plus) return 107;
+  if (keypad && key == Qt::Key_Minus) return 109;
+  // The layout keys count by what they produce, as the key handler does.
+  if (text == QLatin1String("+")) return 187;
+  if (text == QLatin1String("-")) return 189;
+  if (text == QLatin1String("#")) return 186;
+  static const struct {
+    int key, code;
+  } kTable[] = {
+      {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},           {Qt::Key_Return, 13},        {Qt::Key_Enter, 13},
+      {Qt::Key_Shift, 16},     {Qt::Key_Control, 17},      {Qt::Key_Alt, 18},           {Qt::Key_Escape, 27},
+      {Qt::Key_Space, 32},     {Qt::Key_PageUp, 33},       {Qt::Key_PageDown, 34},      {Qt::Key_End, 35},
+      {Qt::Key_Home, 36},      {Qt::Key_Left, 37},         {Qt::Key_Up, 38},            {Qt::Key_Right, 39},
+      {Qt::Key_Down, 40},      {Qt::Key_Insert, 45},       {Qt::Key_Delete, 46},        {Qt::Key_MediaNext, 176},
+      {Qt::Key_MediaPrevious, 177}, {Qt::Key_MediaStop, 178},
+  };
+  for (const auto& row : kTable)
+    if (row.key == key) return row.code;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
+  return key > 0 && key < 0x100 ? key : 0;
+}
+
 TSlideShow::TSlideShow(TSlideHost& host, TMediaPlayback& media, QStringList& list)
     : host_(host), media_(media), list_(list) {}
 

@@ -54,6 +54,11 @@ QString MusicFor(const QString& path, const std::function<bool(const QString&)>&
 // The turn an EXIF orientation asks for, in degrees counter-clockwise (8:
 // 90, 6: -90, else 0); none when the user comment contains "Mervalo".
 int OrientationTurn(int orientation, const QString& userComment);
+// The code the key table numbers a key by (Esc 27, Page Down 34, numpad 6
+// 102, "+" 187, ...): what Label4 and StaticText1 show of the last key.
+// Letters and digits are their character codes; a key outside the table
+// gives its Qt code when that is a character, else 0.
+int KeyCode(int key, const QString& text, bool keypad);
 
 class TSlideShow {
 public:

@@ -1,8 +1,12 @@
 // The main window's full-screen view: the scratch view holds the document's
 // picture while it shows, a key closes it, and afterwards the view is one
 // pixel again and the flag is clear; no second borrow gets the view meanwhile.
+// The slide show from the browser: key K copies the shown picture through
+// the browser's copy window.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -10,6 +14,9 @@
 #include "app/Childwin.h"
 #include "app/CommandTable.h"
 #include "app/MainWindow.h"
+#include "browser/Copy_Unit.h"
+#include "imagepack/io/TImageEnIO.h"
+#include "vcl/Timers.h"
 #include "imagepack/view/TImageEnView.h"
 #include "video/SlideShow.h"
 
@@ -87,6 +94,47 @@ TEST_F(FullScreenView, IsReachableFromTheButtonAndTheMenu) {
       EXPECT_STREQ(r.handlerName, "Full_Screen_ToolButtonClick");
     }
   EXPECT_TRUE(found);
+}
+
+TEST_F(FullScreenView, KeyKOfTheSlideShowCopiesTheShownPicture) {
+  vcl::testing::HoldTimers(true);
+  QStringList list;
+  for (int i = 0; i < 2; ++i) {
+    TIEBitmap b(20 + i, 10);
+    list << TempPath(QStringLiteral("show%1.png").arg(i));
+    TImageEnIO io(&b);
+    ASSERT_TRUE(io.SaveToFile(list.back()));
+  }
+  const QString target = TempPath("target");
+  ASSERT_TRUE(QDir().mkpath(target));
+  Dialogs().Answer(vcl::mrOk);  // the help hint of the first showing
+  QString caption, button;
+  bool ran = false;
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    auto* copy = qobject_cast<TCopyForm*>(rq.dialog);
+    EXPECT_NE(copy, nullptr);
+    if (!copy) return vcl::TDialogAnswer{vcl::mrCancel};
+    caption = copy->windowTitle();
+    button = copy->Copy_AdvGlowButton->Caption();
+    copy->SetTargetFolder(target);
+    ran = copy->Run();
+    return vcl::TDialogAnswer{vcl::mrOk};
+  });
+  QTimer::singleShot(30, [&] {
+    QTest::keyClick(Snap_Form, Qt::Key_Return);  // the second picture
+    Snap_Form->KeyPause_Timer->Fire();
+    QTest::keyClick(Snap_Form, Qt::Key_K);
+    Snap_Form->KeyPause_Timer->Fire();
+    QTest::keyClick(Snap_Form, Qt::Key_Escape);
+  });
+  QTimer::singleShot(8000, [&] { Snap_Form->close(); });
+  form->SlideShowFromBrowserClick(list);
+  vcl::testing::HoldTimers(false);
+  EXPECT_EQ(caption, "Copy from SlideShow");
+  EXPECT_EQ(button, "SlideCopy");
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(QFileInfo(target + "/show1.png").isFile()) << "the shown picture was not copied";
+  EXPECT_FALSE(QFileInfo(target + "/show0.png").exists());
 }
 
 }  // namespace

@@ -206,12 +206,15 @@ TEST_F(RecorderFile, AWriterKilledDuringTheRecordingGivesTheReasonAndTheFramesBe
   }
   // The child writes what it has (it keeps the newest frame back until the
   // next one comes): wait until the growing file holds a frame, since a busy
-  // machine can keep the child from starting for a while.
+  // machine can keep the child from starting for a long while (ten seconds
+  // and more were seen with every core busy), so the wait is generous: it
+  // ends as soon as the frame is there.
   auto framesSoFar = [&] {
     const QStringList parts = QDir(temp).entryList({"recording-*.avi"}, QDir::Files);
     return parts.isEmpty() ? 0 : int(recorder::ReadVideoFrames(temp + parts.first(), QSize(), 10).frames.size());
   };
-  for (int i = 0; i < 200 && framesSoFar() < 1; ++i) QTest::qWait(50);
+  for (int i = 0; i < 1200 && framesSoFar() < 1; ++i) QTest::qWait(50);
+  ASSERT_GE(framesSoFar(), 1) << "the writer never wrote its first frame";
   sink.Child()->kill();
   sink.Child()->waitForFinished(5000);
   r.input.click = true;

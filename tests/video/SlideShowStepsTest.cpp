@@ -253,4 +253,21 @@ TEST(SlideShowSteps, KeysTogglesAndTheirStatusTexts) {
   EXPECT_TRUE(r.host.closed);
 }
 
+TEST(SlideShowSteps, KeyCodesAreTheKeyTableNumbers) {
+  const struct {
+    int key;
+    const char* text;
+    bool keypad;
+    int code;
+  } cases[] = {
+      {Qt::Key_Escape, "\x1b", false, 27}, {Qt::Key_Return, "\r", false, 13}, {Qt::Key_Space, " ", false, 32},
+      {Qt::Key_PageDown, "", false, 34},   {Qt::Key_Delete, "", false, 46},    {Qt::Key_K, "k", false, 75},
+      {Qt::Key_5, "5", false, 53},         {Qt::Key_6, "6", true, 102},        {Qt::Key_Plus, "+", true, 107},
+      {Qt::Key_Minus, "-", true, 109},     {Qt::Key_Plus, "+", false, 187},     {Qt::Key_NumberSign, "#", false, 186},
+      {Qt::Key_F1, "", false, 112},        {Qt::Key_MediaNext, "", false, 176}, {Qt::Key_MediaStop, "", false, 178},
+      {Qt::Key_CapsLock, "", false, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyCode(c.key, QString::fromLatin1(c.text), c.keypad), c.code) << c.key;
+}
+
 }  // namespace

@@ -3,10 +3,14 @@
 // steps through the 100-ms timer, and the scratch view is held meanwhile.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
 #include "MervaloTest.h"
+#include "video/FfmpegClips.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
 #include "vcl/IniFiles.h"
@@ -37,6 +41,11 @@ protected:
     MervaloTest::TearDown();
   }
   int ShownWidth() const { return snap.ImageEnView1->IEBitmap().Width(); }
+  // A key and the 500-ms rest after it.
+  void Press(Qt::Key key) {
+    QTest::keyClick(&snap, key);
+    if (snap.KeyPause_Timer->Enabled()) snap.KeyPause_Timer->Fire();
+  }
   QStringList list;
   TSnap_Form snap;
 };
@@ -47,10 +56,10 @@ TEST_F(SlideShowWindow, KeysStepAndEndTheShowAndTheIntervalIsKept) {
   QTimer::singleShot(30, [&] {
     widths.push_back(ShownWidth());
     refused = !snap.Borrow("another command");
-    QTest::keyClick(&snap, Qt::Key_Return);  // starts the show: the second entry
+    Press(Qt::Key_Return);  // starts the show: the second entry
     widths.push_back(ShownWidth());
-    QTest::keyClick(&snap, Qt::Key_3);
-    QTest::keyClick(&snap, Qt::Key_Right);
+    Press(Qt::Key_3);
+    Press(Qt::Key_Right);
     widths.push_back(ShownWidth());
     snap.snap_Timer1->Fire();  // the interval's step at the end: the show rests
     widths.push_back(ShownWidth());
@@ -69,7 +78,7 @@ TEST_F(SlideShowWindow, KeysStepAndEndTheShowAndTheIntervalIsKept) {
 TEST_F(SlideShowWindow, MouseButtonsStepThroughTheTimer) {
   std::vector<int> widths;
   QTimer::singleShot(30, [&] {
-    QTest::keyClick(&snap, Qt::Key_Return);
+    Press(Qt::Key_Return);
     widths.push_back(ShownWidth());
     QWidget* vp = snap.ImageEnView1->viewport();
     QTest::mousePress(vp, Qt::RightButton, {}, QPoint(10, 10));
@@ -78,12 +87,101 @@ TEST_F(SlideShowWindow, MouseButtonsStepThroughTheTimer) {
     // The show's own timer and the mouse timer are held: fire the mouse one.
     for (vcl::TTimer* t : snap.findChildren<vcl::TTimer*>())
       if (t->Interval() == 100 && t->Enabled()) t->Fire();
+    snap.KeyPause_Timer->Fire();
     widths.push_back(ShownWidth());
     QTest::keyClick(&snap, Qt::Key_Escape);
   });
   QTimer::singleShot(8000, [&] { snap.close(); });
   ASSERT_TRUE(snap.RunSlideShow(list, nullptr));
   EXPECT_EQ(widths, (std::vector<int>{40, 40, 30}));
+}
+
+TEST_F(SlideShowWindow, KeysDuringTheRestWaitTheirTurnAndTheLastKeyIsShown) {
+  std::vector<int> widths;
+  QString label4, staticBefore, staticAfter;
+  bool staticShown = true, pausing = false, staticWithNames = false;
+  QTimer::singleShot(30, [&] {
+    QTest::keyClick(&snap, Qt::Key_Return);  // the second entry; the rest begins
+    pausing = snap.KeyPause_Timer->Enabled();
+    QTest::keyClick(&snap, Qt::Key_Right);   // waits for the rest to end
+    widths.push_back(ShownWidth());
+    label4 = snap.Label4->text();
+    staticBefore = snap.StaticText1->text();
+    snap.KeyPause_Timer->Fire();             // Return's rest ends: Right runs
+    widths.push_back(ShownWidth());
+    snap.KeyPause_Timer->Fire();
+    staticAfter = snap.StaticText1->text();
+    staticShown = snap.StaticText1->isVisible();
+    Press(Qt::Key_N);  // names on: the code stays in view
+    staticWithNames = snap.StaticText1->isVisible();
+    Press(Qt::Key_Escape);
+  });
+  QTimer::singleShot(8000, [&] { snap.close(); });
+  ASSERT_TRUE(snap.RunSlideShow(list, nullptr));
+  EXPECT_TRUE(pausing);
+  EXPECT_EQ(widths, (std::vector<int>{40, 50}));
+  EXPECT_TRUE(staticWithNames);
+  EXPECT_EQ(label4.left(3), "13-") << label4.toStdString();
+  EXPECT_EQ(staticBefore, "") << "the code came before the rest ended";
+  EXPECT_EQ(staticAfter, "39");
+  EXPECT_FALSE(staticShown) << "the code is shown only with the names";
+  EXPECT_FALSE(snap.KeyPause_Timer->Enabled());
+}
+
+TEST_F(SlideShowWindow, KeyKOpensTheCopyWindowOnTheShownEntry) {
+  QStringList copied;
+  snap.OnCopy = [&](const QString& path) {
+    copied << path;
+    EXPECT_FALSE(snap.snap_Timer1->Enabled()) << "the show went on under the copy window";
+  };
+  QTimer::singleShot(30, [&] {
+    Press(Qt::Key_Return);
+    Press(Qt::Key_K);
+    Press(Qt::Key_Escape);
+  });
+  QTimer::singleShot(8000, [&] { snap.close(); });
+  ASSERT_TRUE(snap.RunSlideShow(list, nullptr));
+  EXPECT_EQ(copied, QStringList{list[1]});
+  EXPECT_EQ(snap.slide_show_name, list[1]);
+}
+
+TEST_F(SlideShowWindow, AVideoEntryPlaysWithItsPositionAndLeavesItsFirstFrame) {
+  if (!mvtest::HasFfmpeg()) GTEST_SKIP() << "no ffmpeg";
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  // Red, then blue: the view keeps the red first frame.
+  const QString clip = TempPath("clip.mp4");
+  mvtest::MakeClip({"-f", "lavfi", "-i", "color=c=red:s=64x48:r=10:d=0.5", "-f", "lavfi", "-i",
+                    "color=c=blue:s=64x48:r=10:d=0.5", "-filter_complex", "[0][1]concat=n=2:v=1", "-pix_fmt", "yuv420p",
+                    clip});
+  list = QStringList{list[0], clip};
+  int maxProgress = 0, progressMax = 0;
+  bool panelShown = false, panelGone = false;
+  QSize shown;
+  TRGB pixel{};
+  QTimer::singleShot(30, [&] {
+    Press(Qt::Key_Return);  // the video entry
+    panelShown = snap.Panel1->isVisible();
+    progressMax = snap.ProgressBar1->maximum();
+    QElapsedTimer clock;
+    clock.start();
+    while (snap.Panel1->isVisible() && clock.elapsed() < 10000) {
+      mvtest::ProcessEvents(5);
+      maxProgress = std::max(maxProgress, snap.ProgressBar1->value());
+    }
+    panelGone = !snap.Panel1->isVisible();
+    shown = QSize(snap.ImageEnView1->IEBitmap().Width(), snap.ImageEnView1->IEBitmap().Height());
+    pixel = snap.ImageEnView1->IEBitmap().Pixel(30, 20);
+    Press(Qt::Key_Escape);
+  });
+  QTimer::singleShot(15000, [&] { snap.close(); });
+  ASSERT_TRUE(snap.RunSlideShow(list, nullptr));
+  EXPECT_TRUE(panelShown);
+  EXPECT_EQ(progressMax, 100);
+  EXPECT_GT(maxProgress, 0) << "the bar did not follow the video";
+  EXPECT_TRUE(panelGone) << "the video did not end";
+  EXPECT_EQ(shown, QSize(64, 48)) << "the first frame is not in the view";
+  EXPECT_GT(pixel.r, 200);
+  EXPECT_LT(pixel.b, 60);
 }
 
 }  // namespace
