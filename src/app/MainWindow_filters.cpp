@@ -157,10 +157,7 @@ void TForm1::Konturenfilter1Click(QObject* Sender) {
   Active_Child(false);
 }
 
-void TForm1::Edge_AdvGlowButtonClick(QObject* Sender) {
-  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;
-  Show_Form(Sender, QStringLiteral("Contur_Form"), true);
-}
+void TForm1::Edge_AdvGlowButtonClick(QObject* Sender) { RunOpener("Edge_AdvGlowButtonClick", Sender); }
 
 void TForm1::Konturenfinden1Click(QObject* Sender) {
   // The parameters first; a cancelled dialog leaves the radius at 0.
