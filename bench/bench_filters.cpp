@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,13 @@
 #include "filters/Relief.h"
 #include "filters/SharpenPlus.h"
 #include "filters/qubFX.h"
+#include "filters/CellMosaic.h"
+#include "filters/Displace.h"
+#include "filters/LayerBlend.h"
+#include "filters/TileMosaic.h"
 #include "filters/TransparencyBorder.h"
 #include "imagepack/IEBlur.h"
+#include "imagepack/IEConvolve.h"
 #include "imagepack/IEEdges.h"
 
 namespace {
@@ -234,6 +240,52 @@ BENCHMARK_CAPTURE(BM_PictureEffect, Border, "border100",
 BENCHMARK_CAPTURE(BM_PictureEffect, Contours, "contours",
                   [](TIEBitmap& b) { IEEdgeDetectShenCastan(b, {.Ratio = 0.99, .Smooth = 0.7, .WindowSize = 7}); })
     ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The cell mosaic at full size as OK computes it (size 15 x 5 for a preview
+// of 1200 of 6000 pixels, randomness 50, no edges or relief).
+BENCHMARK_CAPTURE(BM_PictureEffect, CellMosaic, "cellmosaic",
+                  [](TIEBitmap& b) {
+                    std::mt19937 rng(1);
+                    filters::CellMosaic(b, {.Size = 75, .Randomness = 50}, rng);
+                  })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The tile mosaic: 20-pixel tiles of the centre square over the picture,
+// then the layer blended over it in hard light at 150, as the view merges it.
+BENCHMARK_CAPTURE(BM_PictureEffect, TileMosaic, "tilemosaic",
+                  [](TIEBitmap& b) {
+                    static const TIEBitmap original = b;
+                    const TIEBitmap tile = filters::CentreSquare(b, 20);
+                    filters::TileMosaic(b, tile, 20);
+                    TIEBitmap under = original;
+                    filters::BlendOver(under, b, ielHardLight, 150);
+                    benchmark::DoNotOptimize(under.Bits());
+                  })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Displacement at 15 % by a vertical gradient mask (white at the top to
+// black at the bottom), merged back over the picture.
+const TIEBitmap& GradientMask() {
+  static const TIEBitmap m = [] {
+    TIEBitmap b(mvbench::kPhotoW, mvbench::kPhotoH);
+    for (int y = 0; y < b.Height(); ++y) {
+      const uint8_t v = uint8_t(255 - y * 255 / (b.Height() - 1));
+      std::memset(b.ScanLine(y), v, size_t(b.Width()) * 3);
+    }
+    return b;
+  }();
+  return m;
+}
+BENCHMARK_CAPTURE(BM_PictureEffect, Displace, "displace",
+                  [](TIEBitmap& b) {
+                    const TIEBitmap work = filters::DisplaceArea(b, 0, 0, GradientMask(), nullptr, {});
+                    filters::MergeDisplaced(b, work, 0, 0, nullptr, false, TRGB{});
+                  })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The convolution dialog's kernels: "HighPass1" (3 x 3) and a 5 x 5 mean.
+BENCHMARK_CAPTURE(BM_PictureEffect, Convolve3, "convolve3",
+                  [](TIEBitmap& b) { IEConvolve(b, {0, -1, 0, -1, 5, -1, 0, -1, 0}, 3, 1); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_PictureEffect, Convolve5, "convolve5",
+                  [](TIEBitmap& b) { IEConvolve(b, std::vector<double>(25, 1), 5, 1.0 / 25); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // Every row read once and written once, into a picture allocated before.
 BENCHMARK_CAPTURE(BM_PictureEffect, Copy, "plaincopy",
                   [](TIEBitmap& b) {
@@ -316,6 +368,27 @@ void BM_VipsTwist(benchmark::State& s) {
       "vips_mapim failed");
 }
 BENCHMARK(BM_VipsTwist)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The displacement's map as vips gathers it: each pixel from (x + dx, y + dy)
+// of the same gradient mask at 15 %, resampled bilinearly.
+void BM_VipsDisplace(benchmark::State& s) {
+  static VipsImage* const map = [] {
+    const TIEBitmap& m = GradientMask();
+    const int w = m.Width(), h = m.Height();
+    std::vector<float> xy(size_t(w) * size_t(h) * 2);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const TRGB p = m.Pixel(x, y);
+        float* q = &xy[(size_t(y) * w + x) * 2];
+        q[0] = std::clamp(float(x + filters::DisplaceShift(p.r, 15)), 0.0f, float(w - 1));
+        q[1] = std::clamp(float(y + filters::DisplaceShift(p.g, 15)), 0.0f, float(h - 1));
+      }
+    return vips_image_new_from_memory_copy(xy.data(), xy.size() * sizeof(float), w, h, 2, VIPS_FORMAT_FLOAT);
+  }();
+  TimeVips(
+      s, "vipsdisplace", [](VipsImage* in, VipsImage** out) { return map ? vips_mapim(in, out, map, nullptr) : -1; },
+      "vips_mapim failed");
+}
+BENCHMARK(BM_VipsDisplace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // The motion blur's line kernel (r 50 at 135 degrees, Gaussian weights of r div 3) as a 51 x 51 mask.
 void BM_VipsMotionBlur(benchmark::State& s) {
   static VipsImage* const mask = [] {
@@ -392,6 +465,42 @@ void BM_VipsCanny(benchmark::State& s) {
       "vips_canny failed");
 }
 BENCHMARK(BM_VipsCanny)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The same 5 x 5 mean in vips (its 3 x 3 peer is the preset-4 matrix above).
+void BM_VipsConv5(benchmark::State& s) {
+  TimeVips(
+      s, "vipsconv5",
+      [](VipsImage* in, VipsImage** out) {
+        VipsImage* mask = vips_image_new_matrix(5, 5);
+        if (!mask) return -1;
+        for (int i = 0; i < 25; ++i) *VIPS_MATRIX(mask, i % 5, i / 5) = 1;
+        vips_image_set_double(mask, "scale", 25);
+        const int r = vips_conv(in, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr);
+        g_object_unref(mask);
+        return r;
+      },
+      "vips_conv failed");
+}
+BENCHMARK(BM_VipsConv5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The tile mosaic in vips: the centre square replicated over the picture's
+// size, composited over it in hard light at 150 / 255.
+void BM_VipsTileMosaic(benchmark::State& s) {
+  TimeVips(
+      s, "vipstilemosaic",
+      [](VipsImage* in, VipsImage** out) {
+        const int w = in->Xsize, h = in->Ysize;
+        VipsImage *tile = nullptr, *rep = nullptr, *crop = nullptr, *alpha = nullptr;
+        int r = vips_extract_area(in, &tile, w / 2 - 10, h / 2 - 10, 20, 20, nullptr);
+        if (!r) r = vips_replicate(tile, &rep, w / 20 + 1, h / 20 + 1, nullptr);
+        if (!r) r = vips_extract_area(rep, &crop, 0, 0, w, h, nullptr);
+        if (!r) r = vips_bandjoin_const1(crop, &alpha, 150, nullptr);
+        if (!r) r = vips_composite2(in, alpha, out, VIPS_BLEND_MODE_HARD_LIGHT, nullptr);
+        for (VipsImage* i : {tile, rep, crop, alpha})
+          if (i) g_object_unref(i);
+        return r;
+      },
+      "vips tile mosaic failed");
+}
+BENCHMARK(BM_VipsTileMosaic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
 // convert as a process on the photo, its output thrown away (BenchConvert.h).
@@ -414,6 +523,17 @@ BENCHMARK_CAPTURE(BM_Convert, Charcoal, "convertcharcoal", QStringList{"-charcoa
 BENCHMARK_CAPTURE(BM_Convert, Unsharp, "convertunsharp2", QStringList{"-unsharp", "0x2+1+0"}, 2)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Convert, Swirl, "convertswirl", QStringList{"-swirl", "180"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Displace, "convertdisplace",
+                  QStringList{"(", "-size", "6000x4000", "gradient:", ")", "-compose", "displace", "-define",
+                              "compose:args=15x15", "-composite"},
+                  1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Convolve3, "convertconvolve3",
+                  QStringList{"-morphology", "Convolve", "3x3:0,-1,0,-1,5,-1,0,-1,0"}, 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Convert, Convolve5, "convertconvolve5",
+                  QStringList{"-define", "convolve:scale=!", "-morphology", "Convolve", "5x5:1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Convert, MotionBlur, "convertmotion50", QStringList{"-motion-blur", "0x50+135"}, 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -464,5 +584,13 @@ int main(int argc, char** argv) {
     vsConvert("motion blur r 50 vs -motion-blur 0x50+135", "motion50", "convertmotion50");
     mvbench::PrintRatio("colour border n 100 vs vips morph dilate", "border100", "vipsdilate100", "vips", 1.5);
     mvbench::PrintRatio("Shen-Castan contours vs vips canny", "contours", "vipscanny", "vips", 1.5);
+    mvbench::PrintRatio("displacement 15 % vs vips mapim, same map", "displace", "vipsdisplace", "vips", 1.5);
+    vsConvert("displacement 15 % vs -compose displace 15x15", "displace", "convertdisplace");
+    mvbench::PrintRatio("convolution 3 x 3 vs vips conv", "convolve3", "vipsconvpreset4", "vips", 1.5);
+    mvbench::PrintRatio("convolution 5 x 5 vs vips conv", "convolve5", "vipsconv5", "vips", 1.5);
+    vsConvert("convolution 3 x 3 vs -morphology Convolve", "convolve3", "convertconvolve3");
+    vsConvert("convolution 5 x 5 vs -morphology Convolve", "convolve5", "convertconvolve5");
+    mvbench::PrintRatio("cell mosaic vs one vips conv 3 x 3", "cellmosaic", "vipsconv3", "vips", 3);
+    mvbench::PrintRatio("tile mosaic vs vips replicate + composite", "tilemosaic", "vipstilemosaic", "vips", 1.5);
   });
 }

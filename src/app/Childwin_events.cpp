@@ -284,4 +284,6 @@ void TMDIChild::ImageEnVectLayerSelectionChange() {
     Form1->SetDocControlEnabled(QString::fromLatin1(n), vector);
   Form1->SetDocControlEnabled(QStringLiteral("EbeneinPolilineEbenekonvertieren1"),
                               k == ielkShape || k == ielkLine || k == ielkText);
+  // The text-layer tool bar follows the current layer.
+  Form1->SetTxtLyrToolbar(Layers().LayersCurrent());
 }

@@ -5,6 +5,9 @@
 #include <QPixmap>
 #include <vector>
 
+#include "imagepack/io/CursorFiles.h"
+#include "imagepack/view/TImageEnView.h"
+
 static void initCursorResource() {
   Q_INIT_RESOURCE(cursors);
   Q_INIT_RESOURCE(stampcursors);
@@ -43,8 +46,10 @@ const QHash<int, TStampRow>& stampRows() {
   return rows;
 }
 struct TLoaded {
-  QImage picture;
+  QImage picture;  // the first step's
   QPoint hot;
+  std::vector<QCursor> steps;  // an animated file's, in showing order
+  std::vector<int> durationsMs;
 };
 TLoaded& loadedFirst() {
   static TLoaded l;
@@ -52,7 +57,32 @@ TLoaded& loadedFirst() {
 }
 }  // namespace
 
-void SetFirstStampCursor(const QImage& picture, QPoint hotSpot) { loadedFirst() = TLoaded{picture, hotSpot}; }
+void SetFirstStampCursor(const ieio::TCursorFile& file) {
+  TLoaded l;
+  if (!file.frames.empty() && !file.sequence.empty()) {
+    const ieio::TCursorFrame& first = file.frames[size_t(file.sequence.front())];
+    l.picture = first.picture;
+    l.hot = first.hotSpot;
+  }
+  if (file.Animated()) {
+    // One pointer per frame, shared by every step that shows it.
+    std::vector<QCursor> perFrame;
+    for (const ieio::TCursorFrame& f : file.frames)
+      perFrame.emplace_back(QPixmap::fromImage(f.picture), f.hotSpot.x(), f.hotSpot.y());
+    for (size_t s = 0; s < file.sequence.size(); ++s) {
+      l.steps.push_back(perFrame[size_t(file.sequence[s])]);
+      l.durationsMs.push_back(s < file.durationsMs.size() ? file.durationsMs[s] : 100);
+    }
+  }
+  loadedFirst() = std::move(l);
+}
+
+void ShowPointer(TImageEnView* view, int number) {
+  if (!view) return;
+  const TLoaded& l = loadedFirst();
+  if (number == kFirstStampCursor && !l.steps.empty()) view->SetViewCursorAnimation(l.steps, l.durationsMs);
+  else view->SetViewCursor(cursorFor(number));
+}
 
 const std::vector<int>& CursorNumbers() {
   static const std::vector<int> numbers = [] {

@@ -8,6 +8,12 @@
 #include <QCursor>
 #include <QImage>
 #include <QPoint>
+#include <vector>
+
+class TImageEnView;
+namespace ieio {
+struct TCursorFile;
+}
 
 namespace app {
 
@@ -21,7 +27,11 @@ const std::vector<int>& CursorNumbers();
 // until the user loads a pointer file as 20.
 constexpr int kFirstStampCursor = 20, kLastStampCursor = 91;
 inline bool IsStampCursor(int number) { return number >= kFirstStampCursor && number <= kLastStampCursor; }
-// Pointer 20 becomes picture (a null picture: our own again).
-void SetFirstStampCursor(const QImage& picture, QPoint hotSpot);
+// Pointer 20 becomes a pointer file's (a file without frames: our own
+// picture again). The file's first step is the picture the stamp and the
+// picker show; an animated file also animates the view's pointer.
+void SetFirstStampCursor(const ieio::TCursorFile& file);
+// The view shows pointer number, an animated one stepping on the view's clock.
+void ShowPointer(TImageEnView* view, int number);
 
 }  // namespace app

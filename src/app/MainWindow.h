@@ -418,6 +418,57 @@ public:
   void SaveObj_AdvGlowButtonClick();  // "Objekt speichern / save Object"
   void LoadObj_AdvGlowButtonClick();  // "Lade Objekt / load object": replaces every object
   bool objectFileStart();
+  // ---- text tools (MainWindow_texttools.cpp) ----
+  // The text button starts the kind set in [Text] (texttools::TextKinds), or refuses on a layer that takes no text.
+  void Glow_AdvGlowButtonClick(QObject* Sender);
+  int TextKind() const;          // index of the kind set
+  void ShowTextKind(int kind);   // the button's Tag, hint and image
+  void TextKindClick(int kind);  // a kind item: kind set, shown, started
+  void Text_SpeedButtonClick();  // 3D text: the dialog, then the movable label
+  void mehrzeiligerText();       // "mehrzeiliger Text": the layer "MZTextEbene"
+  void StandardTextEbeneClick(); // "Text-Ebene" of the layer menu
+  void nurTexteditieren1Click(); // "Textebenen Text ändern"
+  void Copyright_AdvGlowButtonClick(QObject* Sender);  // "Copyright einfügen"
+  void einfacheTextebene1Click();        // the simple text layer
+  void einfacheTextebeneeinfgen1Click(); // "einfache Textebene einfügen"
+  bool SimpleTextInsert = false;
+  // ---- vector objects (MainWindow_objects.cpp) ----
+  // The drawn objects: their next-object defaults, then the put interaction.
+  void Objrechteck1Click();   // "Rechteck"
+  void ObjEllipse1Click();    // "Kreis/Ellipse"
+  void ObjLinie1Click();      // "Linie"
+  void ObjPfeil1Click();      // "Pfeil"
+  void ObjPolylinie1Click();  // "Polylinie"
+  void objHightLigt1Click();  // "Markierung"
+  void Objarea2Click();       // "Fläche in Pixel²"
+  void objarea1Click();       // "Fläche in Pixeln": the length of a polyline
+  void objangleClick();       // "Winkel"
+  void ObjRuler1Click();      // "Lineal"
+  void ObjLabel1Click();      // "Label"
+  // Made at once.
+  void Objtext1Click();              // "Text": a text box as wide as the picture less 10
+  void ObjMemo1Click();              // "Memo"
+  void ObjpictureClick();            // "Bild": a picture object from a file
+  void ObjektvonSelektion1Click();   // "Objekt von Selektion"
+  // The shape button runs the shape of its image index; its drop-down sets it.
+  void SelObj_AdvGlowMenuButtonClick();
+  void Obj_RectangleClick();
+  void Obj_CircleClick();
+  void Obj_PolylineClick();
+  void selObjdelete1Click();         // "sel. Objekt entfernen": the first selected object
+  void Objekt_optionsClick();        // "Objekt Einstellungen anzeigen"
+  void Objekteselektieren1Click(QObject* Sender);  // "Objekte selektierbar"
+  int LastNewObject = -1;
+  QMenu *Obj_AdvPopupMenu = nullptr, *Text_AdvPopupMenu = nullptr;
+  vcl::TAdvGlowButton* SelObj_AdvGlowMenuButton = nullptr;
+  vcl::TMenuItem* Objekt_options1 = nullptr;
+private:
+  enum TObjectStart : uint32_t { osN = 1, osU = 2, osS = 4, osO = 8, osM = 16, osV = 32, osW = 64, osH = 128 };
+  bool objectCommandStart(bool imageLayer);
+  void objectStartSteps(uint32_t steps);
+  void drawnObject(int row);
+  int newObjectPlace() const;  // objects x 30 + 1 from the view's corner
+public:
   QString LastSaveError;  // why the last save failed; empty when it succeeded or the user stopped it
   // ---- print commands (MainWindow_print.cpp) ----
   // The print button runs the kind of PrintKind (0 normal, 1 poster, 2
@@ -553,6 +604,19 @@ public:
   // One hand-over with the plug-in host for plug-in index; true when its result was taken.
   bool PspiExecute_ButtonClick(QAction* item, int index);
   QString PlugHostProgram() const;
+  // How plug-in index is run: the native MV_PlugHost32 for a line without a
+  // module of ours; a Windows module through the Windows host of its machine
+  // type under Wine (MV_PlugHost32.exe under wine, MV_PlugHost64.exe under
+  // wine64, the latter with the index in its own order). refusal says why it
+  // cannot run here (no Wine, no 32-bit Wine, no host program).
+  struct TPlugHostCall {
+    QString program, name, refusal;
+    QStringList args;
+  };
+  TPlugHostCall PlugHostCall(int index);
+  // Where wine and wine64 are (tests put stand-ins here); empty: not installed.
+  std::function<QString(const QString& name)> FindWine;
+  int Wine32Present = -1;  // -1 not asked yet
   // How companion programs are started (tests put a stand-in here; empty: RunAndWait).
   std::function<int(const QString& program, const QStringList& args, const QString& folder)> CompanionStarter;
   bool PluginStartReported = false;  // a host that could not be started is said once
@@ -825,7 +889,24 @@ public:
   void SetHelpLines() {}
   void ReSetHelpLines() {}
   void ExHelpLinesView() {}
-  void SetTxtLyrToolbar(int) {}
+  // The text-layer tool bar shows, enabled, exactly while layer lyr is a text layer.
+  void SetTxtLyrToolbar(int lyr);
+  // ---- the text-layer tool bar (MainWindow_textlayerbar.cpp) ----
+  void TextEbeneSetParams(QObject* Sender);  // the tool bar to the current text layer
+  void Bold_AdvGlowButtonClick(QObject* Sender);  // the shared change handler
+  void LeftText_AdvGlowButtonClick(QObject* Sender);
+  void AutoSize_CheckBoxClick();
+  void WordWrap_CheckBoxClick();
+  void ShadowAngle_AdvSpinEditChange(vcl::TAdvSpinEdit* edit);  // both angle edits
+  void Txtstaerke_AdvTrackBarChange();
+  vcl::TCheckBox* Antialias_LayerCheckBox = nullptr;
+private:
+  TIELayer* currentTextLayer();
+  void refreshGradientLists();
+  void textBoxToEdits(const TIELayer& l);
+  void buildTextLayerBar();
+  bool applyingTextBar_ = false;
+public:
   void BenutzerdefiniertClick() {}
   void RawReset_AdvGlowButtonClick() {}
   // "Videos anzeigen": the video player (with the file chosen in the browser, if any).
@@ -1373,6 +1454,17 @@ public:
   void Konturenfinden1Click(QObject* Sender);
   // The Shen-Castan contours of "Contur_Form" for an image layer (undo step "Contur").
   void Edge_AdvGlowButtonClick(QObject* Sender);
+  // "Mosaik aus Bild": tiles on the action layer, blended live (undo step "Mosaic").
+  void Mosaic1Click(QObject* Sender);
+  // "Versetzen": the layer or the selection displaced by a mask picture (undo step "Versetzen").
+  void Versetzen1Click(QObject* Sender);
+  // "Masks": a mask picture of the collection over an image layer (key "Mask_Form").
+  void MaskMouseDown(QObject* Sender);
+  void MaskeMask2Click(QObject* Sender);
+  // "Convolution Filter": a typed, preset or loaded kernel (key "Convolve_Form", undo step "Convolve").
+  void ConvolveFilter1Click(QObject* Sender);
+  // "Mosaik Effekte": the cell mosaic of "MosaikEffekte".
+  void MosaikEffekte1Click(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;
   // afterwards the action layer is current and a selection movable again.
   // The menu item and "Auswahl unscharf" run the quick panel's button.
@@ -1411,6 +1503,8 @@ private:
   void buildBorderCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
+  void buildMosaicCommands();
+  void buildMaskCommands();
   // After a filter's OK: the selection goes unless the action kept one, and
   // its outline shows unless the user hid it.
   void selectionAfterFilter(TMDIChild* c);

@@ -29,6 +29,8 @@ void TForm1::ConnectBrowser() {
       .ShowForm = [this](const QString& key) { Show_Form(Thumbnail_form, key, true); },
       .ShowConverter = [this] { return Videoskonvertieren1Click(); },
       .SlideShow = [this](QStringList& list) { return SlideShowFromBrowserClick(list); },
+      .Banner = [this](const QStringList& files) { Guarded("Banner_AdvGlowButtonClick", [&] { RunBrowserBanner(files); }); },
+      .Collage = [this] { Guarded("TNCollage_AdvGlowButtonClick", [this] { RunBrowserCollage(); }); },
   };
 }
 

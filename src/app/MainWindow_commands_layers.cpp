@@ -9,7 +9,13 @@ namespace commands {
 namespace {
 
 using namespace docstate;
-constexpr uint32_t Check = cfCheckable;
+constexpr uint32_t E = dcEnable, D = dcDisable;
+constexpr uint32_t Check = cfCheckable, Checked = cfCheckable | cfChecked;
+
+// A button of the object tool bar: its command is the menu item's of the same text.
+#define OBJBUTTON(n, c, t, method, i)                                                                    \
+  {.kind = kButton, .name = n, .parent = "Object_AdvToolBar", .caption = c, .tag = t, CALL(method),       \
+   .rules = E | D, .flags = cfDisabled, .icon = i}
 
 #define ADJUST(n, c, t, k)                                                                                 \
   {.kind = kItem, .name = n, .parent = "Einstellungsebenen1", .caption = c, .tag = t,                     \
@@ -54,6 +60,15 @@ const std::vector<TCommandRow>& LayerCommandRows() {
       ADJUST("Gradationskurven1", "Gradationskurven-Ebene", 6017, "Curves"),
       ADJUST("FarbkorrekturSttigung1", "Farbton/Sättigungs-Ebene", 6018, "FarbKorr"),
       ADJUST("SelektiveFarbkorrektur1", "Selektive Farbkorrektur-Ebene", 6019, "SelColorKorr"),
+      // The text layers.
+      {.kind = kItem, .name = "StandardTextEbene1", .parent = "Standardebenen1", .caption = "Text-Ebene", .tag = 4321,
+       CALL(StandardTextEbeneClick)},
+      {.kind = kItem, .name = "einfacheTextebeneeinfgen1", .parent = "Layer_Menu",
+       .caption = "einfache Textebene einfügen", .tag = 4322, CALL(einfacheTextebeneeinfgen1Click)},
+      {.kind = kItem, .name = "mehrzeiligerText2", .parent = "Layer_Menu", .caption = "mehrzeiliger Text", .tag = 4320,
+       .handlerName = "mehrzeiligerText2Click", .handler = [](TForm1& f, QObject*) { f.TextKindClick(7); }},
+      {.kind = kItem, .name = "nurTexteditieren1", .parent = "Layer_Menu", .caption = "Textebenen Text ändern",
+       .tag = 4323, CALL(nurTexteditieren1Click)},
       {.kind = kSeparator, .parent = "Layer_Menu"},
       {.kind = kItem, .name = "LockAll_layer", .parent = "Layer_Menu", .caption = "Alle Ebenen fix/beweglich",
        .tag = 6020, CALL(LockAll_layerClick, sender), .flags = Check, .slot = &TForm1::LockAll_layer},
@@ -121,6 +136,49 @@ const std::vector<TCommandRow>& LayerCommandRows() {
        .tag = 6041, CALL(Merge_Layer_MenuItemClick)},
       {.kind = kItem, .name = "Objpaste2", .parent = "Objekte_Menu", .caption = "alle Objekte einfügen",
        .tag = 6042, CALL(Merge_all_layer_MenuItemClick)},
+      // The objects: the drawn ones set the next object and the interaction, the others are made at once.
+      {.kind = kItem, .name = "Objrechteck1", .parent = "Objekte_Menu", .caption = "Rechteck", .tag = 75,
+       CALL(Objrechteck1Click)},
+      {.kind = kItem, .name = "ObjEllipse1", .parent = "Objekte_Menu", .caption = "Kreis/Ellipse", .tag = 4300,
+       CALL(ObjEllipse1Click)},
+      {.kind = kItem, .name = "ObjLinie1", .parent = "Objekte_Menu", .caption = "Linie", .tag = 4301,
+       CALL(ObjLinie1Click)},
+      {.kind = kItem, .name = "ObjPfeil1", .parent = "Objekte_Menu", .caption = "Pfeil", .tag = 4302,
+       CALL(ObjPfeil1Click)},
+      {.kind = kItem, .name = "ObjPolylinie1", .parent = "Objekte_Menu", .caption = "Polylinie", .tag = 4303,
+       CALL(ObjPolylinie1Click)},
+      {.kind = kItem, .name = "objHightLigt1", .parent = "Objekte_Menu", .caption = "Markierung", .tag = 4304,
+       CALL(objHightLigt1Click)},
+      {.kind = kItem, .name = "Objarea2", .parent = "Objekte_Menu", .caption = "Fläche in Pixel²", .tag = 4305,
+       CALL(Objarea2Click)},
+      {.kind = kItem, .name = "objarea1", .parent = "Objekte_Menu", .caption = "Fläche in Pixeln", .tag = 4306,
+       CALL(objarea1Click)},
+      {.kind = kItem, .name = "objangle", .parent = "Objekte_Menu", .caption = "Winkel", .tag = 4307,
+       CALL(objangleClick)},
+      {.kind = kItem, .name = "ObjRuler1", .parent = "Objekte_Menu", .caption = "Lineal", .tag = 4308,
+       CALL(ObjRuler1Click)},
+      {.kind = kItem, .name = "ObjLabel1", .parent = "Objekte_Menu", .caption = "Label", .tag = 4309,
+       CALL(ObjLabel1Click)},
+      {.kind = kItem, .name = "Objtext1", .parent = "Objekte_Menu", .caption = "Text", .tag = 4310,
+       CALL(Objtext1Click)},
+      {.kind = kItem, .name = "ObjMemo1", .parent = "Objekte_Menu", .caption = "Memo", .tag = 4311,
+       CALL(ObjMemo1Click)},
+      {.kind = kItem, .name = "Objpicture", .parent = "Objekte_Menu", .caption = "Bild", .tag = 4312,
+       CALL(ObjpictureClick)},
+      {.kind = kItem, .name = "ObjektvonSelektion1", .parent = "Objekte_Menu", .caption = "Objekt von Selektion",
+       .tag = 4313, CALL(ObjektvonSelektion1Click)},
+      {.kind = kItem, .name = "Texteinfgen1", .parent = "Objekte_Menu", .caption = "Text einfügen", .tag = 4324,
+       CALL(Text_SpeedButtonClick)},
+      {.kind = kItem, .name = "Copyrighteinfgen1", .parent = "Objekte_Menu", .caption = "Copyright einfügen",
+       .tag = 4325, CALL(Copyright_AdvGlowButtonClick, sender)},
+      {.kind = kSeparator, .parent = "Objekte_Menu"},
+      {.kind = kItem, .name = "selObjdelete1", .parent = "Objekte_Menu", .caption = "sel. Objekt entfernen",
+       .tag = 4314, .shortcut = "Ctrl+Del", CALL(selObjdelete1Click)},
+      {.kind = kItem, .name = "allObjdelete1", .parent = "Objekte_Menu", .caption = "alle Objekte entfernen",
+       .tag = 4315, CALL(allObjdelete1Click)},
+      {.kind = kItem, .name = "Objekt_options", .parent = "Objekte_Menu", .caption = "Objekt Einstellungen anzeigen",
+       .tag = 4316, CALL(Objekt_optionsClick), .flags = Checked, .slot = &TForm1::Objekt_options1},
+      {.kind = kSeparator, .parent = "Objekte_Menu"},
       // The document-control table holds the load item's rule; the save item follows the objects.
       {.kind = kItem, .name = "ObjSave1", .parent = "Objekte_Menu", .caption = "Objekt speichern / save Object",
        .tag = 5167, CALL(SaveObj_AdvGlowButtonClick), .flags = cfDisabled},
@@ -166,6 +224,36 @@ const std::vector<TCommandRow>& LayerCommandRows() {
        .caption = "aktive Obj./Layer einfügen", .tag = 6053, CALL(Merge_Layer_MenuItemClick)},
       {.kind = kItem, .name = "ADvMerge_all_layer_MenuItem", .parent = "AdvMergeLayer_PopupMenu",
        .caption = "alle Obj./Layer einfügen", .tag = 6050, CALL(Merge_all_layer_MenuItemClick)},
+      // ---- the object tool bar and the shape button's drop-down ----
+      {.kind = kMenu, .name = "Obj_AdvPopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::Obj_AdvPopupMenu},
+      {.kind = kItem, .name = "Obj_Rectangle", .parent = "Obj_AdvPopupMenu", .caption = "Rechteck", .tag = 75,
+       CALL(Obj_RectangleClick), .imageIndex = 1},
+      {.kind = kItem, .name = "Obj_Circle", .parent = "Obj_AdvPopupMenu", .caption = "Kreis/Ellipse", .tag = 4300,
+       CALL(Obj_CircleClick), .imageIndex = 2},
+      {.kind = kItem, .name = "Obj_Line", .parent = "Obj_AdvPopupMenu", .caption = "Linie", .tag = 4301,
+       CALL(ObjLinie1Click), .imageIndex = 3},
+      {.kind = kItem, .name = "Obj_Arrow", .parent = "Obj_AdvPopupMenu", .caption = "Pfeil", .tag = 4302,
+       CALL(ObjPfeil1Click), .imageIndex = 0},
+      {.kind = kItem, .name = "Obj_Polyline", .parent = "Obj_AdvPopupMenu", .caption = "Polylinie", .tag = 4303,
+       CALL(Obj_PolylineClick), .imageIndex = 4},
+      {.kind = kButton, .name = "SelObj_AdvGlowMenuButton", .parent = "Object_AdvToolBar", .caption = "SelObj",
+       .tag = 4317, CALL(SelObj_AdvGlowMenuButtonClick), .rules = E | D, .flags = cfDropDown | cfDisabled,
+       .icon = "draw-rectangle", .imageIndex = 1, .items = "Obj_AdvPopupMenu",
+       .slot = &TForm1::SelObj_AdvGlowMenuButton},
+      OBJBUTTON("TextObj_AdvGlowButton", "Textobj", 4310, Objtext1Click, "insert-text"),
+      OBJBUTTON("MemoObj_AdvGlowButton", "MemoObj", 4311, ObjMemo1Click, "accessories-text-editor"),
+      OBJBUTTON("LabelObj_AdvGlowButton", "LabelObj", 4309, ObjLabel1Click, "tag"),
+      OBJBUTTON("RulerObj_AdvGlowButton", "RulerObj", 4308, ObjRuler1Click, "measure"),
+      OBJBUTTON("AreaObj_AdvGlowButton", "AreaObj", 4305, Objarea2Click, "draw-polygon"),
+      OBJBUTTON("LinealObj_AdvGlowButton", "LinealObj", 4306, objarea1Click, "draw-polyline"),
+      OBJBUTTON("HighLightObj_AdvGlowButton", "HighLightObj", 4304, objHightLigt1Click, "draw-highlight"),
+      OBJBUTTON("Winkel_AdvGlowButton", "AngleObj", 4307, objangleClick, "draw-angle"),
+      OBJBUTTON("PicObj_AdvGlowButton", "PicObj", 4312, ObjpictureClick, "insert-image"),
+      // Enabled while the document has objects.
+      {.kind = kButton, .name = "SaveObj_AdvGlowButton", .parent = "Object_AdvToolBar", .caption = "SaveObj",
+       .tag = 5167, CALL(SaveObj_AdvGlowButtonClick), .rules = dcIdleObjects, .flags = cfDisabled,
+       .icon = "document-save"},
+      OBJBUTTON("LoadObj_AdvGlowButton", "LoadObj", 5168, LoadObj_AdvGlowButtonClick, "document-open"),
       {.kind = kButton, .name = "ObjPaste_AdvGlowMenuButton", .parent = "Object_AdvToolBar",
        .caption = "Einfügen", .tag = 6054, CALL(Merge_Layer_MenuItemClick), .flags = cfDropDown | cfDisabled,
        .icon = "insert-object", .hint = "aktive Obj./Layer einfügen", .items = "AdvMergeLayer_PopupMenu",

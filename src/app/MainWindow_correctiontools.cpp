@@ -112,7 +112,7 @@ void TForm1::correctionToolStep(const TCorrectionTool& t, int step) {
       if (t.pointer == kNoPointer) break;
       if (t.pointer == kStampPointer || t.ownPointer) {
         const int own = t.pointer == kStampPointer ? crcursor : t.pointer;
-        if (Active_Child(true)) ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(own));
+        if (Active_Child(true)) app::ShowPointer(ActiveChild->ImageEnVect, own);
         lastcursor = selcursor = own;
       } else {
         setToolPointer(t.pointer, true);

@@ -16,9 +16,7 @@ void TForm1::WireCursorPicker() {
           [](const QString& path, QString* error) {
             ieio::TCursorFile file;
             if (!ieio::ReadCursorFile(path, file, error)) return false;
-            // The first frame of an animated pointer stands for it.
-            const ieio::TCursorFrame& f = file.frames[size_t(file.sequence.front())];
-            app::SetFirstStampCursor(f.picture, f.hotSpot);
+            app::SetFirstStampCursor(file);
             return true;
           },
       .Select = [this](int n) { Guarded("Cursor_SpeedButtonClick", [this, n] { CursorStampChosen(n); }); },
@@ -28,7 +26,7 @@ void TForm1::WireCursorPicker() {
 
 void TForm1::CursorStampChosen(int number) {
   if (!Active_Child(true)) return;
-  ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(number));
+  app::ShowPointer(ActiveChild->ImageEnVect, number);
   UpdateCursor(number);
   selcursor = crcursor = number;
 }

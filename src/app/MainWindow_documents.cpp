@@ -172,7 +172,7 @@ bool TForm1::Active_Child(bool check_only) {
 
   SetDocControlEnabled(QStringLiteral("Save_AdvGlowButton"), !QFileInfo(c->Caption()).suffix().isEmpty());
   // A tool is on: the document shows its pointer, or the cross-hair the pointer choice asks for.
-  if (selcursor != -21) v->SetViewCursor(app::cursorFor(Prefs.Pinselspitze > 1 ? -3 : lastcursor));
+  if (selcursor != -21) app::ShowPointer(v, Prefs.Pinselspitze > 1 ? -3 : lastcursor);
   // Every change records its undo step explicitly.
   c->SetUndoLimit(UndoLimit);
   v->SetAutoUndo(false);

@@ -5,8 +5,3 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 
-void TForm1::SmoothLabel3DDblClick() {}
-// The 3D label holds the canvas's button flag while it is dragged.
-void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = true; }
-void TForm1::SmoothLabel3DMouseMove(Qt::KeyboardModifiers, int, int) {}
-void TForm1::SmoothLabel3DMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = false; }

@@ -115,7 +115,7 @@ const std::vector<TDocControl>& DocControlTable() {
   // windows and later commands add.
   constexpr uint32_t E = dcEnable, P = dcPasteable, D = dcDisable, H = dcHideOnClose, L = dcHideUnlaid,
                      O0 = dcDisableOnOpen, S = dcIdleSelection, N = dcIdleNotBlocked, T = dcIdleTriangle,
-                     C = dcIdlePasteable, OB = dcIdleObjects, K = dcTickPasteable;
+                     C = dcIdlePasteable, K = dcTickPasteable;
   static const std::vector<TDocControl> table = [&] {
     std::vector<TDocControl> rows = commands::CommandDocControls();
     const TDocControl others[] = {
@@ -161,7 +161,6 @@ const std::vector<TDocControl>& DocControlTable() {
         {"FillSelect_AdvGlowButton", S},
         {"CutTo_AdvGlowButton", N},
         {"Triangel_AdvGlowButton", T},
-        {"SaveObj_AdvGlowButton", OB},
     };
     rows.insert(rows.end(), std::begin(others), std::end(others));
     return rows;

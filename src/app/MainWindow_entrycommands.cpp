@@ -1,16 +1,9 @@
 // The main window's entry commands into the collage editor, the banner
 // editor and the video tools: what the main window checks and does before
-// and after. A command whose window is not part of the program yet makes
-// its checks and opens nothing.
+// and after.
 #include "app/Childwin.h"
-#include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
 #include "vcl/Dialogs.h"
-
-namespace {
-// The window a key names, when its subsystem has registered it.
-bool windowBuilt(const char* key) { return dispatch::FactoryOf(QString::fromLatin1(key)) != nullptr; }
-}  // namespace
 
 void TForm1::Collage_AdvGlowButtonClick() {
   if (!HasDocument()) New_ToolButtonClick();
@@ -50,10 +43,8 @@ void TForm1::Banner_AdvGlowButtonClick() {
 void TForm1::AVi1_AdvGlowButtonClick(QObject* Sender) { Videoerzeugen_ToolButtonClick(Sender); }
 
 void TForm1::Videosanzeigen1Click(const QString& file) {
-  if (Active_Child(true)) MergeTemplayer(this, true);
-  hhTopic = QStringLiteral("video.htm");
   VideoPlayerFile = file;
-  if (windowBuilt("Videoplayer")) Show_Form(this, QStringLiteral("Videoplayer"), false);
+  ShowVideoPlayer(this, file);
   if (Active_Child(true)) ButtonEnabled();
   HideTiff_AdvToolBar();
 }

@@ -88,6 +88,8 @@ void TForm1::buildFilterCommands() {
   blur.AfterOk = [this](dispatch::TBranchContext& ctx) { applyBlur(ctx); };
   dispatch::Register(QStringLiteral("Blurform"), [](QWidget* owner) { return new TBlur_Form(owner); }, blur);
   buildSharpenCommands();
+  buildMosaicCommands();
+  buildMaskCommands();
 }
 
 // The blur of "Blurform" on the whole layer, after OK or on a repeat.

@@ -20,6 +20,13 @@ int opacityPercent(int position) { return int(vcl::Trunc(position / 2.55L + 0.5L
 
 void TForm1::RefreshControls() {
   if (!Active_Child(true)) return;
+  // The controls take the layer's values: none of them is applied back on the way.
+  struct THold {
+    bool& flag;
+    bool was;
+    ~THold() { flag = was; }
+  } hold{applyingTextBar_, applyingTextBar_};
+  applyingTextBar_ = true;
   const TIELayer& l = ActiveChild->Layers().CurrentLayer();
   if (l.Kind() != ielkText) return;
   const TIEVectorData& t = l.Vector();

@@ -87,6 +87,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildTextApplies();
   buildLanguageTools();
   buildFilterApplies();
+  buildTextLayerBar();
   buildToneCommands();
   buildScanCommands();
   buildCaptureCommands();

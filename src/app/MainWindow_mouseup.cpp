@@ -143,7 +143,7 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers S
   if (doc->templayer) Set_MouseInteractLayers(0);
   Set_Progressbar1(0);
   // 6.11
-  if (CursorStampMode) v->SetViewCursor(app::cursorFor(crcursor));
+  if (CursorStampMode) app::ShowPointer(v, crcursor);
 }
 
 void TForm1::straighten(TMDIChild* doc) {

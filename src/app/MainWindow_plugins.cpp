@@ -20,6 +20,9 @@
 #include "filterhost/PluginList.h"
 #include "browser/thumbnail.h"
 #include "vcl/Dialogs.h"
+#include "platform/ClipboardStore.h"
+#include "platform/Process.h"
+#include "plughost/PlugHostCommand.h"
 
 Q_LOGGING_CATEGORY(lcPlugins, "mervalo.plugins")
 
@@ -112,13 +115,91 @@ void TForm1::MenuItemClick(QObject* sender) {
 
 QString TForm1::PlugHostProgram() const { return companion::CompanionFolder() + QStringLiteral("MV_PlugHost32"); }
 
+namespace {
+
+// A Linux path as Wine's drive Z: sees it.
+QString windowsPath(QString path) {
+  if (path.endsWith(QLatin1Char('/'))) path.chop(1);
+  return QStringLiteral("Z:") + path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString findWine(const QString& name) {
+  const QString found = platform::FindProgram(name);
+  if (!found.isEmpty()) return found;
+  // Debian keeps wine64 out of the search path.
+  const QString lib = QStringLiteral("/usr/lib/wine/") + name;
+  return QFileInfo(lib).isExecutable() ? lib : QString();
+}
+
+bool sameFilter(const filterhost::TPIPLManager& a, const filterhost::TPIPLManager& b) {
+  return a.PluginName() == b.PluginName() && filterhost::ListLine(a) == filterhost::ListLine(b);
+}
+
+}  // namespace
+
+TForm1::TPlugHostCall TForm1::PlugHostCall(int index) {
+  TPlugHostCall call{PlugHostProgram(), QStringLiteral("MV_PlugHost32"), {}, {QStringLiteral("MVPspi"), QString::number(index)}};
+  const filterhost::TPIPLManager* filter = PluginOf(index);
+  if (!filter) return call;
+  const auto wine = [this](const QString& name) { return FindWine ? FindWine(name) : findWine(name); };
+  const bool x64 = filter->Machine == filterhost::TMachine::x86_64;
+  const QString host = QString::fromLatin1(x64 ? "MV_PlugHost64.exe" : "MV_PlugHost32.exe");
+  const QString exe = companion::CompanionFolder() + host;
+  const QString starter = wine(QString::fromLatin1(x64 ? "wine64" : "wine"));
+  if (starter.isEmpty() && (x64 || wine(QStringLiteral("wine64")).isEmpty())) {
+    call.refusal = uiText("Wine fehlt: Windows-Plugins brauchen Wine (wine64).",
+                          "Wine is missing: Windows plug-ins need Wine (wine64).");
+    return call;
+  }
+  if (!QFileInfo(exe).isFile()) {
+    call.refusal = uiText("Das Programm %1 fehlt.", "The program %1 is missing.").arg(host);
+    return call;
+  }
+  // The hosts find the store and the program folder in the environment.
+  qputenv("MERVALO_STORE_WIN", windowsPath(platform::ClipboardStoreFolder()).toUtf8());
+  qputenv("MERVALO_HOME_WIN", windowsPath(companion::CompanionFolder()).toUtf8());
+  if (!x64) {
+    // 32-bit Wine is there when the 32-bit host, given no token, ends with its refusal.
+    if (Wine32Present < 0 && !starter.isEmpty()) {
+      const int code = CompanionStarter ? CompanionStarter(starter, {exe}, companion::CompanionFolder())
+                                        : mytools::RunAndWait(starter, {exe}, companion::CompanionFolder(), true);
+      Wine32Present = code == plughost::exRefused ? 1 : 0;
+    }
+    if (Wine32Present != 1) {
+      call.refusal = uiText("32-Bit-Plugins brauchen 32-Bit-Wine (wine32).", "32-bit plug-ins need 32-bit Wine (wine32).");
+      return call;
+    }
+    call.program = starter;
+    call.name = host;
+    call.args = QStringList{exe, QStringLiteral("MVPspi"), QString::number(index)};
+    return call;
+  }
+  // The 64-bit host counts the plug-ins in the order it finds them.
+  int occurrence = 0;
+  for (int i = 0; i < index; ++i)
+    if (sameFilter(PluginList->Items(i), *filter)) ++occurrence;
+  filterhost::TPSPluginList found;
+  found.LoadFromDir(filterhost::PathFromUtf8((progdir + QStringLiteral("Plug-Ins")).toStdString()), true, false);
+  int m = -1;
+  for (int i = 0; i < found.Count() && m < 0; ++i)
+    if (sameFilter(found.Items(i), *filter) && occurrence-- == 0) m = i;
+  call.program = starter;
+  call.name = host;
+  call.args = QStringList{exe, QStringLiteral("MVPspi"), QString::number(m)};
+  return call;
+}
+
 bool TForm1::PspiExecute_ButtonClick(QAction* item, int index) {
   QPointer<TMDIChild> doc = ActiveChild;
   if (!doc) return false;
+  const TPlugHostCall call = PlugHostCall(index);
+  if (!call.refusal.isEmpty()) {
+    vcl::MessageDlg(call.refusal, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    return false;
+  }
   doc->ImageEnVect->SetViewCursor(app::cursorFor(-11));
   const companion::TOutcome out = companion::RunCompanion(
-      PlugHostProgram(), {QStringLiteral("MVPspi"), QString::number(index)},
-      doc->Layers().CurrentLayer().Bitmap().ToQImage(), QStringLiteral("MV_PlugHost32"), CompanionStarter);
+      call.program, call.args, doc->Layers().CurrentLayer().Bitmap().ToQImage(), call.name, CompanionStarter);
   // The wait keeps the interface alive: the document may have gone meanwhile.
   if (!doc) return false;
   doc->ImageEnVect->SetViewCursor(app::cursorFor(-21));

@@ -185,7 +185,7 @@ void TForm1::SelectionLockClick(QObject* Sender) {
   TImageEnVect* v = ActiveChild->ImageEnVect;
   v->SetShiftKeyLock(!on ? TImageEnView::iessNone
                          : (add ? TImageEnView::iessShift_AddToSel : TImageEnView::iessCtrl_SubFromSel));
-  v->SetViewCursor(app::cursorFor(lastcursor));
+  app::ShowPointer(v, lastcursor);
 }
 
 void TForm1::clearSelectionLocks() {

@@ -252,9 +252,9 @@ std::vector<TIniKey> buildTable() {
       {"Layer", "Rotate", T::B, true, ReadOnly, TControlTarget{"Ebenendrehbar1"}},
       {"Layer", "DefLayText", T::S, "Doppelklick zum bearbeiten!", ReadOnly, &F::DefLayText},
       // [ObjSoftShadow]
-      {"ObjSoftShadow", "Radius", T::I, 3, 0, {}},
-      {"ObjSoftShadow", "OffsX", T::I, 0, 0, {}},
-      {"ObjSoftShadow", "OffsY", T::I, 0, 0, {}},
+      {"ObjSoftShadow", "Radius", T::I, 3, 0, &F::ra_softshadow},
+      {"ObjSoftShadow", "OffsX", T::I, 0, 0, &F::offsx_softshadow},
+      {"ObjSoftShadow", "OffsY", T::I, 0, 0, &F::offsy_softshadow},
       // [Encrypt]: the key is a secret (keyring), the factor is not
       {"Encrypt", "Schluessel", T::S, app::kDefaultEncryptKey, Secret, &F::encrypttext},
       {"Encrypt", "Faktor", T::S, "128", 0, &F::encryptfaktor},
@@ -699,9 +699,11 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
   }
   ToolBarLook = SavedToolBarLook;
   if (old_sn_ver != app::kVersion) Layer_Options = false;
+  if (Objekt_options1) Objekt_options1->setChecked(Objekt_options);
   if (Symbolleistenfixieren1 && Symbolleistenfixieren1->isChecked()) Symbolleistenfixieren1Click(nullptr);
 
   // The text tool button takes the look of the first text kind that is set.
+  // (The start looks in the settings' order; the button itself starts the first set kind of its dispatch order.)
   struct Kind { const char* flag; int tag; int text; const char* hint; int image; };
   static const Kind kinds[] = {
       {"Normal", 302, 302, nullptr, 17},     {"DrawText", 459, 459, nullptr, 78},

@@ -334,7 +334,7 @@ void TForm1::pointerStyleChosen(int style, bool otherTools) {
   if (!Active_Child(true) || selcursor == -21 || otherTools != NonBrushTool) return;
   selcursor = TPreferences::CrossHair(style) ? -3 : lastcursor;
   if (otherTools) otherselcursor = selcursor;
-  ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(selcursor));
+  app::ShowPointer(ActiveChild->ImageEnVect, selcursor);
 }
 
 void TForm1::WireSelectionDialog() {

@@ -411,8 +411,14 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
       {"PDF_AdvGlowButton", "PDF", "Ausgewählte Bilder als PDF speichern", 3069, {}},
       {"Tiff_AdvGlowButton", "TIFF", "Ausgewählte Bilder als mehrseitiges TIFF speichern", 3070, {}},
       {"FileList_AdvGlowButton", "Liste", "Liste der ausgewählten Bilder", 3071, {}},
-      {"Banner_AdvGlowButton", "Banner", "Banner aus den ausgewählten Bildern", 3072, {}},
-      {"Collage_AdvGlowButton", "Collage", "Collage aus den ausgewählten Bildern", 3073, {}},
+      {"Banner_AdvGlowButton", "Banner", "Banner aus den ausgewählten Bildern", 3072,
+       [this] {
+         if (Target.Banner) Target.Banner(Memo2->Lines());
+       }},
+      {"Collage_AdvGlowButton", "Collage", "Collage aus den ausgewählten Bildern", 3073,
+       [this] {
+         if (Target.Collage) Target.Collage();
+       }},
       {"Plugin_AdvGlowButton", "Plugin", "Plugin auf die ausgewählten Bilder anwenden", 3074, {}},
       {"AutoTone_AdvGlowButton", "Auto", "Automatische Tonwertkorrektur der ausgewählten Bilder", 3075, {}},
   };

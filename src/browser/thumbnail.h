@@ -68,6 +68,10 @@ struct TBrowserTarget {
   std::function<int()> ShowConverter;
   // The slide show over the selection list; true when files were deleted in it.
   std::function<bool(QStringList& list)> SlideShow;
+  // The banner editor on the selection list's pictures.
+  std::function<void(const QStringList& files)> Banner;
+  // The collage window placing the selection list's pictures.
+  std::function<void()> Collage;
 };
 
 class TThumbnail_form : public TDialogForm {

@@ -59,14 +59,14 @@ void TPSPluginList::Clear() {
   FList.clear();
 }
 
-void TPSPluginList::LoadFromDir(const fs::path& dir, bool recurse) {
+void TPSPluginList::LoadFromDir(const fs::path& dir, bool recurse, bool sort) {
   std::error_code ec;
   const fs::path root = fs::canonical(dir, ec);
   if (!ec && fs::is_directory(root, ec)) {
     std::vector<fs::path> visited;
     scanFolder(root, root, recurse ? 0 : kMaxDepth, visited);
   }
-  Sort();
+  if (sort) Sort();
 }
 
 void TPSPluginList::scanFolder(const fs::path& dir, const fs::path& root, int depth, std::vector<fs::path>& visited) {

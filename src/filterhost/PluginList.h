@@ -28,8 +28,9 @@ public:
   // Adds the filters of every ".8bf" file (extension without case) below
   // dir, then sorts. Files of a folder come before its sub-folders, both by
   // name; folders whose names begin with "." are skipped, and a symbolic
-  // link counts only when it leads to a place inside dir.
-  void LoadFromDir(const std::filesystem::path& dir, bool recurse);
+  // link counts only when it leads to a place inside dir. Without sort the
+  // filters stay in the order they were found.
+  void LoadFromDir(const std::filesystem::path& dir, bool recurse, bool sort = true);
   // Adds the filters of one module (no sort); false when it gave none.
   bool ReadPluginInfo(const std::filesystem::path& module);
   // Reads a module from memory (the fuzz tests use this); path names it.

@@ -33,7 +33,7 @@ TBlur_Form::TBlur_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral("Blu
   QWidget* body = Body();
   const auto [main, left] = filters::SplitBody(body);
   int row = 0;
-  Blur_AdvTrackBar = filters::NewTrack(body, "Blur_AdvTrackBar", 1, kHighMax, 2, 4153);
+  Blur_AdvTrackBar = vcl::NewTrack(body, "Blur_AdvTrackBar", 1, kHighMax, 2, 4153);
   Blur_AdvTrackBar->SetHint(QStringLiteral("Radius Gaussian Blur, reMB = Reset = 1"));
   Blur_AdvTrackBar->SetDefaultPosition(10);  // a right click: radius 1.0
   Blur_Label = trackLabels_.Add(body, Blur_AdvTrackBar, [](int pos) {

@@ -20,13 +20,13 @@ TDeNoise_Form::TDeNoise_Form(QWidget* owner) : EffectDialog(owner, QStringLitera
   Schwellwert = new vcl::TAdvSpinEdit(body, 1, 255, 25);
   Schwellwert->setObjectName(QStringLiteral("Schwellwert"));
   Schwellwert->SetHint(QStringLiteral("Schwellwert für Kantenschutz, je kleiner desto mehr Kanten bleiben erhalten"));
-  grid->addWidget(filters::NewLabel(body, "", "Schwellwert", 4297), 0, 0);
+  grid->addWidget(vcl::NewLabel(body, "", "Schwellwert", 4297), 0, 0);
   grid->addWidget(Schwellwert, 0, 1);
   Staerke = new vcl::TAdvFloatSpinEdit(body, 0.5, 100.0, 1.2, 1);
   Staerke->setObjectName(QStringLiteral("Staerke"));
   Staerke->setSingleStep(0.1);
   Staerke->SetHint(QStringLiteral("Stärke der Rauschunterdrückung (Radius der Unschärfe)"));
-  grid->addWidget(filters::NewLabel(body, "", "Stärke", 4298), 1, 0);
+  grid->addWidget(vcl::NewLabel(body, "", "Stärke", 4298), 1, 0);
   grid->addWidget(Staerke, 1, 1);
   SetPlaceDefaults(100, 200);
   Init();

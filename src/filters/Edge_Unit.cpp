@@ -24,11 +24,11 @@ TContur_Form::TContur_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral(
   Edge_AdvSpinEdit = vcl::Named(new vcl::TAdvFloatSpinEdit(body, 0.1, 0.9, 0.5, 2), "Edge_AdvSpinEdit");
   Edge_AdvSpinEdit->setSingleStep(0.05);
   Edge_AdvSpinEdit->SetHint(QStringLiteral("Schwellwert des Kontrastunterschiedes"));
-  grid->addWidget(filters::NewLabel(body, "Edge_Label", "Schwellwert", 543), 0, 0);
+  grid->addWidget(vcl::NewLabel(body, "Edge_Label", "Schwellwert", 543), 0, 0);
   grid->addWidget(Edge_AdvSpinEdit, 0, 1);
   Window_AdvSpinEdit = vcl::Named(new vcl::TAdvSpinEdit(body, 1, 50, 7), "Window_AdvSpinEdit");
   Window_AdvSpinEdit->SetHint(QStringLiteral("Größe des ausgewerteten Bereichs, Bsp.: 7 = 7*7 Px"));
-  grid->addWidget(filters::NewLabel(body, "Window_Label", "Fenstergröße", 542), 0, 2);
+  grid->addWidget(vcl::NewLabel(body, "Window_Label", "Fenstergröße", 542), 0, 2);
   grid->addWidget(Window_AdvSpinEdit, 0, 3);
   Thin_AdvComboBox = vcl::Named(new vcl::TComboBox(body), "Thin_AdvComboBox");
   // The line samples: solid, then a dot followed by 1 .. 11 spaces (only the index counts).
@@ -37,7 +37,7 @@ TContur_Form::TContur_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral(
   Thin_AdvComboBox->SetItems(lines);
   Thin_AdvComboBox->SetItemIndex(0);
   Thin_AdvComboBox->SetHint(QStringLiteral("Linienform"));
-  grid->addWidget(filters::NewLabel(body, "Thin_Label", "Linienform", 4480), 1, 0);
+  grid->addWidget(vcl::NewLabel(body, "Thin_Label", "Linienform", 4480), 1, 0);
   grid->addWidget(Thin_AdvComboBox, 1, 1, 1, 3);
   body->layout()->addWidget(ImageEnView1);
   connect(Edge_AdvSpinEdit, &QDoubleSpinBox::valueChanged, this, [this] { ArmPreview(); });

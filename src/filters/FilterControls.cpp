@@ -13,30 +13,6 @@ TSplitBody SplitBody(QWidget* body) {
   return b;
 }
 
-vcl::TAdvTrackBar* NewTrack(QWidget* parent, const char* name, int min, int max, int pos, int tag) {
-  auto* t = new vcl::TAdvTrackBar(parent, min, max, pos);
-  t->setObjectName(QString::fromLatin1(name));
-  t->setOrientation(Qt::Horizontal);
-  t->SetDefaultPosition(pos);
-  t->SetTag(tag);
-  return t;
-}
-
-vcl::TCheckBox* NewBox(QWidget* parent, const char* name, const char* caption, int tag, bool checked) {
-  auto* c = new vcl::TCheckBox(parent, QString::fromUtf8(caption));
-  c->setObjectName(QString::fromLatin1(name));
-  c->SetTag(tag);
-  c->setChecked(checked);
-  return c;
-}
-
-vcl::TLabel* NewLabel(QWidget* parent, const char* name, const char* caption, int tag) {
-  auto* l = new vcl::TLabel(parent, QString::fromUtf8(caption));
-  l->setObjectName(QString::fromLatin1(name));
-  l->SetTag(tag);
-  return l;
-}
-
 // ---- value labels ----
 
 vcl::TLabel* TTrackLabels::Add(QWidget* parent, vcl::TAdvTrackBar* track, const char* format) {
@@ -120,7 +96,7 @@ void TChannelChoice::BuildChannelChoice(QWidget* body, QWidget* menuOwner, QGrid
   };
   int index = 0;
   auto channel = [&](vcl::TAdvGroupBox* g, const char* name, const char* caption, int tag) {
-    vcl::TCheckBox* c = NewBox(g, name, caption, tag, defaults_[size_t(index++)]);
+    vcl::TCheckBox* c = vcl::NewCheck(g, name, caption, tag, defaults_[size_t(index++)]);
     g->layout()->addWidget(c);
     QObject::connect(c, &QAbstractButton::clicked, c, [this] {
       if (OnBoxClicked) OnBoxClicked();

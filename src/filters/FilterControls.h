@@ -1,6 +1,6 @@
 #pragma once
-// The controls the filter dialogs share, made one way:
-//  - track bars, check boxes and labels with their name, tag and default;
+// The controls the filter dialogs share, made one way (single controls with
+// their name, tag and default come from vcl/ControlMakers.h):
 //  - value labels that follow their track bar ("Radius: %d div 10",
 //    "Größe: %d Px", or a text a dialog formats itself);
 //  - the colour-space choice of the sharpening and blur dialogs: a drop-down
@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "vcl/ControlMakers.h"
 #include "vcl/Controls.h"
 
 namespace filters {
@@ -29,10 +30,6 @@ struct TSplitBody {
   QGridLayout* left;
 };
 TSplitBody SplitBody(QWidget* body);
-
-vcl::TAdvTrackBar* NewTrack(QWidget* parent, const char* name, int min, int max, int pos, int tag);
-vcl::TCheckBox* NewBox(QWidget* parent, const char* name, const char* caption, int tag, bool checked);
-vcl::TLabel* NewLabel(QWidget* parent, const char* name, const char* caption, int tag);
 
 // Labels that show their track bar's position.
 class TTrackLabels {

@@ -19,12 +19,12 @@ constexpr int kTrackArm = 6;
 THighPassDialog::THighPassDialog(QWidget* owner, const QString& name, const QString& section, int radiusMin,
                                  int radiusTag, const char* radiusFormat)
     : TSidePanelDialog(owner, name, section) {
-  Radius_AdvTrackBar = filters::NewTrack(Body(), "Radius_AdvTrackBar", radiusMin, 2500, 5, radiusTag);
+  Radius_AdvTrackBar = vcl::NewTrack(Body(), "Radius_AdvTrackBar", radiusMin, 2500, 5, radiusTag);
   Radius_AdvTrackBar->SetHint(QStringLiteral("Radius für Hochpass (Shifttaste für kleine Werte)"));
   AddTrackLabel(Radius_AdvTrackBar, radiusFormat);
   AddRow(Radius_AdvTrackBar);
   Radius_AdvEdit = AddValueField("Radius_AdvEdit", "Radius                  Px", 4192, "0.5");
-  Schwellwert_AdvTrackBar = filters::NewTrack(Body(), "Schwellwert_AdvTrackBar", 0, 128, 0, 4193);
+  Schwellwert_AdvTrackBar = vcl::NewTrack(Body(), "Schwellwert_AdvTrackBar", 0, 128, 0, 4193);
   Schwellwert_AdvTrackBar->SetHint(QStringLiteral("Schwellwert ab wann der Hochpass einsetzt"));
   AddTrackLabel(Schwellwert_AdvTrackBar, "Pos: %d");
   AddRow(Schwellwert_AdvTrackBar);
@@ -51,7 +51,7 @@ THochpassSharpen_Form::THochpassSharpen_Form(QWidget* owner)
   vcl::SetTag(this, 4190);
   UsePreviewRule(QStringLiteral("HochpassSharpen"));
   UseCountdown(HochpassSharpenPreviewCountdown);
-  Strong_AdvTrackBar = filters::NewTrack(Body(), "Strong_AdvTrackBar", 0, 300, 100, 4195);
+  Strong_AdvTrackBar = vcl::NewTrack(Body(), "Strong_AdvTrackBar", 0, 300, 100, 4195);
   Strong_AdvTrackBar->SetHint(QStringLiteral("Stärke der Schärfung"));
   AddTrackLabel(Strong_AdvTrackBar, "Stärke =  %d%%");
   AddRow(Strong_AdvTrackBar);
@@ -62,7 +62,7 @@ THochpassSharpen_Form::THochpassSharpen_Form(QWidget* owner)
   Hight_AdvOfficeCheckBox->SetTag(4196);
   Hight_AdvOfficeCheckBox->setChecked(true);
   AddRow(Hight_AdvOfficeCheckBox);
-  Grid_AdvOfficeCheckBox = filters::NewBox(Body(), "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
+  Grid_AdvOfficeCheckBox = vcl::NewCheck(Body(), "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
   Grid_AdvOfficeCheckBox->hide();
   EndRows();
   connect(Strong_AdvTrackBar, &QSlider::valueChanged, this, [this] { ArmPreview(kTrackArm); });

@@ -21,13 +21,13 @@ TDistortion_Form::TDistortion_Form(QWidget* owner)
   CopySize = effect::TCopySize::Lanczos500;
   filters::UseApplyButtons(*this);
   QWidget* body = Body();
-  Track_Label = filters::NewLabel(body, "Track_Label", "Korrektur: 0", -1);
+  Track_Label = vcl::NewLabel(body, "Track_Label", "Korrektur: 0", -1);
   body->layout()->addWidget(Track_Label);
   Faktor_AdvTrackBar = AddSlider(QStringLiteral("Faktor_AdvTrackBar"), -50, 50, 0, 0, nullptr);
   Faktor_AdvTrackBar->SetTag(-1);
   Faktor_AdvTrackBar->SetHint(QStringLiteral("Lens Distorsion"));
   Faktor_AdvTrackBar->SetCaption(QStringLiteral("Korrektur: %d"));
-  Label1 = filters::NewLabel(body, "Label1",
+  Label1 = vcl::NewLabel(body, "Label1",
                              "kissenförmige Verzeichnung                                        "
                              "tonnenförmige Verzeichnung",
                              4276);
@@ -90,7 +90,7 @@ TVignette_Form::TVignette_Form(QWidget* owner) : EffectDialog(owner, QStringLite
   Breite_AdvTrackBar = AddSlider(QStringLiteral("Breite_AdvTrackBar"), 1, 100, 30, -1, nullptr);
   Breite_AdvTrackBar->SetTag(4280);
   Breite_AdvTrackBar->SetHint(QStringLiteral("Breite"));
-  Dark_CheckBox = filters::NewBox(body, "Dark_CheckBox", "Vignettierung Abdunkeln", 4281, false);
+  Dark_CheckBox = vcl::NewCheck(body, "Dark_CheckBox", "Vignettierung Abdunkeln", 4281, false);
   Dark_CheckBox->SetHint(QStringLiteral("selektiert = Abdunkeln sonst Aufhellen"));
   body->layout()->addWidget(Dark_CheckBox);
   Strong_RadioGroup = new vcl::TRadioGroup(body, QStringLiteral(" Auswirkung "));

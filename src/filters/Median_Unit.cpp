@@ -29,7 +29,7 @@ TMedian_Form::TMedian_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral(
       {&Hell_AdvTrackBar, "Hell_AdvTrackBar", 1, 100, 50, 4164, "Helligkeit: %d", "Schwellwert Helligkeit"},
   };
   for (const auto& t : tracks) {
-    vcl::TAdvTrackBar* bar = filters::NewTrack(body, t.name, t.min, t.max, t.pos, t.tag);
+    vcl::TAdvTrackBar* bar = vcl::NewTrack(body, t.name, t.min, t.max, t.pos, t.tag);
     bar->SetHint(QString::fromUtf8(t.hint));
     left->addWidget(trackLabels_.Add(body, bar, t.label), row++, 0);
     left->addWidget(bar, row++, 0);
@@ -45,7 +45,7 @@ TMedian_Form::TMedian_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral(
   left->addWidget(Effect_RadioGroup, row++, 0);
   connect(Effect_RadioGroup, &vcl::TRadioGroup::Changed, this, [this] { ArmPreview(); });
   // Takes no part in the preview or the result.
-  Grid_AdvOfficeCheckBox = filters::NewBox(body, "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
+  Grid_AdvOfficeCheckBox = vcl::NewCheck(body, "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
   Grid_AdvOfficeCheckBox->hide();
   left->addWidget(Grid_AdvOfficeCheckBox, row++, 0);
   left->setRowStretch(row, 1);

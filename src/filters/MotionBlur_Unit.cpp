@@ -31,7 +31,7 @@ TBewUnsharp_Form::TBewUnsharp_Form(QWidget* owner)
   resize(615, 429);
   UsePreviewRule(QStringLiteral("BewUnsharp"));
   UseCountdown(BewUnsharpPreviewCountdown);
-  Breite_AdvTrackBar = filters::NewTrack(Body(), "Breite_AdvTrackBar", 2, 50, 3, 4265);
+  Breite_AdvTrackBar = vcl::NewTrack(Body(), "Breite_AdvTrackBar", 2, 50, 3, 4265);
   Breite_AdvTrackBar->SetHint(QStringLiteral("Breite der Unschärfe"));
   Breite_AdvTrackBar->SetDefaultPosition(2);  // a right click: 2
   AddTrackLabel(Breite_AdvTrackBar, "Breite in Px: %d ");
@@ -42,7 +42,7 @@ TBewUnsharp_Form::TBewUnsharp_Form(QWidget* owner)
   Effect_RadioGroup->SetItemIndex(0);
   Effect_RadioGroup->hide();
   AddRow(Effect_RadioGroup);
-  Grid_AdvOfficeCheckBox = filters::NewBox(Body(), "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
+  Grid_AdvOfficeCheckBox = vcl::NewCheck(Body(), "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
   Grid_AdvOfficeCheckBox->hide();
   EndRows();
   BewUnsharp_ImageEnView = AddSideView(QStringLiteral("BewUnsharp_ImageEnView"));

@@ -99,10 +99,10 @@ TPictureEffects_Form::TPictureEffects_Form(QWidget* owner)
   }
   ETree->expandAll();
   left->addWidget(ETree, 0, 0, 1, 2);
-  E_AdvTrackBar = filters::NewTrack(Body(), "E_AdvTrackBar", 0, 100, 0, -1);
+  E_AdvTrackBar = vcl::NewTrack(Body(), "E_AdvTrackBar", 0, 100, 0, -1);
   left->addWidget(trackLabels_.Add(Body(), E_AdvTrackBar, "Pos: %d"), 1, 0, 1, 2);
   left->addWidget(E_AdvTrackBar, 2, 0, 1, 2);
-  Extrabar_AdvTrackBar = filters::NewTrack(Body(), "Extrabar_AdvTrackBar", 1, 5, 3, 4263);
+  Extrabar_AdvTrackBar = vcl::NewTrack(Body(), "Extrabar_AdvTrackBar", 1, 5, 3, 4263);
   Extrabar_AdvTrackBar->SetHint(QStringLiteral("Stärke der Schärfung"));
   Extrabar_AdvTrackBar->setEnabled(false);
   left->addWidget(Extrabar_AdvTrackBar, 3, 0, 1, 2);

@@ -37,7 +37,7 @@ TReliefDialog::TReliefDialog(QWidget* owner, bool sharpen)
   Reliefhoehe_LUEdit = AddValueField("Reliefhoehe_LUEdit", "Höhe                 Px", 4183, "1");
   Reliefangle_LUEdit = AddValueField("Reliefangle_LUEdit", "Winkel                 °", 4184, "135");
   ReliefStaerke_LUEdit = AddValueField("ReliefStaerke_LUEdit", "Staerke                 %", 4185, "100");
-  Blur_AdvTrackBar = filters::NewTrack(Body(), "Blur_AdvTrackBar", 0, 20, 0, 4186);
+  Blur_AdvTrackBar = vcl::NewTrack(Body(), "Blur_AdvTrackBar", 0, 20, 0, 4186);
   Blur_AdvTrackBar->SetHint(QStringLiteral("Stärke weiche Kante 0,0 .. 2,0"));
   Blur_Label = AddTrackLabel(Blur_AdvTrackBar, [](int pos) {
     return QStringLiteral("Stärke weiche Kante: ") + QString::number(pos / 10.0, 'f', 1);
@@ -48,7 +48,7 @@ TReliefDialog::TReliefDialog(QWidget* owner, bool sharpen)
   Blur_Label->setVisible(!sharpen);
   Blur_AdvTrackBar->setVisible(!sharpen);
   // Stored, without a role.
-  Grid_AdvOfficeCheckBox = filters::NewBox(Body(), "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
+  Grid_AdvOfficeCheckBox = vcl::NewCheck(Body(), "Grid_AdvOfficeCheckBox", "Vorschau", 4141, false);
   Grid_AdvOfficeCheckBox->hide();
   Relief_ImageEnView = AddSideView(QStringLiteral("Relief_ImageEnView"));
 

@@ -59,8 +59,8 @@ TSharpenPlus_Form::TSharpenPlus_Form(QWidget* owner)
       {&Color_AdvTrackBar, "Color_AdvTrackBar", 100, 0, 4253, "Stärke Unterdrückung Farbrauschen", "Farbe:  %d"},
   };
   for (const auto& t : tracks) {
-    if (t.track == &Luminanz_AdvTrackBar) box->addWidget(filters::NewLabel(AdvGroupBox1, "Label1", "Rauschreduzierung", 4254));
-    vcl::TAdvTrackBar* bar = filters::NewTrack(AdvGroupBox1, t.name, t.track == &Radius_AdvTrackBar ? 1 : 0, t.max,
+    if (t.track == &Luminanz_AdvTrackBar) box->addWidget(vcl::NewLabel(AdvGroupBox1, "Label1", "Rauschreduzierung", 4254));
+    vcl::TAdvTrackBar* bar = vcl::NewTrack(AdvGroupBox1, t.name, t.track == &Radius_AdvTrackBar ? 1 : 0, t.max,
                                                t.pos, t.tag);
     bar->SetHint(QString::fromUtf8(t.hint));
     vcl::TLabel* label =
@@ -85,7 +85,7 @@ TSharpenPlus_Form::TSharpenPlus_Form(QWidget* owner)
   });
 
   // Alt on a bar is often the desktop's: the two toggles show the same.
-  AddRow(filters::NewLabel(Body(), "Label2", "+Alt = Anzeige Details / Maske", 4255));
+  AddRow(vcl::NewLabel(Body(), "Label2", "+Alt = Anzeige Details / Maske", 4255));
   Details_AdvGlowButton = new vcl::TAdvGlowButton(Body(), QStringLiteral("Details"));
   Details_AdvGlowButton->setObjectName(QStringLiteral("Details_AdvGlowButton"));
   Details_AdvGlowButton->SetTag(4260);

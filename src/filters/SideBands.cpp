@@ -22,7 +22,7 @@ vcl::TAdvSpinEdit* spinRow(QWidget* body, QGridLayout* grid, int& row, const cha
   auto* e = new vcl::TAdvSpinEdit(body, min, max, value);
   e->setObjectName(QString::fromLatin1(name));
   e->SetHint(QString::fromUtf8(hint));
-  grid->addWidget(filters::NewLabel(body, "", caption, tag), row, 0);
+  grid->addWidget(vcl::NewLabel(body, "", caption, tag), row, 0);
   grid->addWidget(e, row++, 1);
   return e;
 }
@@ -52,7 +52,7 @@ TTransparentBorder_Form::TTransparentBorder_Form(QWidget* owner)
   left->addWidget(Border_ColorSelector, row++, 0, 1, 2);
   SoftTr_AdvSpinEdit = spinRow(body, left, row, "SoftTr_AdvSpinEdit", "Weichheit", 4287, 0, 250, 0,
                                "Weichheit der  Farbkante in Px, 0 = harte Kante");
-  Tr_CheckBox = filters::NewBox(body, "Tr_CheckBox", "add Transp.", -1, false);
+  Tr_CheckBox = vcl::NewCheck(body, "Tr_CheckBox", "add Transp.", -1, false);
   Tr_CheckBox->SetHint(QStringLiteral("Bei nicht vorhandener Transparenz an den Rändern, Transparenz neu erzeugen"));
   left->addWidget(Tr_CheckBox, row++, 0, 1, 2);
   Stop_AdvGlowButton = new vcl::TAdvGlowButton(body, QStringLiteral("Stop"));
@@ -151,13 +151,13 @@ THandyEffect_Form::THandyEffect_Form(QWidget* owner)
   Breite_AdvSpinEdit = spinRow(body, left, row, "Breite_AdvSpinEdit", "Breite %", 4290, 1, 100, 25,
                                "Breite der unscharfen Seiten");
   BlurRa_SpinEdit = spinRow(body, left, row, "BlurRa_SpinEdit", "Unschärfe", 4291, 1, 250, 5, "Stärke der Unschärfe");
-  Transparenz_AdvTrackBar = filters::NewTrack(body, "Transparenz_AdvTrackBar", 1, 100, 100, 4292);
+  Transparenz_AdvTrackBar = vcl::NewTrack(body, "Transparenz_AdvTrackBar", 1, 100, 100, 4292);
   Transparenz_AdvTrackBar->SetHint(QStringLiteral("Bild Transparenz für Ränder"));
   left->addWidget(trackLabels_.Add(body, Transparenz_AdvTrackBar, "Farbtransparenz: %d%%"), row++, 0, 1, 2);
   left->addWidget(Transparenz_AdvTrackBar, row++, 0, 1, 2);
   FeatherAlpha_AdvSpinEdit = spinRow(body, left, row, "FeatherAlpha_AdvSpinEdit", "Übergang", 4293, 0, 250, 5,
                                      "Stärke weicher Übergang zum Originalbild");
-  left->addWidget(filters::NewLabel(body, "Label2", "Hintergrundfarbe", 584), row, 0);
+  left->addWidget(vcl::NewLabel(body, "Label2", "Hintergrundfarbe", 584), row, 0);
   BackColor_AdvColorSelector = new vcl::TColorSelector(body, vcl::clWhite);
   BackColor_AdvColorSelector->setObjectName(QStringLiteral("BackColor_AdvColorSelector"));
   BackColor_AdvColorSelector->setToolTip(QStringLiteral("Hintergrundfarbe"));

@@ -11,7 +11,7 @@ TSidePanelDialog::TSidePanelDialog(QWidget* owner, const QString& name, const QS
 }
 
 vcl::TAdvTrackBar* TSidePanelDialog::AddTrack(const char* name, int min, int max, int pos, int tag, const char* hint) {
-  vcl::TAdvTrackBar* t = filters::NewTrack(Body(), name, min, max, pos, tag);
+  vcl::TAdvTrackBar* t = vcl::NewTrack(Body(), name, min, max, pos, tag);
   t->SetHint(QString::fromUtf8(hint));
   AddRow(t);
   return t;
@@ -30,7 +30,7 @@ vcl::TLabel* TSidePanelDialog::AddTrackLabel(vcl::TAdvTrackBar* track, std::func
 }
 
 vcl::TEdit* TSidePanelDialog::AddValueField(const char* name, const char* caption, int tag, const char* text) {
-  controls_->addWidget(filters::NewLabel(Body(), "", caption, tag), row_, 0);
+  controls_->addWidget(vcl::NewLabel(Body(), "", caption, tag), row_, 0);
   auto* e = new vcl::TEdit(Body(), QString::fromUtf8(text));
   e->setObjectName(QString::fromLatin1(name));
   e->setReadOnly(true);

@@ -29,23 +29,23 @@ TUSM_Soft_Form::TUSM_Soft_Form(QWidget* owner)
   const auto [main, left] = filters::SplitBody(body);
   int row = 0;
   auto pair = [&](QWidget* spin, const char* name, const char* caption, int tag) {
-    left->addWidget(filters::NewLabel(body, name, caption, tag), row, 0);
+    left->addWidget(vcl::NewLabel(body, name, caption, tag), row, 0);
     left->addWidget(spin, row++, 1);
   };
   USMsoftRadius_AdvSpinEdit = new vcl::TAdvFloatSpinEdit(body, 0.2, 2500.0, 1.5, 1);
   USMsoftRadius_AdvSpinEdit->setObjectName(QStringLiteral("USMsoftRadius_AdvSpinEdit"));
   USMsoftRadius_AdvSpinEdit->setSingleStep(0.1);
   pair(USMsoftRadius_AdvSpinEdit, "RadiusLabel", "Radius                 Pixel", 4231);
-  USMsoftRadius_AdvTrackBar = filters::NewTrack(body, "USMsoftRadius_AdvTrackBar", 1, 250, 15, 4232);
+  USMsoftRadius_AdvTrackBar = vcl::NewTrack(body, "USMsoftRadius_AdvTrackBar", 1, 250, 15, 4232);
   USMsoftRadius_AdvTrackBar->SetHint(QStringLiteral("Radius der Glättung"));
   left->addWidget(USMsoftRadius_AdvTrackBar, row++, 0, 1, 2);
   USMsoftThreshold_AdvSpinEdit = new vcl::TAdvSpinEdit(body, 1, 250, 15);
   USMsoftThreshold_AdvSpinEdit->setObjectName(QStringLiteral("USMsoftThreshold_AdvSpinEdit"));
   pair(USMsoftThreshold_AdvSpinEdit, "ThresholdLabel", "Schwellwert                 Stufen", 4233);
-  USMsoftThreshold_AdvTrackBar = filters::NewTrack(body, "USMsoftThreshold_AdvTrackBar", 1, 250, 15, 4234);
+  USMsoftThreshold_AdvTrackBar = vcl::NewTrack(body, "USMsoftThreshold_AdvTrackBar", 1, 250, 15, 4234);
   USMsoftThreshold_AdvTrackBar->SetHint(QStringLiteral("Schwellwert, je größer je mehr Glättung auch der Konturen"));
   left->addWidget(USMsoftThreshold_AdvTrackBar, row++, 0, 1, 2);
-  USMsoftstrong_AdvTrackBar = filters::NewTrack(body, "USMsoftstrong_AdvTrackBar", 1, 255, 128, 4235);
+  USMsoftstrong_AdvTrackBar = vcl::NewTrack(body, "USMsoftstrong_AdvTrackBar", 1, 255, 128, 4235);
   USMsoftstrong_AdvTrackBar->SetHint(QStringLiteral("Stärke der Glättung"));
   left->addWidget(USMsoftstrong_AdvTrackBar, row++, 0, 1, 2);
   USmsoftStrong_AdvSpinEdit = new vcl::TAdvSpinEdit(body, 1, 100, 50);
@@ -85,12 +85,12 @@ TUSM_Soft_Form::TUSM_Soft_Form(QWidget* owner)
   for (auto [box, name, caption, tag] : {std::tuple{&Red_CheckBox, "Red_CheckBox", "Red", 4128},
                                          std::tuple{&Green_CheckBox, "Green_CheckBox", "Green", 4129},
                                          std::tuple{&Blue_CheckBox, "Blue_CheckBox", "Blue", 4130}}) {
-    *box = filters::NewBox(RGB_AdvGroupBox, name, caption, tag, true);
+    *box = vcl::NewCheck(RGB_AdvGroupBox, name, caption, tag, true);
     RGB_AdvGroupBox->layout()->addWidget(*box);
     connect(*box, &QAbstractButton::clicked, this, [this, b = *box] { Red_CheckBoxClick(b); });
   }
   left->addWidget(RGB_AdvGroupBox, row++, 0, 1, 2);
-  Vorschau_CheckBox = filters::NewBox(body, "Vorschau_CheckBox", "Vorschau", 4141, false);
+  Vorschau_CheckBox = vcl::NewCheck(body, "Vorschau_CheckBox", "Vorschau", 4141, false);
   Vorschau_CheckBox->hide();
   left->setRowStretch(row, 1);
   USMsoft_ImageEnView = AddPreviewView(QStringLiteral("USMsoft_ImageEnView"));

@@ -28,9 +28,6 @@ void TUSMFloatSpinEdit::stepBy(int steps) {
 namespace {
 
 constexpr int kRadiusArm = 3, kMotionArm = 1, kArrowArm = 10;
-using filters::NewBox;
-using filters::NewLabel;
-using filters::NewTrack;
 
 }  // namespace
 
@@ -53,7 +50,7 @@ TUSM_Form::TUSM_Form(QWidget* owner, bool plus)
   auto* right = new QVBoxLayout;
   main->addLayout(right, 1);
   int row = 0;
-  auto label = [&](const char* name, const char* caption, int tag) { return NewLabel(body, name, caption, tag); };
+  auto label = [&](const char* name, const char* caption, int tag) { return vcl::NewLabel(body, name, caption, tag); };
   auto valueLabel = [&](vcl::TAdvTrackBar* t, const char* format) { return trackLabels_.Add(body, t, format); };
 
   // Radius: spin edit in pixels, track bar in tenths.
@@ -62,7 +59,7 @@ TUSM_Form::TUSM_Form(QWidget* owner, bool plus)
   USMRadius_AdvSpinEdit->setSingleStep(0.1);
   left->addWidget(label("RadiusLabel", plus ? "Radius                 Pixel" : "Radius                 Px", 4111), row, 0);
   left->addWidget(USMRadius_AdvSpinEdit, row++, 1);
-  USMRadius_AdvTrackBar = NewTrack(body, "USMRadius_AdvTrackBar", plus ? 2 : 1, 2500, 10, 4112);
+  USMRadius_AdvTrackBar = vcl::NewTrack(body, "USMRadius_AdvTrackBar", plus ? 2 : 1, 2500, 10, 4112);
   left->addWidget(valueLabel(USMRadius_AdvTrackBar, "Radius: %d div 10"), row, 0);
   left->addWidget(USMRadius_AdvTrackBar, row++, 1);
   Hight_AdvOfficeCheckBox =
@@ -78,15 +75,15 @@ TUSM_Form::TUSM_Form(QWidget* owner, bool plus)
   USMThreshold_AdvSpinEdit->setObjectName(QStringLiteral("USMThreshold_AdvSpinEdit"));
   left->addWidget(label("ThresholdLabel", "Schwellwert                Stufen", 4114), row, 0);
   left->addWidget(USMThreshold_AdvSpinEdit, row++, 1);
-  USMThreshold_AdvTrackBar = NewTrack(body, "USMThreshold_AdvTrackBar", 0, 250, 0, 4115);
+  USMThreshold_AdvTrackBar = vcl::NewTrack(body, "USMThreshold_AdvTrackBar", 0, 250, 0, 4115);
   left->addWidget(valueLabel(USMThreshold_AdvTrackBar, "Pos: %d"), row, 0);
   left->addWidget(USMThreshold_AdvTrackBar, row++, 1);
 
   // Strengths of the two sides of an edge.
-  LightEdge_AdvTrackBar = NewTrack(body, "LightEdge_AdvTrackBar", 0, 500, 100, 4116);
+  LightEdge_AdvTrackBar = vcl::NewTrack(body, "LightEdge_AdvTrackBar", 0, 500, 100, 4116);
   left->addWidget(valueLabel(LightEdge_AdvTrackBar, "Stärke helle Kanten: %d%%"), row, 0);
   left->addWidget(LightEdge_AdvTrackBar, row++, 1);
-  DarkEdge_AdvTrackBar = NewTrack(body, "DarkEdge_AdvTrackBar", 0, 500, 100, 4117);
+  DarkEdge_AdvTrackBar = vcl::NewTrack(body, "DarkEdge_AdvTrackBar", 0, 500, 100, 4117);
   left->addWidget(valueLabel(DarkEdge_AdvTrackBar, "Stärke dunkle Kanten: %d%%"), row, 0);
   left->addWidget(DarkEdge_AdvTrackBar, row++, 1);
   DeLe_AdvOfficeCheckBox = new vcl::TAdvOfficeCheckBox(body, QStringLiteral("helle = dunkle Kante"));
@@ -100,7 +97,7 @@ TUSM_Form::TUSM_Form(QWidget* owner, bool plus)
   Bewegungsunsch_AdvOfficeCheckBox->setObjectName(QStringLiteral("Bewegungsunsch_AdvOfficeCheckBox"));
   Bewegungsunsch_AdvOfficeCheckBox->SetTag(822);
   left->addWidget(Bewegungsunsch_AdvOfficeCheckBox, row++, 1);
-  MoBlurAngle_AdvTrackBar = NewTrack(body, "MoBlurAngle_AdvTrackBar", 0, 360, 135, 4119);
+  MoBlurAngle_AdvTrackBar = vcl::NewTrack(body, "MoBlurAngle_AdvTrackBar", 0, 360, 135, 4119);
   MoBlurAngle_AdvTrackBar->setEnabled(false);
   left->addWidget(valueLabel(MoBlurAngle_AdvTrackBar, "Winkel: %d°"), row, 0);
   left->addWidget(MoBlurAngle_AdvTrackBar, row++, 1);
@@ -125,7 +122,7 @@ TUSM_Form::TUSM_Form(QWidget* owner, bool plus)
   OnExtended = [this] { Extended_AdvGlowButtonClick(); };
   OnBoxClicked = [this] { RGB_R_CheckBoxClick(); };
   // Takes no part in the preview or the result; its click only re-arms the countdown.
-  Vorschau_CheckBox = NewBox(body, "Vorschau_CheckBox", "Vorschau", 4141, false);
+  Vorschau_CheckBox = vcl::NewCheck(body, "Vorschau_CheckBox", "Vorschau", 4141, false);
   Vorschau_CheckBox->hide();
   left_ = left;
   row_ = row;

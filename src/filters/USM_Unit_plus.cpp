@@ -16,7 +16,7 @@ TUSMPlus_Form::TUSMPlus_Form(QWidget* owner) : TUSM_Form(owner, true) {
   Operation_RadioGroup->SetItems(
       {QStringLiteral("Gleichmässig"), QStringLiteral("Mittenbetont"), QStringLiteral("Tiefen und Mitten")});
   Operation_RadioGroup->SetItemIndex(1);
-  GesSharpen_AdvTrackBar = filters::NewTrack(Body(), "GesSharpen_AdvTrackBar", 5, 100, 100, 4211);
+  GesSharpen_AdvTrackBar = vcl::NewTrack(Body(), "GesSharpen_AdvTrackBar", 5, 100, 100, 4211);
   GesSharpen_AdvTrackBar->SetHint(QStringLiteral("Gesamtschärfe des Modus verringern"));
   AddControlRow(Operation_RadioGroup);
   AddControlRow(TrackLabels().Add(Body(), GesSharpen_AdvTrackBar, "Modustärke: %d%%"));

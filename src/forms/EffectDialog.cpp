@@ -53,6 +53,8 @@ const std::vector<TPreviewRule> kRules = {
   {"MoBlur",              V::ViewportPreview,  3,   200,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
   {"Reflexion",           V::ViewportPreview,  3,   50,    0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
   {"Contur",              V::CopyPreview,      3,   250,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"MosaikEffekt",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
+  {"Mosaic",              V::LivePreview,      3,   250,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"Distortion",          V::CopyPreview,      1,   50,    0,      F::AtMostZeroAfter,      R::Nothing},
   {"TrBorder",            V::CopyPreview,      5,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"HandyEffect",         V::CopyPreview,      1,   300,   0,      F::AtMostZeroAfter,      R::Nothing},

@@ -120,6 +120,15 @@ const TSettingKey* TSettings::Find(const QString& key) const {
   return nullptr;
 }
 
+bool TSettings::SetDefault(const QString& key, const QVariant& def) {
+  for (TSettingKey& k : keys_)
+    if (k.key.compare(key, Qt::CaseInsensitive) == 0) {
+      k.def = def;
+      return true;
+    }
+  return false;
+}
+
 QVariant TSettings::ReadValue(const vcl::TIniFile& ini, const TSettingKey& k) const {
   const TKeyRange& r = k.range;
   switch (k.type) {

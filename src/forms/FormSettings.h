@@ -113,6 +113,9 @@ public:
   void Add(std::initializer_list<TSettingKey> keys);
   const std::vector<TSettingKey>& Keys() const { return keys_; }
   const TSettingKey* Find(const QString& key) const;  // by name, ignoring case
+  // Another default for a row (a program that shares a section but not its
+  // defaults); false when there is no such row.
+  bool SetDefault(const QString& key, const QVariant& def);
 
   // The value a row takes from the file, held to its range; invalid when the
   // range says the place keeps what it has.

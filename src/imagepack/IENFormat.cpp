@@ -496,7 +496,7 @@ void sanitize(TIELayer& l) {
   clamp(v.TextOutlineJoin, ieljMiter, ieljRound);
   clamp(v.TextFillTransparency, 0, 255);
   clamp(v.TextFillTransparency2, 0, 255);
-  clamp(v.TextFillGradient, gpgNone, gpgDiagonal2);
+  clamp(v.TextFillGradient, gpgNone, gpgBottomRight);
   clamp(v.LabelPosition, ielpNone, ielpAutoBelow);
   clamp(v.LabelShape, 0, IEShapeCount - 1);
   clamp(v.RulerUnit, ieruPixels, ieruCount - 1);
@@ -504,7 +504,7 @@ void sanitize(TIELayer& l) {
   v.TextOffsetX = std::clamp(v.TextOffsetX, -1.0, 1.0);
   v.TextOffsetY = std::clamp(v.TextOffsetY, -1.0, 1.0);
   TIELayerEffects& fx = l.Effects;
-  clamp(fx.FillGradient, gpgNone, gpgDiagonal2);
+  clamp(fx.FillGradient, gpgNone, gpgBottomRight);
   clamp(fx.BorderWidth, 0, 1000);
   clamp(fx.ShadowIntensity, 0, 100);
   clamp(fx.EdgeFeather, 0, 255);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QRadialGradient>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTransform>
@@ -37,19 +38,38 @@ QPainterPath mapToRect(const QPainterPath& unit, const QRectF& r) {
 }
 
 // The gradient directions of fills: from c1 to c2 along the direction, the
-// "center" kinds from c1 at both edges to c2 in the middle.
+// "center" kinds from c1 at both edges to c2 in the middle, the edge kinds
+// from c2 at that edge to c1 at the opposite one, the corner kinds from c2 at
+// that corner round to c1 at the box's diagonal.
 QBrush gradientBrush(const QRectF& r, int dir, const QColor& c1, const QColor& c2) {
+  const double reach = std::hypot(r.width(), r.height());
+  auto corner = [&](QPointF at) {
+    QRadialGradient g(at, reach);
+    g.setColorAt(0, c2);
+    g.setColorAt(1, c1);
+    return QBrush(g);
+  };
   QLinearGradient g;
   switch (dir) {
     case gpgHorizontal:
     case gpgHorzCenter: g = QLinearGradient(r.left(), 0, r.right(), 0); break;
     case gpgVertical:
     case gpgVertCenter: g = QLinearGradient(0, r.top(), 0, r.bottom()); break;
-    case gpgDiagonal: g = QLinearGradient(r.topLeft(), r.bottomRight()); break;
-    case gpgDiagonal2: g = QLinearGradient(r.bottomLeft(), r.topRight()); break;
+    case gpgDiagonal:
+    case gpgDiagCenter: g = QLinearGradient(r.topLeft(), r.bottomRight()); break;
+    case gpgDiagonal2:
+    case gpgDiagCenter2: g = QLinearGradient(r.bottomLeft(), r.topRight()); break;
+    case gpgLeft: g = QLinearGradient(r.right(), 0, r.left(), 0); break;
+    case gpgRight: g = QLinearGradient(r.left(), 0, r.right(), 0); break;
+    case gpgTop: g = QLinearGradient(0, r.bottom(), 0, r.top()); break;
+    case gpgBottom: g = QLinearGradient(0, r.top(), 0, r.bottom()); break;
+    case gpgTopLeft: return corner(r.topLeft());
+    case gpgTopRight: return corner(r.topRight());
+    case gpgBottomLeft: return corner(r.bottomLeft());
+    case gpgBottomRight: return corner(r.bottomRight());
     default: return QBrush(c1);
   }
-  if (dir == gpgHorzCenter || dir == gpgVertCenter) {
+  if (dir == gpgHorzCenter || dir == gpgVertCenter || dir == gpgDiagCenter || dir == gpgDiagCenter2) {
     g.setColorAt(0, c1);
     g.setColorAt(0.5, c2);
     g.setColorAt(1, c1);
@@ -246,52 +266,6 @@ QPointF unit(QPointF d) {
   return n > 0 ? d / n : QPointF(1, 0);
 }
 
-// The shape at a line's end: tip is the end point, dir points away from the line.
-QPainterPath endShape(int kind, QPointF tip, QPointF dir, double size, double lineWidth) {
-  const QPointF n(-dir.y(), dir.x());
-  QPainterPath p;
-  switch (kind) {
-    case ieesArrow: {
-      const QPointF base = tip - dir * size;
-      p.addPolygon(QPolygonF({tip, base + n * size / 2, base - n * size / 2, tip}));
-      break;
-    }
-    case ieesBackArrow: {
-      const QPointF back = tip - dir * size;
-      p.addPolygon(QPolygonF({back, tip + n * size / 2, tip - n * size / 2, back}));
-      break;
-    }
-    case ieesCircle: p.addEllipse(tip, size / 2, size / 2); break;
-    case ieesDot: p.addEllipse(tip, size / 4, size / 4); break;
-    case ieesDiamond: {
-      p.addPolygon(QPolygonF({tip + dir * size / 2, tip + n * size / 4, tip - dir * size / 2, tip - n * size / 4,
-                              tip + dir * size / 2}));
-      break;
-    }
-    case ieesOpenArrow:
-    case ieesBar: {
-      QPainterPath c;
-      if (kind == ieesBar) {
-        c.moveTo(tip + n * size / 2);
-        c.lineTo(tip - n * size / 2);
-      } else {
-        const QPointF base = tip - dir * size;
-        c.moveTo(base + n * size / 2);
-        c.lineTo(tip);
-        c.lineTo(base - n * size / 2);
-      }
-      QPainterPathStroker s;
-      s.setWidth(std::max(2.0, lineWidth));
-      s.setJoinStyle(Qt::MiterJoin);
-      p = s.createStroke(c);
-      break;
-    }
-    default: break;
-  }
-  p.setFillRule(Qt::WindingFill);
-  return p;
-}
-
 struct Label {
   bool shown = false;
   QString text;
@@ -376,11 +350,11 @@ LineParts lineParts(const TIELayer& l) {
   parts.b = IELineEnd(l);
   const QPointF dir = unit(parts.b - parts.a);
   const double size = std::clamp(v.LineEndSize, 1, 100), lw = std::max(0, v.LineWidth);
-  parts.startShape = endShape(v.StartShape, parts.a, -dir, size, lw);
-  parts.endShape = endShape(v.EndShape, parts.b, dir, size, lw);
+  parts.startShape = IELineEndPath(v.StartShape, parts.a, -dir, size, lw);
+  parts.endShape = IELineEndPath(v.EndShape, parts.b, dir, size, lw);
   if (v.RulerMode) {  // a measuring line has ticks across both ends
-    parts.ticks = endShape(ieesBar, parts.a, -dir, 12, 1);
-    parts.ticks.addPath(endShape(ieesBar, parts.b, dir, 12, 1));
+    parts.ticks = IELineEndPath(ieesBar, parts.a, -dir, 12, 1);
+    parts.ticks.addPath(IELineEndPath(ieesBar, parts.b, dir, 12, 1));
   }
   parts.label = labelOf(l, parts.a, parts.b);
   return parts;
@@ -474,6 +448,52 @@ double triangleArea(QPointF a, QPointF b, QPointF c) {
 }
 
 }  // namespace
+
+QPainterPath IELineEndPath(int kind, QPointF tip, QPointF dir, double size, double lineWidth) {
+  const QPointF n(-dir.y(), dir.x());
+  QPainterPath p;
+  switch (kind) {
+    case ieesArrow: {
+      const QPointF base = tip - dir * size;
+      p.addPolygon(QPolygonF({tip, base + n * size / 2, base - n * size / 2, tip}));
+      break;
+    }
+    case ieesBackArrow: {
+      const QPointF back = tip - dir * size;
+      p.addPolygon(QPolygonF({back, tip + n * size / 2, tip - n * size / 2, back}));
+      break;
+    }
+    case ieesCircle: p.addEllipse(tip, size / 2, size / 2); break;
+    case ieesDot: p.addEllipse(tip, size / 4, size / 4); break;
+    case ieesDiamond: {
+      p.addPolygon(QPolygonF({tip + dir * size / 2, tip + n * size / 4, tip - dir * size / 2, tip - n * size / 4,
+                              tip + dir * size / 2}));
+      break;
+    }
+    case ieesOpenArrow:
+    case ieesBar: {
+      QPainterPath c;
+      if (kind == ieesBar) {
+        c.moveTo(tip + n * size / 2);
+        c.lineTo(tip - n * size / 2);
+      } else {
+        const QPointF base = tip - dir * size;
+        c.moveTo(base + n * size / 2);
+        c.lineTo(tip);
+        c.lineTo(base - n * size / 2);
+      }
+      QPainterPathStroker s;
+      s.setWidth(std::max(2.0, lineWidth));
+      s.setJoinStyle(Qt::MiterJoin);
+      p = s.createStroke(c);
+      break;
+    }
+    default: break;
+  }
+  p.setFillRule(Qt::WindingFill);
+  return p;
+}
+
 
 bool IEDrawingSizeOk(long long w, long long h, QString* error) {
   if (w > 0 && h > 0 && w <= IEMaxDrawingSide && h <= IEMaxDrawingSide && w * h <= IEMaxDrawingPixels) return true;

@@ -10,6 +10,7 @@
 // and IEMaxDrawingPixels in all: larger ones are refused with a message
 // instead of allocating without bound. Text needs the font database, so a
 // program that draws text layers has a QGuiApplication (offscreen will do).
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -30,6 +31,10 @@ bool IEDrawingSizeOk(long long width, long long height, QString* error = nullptr
 // Effects other than the kind's own fill and border are not drawn here
 // (see IEEffects.h).
 TIEBitmap IERenderVectorLayer(const TIELayer& layer, double scale = 1.0, QString* error = nullptr);
+
+// The shape at a line's end (TIELineEndShape) as a filled path: tip is the
+// end point, dir the unit direction pointing away from the line.
+QPainterPath IELineEndPath(int kind, QPointF tip, QPointF dir, double size, double lineWidth);
 
 // Font pixel size of a point size (fonts are set in points at 96 pixels per inch).
 int IEFontPixelSize(double points);

@@ -34,7 +34,13 @@ enum TIELayerKind { ielkImage = 0, ielkShape, ielkLine, ielkPolyline, ielkText, 
 constexpr uint32_t IEColorNone = 0x1FFFFFFF;  // "no colour" of fills, borders and labels
 
 // Fill gradients of layers, from the fill colour to the second fill colour.
-enum TIEGradientDir { gpgNone = 0, gpgHorizontal, gpgVertical, gpgHorzCenter, gpgVertCenter, gpgDiagonal, gpgDiagonal2 };
+// The kinds from 7 on: both diagonals with the second colour in the middle, the second colour at
+// one edge (left, right, top, bottom) or spreading round from one corner.
+enum TIEGradientDir {
+  gpgNone = 0, gpgHorizontal, gpgVertical, gpgHorzCenter, gpgVertCenter, gpgDiagonal, gpgDiagonal2,
+  gpgDiagCenter, gpgDiagCenter2, gpgLeft, gpgRight, gpgTop, gpgBottom,
+  gpgTopLeft, gpgTopRight, gpgBottomLeft, gpgBottomRight, gpgCount
+};
 // Text alignment, in the order of the alignment lists ("Left", "Right", "Center").
 enum TIEAlignment { iejLeft = 0, iejRight, iejCenter, iejJustify };
 enum TIETextLayout { ietlTop = 0, ietlBottom, ietlCenter };

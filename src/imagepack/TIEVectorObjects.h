@@ -17,8 +17,13 @@
 // The numbers are stored in files: new kinds go at the end.
 enum TIEVObjectKind {
   iekNONE = 0, iekLINE, iekBOX, iekELLIPSE, iekBITMAP, iekTEXT, iekMEMO,
-  iekLINELABEL, iekRULER, iekANGLE, iekPOLYLINE, iekKindCount
+  iekLINELABEL, iekRULER, iekANGLE, iekPOLYLINE,
+  iekAREA,     // a closed polygon showing its area in pixel²
+  iekLINELEN,  // an open polyline showing its length in pixels
+  iekKindCount
 };
+// Kinds drawn point by point (Points), one click each.
+inline bool IEIsPointKind(int k) { return k == iekPOLYLINE || k == iekANGLE || k == iekAREA || k == iekLINELEN; }
 
 // Shape of a text box's line of text: "Normal", "Ellipse", "Cosine",
 // "Vertical", "Horizontal", "Arc".
@@ -83,3 +88,15 @@ struct TIEVObject {
 };
 
 using TIEVObjectList = std::vector<TIEVObject>;
+
+// The measures the measuring objects show, in picture pixels: the area a
+// polygon encloses (shoelace formula, whatever its turning), the length of a
+// polyline or a line (ruler), the angle at an angle's middle point in degrees
+// (0..180), and the text shown beside the object ("1234 px²", "56.3 px",
+// "45.0°"; empty for kinds that measure nothing).
+double IEVObjectArea(const TIEVObject& o);
+double IEVObjectLength(const TIEVObject& o);
+double IEVObjectAngle(const TIEVObject& o);
+QString IEVObjectMeasureText(const TIEVObject& o);
+// A point object's box becomes the bounds of its points.
+void IEVFitToPoints(TIEVObject& o);

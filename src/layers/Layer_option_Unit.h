@@ -275,6 +275,8 @@ public:
   vcl::TCheckBox* Forward_CheckBox = nullptr;
   // Applies the page to one new object of the canvas.
   void setObjectproperties(int obj);
+  // The page's pen (colour, width, style) and brush (colour, style) given to ob.
+  void applyPenAndBrush(TIEVObject& ob) const;
   // The character format of the memo being typed in and the controls, both ways.
   void Controls2Text();
   void Text2Controls();
@@ -372,7 +374,6 @@ private:
   void applyFont(TIEVObject& ob, const QFont& f) const;
   void applyTextObject(TImageEnVect& v, TIEVObject& ob, QObject* sender, bool fresh);
   void applyShadow(TIEVObject& ob) const;
-  void applyPenAndBrush(TIEVObject& ob) const;
   bool changing_ = false;  // a transfer between memo and controls is running
   void buildMaskMenu();
   QChar& editChannel();

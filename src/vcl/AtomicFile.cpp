@@ -1,5 +1,8 @@
 #include "vcl/AtomicFile.h"
 
+#include <cstring>
+#include <limits>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +160,8 @@ TFileSink::TFileSink(const QString& path) : path_(path) {
   buf_.reserve(kSinkBuffer);
 }
 
+TFileSink::TFileSink() : memory_(true) {}
+
 TFileSink::~TFileSink() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -180,6 +185,14 @@ bool TFileSink::Write(const void* data, qint64 n) {
   if (!Ok()) return false;
   if (n <= 0) return true;
   const char* p = static_cast<const char*>(data);
+  if (memory_) {
+    if (pos_ + n > std::numeric_limits<int>::max()) return failWith(EFBIG);
+    if (mem_.size() < pos_ + n) mem_.resize(qsizetype(std::max(pos_ + n, qint64(mem_.size()) * 2)));
+    std::memcpy(mem_.data() + pos_, p, size_t(n));
+    pos_ += n;
+    end_ = std::max(end_, pos_);
+    return true;
+  }
   if (buf_.size() + size_t(n) > kSinkBuffer) {
     if (!flush()) return false;
     if (size_t(n) >= kSinkBuffer) {
@@ -206,6 +219,12 @@ bool TFileSink::Seek(qint64 pos) {
 qint64 TFileSink::Size() const { return end_; }
 
 qint64 TFileSink::Read(void* data, qint64 n) {
+  if (memory_) {
+    const qint64 k = std::max<qint64>(0, std::min(n, end_ - pos_));
+    if (k > 0) std::memcpy(data, mem_.constData() + pos_, size_t(k));
+    pos_ += k;
+    return k;
+  }
   if (!flush()) return -1;
   ssize_t k = ::pread(fd_, data, size_t(n), pos_);
   if (k < 0) {
@@ -217,6 +236,7 @@ qint64 TFileSink::Read(void* data, qint64 n) {
 }
 
 bool TFileSink::Close() {
+  if (memory_) return Ok();
   if (fd_ < 0) return Ok() ? failWith(EBADF) : false;
   flush();
   if (Ok() && ::fsync(fd_) != 0 && errno != EINVAL) failWith(errno);

@@ -24,9 +24,17 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
 // headers. Every write is checked: the first failure is kept with the
 // system's reason and every later write is refused, so a library that ignores
 // a failed write cannot hide it; Close() reports it.
+//
+// Made without a path it is a sink in memory (Data() holds what was written),
+// so that the coders write pictures embedded in other files through the same
+// checked path as files.
 class TFileSink {
 public:
   explicit TFileSink(const QString& path);  // creates or empties the file
+  TFileSink();                              // in memory
+  bool InMemory() const { return memory_; }
+  // What an in-memory sink holds (empty for a file).
+  QByteArray Data() const { return mem_.left(end_); }
   ~TFileSink();                             // closes (an unchecked close)
   TFileSink(const TFileSink&) = delete;
   TFileSink& operator=(const TFileSink&) = delete;
@@ -54,6 +62,8 @@ private:
   int fd_ = -1;
   std::vector<char> buf_;   // bytes at [pos_ - buf_.size(), pos_)
   qint64 pos_ = 0, end_ = 0;
+  bool memory_ = false;
+  QByteArray mem_;          // the in-memory sink's bytes (may be longer than end_)
 };
 
 // An existing regular file that its owner (or this process) may not write to.

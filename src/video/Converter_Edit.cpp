@@ -17,12 +17,11 @@
 #include "vcl/Timers.h"
 #include "video/ConverterPreview.h"
 #include "video/Converter_Unit.h"
-#include "video/FormControls.h"
+#include "vcl/ControlMakers.h"
 #include "video/EncoderRunner.h"
 #include "video/RangeSlider.h"
 
 using namespace video;
-using namespace video::controls;
 
 namespace {
 
@@ -47,16 +46,16 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   Pos_TrackBar = vcl::Named(new QSlider(Qt::Horizontal, edit), "Pos_TrackBar");
   Pos_TrackBar->setRange(0, 100);
   MinMax_RangeSlider = vcl::Named(new TRangeSlider(edit), "MinMax_RangeSlider");
-  KeyBack_Button = Button(edit, "KeyBack_Button", "<- Key-Frame");
-  FrameBack_Button = Button(edit, "FrameBack_Button", "<- Frame");
-  FrameNext_Button = Button(edit, "FrameNext_Button", "Frame ->");
-  KeyNext_Button = Button(edit, "KeyNext_Button", "Key-Frame ->");
-  Play_Button = Button(edit, "Play_Button", "Play");
+  KeyBack_Button = vcl::NewButton(edit, "KeyBack_Button", "<- Key-Frame");
+  FrameBack_Button = vcl::NewButton(edit, "FrameBack_Button", "<- Frame");
+  FrameNext_Button = vcl::NewButton(edit, "FrameNext_Button", "Frame ->");
+  KeyNext_Button = vcl::NewButton(edit, "KeyNext_Button", "Key-Frame ->");
+  Play_Button = vcl::NewButton(edit, "Play_Button", "Play");
   Play_Button->setCheckable(true);
-  AutoPlay_CheckBox = Check(edit, "AutoPlay_CheckBox", "auto play");
+  AutoPlay_CheckBox = vcl::NewCheck(edit, "AutoPlay_CheckBox", "auto play");
   AutoPlay_CheckBox->SetChecked(true);
-  SetLeft_Button = Button(edit, "SetLeft_Button", "[", "setze Markierungsanfang");
-  SetRight_Button = Button(edit, "SetRight_Button", "]", "setze Markierungsende");
+  SetLeft_Button = vcl::NewButton(edit, "SetLeft_Button", "[", "setze Markierungsanfang");
+  SetRight_Button = vcl::NewButton(edit, "SetRight_Button", "]", "setze Markierungsende");
   Pos_Edit = vcl::Named(new vcl::TEdit(edit, QStringLiteral("00:00:00.000")), "Pos_Edit");
   StartTime_Edit = vcl::Named(new vcl::TEdit(edit, QStringLiteral("00:00:00.000")), "StartTime_Edit");
   EndeTime_Edit = vcl::Named(new vcl::TEdit(edit, QStringLiteral("00:00:00.000")), "EndeTime_Edit");
@@ -74,8 +73,8 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   Bright_Label = new vcl::TLabel(colours);
   Kontrast_Label = new vcl::TLabel(colours);
   Gamma_Label = new vcl::TLabel(colours);
-  ColorReset_Button = Button(colours, "ColorReset_Button", "R");
-  Negativ_CheckBox = Check(colours, "Negativ_CheckBox", "Negativ");
+  ColorReset_Button = vcl::NewButton(colours, "ColorReset_Button", "R");
+  Negativ_CheckBox = vcl::NewCheck(colours, "Negativ_CheckBox", "Negativ");
   auto* cg = new QGridLayout(colours);
   int r = 0;
   for (auto [label, slider] : std::initializer_list<std::pair<vcl::TLabel*, vcl::TAdvTrackBar*>>{
@@ -90,7 +89,7 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   Turn_RadioGroup = vcl::Named(new vcl::TRadioGroup(edit, QStringLiteral(" Drehen/Spiegeln")), "Turn_RadioGroup");
   Turn_RadioGroup->SetItems({QStringLiteral("0°"), QStringLiteral("-90°"), QStringLiteral("90°"), QStringLiteral("180°")});
   Turn_RadioGroup->SetItemIndex(0);
-  Spiegeln_CheckBox = Check(edit, "Spiegeln_CheckBox", "Spiegeln");
+  Spiegeln_CheckBox = vcl::NewCheck(edit, "Spiegeln_CheckBox", "Spiegeln");
   Speed_RadioGroup = vcl::Named(new vcl::TRadioGroup(edit, QStringLiteral(" Geschwindigkeit * ")), "Speed_RadioGroup");
   Speed_RadioGroup->SetItems({"0.125", "0.25", "0.5", "0.75", "1", "2", "4", "6"});
   Speed_RadioGroup->SetColumns(4);
@@ -99,12 +98,12 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   auto* audio = new vcl::TGroupBox(edit, QStringLiteral(" Audio "));
   Volumen_AdvTrackBar = Slider(audio, "Volumen_AdvTrackBar", -100, 100);
   Volumen_Label = new vcl::TLabel(audio);
-  VolumeReset_Button = Button(audio, "VolumeReset_Button", "R");
+  VolumeReset_Button = vcl::NewButton(audio, "VolumeReset_Button", "R");
   AudioFile_Edit = vcl::Named(new vcl::TEdit(audio), "AudioFile_Edit");
   AudioFile_Edit->SetHint(QStringLiteral("Audiodatei"));
-  AudioFile_Button = Button(audio, "AudioFile_Button", "...");
-  AudioInsert_CheckBox = Check(audio, "AudioInsert_CheckBox", "Audio einfügen");
-  AVCut_CheckBox = Check(audio, "AVCut_CheckBox", "A/V Schnitt");
+  AudioFile_Button = vcl::NewButton(audio, "AudioFile_Button", "...");
+  AudioInsert_CheckBox = vcl::NewCheck(audio, "AudioInsert_CheckBox", "Audio einfügen");
+  AVCut_CheckBox = vcl::NewCheck(audio, "AVCut_CheckBox", "A/V Schnitt");
   auto* ag = new QGridLayout(audio);
   ag->addWidget(Volumen_Label, 0, 0);
   ag->addWidget(Volumen_AdvTrackBar, 0, 1);
@@ -114,17 +113,17 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   ag->addWidget(AudioInsert_CheckBox, 2, 0);
   ag->addWidget(AVCut_CheckBox, 2, 1);
 
-  SetStartEnd_AdvGlowButton = Button(edit, "SetStartEnd_AdvGlowButton", "->| beschneiden |<-");
+  SetStartEnd_AdvGlowButton = vcl::NewButton(edit, "SetStartEnd_AdvGlowButton", "->| beschneiden |<-");
   SetStartEnd_AdvGlowButton->setCheckable(true);
-  setCutOut_AdvGlowButton = Button(edit, "setCutOut_AdvGlowButton", "|<- ausschneiden ->|");
+  setCutOut_AdvGlowButton = vcl::NewButton(edit, "setCutOut_AdvGlowButton", "|<- ausschneiden ->|");
   setCutOut_AdvGlowButton->setCheckable(true);
-  ClipTime_AdvGlowButton = Button(edit, "ClipTime_AdvGlowButton", "|-| schneiden |-|",
+  ClipTime_AdvGlowButton = vcl::NewButton(edit, "ClipTime_AdvGlowButton", "|-| schneiden |-|",
                                   "Video wird in gleiche Stücke aufgeteilt, Zeit/Länge mit linken Regler einstellen -> "
                                   "von Zeit = Cliplänge");
   ClipTime_AdvGlowButton->setCheckable(true);
-  DeleteTime_AdvGlowButton = Button(edit, "DeleteTime_AdvGlowButton", "zurücksetzen");
-  cut_CheckBox = Check(edit, "cut_CheckBox", "cut ");
-  cutout_CheckBox = Check(edit, "cutout_CheckBox", "cutout ");
+  DeleteTime_AdvGlowButton = vcl::NewButton(edit, "DeleteTime_AdvGlowButton", "zurücksetzen");
+  cut_CheckBox = vcl::NewCheck(edit, "cut_CheckBox", "cut ");
+  cutout_CheckBox = vcl::NewCheck(edit, "cutout_CheckBox", "cutout ");
   cut_CheckBox->setEnabled(false);
   cutout_CheckBox->setEnabled(false);
 
@@ -135,14 +134,14 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   WatermarkPos_RadioGroup->SetItemIndex(0);
   WatermarkPos_RadioGroup->SetHint(QStringLiteral("Einfügen eines PNG-Bildes"));
   Watermark_Edit = vcl::Named(new vcl::TEdit(marks, QStringLiteral("?")), "Watermark_Edit");
-  Watermark_Button = Button(marks, "Watermark_Button", "?",
+  Watermark_Button = vcl::NewButton(marks, "Watermark_Button", "?",
                             "Wasserzeichen (PNG-Datei) für Video Einblendung auswählen. Bitte auf die Größe achten !");
   My_TextEdit = vcl::Named(new vcl::TEdit(marks, QStringLiteral("Beispiel Text")), "My_TextEdit");
   Font_Selector = vcl::Named(new vcl::TFontSelector(marks), "Font_Selector");
   FontSize_SpinEdit = vcl::Named(new vcl::TAdvSpinEdit(marks, 5, 100, 35), "FontSize_SpinEdit");
-  Bold_Button = Button(marks, "Bold_Button", "B");
-  Italic_Button = Button(marks, "Italic_Button", "I");
-  Underline_Button = Button(marks, "Underline_Button", "U");
+  Bold_Button = vcl::NewButton(marks, "Bold_Button", "B");
+  Italic_Button = vcl::NewButton(marks, "Italic_Button", "I");
+  Underline_Button = vcl::NewButton(marks, "Underline_Button", "U");
   for (auto* b : {Bold_Button, Italic_Button, Underline_Button}) b->setCheckable(true);
   TextColor_Selector = vcl::Named(new vcl::TColorSelector(marks, vcl::TColor(65535)), "TextColor_Selector");
   Dauer_TimeEdit = vcl::Named(new QTimeEdit(marks), "Dauer_TimeEdit");
@@ -165,7 +164,7 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   mg->addWidget(Underline_Button, 4, 2);
   mg->addWidget(Dauer_TimeEdit, 4, 3);
   mg->addWidget(TextPos_RadioGroup, 5, 0, 1, 4);
-  WorkOK_AdvGlowButton = Button(edit, "WorkOK_AdvGlowButton", "OK");
+  WorkOK_AdvGlowButton = vcl::NewButton(edit, "WorkOK_AdvGlowButton", "OK");
 
   auto* nav = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{KeyBack_Button, FrameBack_Button, Play_Button, FrameNext_Button,

@@ -24,10 +24,9 @@
 #include "platform/Paths.h"
 #include "vcl/Timers.h"
 #include "video/EncoderRunner.h"
-#include "video/FormControls.h"
+#include "vcl/ControlMakers.h"
 
 using namespace video;
-using namespace video::controls;
 
 namespace {
 
@@ -143,17 +142,17 @@ void TfrmConverter::buildControls() {
   Show_ImageEnView->setFixedSize(240, 135);
   Show_ImageEnView->setAlignment(Qt::AlignCenter);
 
-  btnOpen = Button(list, "btnOpen", "Video hinzufügen");
-  Work_AdvGlowButton = Button(list, "Work_AdvGlowButton", "Video Bearbeiten");
-  Top_AdvGlowButton = Button(list, "Top_AdvGlowButton", "v", "zum sortieren, selektiertes Video nach oben verschieben");
-  Down_AdvGlowButton = Button(list, "Down_AdvGlowButton", " ^", "zum sortieren, selektiertes Video nach unten verschieben");
-  Del_AdvGlowButton = Button(list, "Del_AdvGlowButton", "Löschen", "Shift + Klick: alle Videos aus der Liste löschen");
-  btnStart_AdvGlowButton = Button(list, "btnStart_AdvGlowButton", "konvertieren");
-  btnStop = Button(list, "btnStop", "Stop");
-  chkPreview = Check(list, "chkPreview", "Anzeigen");
+  btnOpen = vcl::NewButton(list, "btnOpen", "Video hinzufügen");
+  Work_AdvGlowButton = vcl::NewButton(list, "Work_AdvGlowButton", "Video Bearbeiten");
+  Top_AdvGlowButton = vcl::NewButton(list, "Top_AdvGlowButton", "v", "zum sortieren, selektiertes Video nach oben verschieben");
+  Down_AdvGlowButton = vcl::NewButton(list, "Down_AdvGlowButton", " ^", "zum sortieren, selektiertes Video nach unten verschieben");
+  Del_AdvGlowButton = vcl::NewButton(list, "Del_AdvGlowButton", "Löschen", "Shift + Klick: alle Videos aus der Liste löschen");
+  btnStart_AdvGlowButton = vcl::NewButton(list, "btnStart_AdvGlowButton", "konvertieren");
+  btnStop = vcl::NewButton(list, "btnStop", "Stop");
+  chkPreview = vcl::NewCheck(list, "chkPreview", "Anzeigen");
   chkPreview->SetHint(QStringLiteral("ffmpeg zeigt beim Konvertieren keine Vorschau"));
-  concat_CheckBox = Check(list, "concat_CheckBox", "Videos nur verbinden");
-  ClearCutOut_CheckBox = Check(list, "ClearCutOut_CheckBox", "tmp. Schnitte löschen");
+  concat_CheckBox = vcl::NewCheck(list, "concat_CheckBox", "Videos nur verbinden");
+  ClearCutOut_CheckBox = vcl::NewCheck(list, "ClearCutOut_CheckBox", "tmp. Schnitte löschen");
   ProgressBar1 = vcl::Named(new vcl::TProgressBar(list), "ProgressBar1");
   ProgressBar1->setRange(0, 100);
   ProgressBar1->SetPosition(0);
@@ -167,11 +166,11 @@ void TfrmConverter::buildControls() {
   VideoParam_Page = vcl::Named(new vcl::TGroupBox(list, QStringLiteral("Video Parameter")), "VideoParam_Page");
   QStringList formats;
   for (const TVideoFormatRow& f : VideoFormats()) formats << QString::fromLatin1(f.item);
-  VideoFormat_AdvRadioGroup = Radio(VideoParam_Page, "VideoFormat_AdvRadioGroup", "Neues Video Format", formats, 0);
+  VideoFormat_AdvRadioGroup = vcl::NewRadio(VideoParam_Page, "VideoFormat_AdvRadioGroup", "Neues Video Format", formats, 0);
   VideoFormat_AdvRadioGroup->SetColumns(3);
-  Quali_RadioGroup = Radio(VideoParam_Page, "Quali_RadioGroup", "Qualität", {"Einfach", "Gut", "Top"}, 1);
-  Audio_RadioGroup = Radio(VideoParam_Page, "Audio_RadioGroup", "Audio", {"kein Ton", "Quelle", "AAC"}, 2);
-  Codec_RadioGroup = Radio(VideoParam_Page, "Codec_RadioGroup", " Video Codec ", {"wie Quelle", "Autom."}, 1);
+  Quali_RadioGroup = vcl::NewRadio(VideoParam_Page, "Quali_RadioGroup", "Qualität", {"Einfach", "Gut", "Top"}, 1);
+  Audio_RadioGroup = vcl::NewRadio(VideoParam_Page, "Audio_RadioGroup", "Audio", {"kein Ton", "Quelle", "AAC"}, 2);
+  Codec_RadioGroup = vcl::NewRadio(VideoParam_Page, "Codec_RadioGroup", " Video Codec ", {"wie Quelle", "Autom."}, 1);
   Codec_RadioGroup->setEnabled(false);  // set by the program
   VSize_ComboBox = vcl::Named(new vcl::TComboBox(VideoParam_Page), "VSize_ComboBox");
   VSize_ComboBox->SetItems(FrameSizeItems());

@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "MainWindowTestSupport.h"
+#include "video/Player_Unit.h"
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
@@ -142,9 +143,15 @@ TEST_F(BrowserCommand, OneVideoGoesToThePlayerNotIntoADocument) {
     b.Memo2->SetLines({dir + "/clip.MP4"});
     return int(vcl::mrOk);
   });
+  QString played;
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    if (auto* p = dynamic_cast<TfrmPlayer*>(rq.dialog)) played = p->OpenDialogFileName;
+    return vcl::TDialogAnswer{vcl::mrCancel, {}, {}, 1};
+  });
   form->Thumbnail_AdvGlowButtonMouseDown();
   EXPECT_TRUE(Captions().isEmpty());
   EXPECT_EQ(form->VideoPlayerFile, dir + "/clip.MP4");
+  EXPECT_EQ(played, dir + "/clip.MP4");
   EXPECT_EQ(form->hhTopic, "video.htm");
   const std::pair<const char*, bool> names[] = {{"a.avi", true}, {"b.Mkv", true}, {"c.mov", true},
                                                 {"d.jpg", false}, {"e.mp3", false}, {"noext", false}};

@@ -13,6 +13,7 @@
 #include "filters/FilterCommandTest.h"
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
+#include "EffectsFXWait.h"
 #include "fxengine/EffectsFXDialog.h"
 #include "fxengine/FakeEffects.h"
 #include "vcl/IniFiles.h"
@@ -74,15 +75,7 @@ protected:
     ProcessEvents(0);
     return d;
   }
-  // Handles events until the current run is finished; false after 20 s.
-  static bool WaitReady(TEffekteFX_Form& d) {
-    for (int i = 0; i < 10000; ++i) {
-      QCoreApplication::processEvents();
-      if (d.ResultReady()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-  }
+  static bool WaitReady(TEffekteFX_Form& d) { return mvtest::WaitEffectReady(d); }
 };
 
 TEST_F(EffectsFX, OpensOnZoomBlurHighAndStartsAtOnce) {

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "ActionLayerWindowTest.h"
+#include "ObjectTestSupport.h"
 #include "app/StringTable.h"
 
 namespace {
@@ -17,16 +18,7 @@ protected:
     mvtest::ProcessEvents(0);
   }
   QString File(const char* name) { return QDir(qEnvironmentVariable("MERVALO_HOME")).filePath(QString::fromLatin1(name)); }
-  static TIEVObject Box(double left) {
-    TIEVObject o;
-    o.Kind = iekBOX;
-    o.Left = left;
-    o.Top = 5;
-    o.Width = 20;
-    o.Height = 10;
-    o.PenColor = 0x0000FF;
-    return o;
-  }
+  static TIEVObject Box(double left) { return mvtest::TestBox(left, 0x0000FF); }
 };
 
 TEST_F(ObjectFiles, SavedObjectsLoadIntoAnotherDocumentWithoutAQuestion) {

@@ -694,12 +694,19 @@ TEST_F(OpenPicture, TheEnglishInterfaceNamesAndReportsInEnglish) {
 }
 
 TEST_F(OpenPicture, OpenButtonLeftClickAsksForAFileRightClickDoesNot) {
-  QTest::mouseClick(form->Open_AdvGlowButton, Qt::RightButton);  // the video list: no file dialog
-  EXPECT_TRUE(Dialogs().Requests().empty());
+  // The right button opens the video player, no file dialog.
+  bool player = false;
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    player = rq.kind == vcl::TDialogRequest::Modal && dynamic_cast<TfrmPlayer*>(rq.dialog);
+    return vcl::TDialogAnswer{vcl::mrCancel, {}, {}, 1};
+  });
+  QTest::mouseClick(form->Open_AdvGlowButton, Qt::RightButton);
+  EXPECT_TRUE(player);
+  ASSERT_EQ(Dialogs().Requests().size(), 1u);
   Dialogs().Answer(vcl::mrCancel);
   QTest::mouseClick(form->Open_AdvGlowButton, Qt::LeftButton);
-  ASSERT_EQ(Dialogs().Requests().size(), 1u);
-  EXPECT_EQ(Dialogs().Requests()[0].kind, vcl::TDialogRequest::OpenFile);
+  ASSERT_EQ(Dialogs().Requests().size(), 2u);
+  EXPECT_EQ(Dialogs().Requests()[1].kind, vcl::TDialogRequest::OpenFile);
   EXPECT_EQ(Documents(), 0);
 }
 

@@ -6,8 +6,12 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 #include "CanvasToolTest.h"
+#include "CursorFixtures.h"
+#include "app/Cursors.h"
+#include "imagepack/io/CursorFiles.h"
 #include "app/StringTable.h"
 #include "text/Fill_Unit.h"
 #include "views/CursorUnit.h"
@@ -226,6 +230,51 @@ TEST_F(PenFillTools, TheToolsAreReachableFromTheBarTheDropDownsAndTheMenu) {
   EXPECT_TRUE(form->CursorStampMode);
   Cursor_Form = nullptr;
   EXPECT_TRUE(cursorWindow.isVisible());
+}
+
+TEST_F(PenFillTools, AnAnimatedPointerFileAnimatesTheStampPointer) {
+  TMDIChild* c = Doc();
+  TCursor_Form cursorWindow;
+  Cursor_Form = &cursorWindow;
+  form->WireCursorPicker();
+  form->Cursor_AdvGlowButtonMouseDown(Qt::LeftButton);
+  auto colourShown = [&] {
+    return c->ImageEnVect->viewport()->cursor().pixmap().toImage().pixelColor(10, 10);
+  };
+  auto load = [&](const QByteArray& bytes, const char* name) {
+    const QString path = TempPath(QString::fromLatin1(name));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    Dialogs().Answer(vcl::mrOk, path);
+    QTest::mousePress(cursorWindow.SpeedButtons[0], Qt::RightButton);
+  };
+  // Steps 1, 0, 1 of a blue and a red frame, for 100, 200 and 500 ms.
+  load(mvtest::TwoFrames().Bytes(), "turn.ani");
+  vcl::TTimer& clock = c->ImageEnVect->ViewCursorClock();
+  EXPECT_EQ(form->crcursor, 20);
+  EXPECT_TRUE(clock.Enabled());
+  EXPECT_EQ(colourShown(), QColor(0, 0, 255));
+  EXPECT_EQ(clock.Interval(), 100);
+  const std::pair<QColor, int> next[] = {{QColor(255, 0, 0), 200}, {QColor(0, 0, 255), 500}, {QColor(0, 0, 255), 100}};
+  for (const auto& [colour, ms] : next) {
+    clock.Fire();
+    EXPECT_EQ(colourShown(), colour);
+    EXPECT_EQ(clock.Interval(), ms);
+  }
+  // The stamp and the picker's face take the first step's picture.
+  EXPECT_EQ(cursorWindow.SpeedButtons[0]->icon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(0, 0, 255));
+  // Another tool's pointer ends the animation.
+  form->Pen_AdvGlowButtonClick(form->Pen_AdvGlowButton);
+  EXPECT_FALSE(clock.Enabled());
+  // A still pointer file as pointer 20 does not animate.
+  form->Cursor_AdvGlowButtonMouseDown(Qt::LeftButton);
+  load(mvtest::Cursor(32, qRgba(0, 255, 0, 255), 2, 2), "still.cur");
+  EXPECT_FALSE(clock.Enabled());
+  EXPECT_EQ(colourShown(), QColor(0, 255, 0));
+  app::SetFirstStampCursor(ieio::TCursorFile());
+  Cursor_Form = nullptr;
 }
 
 }  // namespace

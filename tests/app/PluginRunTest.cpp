@@ -8,17 +8,17 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "MainWindowTestSupport.h"
+#include "PluginMenuTest.h"
 #include "browser/thumbnail.h"
 #include "platform/ClipboardStore.h"
 
 namespace {
 
-class PluginRun : public mvtest::MainWindowTest<> {
+class PluginRun : public mvtest::PluginMenuTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
-    form->BuildPluginMenu({"Farbe|Invert", "Farbe|Nothing"});
+    PluginMenuTest::SetUp();
+    BuildMenu({"Farbe|Invert", "Farbe|Nothing"});
     form->CompanionStarter = [this](const QString& program, const QStringList& args, const QString&) {
       programs << program;
       arguments << args;
@@ -30,16 +30,6 @@ protected:
       return code;
     };
   }
-  TMDIChild* Doc() {
-    auto* c = new TMDIChild();
-    TIEBitmap pic(8, 6);
-    pic.Fill(CreateRGB(10, 20, 30));
-    c->SetPicture(pic);
-    form->AdoptMDIChild(c);
-    form->Active_Child(false);
-    return c;
-  }
-  QAction* Item(int i) { return form->findChild<QAction*>(QStringLiteral("FilterItem%1").arg(i)); }
   int code = 0;
   bool writes = true;
   QStringList programs;

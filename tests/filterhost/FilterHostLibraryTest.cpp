@@ -68,10 +68,10 @@ TEST_F(FilterHostLibrary, ReadPluginListsThePluginFolderBesideTheProgramWhatever
 TEST_F(FilterHostLibrary, CallsWithoutAWindowDoNothing) {
   ClosePlugin();
   ClosePlugin();  // twice: harmless
-  ASSERT_TRUE(platform::PutClipboardPicture(Picture()));
+  ASSERT_TRUE(platform::PutStorePicture(Picture()));
   GoPlugin("", 0);
   EXPECT_EQ(FilterHostForm(), nullptr);
-  EXPECT_EQ(platform::GetClipboardPicture().convertToFormat(QImage::Format_RGB888), Picture());
+  EXPECT_EQ(platform::GetStorePicture().convertToFormat(QImage::Format_RGB888), Picture());
 }
 
 TEST_F(FilterHostLibrary, ARunPutsTheResultInTheStoreAndAFailedOneLeavesItEmpty) {
@@ -90,30 +90,30 @@ TEST_F(FilterHostLibrary, ARunPutsTheResultInTheStoreAndAFailedOneLeavesItEmpty)
       {"index outside the list", 99},
   };
   for (const Case& c : failing) {
-    ASSERT_TRUE(platform::PutClipboardPicture(Picture()));
+    ASSERT_TRUE(platform::PutStorePicture(Picture()));
     GoPlugin("", c.index);
-    EXPECT_FALSE(platform::HasClipboardPicture()) << c.what;
+    EXPECT_TRUE(platform::GetStorePicture().isNull()) << c.what;
     EXPECT_FALSE(FilterHostForm()->LastError.isEmpty()) << c.what;
   }
 
-  ASSERT_TRUE(platform::PutClipboardPicture(Picture()));
+  ASSERT_TRUE(platform::PutStorePicture(Picture()));
   GoPlugin("", invert);
-  const QImage out = platform::GetClipboardPicture();
+  const QImage out = platform::GetStorePicture();
   ASSERT_FALSE(out.isNull());
   EXPECT_FALSE(out.hasAlphaChannel()) << "a picture without alpha comes back without";
   EXPECT_EQ(out.pixelColor(4, 2), QColor(255 - 160, 255 - 120, 55));
   EXPECT_EQ(out.pixelColor(0, 0), QColor(255, 255, 55));
 
   // No picture at all: nothing runs and nothing comes back.
-  platform::ClearClipboardPicture();
+  platform::ClearStorePicture();
   GoPlugin("", invert);
-  EXPECT_FALSE(platform::HasClipboardPicture());
+  EXPECT_TRUE(platform::GetStorePicture().isNull());
 }
 
 TEST_F(FilterHostLibrary, TheShowIsAProgressStripAboveTheBottomThatEndsByItself) {
   ReadPlugin("");
   const int invert = AddTestFilter("Invert", "PluginMain");
-  ASSERT_TRUE(platform::PutClipboardPicture(Picture()));
+  ASSERT_TRUE(platform::PutStorePicture(Picture()));
   QRect shown;
   int result = -1;
   Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
@@ -130,7 +130,7 @@ TEST_F(FilterHostLibrary, TheShowIsAProgressStripAboveTheBottomThatEndsByItself)
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(shown.height(), 16);
   EXPECT_EQ(screen.bottom() - shown.bottom(), 30);
-  EXPECT_EQ(platform::GetClipboardPicture().pixelColor(0, 0), QColor(255, 255, 55));
+  EXPECT_EQ(platform::GetStorePicture().pixelColor(0, 0), QColor(255, 255, 55));
   EXPECT_EQ(FilterHostForm()->ProgressBar1->value(), 0);
   EXPECT_TRUE(FilterHostForm()->FilterMenu->title().endsWith(" Invert"));
 }

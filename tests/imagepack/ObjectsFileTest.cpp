@@ -35,7 +35,7 @@ TIEVObjectList EveryKind() {
     o.ShadowRadius = 5;
     o.ShadowOffsetX = 2;
     o.ShadowOffsetY = -3;
-    if (o.Kind == iekPOLYLINE || o.Kind == iekANGLE) o.Points = {{1, 2}, {3.5, 4}, {5, 6}};
+    if (IEIsPointKind(o.Kind)) o.Points = {{1, 2}, {3.5, 4}, {5, 6}};
     if (o.Kind == iekBITMAP) {
       o.Bitmap = TIEBitmap(4, 3);
       o.Bitmap.Fill(TRGB{1, 2, 3});
@@ -106,3 +106,16 @@ TEST(ObjectsFile, DamagedFilesAreRefusedAndChangeNothing) {
 }
 
 }  // namespace
+
+TEST(ObjectsFile, AVersion10FileOfEveryKindStillOpens) {
+  // Written by this program's first objects writer: every kind with its properties.
+  QFile f(QStringLiteral(":/ien/objects-1.0.IEV"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  TIEVObjectList back;
+  QString error;
+  ASSERT_TRUE(IEVDecode(f.readAll(), back, &error)) << error.toStdString();
+  const TIEVObjectList expected = EveryKind();
+  ASSERT_EQ(back.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(back[i].SameContent(expected[i])) << i;
+  EXPECT_EQ(back[iekAREA - 1].Points.size(), 3);
+}

@@ -124,7 +124,12 @@ TEST(VectorRenderer, EachKindDrawsItsStructure) {
     QPoint first, second;
   } grads[] = {{gpgHorizontal, {0, 10}, {49, 10}},  {gpgVertical, {25, 0}, {25, 19}},
                {gpgHorzCenter, {0, 10}, {25, 10}}, {gpgDiagonal, {0, 0}, {49, 19}},
-               {gpgDiagonal2, {0, 19}, {49, 0}}};
+               {gpgDiagonal2, {0, 19}, {49, 0}},   {gpgDiagCenter, {0, 0}, {25, 10}},
+               {gpgDiagCenter2, {0, 19}, {25, 10}}, {gpgLeft, {49, 10}, {0, 10}},
+               {gpgRight, {0, 10}, {49, 10}},      {gpgTop, {25, 19}, {25, 0}},
+               {gpgBottom, {25, 0}, {25, 19}},     {gpgTopLeft, {49, 19}, {0, 0}},
+               {gpgTopRight, {0, 19}, {49, 0}},    {gpgBottomLeft, {49, 0}, {0, 19}},
+               {gpgBottomRight, {0, 0}, {49, 19}}};
   for (const G& g : grads) {
     TIELayer l = shapeLayer(iesRectangle, 50, 20);
     l.Effects.FillColor2 = cBlue;
@@ -573,4 +578,59 @@ TEST(PictureEffects, SoftShadowCanGrowThePicture) {
   EXPECT_GT(b.Width(), 10 + 3);
   EXPECT_EQ(b.Alpha(0, 0), 0);  // the shadow fades out before the new edge
   EXPECT_GT(b.Alpha(-shift.x() + 12, -shift.y() + 2), 0);
+}
+
+namespace {
+
+// A text layer with an outline and a soft shadow, flattened onto white.
+TIEBitmap ShadowedOutlinedText() {
+  TIELayerList list;
+  TIEBitmap white(140, 50);
+  white.Fill(TRGB{255, 255, 255});
+  list.Reset(white);
+  TIELayer l(ielkText);
+  l.PosX = 6;
+  l.PosY = 4;
+  l.Width = 128;
+  l.Height = 40;
+  TIEVectorData& v = l.Vector();
+  v.Text = QStringLiteral("Mervalo");
+  v.FontName = QStringLiteral("DejaVu Sans");
+  v.FontSize = 20;
+  v.Bold = true;
+  v.FontColor = 0x00C0FF;  // orange
+  v.TextOutlineWidth = 2;
+  v.TextOutlineColor = 0x800000;  // dark blue
+  v.TextOutlineJoin = ieljRound;
+  v.WordWrap = false;
+  l.Effects.ShadowEnabled = true;
+  l.Effects.ShadowRadius = 3;
+  l.Effects.ShadowAngle = 315;
+  l.Effects.ShadowDistance = 4;
+  l.Effects.ShadowColor = 0x404040;
+  list.LayersAdd(l);
+  list.Flatten();
+  return list[0].Bitmap();
+}
+
+}  // namespace
+
+TEST(VectorLayers, ATextLayerWithOutlineAndShadowMatchesItsReferencePicture) {
+  // The reference was drawn once and checked by eye: orange letters, a round
+  // dark-blue outline, a soft grey shadow down and to the right. Font
+  // rasterisers may differ by a level or two.
+  QImage reference(QStringLiteral(":/ien/textlayer-reference.png"));
+  ASSERT_FALSE(reference.isNull());
+  const TIEBitmap drawnText = ShadowedOutlinedText();
+  ASSERT_EQ(QSize(drawnText.Width(), drawnText.Height()), reference.size());
+  int worst = 0;
+  for (int y = 0; y < reference.height(); ++y)
+    for (int x = 0; x < reference.width(); ++x) {
+      const QRgb r = reference.pixel(x, y);
+      const TRGB d = drawnText.Pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(r) - d.r), std::abs(qGreen(r) - d.g), std::abs(qBlue(r) - d.b)});
+    }
+  EXPECT_LE(worst, 2);
+  // And it is no blank: letters, outline and shadow are all there.
+  EXPECT_LT(drawnText.Pixel(60, 34).r, 200) << "shadow below the text";
 }

@@ -80,4 +80,28 @@ TEST_F(AtomicFile, OrdinaryFilesAndNewFilesAreWrittenAsBefore) {
   EXPECT_FALSE(vcl::IsWriteProtected(dir)) << "a folder is no protected file";
 }
 
+// A sink in memory behaves as a file does: writes, seeks back to patch a
+// header, reads back, and Data() holds exactly what was written.
+TEST(FileSinkInMemory, WritesSeeksAndReadsLikeAFile) {
+  vcl::TFileSink m;
+  EXPECT_TRUE(m.InMemory());
+  ASSERT_TRUE(m.Write(QByteArray("header..body")));
+  ASSERT_TRUE(m.Seek(6));
+  ASSERT_TRUE(m.Write(QByteArray("--")));
+  EXPECT_EQ(m.Pos(), 8);
+  EXPECT_EQ(m.Size(), 12);
+  ASSERT_TRUE(m.Seek(0));
+  char head[6];
+  EXPECT_EQ(m.Read(head, 6), 6);
+  EXPECT_EQ(QByteArray(head, 6), "header");
+  ASSERT_TRUE(m.Seek(10));
+  char tail[8];
+  EXPECT_EQ(m.Read(tail, 8), 2);  // only what was written
+  const QByteArray big(200000, 'x');
+  ASSERT_TRUE(m.Seek(12));
+  ASSERT_TRUE(m.Write(big));
+  EXPECT_TRUE(m.Close());
+  EXPECT_EQ(m.Data(), QByteArray("header--body") + big);
+}
+
 }  // namespace

@@ -199,21 +199,30 @@ TEST_F(RecorderFile, AWriterKilledDuringTheRecordingGivesTheReasonAndTheFramesBe
   Rig r;
   recorder::TFfmpegAviSink sink(temp);
   TRecording rec(r.screen, r.input, sink, file, true, false);
-  for (int i = 0; i < 3; ++i) {
+  int ticks = 0;
+  auto tick = [&] {
     r.input.click = true;
-    ASSERT_EQ(rec.Tick(), TRecording::Continue);
+    ++ticks;
+    return rec.Tick();
+  };
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(tick(), TRecording::Continue);
     QTest::qWait(150);  // ticks come apart, as the click poll's do
   }
   // The child writes what it has (it keeps the newest frame back until the
-  // next one comes): wait until the growing file holds a frame, since a busy
-  // machine can keep the child from starting for a long while (ten seconds
-  // and more were seen with every core busy), so the wait is generous: it
-  // ends as soon as the frame is there.
+  // next one comes). A busy machine can keep it from writing for a long
+  // while, so the recording goes on, as a real one would, until the growing
+  // file holds a frame.
   auto framesSoFar = [&] {
     const QStringList parts = QDir(temp).entryList({"recording-*.avi"}, QDir::Files);
-    return parts.isEmpty() ? 0 : int(recorder::ReadVideoFrames(temp + parts.first(), QSize(), 10).frames.size());
+    return parts.isEmpty() ? 0 : int(recorder::ReadVideoFrames(temp + parts.first(), QSize(), 100).frames.size());
   };
-  for (int i = 0; i < 1200 && framesSoFar() < 1; ++i) QTest::qWait(50);
+  for (int i = 1; i <= 1200 && framesSoFar() < 1; ++i) {
+    QTest::qWait(50);
+    if (i % 20 == 0) {
+      ASSERT_EQ(tick(), TRecording::Continue);
+    }
+  }
   ASSERT_GE(framesSoFar(), 1) << "the writer never wrote its first frame";
   sink.Child()->kill();
   sink.Child()->waitForFinished(5000);
@@ -225,7 +234,7 @@ TEST_F(RecorderFile, AWriterKilledDuringTheRecordingGivesTheReasonAndTheFramesBe
   ASSERT_TRUE(QFileInfo::exists(file));
   const recorder::TAviFrames back = recorder::ReadVideoFrames(file, QSize(), 100);
   EXPECT_GE(back.frames.size(), 1) << back.error.toStdString();
-  EXPECT_LE(back.frames.size(), 3);
+  EXPECT_LE(back.frames.size(), ticks);
 }
 
 TEST_F(RecorderFile, ABrokenFileIsRefusedWithAReason) {

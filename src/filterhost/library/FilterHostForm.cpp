@@ -91,8 +91,9 @@ TFilterHostForm::~TFilterHostForm() = default;
 void TFilterHostForm::Read_Plugins() {
   Plugindir = Progdir + QStringLiteral("Plug-Ins");
   std::string error;
-  if (!filterhost::Read_Plugins(FPluginList, pathOf(Plugindir), pathOf(Progdir + QStringLiteral("MVPlugins.mvf")), &error))
-    qCWarning(lcFilterHost).noquote() << QString::fromStdString(error);
+  ListWritten =
+      filterhost::Read_Plugins(FPluginList, pathOf(Plugindir), pathOf(Progdir + QStringLiteral("MVPlugins.mvf")), &error);
+  if (!ListWritten) qCWarning(lcFilterHost).noquote() << QString::fromStdString(error);
   FilterMenu->clear();
   Memo1.clear();
   QMenu* category = nullptr;
@@ -146,11 +147,16 @@ void TFilterHostForm::Timer1Timer() {
 
 void TFilterHostForm::RunFromClipboard() {
   if (isVisible()) placeStrip();
-  ImageEnView1 = TIEBitmap::FromQImage(platform::GetClipboardPicture());
+  ImageEnView1 = TIEBitmap::FromQImage(platform::GetStorePicture());
+  LastResult = TRunResult::Failed;
+  if (ImageEnView1.IsEmpty()) LastError = QStringLiteral("no picture in the store");
   const bool ok = !ImageEnView1.IsEmpty() && ExecFilter(FilterPlugin);
   // A cancel or an error leaves no picture: the caller takes that as "nothing done".
-  if (ok) platform::PutClipboardPicture(ImageEnView1.ToQImage());
-  else platform::ClearClipboardPicture();
+  if (ok && !platform::PutStorePicture(ImageEnView1.ToQImage())) {
+    LastResult = TRunResult::Failed;
+    LastError = QStringLiteral("the result could not be written to the store");
+  }
+  if (LastResult != TRunResult::Done) platform::ClearStorePicture();
   ProgressBar1->setValue(0);
 }
 
@@ -158,6 +164,7 @@ bool TFilterHostForm::ExecFilter(int index) {
   LastError.clear();
   if (index < 0 || index >= FPluginList.Count() || ImageEnView1.IsEmpty()) {
     LastError = QStringLiteral("no filter %1 or no picture").arg(index);
+    LastResult = TRunResult::Failed;
     return false;
   }
   TBitmap32 work = toBitmap32(ImageEnView1);
@@ -169,9 +176,11 @@ bool TFilterHostForm::ExecFilter(int index) {
   FilterMenu->setTitle(FilterMenu->title() + QLatin1Char(' ') + QString::fromStdString(filter.Name()));
   if (isVisible()) placeStrip();
   bool ok = false;
+  LastResult = TRunResult::Failed;
   try {
     ok = PSFilterHost.ExecuteFilter();
     if (!ok) LastError = QStringLiteral("cancelled");
+    LastResult = ok ? TRunResult::Done : TRunResult::Cancelled;
   } catch (const std::exception& e) {
     LastError = QString::fromStdString(e.what());
   } catch (...) {
@@ -182,7 +191,7 @@ bool TFilterHostForm::ExecFilter(int index) {
   if (ok) ImageEnView1 = fromBitmap32(work, ImageEnView1.HasAlphaChannel());
   else {
     qCInfo(lcFilterHost).noquote() << "filter" << index << "failed:" << LastError;
-    platform::ClearClipboardPicture();
+    platform::ClearStorePicture();
   }
   ProgressBar1->setValue(0);
   return ok;

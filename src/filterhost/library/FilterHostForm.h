@@ -37,7 +37,8 @@ public:
   // List mode: the folder Plug-Ins beside the program, whatever folder the
   // caller named, into MVPlugins.mvf in the program folder.
   void Read_Plugins();
-  // Run mode: the clipboard store's picture through filter FilterPlugin.
+  // Run mode: the clipboard store's picture through filter FilterPlugin; the
+  // store alone carries it (the user's clipboard is never touched).
   void RunFromClipboard();
   // One filter on ImageEnView1; true when the filter ran and succeeded.
   bool ExecFilter(int index);
@@ -52,6 +53,10 @@ public:
   QProgressBar* ProgressBar1 = nullptr;
   vcl::TTimer* Timer1 = nullptr;
   QString LastError;       // why the last run failed (not shown)
+  // What the last list or run came to, for a host program's exit code.
+  enum class TRunResult { None, Done, Cancelled, Failed };
+  TRunResult LastResult = TRunResult::None;
+  bool ListWritten = false;  // the last Read_Plugins wrote MVPlugins.mvf
 
 protected:
   void showEvent(QShowEvent* e) override;

@@ -46,6 +46,11 @@ struct WriteJob {
   bool writeFailed(const QString& libraryText);
 };
 
+// The JPEG coding of a picture in memory, through the JPEG writer with the
+// settings of p (quality, progressive, markers, ...): for pictures embedded
+// in other files. False with err set when the picture cannot be coded.
+bool EncodeJPEG(const TIEBitmap& bmp, TIOParams& p, QByteArray& out, QString& err);
+
 // A QIODevice over a sink, for Qt's writers (images, PDF).
 class SinkDevice : public QIODevice {
 public:

@@ -267,4 +267,15 @@ bool WriteJPEG(WriteJob& job) {
   return ok;
 }
 
+bool EncodeJPEG(const TIEBitmap& bmp, TIOParams& p, QByteArray& out, QString& err) {
+  vcl::TFileSink sink;
+  WriteJob job{bmp, p, sink};
+  if (!WriteJPEG(job)) {
+    err = job.err;
+    return false;
+  }
+  out = sink.Data();
+  return true;
+}
+
 }  // namespace ieio

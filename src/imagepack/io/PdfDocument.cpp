@@ -3,10 +3,7 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
 #include <tiffio.h>
 #include <zlib.h>
 
@@ -14,6 +11,8 @@
 #include <cmath>
 
 #include "vcl/AtomicFile.h"
+#include "imagepack/io/Codecs.h"
+#include "imagepack/io/TiffPages.h"
 
 namespace ieio {
 
@@ -156,43 +155,11 @@ QByteArray PdfBlackAndWhite(const TIEBitmap& picture) {
   return out;
 }
 
-namespace {
-// A TIFF in memory, for libtiff's fax coder.
-struct TMemTiff {
-  QByteArray data;
-  qint64 pos = 0;
-};
-tsize_t MemRead(thandle_t h, tdata_t buf, tsize_t n) {
-  auto* m = static_cast<TMemTiff*>(h);
-  const qint64 k = std::max<qint64>(0, std::min<qint64>(n, m->data.size() - m->pos));
-  std::memcpy(buf, m->data.constData() + m->pos, size_t(k));
-  m->pos += k;
-  return tsize_t(k);
-}
-tsize_t MemWrite(thandle_t h, tdata_t buf, tsize_t n) {
-  auto* m = static_cast<TMemTiff*>(h);
-  if (m->pos + n > m->data.size()) m->data.resize(m->pos + n);
-  std::memcpy(m->data.data() + m->pos, buf, size_t(n));
-  m->pos += n;
-  return n;
-}
-toff_t MemSeek(thandle_t h, toff_t off, int whence) {
-  auto* m = static_cast<TMemTiff*>(h);
-  const qint64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->pos : m->data.size();
-  m->pos = base + qint64(off);
-  return toff_t(m->pos);
-}
-int MemClose(thandle_t) { return 0; }
-toff_t MemSize(thandle_t h) { return toff_t(static_cast<TMemTiff*>(h)->data.size()); }
-int MemMap(thandle_t, tdata_t*, toff_t*) { return 0; }
-void MemUnmap(thandle_t, tdata_t, toff_t) {}
-}  // namespace
-
 QByteArray PdfFaxEncode(const QByteArray& bits, int width, int height, int k) {
-  const int stride = (width + 7) / 8;
-  if (width <= 0 || height <= 0 || bits.size() < qsizetype(stride) * height) return {};
-  TMemTiff mem;
-  TIFF* t = TIFFClientOpen("fax", "w", &mem, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
+  if (width <= 0 || height <= 0 || bits.size() < qsizetype((width + 7) / 8) * height) return {};
+  // libtiff's fax coder writes a TIFF in memory; its one strip is the code.
+  vcl::TFileSink mem;
+  TIFF* t = OpenTIFFWrite(mem);
   if (!t) return {};
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(width));
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(height));
@@ -203,6 +170,7 @@ QByteArray PdfFaxEncode(const QByteArray& bits, int width, int height, int k) {
   TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
   TIFFSetField(t, TIFFTAG_COMPRESSION, k < 0 ? COMPRESSION_CCITTFAX4 : COMPRESSION_CCITTFAX3);
   if (k >= 0) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, 0);  // one-dimensional
+  const int stride = (width + 7) / 8;
   bool ok = true;
   QByteArray row(stride, '\0');
   for (int y = 0; y < height && ok; ++y) {
@@ -211,15 +179,14 @@ QByteArray PdfFaxEncode(const QByteArray& bits, int width, int height, int k) {
   }
   ok = ok && TIFFWriteDirectory(t);
   TIFFClose(t);
-  if (!ok) return {};
-  // The coded strip is what CCITTFaxDecode reads.
-  mem.pos = 0;
-  TIFF* r = TIFFClientOpen("fax", "r", &mem, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
+  if (!ok || !mem.Ok()) return {};
+  alignas(std::max_align_t) unsigned char storage[128];
+  TIFF* r = OpenTIFFMemory(mem.Data(), storage);
   if (!r) return {};
   QByteArray out;
   const tmsize_t n = TIFFRawStripSize(r, 0);
   if (n > 0) {
-    out.resize(n);
+    out.resize(qsizetype(n));
     if (TIFFReadRawStrip(r, 0, out.data(), n) != n) out.clear();
   }
   TIFFClose(r);
@@ -252,43 +219,6 @@ QByteArray PdfTextString(const QString& text) {
 // ---- the document ----------------------------------------------------------------------------
 
 namespace {
-
-struct TJpegError {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-};
-
-QByteArray JpegOf(const QByteArray& rgb, int w, int h, int quality) {
-  jpeg_compress_struct c;
-  TJpegError err;
-  c.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = [](j_common_ptr info) { std::longjmp(reinterpret_cast<TJpegError*>(info->err)->jump, 1); };
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_compress(&c);
-    std::free(mem);
-    return {};
-  }
-  jpeg_create_compress(&c);
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = JDIMENSION(w);
-  c.image_height = JDIMENSION(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, std::clamp(quality, 1, 100), TRUE);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(rgb.constData()) + qsizetype(c.next_scanline) * w * 3);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(size));
-  std::free(mem);
-  return out;
-}
 
 QByteArray FlateOf(const QByteArray& data) {
   uLongf size = compressBound(uLong(data.size()));
@@ -340,10 +270,15 @@ bool ImageOf(const TIEBitmap& picture, const TPdfSettings& s, TImage& img, QStri
       img.data = PdfRunLengthEncode(rgb);
       img.dict += " /Filter /RunLengthDecode";
       break;
-    case pdfJpeg:
-      img.data = JpegOf(rgb, w, h, s.jpegQuality);
+    case pdfJpeg: {
+      // The JPEG writer takes the picture as it is stored; the coding is RGB.
+      TIOParams jp;
+      jp.JPEG_Quality = std::clamp(s.jpegQuality, 1, 100);
+      QString why;
+      if (!EncodeJPEG(b, jp, img.data, why)) img.data.clear();
       img.dict += " /Filter /DCTDecode";
       break;
+    }
     case pdfLzw:
       img.data = PdfLzwEncode(rgb);
       img.dict += " /Filter /LZWDecode";

@@ -1,6 +1,10 @@
-#include <QTransform>
 #include "imagepack/view/TImageEnVect.h"
 
+#include <QTransform>
+#include "imagepack/IEGaussian.h"
+#include "imagepack/IEVectorRender.h"
+
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +19,42 @@ QColor toQ(uint32_t c, int alpha = 255) { return QColor(int(c & 0xFF), int((c >>
 
 // Corners of an object's box in grip order (top-left, top-right, bottom-right, bottom-left).
 std::array<QPointF, 4> corners(const QRectF& r) { return {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}; }
+
+QPointF unitv(QPointF d) {
+  const double n = std::hypot(d.x(), d.y());
+  return n > 0 ? d / n : QPointF(1, 0);
+}
+
+// An arrow head at tip for a line coming from "from": outer points away from the line, inner back into it.
+void drawArrow(QPainter& p, int shape, QPointF tip, QPointF from, const QPen& pen) {
+  if (shape != ieaInner && shape != ieaOuter) return;
+  const double size = std::max(8.0, 3.0 * pen.widthF());
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(pen.color());
+  p.drawPath(IELineEndPath(shape == ieaOuter ? ieesArrow : ieesBackArrow, tip, unitv(tip - from), size, pen.widthF()));
+  p.restore();
+}
+
+QFont objectFont(const TIEVObject& o) {
+  QFont f(o.FontName);
+  f.setPixelSize(std::max(1, o.FontHeight));
+  f.setBold(o.Bold);
+  f.setItalic(o.Italic);
+  f.setUnderline(o.Underline);
+  f.setStrikeOut(o.StrikeOut);
+  return f;
+}
+
+// The box of a label's text, centred on its anchor (Left, Top).
+QRectF labelBox(const TIEVObject& o) {
+  const QFontMetricsF fm(objectFont(o));
+  const QSizeF t = fm.size(0, o.Text.isEmpty() ? QStringLiteral(" ") : o.Text) + QSizeF(8, 4);
+  return QRectF(o.Left - t.width() / 2, o.Top - t.height() / 2, t.width(), t.height());
+}
+
+// The largest shadow drawn: beyond it the object goes without (a huge object zoomed in).
+constexpr long long kMaxShadowPixels = 1LL << 22;
 
 double distanceToSegment(QPointF p, QPointF a, QPointF b) {
   const QPointF d = b - a;
@@ -189,7 +229,8 @@ int TImageEnVect::FindObjectAt(int x, int y) const {
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
     const TIEVObject& o = it->obj;
     if (o.Overlay) continue;  // a tool's marker is not picked
-    if (o.Kind == iekLINE) {
+    if (o.Kind == iekLINELABEL && labelBox(o).adjusted(-tol, -tol, tol, tol).contains(b)) return it->handle;
+    if (o.Kind == iekLINE || o.Kind == iekRULER || o.Kind == iekLINELABEL) {
       const QPointF a(o.Left, o.Top), c(o.Left + o.Width, o.Top + o.Height);
       if (distanceToSegment(b, a, c) <= tol + o.PenWidth / 2.0) return it->handle;
     } else if (o.Rect().adjusted(-tol, -tol, tol, tol).contains(b)) {
@@ -224,11 +265,13 @@ void TImageEnVect::MoveSelObjects(double dx, double dy) {
     if (Entry* e = find(h)) {
       e->obj.Left += dx;
       e->obj.Top += dy;
+      for (QPointF& p : e->obj.Points) p += QPointF(dx, dy);
     }
   repaintOverlays();
 }
 
 void TImageEnVect::SetMouseInteractVt(TIEMouseInteractVt m) {
+  if (m != mouseVt_ && buildObj_ >= 0) EndPointObject();
   mouseVt_ = m;
   if (m == 0) UnSelAllObjects();
 }
@@ -240,38 +283,159 @@ TIEVObjectKind TImageEnVect::kindFor(TIEMouseInteractVt m) {
   if (m & miPutText) return iekTEXT;
   if (m & miPutMemo) return iekMEMO;
   if (m & miPutBitmap) return iekBITMAP;
+  if (m & miPutPolyLine) return iekPOLYLINE;
+  if (m & miPutAngle) return iekANGLE;
+  if (m & miArea) return iekAREA;
+  if (m & miLineLen) return iekLINELEN;
+  if (m & miPutRuler) return iekRULER;
+  if (m & miPutLineLabel) return iekLINELABEL;
   return iekNONE;
 }
 
-void TImageEnVect::drawObject(QPainter& p, const TIEVObject& o) const {
+void TImageEnVect::drawShadow(QPainter& p, const TIEVObject& o) const {
+  const int radius = std::max(0, o.ShadowRadius);
+  const double margin = radius * 3 + o.PenWidth + 2.0 * o.FontHeight + 24;
+  QRectF box = o.Rect().adjusted(-margin, -margin, margin, margin);
+  if (o.Kind == iekLINELABEL) box = box.united(labelBox(o).adjusted(-margin, -margin, margin, margin));
+  const QRect area = box.toAlignedRect();
+  if (area.isEmpty() || (long long)area.width() * area.height() > kMaxShadowPixels) return;
+  // The object's coverage, blurred, in the shadow colour at the offsets.
+  QImage shape(area.size(), QImage::Format_ARGB32_Premultiplied);
+  shape.fill(Qt::transparent);
+  {
+    QPainter sp(&shape);
+    sp.translate(-area.topLeft());
+    TIEVObject silhouette = o;
+    silhouette.SoftShadow = false;
+    silhouette.Transparency = 255;
+    drawObject(sp, silhouette);
+  }
+  TIEBitmap alpha(area.width(), area.height(), ie8g);
+  for (int y = 0; y < area.height(); ++y) {
+    const QRgb* src = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+    uint8_t* dst = alpha.ScanLine(y);
+    for (int x = 0; x < area.width(); ++x) dst[x] = uint8_t(qAlpha(src[x]));
+  }
+  IEGaussianBlur(alpha, radius / 2.0);
+  QImage shadow(area.size(), QImage::Format_ARGB32);
+  const QColor c = toQ(o.ShadowColor);
+  for (int y = 0; y < area.height(); ++y) {
+    const uint8_t* a = alpha.ScanLine(y);
+    QRgb* dst = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+    for (int x = 0; x < area.width(); ++x) dst[x] = qRgba(c.red(), c.green(), c.blue(), a[x]);
+  }
   p.save();
-  p.setRenderHint(QPainter::Antialiasing, o.AntiAlias);
-  p.setRenderHint(QPainter::TextAntialiasing, o.AntiAlias);
+  p.setOpacity(std::clamp(o.Transparency, 0, 255) / 255.0);
+  p.drawImage(QPointF(area.x() + o.ShadowOffsetX, area.y() + o.ShadowOffsetY), shadow);
+  p.restore();
+}
+
+// The text of a measuring object, beside it in its font and pen colour.
+void TImageEnVect::drawMeasure(QPainter& p, const TIEVObject& o) const {
+  const QString text = IEVObjectMeasureText(o);
+  if (text.isEmpty()) return;
+  QPointF at;
+  if (o.Kind == iekANGLE && o.Points.size() >= 2) at = o.Points[1];
+  else if (o.Kind == iekLINELEN && !o.Points.isEmpty()) at = o.Points.last();
+  else if (o.Kind == iekRULER) at = QPointF(o.Left + o.Width / 2, o.Top + o.Height / 2);
+  else at = o.Rect().center();
+  p.setFont(objectFont(o));
+  p.setPen(toQ(o.PenColor));
+  const QFontMetricsF fm(p.font());
+  const QSizeF t = fm.size(Qt::TextSingleLine, text);
+  const QRectF box(at.x() + 4, at.y() - t.height() - 2, t.width() + 4, t.height() + 2);
+  if (o.BoxHighlight) p.fillRect(box, toQ(o.LabelBrushColor));
+  p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+// A label: its text in a border at (Left, Top), a leader to the point (Left + Width, Top + Height).
+void TImageEnVect::drawLabel(QPainter& p, const TIEVObject& o) const {
+  const QPointF tip(o.Left + o.Width, o.Top + o.Height);
+  const QRectF box = labelBox(o);
+  const QPen pen = p.pen();
+  p.drawLine(QPointF(o.Left, o.Top), tip);
+  drawArrow(p, o.EndShape, tip, QPointF(o.Left, o.Top), pen);
+  p.setBrush(o.LabelBrushStyle == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(toQ(o.LabelBrushColor), o.LabelBrushStyle));
+  switch (o.LabelBorder) {
+    case ielbRectangle: p.drawRect(box); break;
+    case ielbRoundRect: p.drawRoundedRect(box, 6, 6); break;
+    case ielbEllipse: p.drawEllipse(box.adjusted(-box.width() * 0.2, -box.height() * 0.2, box.width() * 0.2, box.height() * 0.2)); break;
+    default: p.fillRect(box, p.brush()); break;
+  }
+  p.setFont(objectFont(o));
+  p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, o.Text);
+}
+
+void TImageEnVect::drawObject(QPainter& p, const TIEVObject& o) const {
+  const bool smooth = o.AntiAlias || ObjGraphicRender;
+  if (o.SoftShadow && o.ShadowRadius >= 0 && !o.Overlay) drawShadow(p, o);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, smooth);
+  p.setRenderHint(QPainter::TextAntialiasing, smooth);
   p.setOpacity(std::clamp(o.Transparency, 0, 255) / 255.0);
   QPen pen(toQ(o.PenColor), std::max(0, o.PenWidth), o.PenStyle);
   pen.setJoinStyle(Qt::MiterJoin);
   p.setPen(o.PenWidth > 0 ? pen : QPen(Qt::NoPen));
   p.setBrush(o.BrushStyle == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(toQ(o.BrushColor), o.BrushStyle));
   const QRectF r = o.Rect();
+  const QPointF a(o.Left, o.Top), b(o.Left + o.Width, o.Top + o.Height);
   switch (o.Kind) {
     case iekLINE:
-    case iekLINELABEL:
-    case iekRULER: p.drawLine(QPointF(o.Left, o.Top), QPointF(o.Left + o.Width, o.Top + o.Height)); break;
-    case iekANGLE: p.drawPolyline(o.Points.constData(), int(o.Points.size())); break;
+      p.drawLine(a, b);
+      drawArrow(p, o.BeginShape, a, b, pen);
+      drawArrow(p, o.EndShape, b, a, pen);
+      break;
+    case iekLINELABEL: drawLabel(p, o); break;
+    case iekRULER: {
+      p.drawLine(a, b);
+      // A tick every 10 pixels of length, a longer one every 50.
+      const QPointF d = unitv(b - a), n(-d.y(), d.x());
+      const double len = std::hypot(o.Width, o.Height);
+      for (int i = 0; i * 10 <= len && i <= 10000; ++i) {
+        const double t = i % 5 == 0 ? 6 : 3;
+        const QPointF q = a + d * (i * 10.0);
+        p.drawLine(q - n * t, q + n * t);
+      }
+      drawMeasure(p, o);
+      break;
+    }
+    case iekANGLE:
+      p.drawPolyline(o.Points.constData(), int(o.Points.size()));
+      drawMeasure(p, o);
+      break;
+    case iekLINELEN:
+      p.drawPolyline(o.Points.constData(), int(o.Points.size()));
+      drawMeasure(p, o);
+      break;
+    case iekAREA:
+      p.drawPolygon(o.Points.constData(), int(o.Points.size()));
+      drawMeasure(p, o);
+      break;
     case iekPOLYLINE: p.drawPolygon(o.Points.constData(), int(o.Points.size())); break;
-    case iekBOX: p.drawRect(r); break;
+    case iekBOX:
+      if (o.BoxHighlight) {
+        // A highlighter: the picture shows through, tinted by the brush colour.
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.fillRect(r, toQ(o.BrushColor));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setBrush(Qt::NoBrush);
+      }
+      p.drawRect(r);
+      break;
     case iekELLIPSE: p.drawEllipse(r); break;
     case iekBITMAP:
       if (!o.Bitmap.IsEmpty()) p.drawImage(r, o.Bitmap.ToQImage());
+      if (o.BitmapBorder) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+      }
       break;
     case iekTEXT:
     case iekMEMO: {
       if (o.BrushStyle != Qt::NoBrush || o.Kind == iekMEMO) p.drawRect(r);
-      QFont f(o.FontName);
-      f.setPixelSize(std::max(1, o.FontHeight));
-      f.setBold(o.Bold);
-      f.setItalic(o.Italic);
-      f.setUnderline(o.Underline);
+      QFont f = objectFont(o);
+      // Font height 0 with auto size: the text fills the box's height.
+      if (o.FontHeight <= 0) f.setPixelSize(std::max(1, int(r.height() * 0.7)));
       p.setFont(f);
       p.setPen(toQ(o.PenColor));
       const int flags = o.Kind == iekMEMO ? int(o.TextAlign | Qt::AlignTop | Qt::TextWordWrap)
@@ -339,6 +503,7 @@ bool TImageEnVect::overlayMousePress(QMouseEvent* e) {
   const QPointF s = e->position();
   pressBmp_ = lastBmp_ = QPointF(XScr2Bmp(s.x()), YScr2Bmp(s.y()));
   vmoved_ = false;
+  if (buildObj_ >= 0 && IsObject(buildObj_)) return pointPress(pressBmp_);
   if (mouseVt_ & miObjectSelect) {
     int h = -1;
     const int g = gripAt(s, &h);
@@ -347,6 +512,7 @@ bool TImageEnVect::overlayMousePress(QMouseEvent* e) {
       dragObj_ = h;
       dragGrip_ = g;
       startRect_ = Object(h).Rect();
+      startPoints_ = Object(h).Points;
       return true;
     }
     h = FindObjectAt(int(s.x()), int(s.y()));
@@ -362,15 +528,66 @@ bool TImageEnVect::overlayMousePress(QMouseEvent* e) {
   }
   const TIEVObjectKind k = kindFor(mouseVt_);
   if (k == iekNONE) return false;
+  if (IEIsPointKind(k)) return pointPress(pressBmp_);
   vdrag_ = VDrag::Create;
   dragObj_ = AddNewObject(k, QRectF(pressBmp_, QSizeF(0, 0)));
   return true;
 }
 
+bool TImageEnVect::pointPress(QPointF b) {
+  if (buildObj_ < 0 || !IsObject(buildObj_)) {
+    TIEVObject o = NewObject;
+    o.Kind = kindFor(mouseVt_);
+    // The last point is the one under the pointer until the next click fixes it.
+    o.Points = {b, b};
+    IEVFitToPoints(o);
+    buildObj_ = AddNewObject(o);
+  } else {
+    TIEVObject& o = Object(buildObj_);
+    o.Points.last() = b;
+    o.Points.push_back(b);
+    if (o.Kind == iekANGLE && o.Points.size() > 3) {
+      EndPointObject();
+      return true;
+    }
+  }
+  vdrag_ = VDrag::Points;
+  dragObj_ = buildObj_;
+  repaintOverlays();
+  return true;
+}
+
+void TImageEnVect::EndPointObject() {
+  const int h = buildObj_;
+  buildObj_ = -1;
+  if (vdrag_ == VDrag::Points) vdrag_ = VDrag::None;
+  if (!IsObject(h)) return;
+  TIEVObject& o = Object(h);
+  if (!o.Points.isEmpty()) o.Points.removeLast();  // the point under the pointer
+  QVector<QPointF> points;
+  for (const QPointF& q : o.Points)
+    if (points.isEmpty() || points.last() != q) points.push_back(q);
+  o.Points = points;
+  const int needed = o.Kind == iekAREA || o.Kind == iekANGLE ? 3 : 2;
+  if (points.size() < needed) {
+    RemoveObject(h);
+    return;
+  }
+  IEVFitToPoints(o);
+  repaintOverlays();
+  if (OnNewObject) OnNewObject(h);
+}
+
 bool TImageEnVect::overlayMouseMove(QMouseEvent* e) {
-  if (vdrag_ == VDrag::None) return false;
   const QPointF s = e->position();
   const QPointF b(XScr2Bmp(s.x()), YScr2Bmp(s.y()));
+  if (vdrag_ == VDrag::None || vdrag_ == VDrag::Points) {
+    // The point under the pointer follows it, button held or not.
+    if (buildObj_ < 0 || !IsObject(buildObj_)) return false;
+    Object(buildObj_).Points.last() = b;
+    repaintOverlays();
+    return true;
+  }
   const QPointF d = b - pressBmp_;
   vmoved_ = true;
   Entry* en = find(dragObj_);
@@ -378,9 +595,18 @@ bool TImageEnVect::overlayMouseMove(QMouseEvent* e) {
   TIEVObject& o = en->obj;
   switch (vdrag_) {
     case VDrag::Create:
+      if (o.Kind == iekLINELABEL) {
+        // Dragged from the point the label shows to where the label sits.
+        o.Left = b.x();
+        o.Top = b.y();
+        o.Width = pressBmp_.x() - b.x();
+        o.Height = pressBmp_.y() - b.y();
+        break;
+      }
       o.Width = d.x();
       o.Height = d.y();
-      if (o.Kind != iekLINE && (e->modifiers() & Qt::ShiftModifier)) o.Height = std::copysign(std::fabs(o.Width), o.Height);
+      if (o.Kind != iekLINE && o.Kind != iekRULER && (e->modifiers() & Qt::ShiftModifier))
+        o.Height = std::copysign(std::fabs(o.Width), o.Height);
       break;
     case VDrag::Move:
       MoveSelObjects(b.x() - lastBmp_.x(), b.y() - lastBmp_.y());
@@ -394,6 +620,11 @@ bool TImageEnVect::overlayMouseMove(QMouseEvent* e) {
       if (dragGrip_ <= 1) r.setTop(r.top() + d.y());
       else r.setBottom(r.bottom() + d.y());
       r = r.normalized();
+      // Points keep their place inside the box.
+      if (!startPoints_.isEmpty() && startRect_.width() > 0 && startRect_.height() > 0)
+        for (qsizetype i = 0; i < o.Points.size() && i < startPoints_.size(); ++i)
+          o.Points[i] = QPointF(r.x() + (startPoints_[i].x() - startRect_.x()) * r.width() / startRect_.width(),
+                                r.y() + (startPoints_[i].y() - startRect_.y()) * r.height() / startRect_.height());
       o.Left = r.x();
       o.Top = r.y();
       o.Width = r.width();
@@ -401,7 +632,8 @@ bool TImageEnVect::overlayMouseMove(QMouseEvent* e) {
       if (OnObjectMoveResize) OnObjectMoveResize(dragObj_, dragGrip_);
       break;
     }
-    case VDrag::None: break;
+    case VDrag::None:
+    case VDrag::Points: break;
   }
   lastBmp_ = b;
   repaintOverlays();
@@ -412,8 +644,23 @@ bool TImageEnVect::overlayMouseRelease(QMouseEvent*) {
   if (vdrag_ == VDrag::None) return false;
   const VDrag d = vdrag_;
   vdrag_ = VDrag::None;
+  if (d == VDrag::Points) return true;
   if (d == VDrag::Create) {
-    const TIEVObject& o = Object(dragObj_);
+    TIEVObject& o = Object(dragObj_);
+    if (!vmoved_ && o.Kind == iekLINELABEL) {
+      // A click: the label sits up and to the right of the point it shows.
+      o.Left += 30;
+      o.Top -= 30;
+      o.Width = -30;
+      o.Height = 30;
+      vmoved_ = true;
+    }
+    if (!vmoved_ && o.Kind == iekBITMAP && NewObject.Width > 0 && NewObject.Height > 0) {
+      // A click puts the picture at its default size.
+      o.Width = NewObject.Width;
+      o.Height = NewObject.Height;
+      vmoved_ = true;
+    }
     if (!vmoved_ && o.Kind != iekTEXT && o.Kind != iekMEMO) {
       RemoveObject(dragObj_);  // a click makes no empty object
       return true;
@@ -432,6 +679,15 @@ bool TImageEnVect::overlayMouseRelease(QMouseEvent*) {
 }
 
 bool TImageEnVect::overlayDoubleClick(QMouseEvent* e) {
+  if (buildObj_ >= 0 && IsObject(buildObj_)) {
+    // The double click's place is the last point.
+    const QPointF b(XScr2Bmp(e->position().x()), YScr2Bmp(e->position().y()));
+    TIEVObject& o = Object(buildObj_);
+    o.Points.last() = b;
+    o.Points.push_back(b);
+    EndPointObject();
+    return true;
+  }
   if (!(mouseVt_ & miObjectSelect)) return false;
   const int h = FindObjectAt(int(e->position().x()), int(e->position().y()));
   if (h < 0) return false;

@@ -23,6 +23,14 @@ enum TIEMouseInteractVtItem : uint32_t {
   miPutText = 16,
   miPutMemo = 32,
   miObjectSelect = 64,
+  // Drawn point by point: each click adds a point, a double click ends the
+  // polyline, the area and the length; the angle ends at its third point.
+  miPutPolyLine = 128,
+  miPutAngle = 256,
+  miArea = 512,
+  miLineLen = 1024,
+  miPutRuler = 2048,     // dragged like a line
+  miPutLineLabel = 4096, // a click places the label, a drag leads it from the point to where it sits
 };
 using TIEMouseInteractVt = uint32_t;
 
@@ -61,6 +69,11 @@ public:
 
   // The look of the next object drawn with the mouse.
   TIEVObject NewObject;
+  // The object being drawn point by point (-1: none); ending it fires OnNewObject.
+  int BuildingObject() const { return buildObj_; }
+  void EndPointObject();
+  // Soft shadows and smooth edges for every object (the graphic rendering).
+  bool ObjGraphicRender = false;
 
   // Selection of objects.
   const std::vector<int>& SelObjects() const { return selected_; }
@@ -115,8 +128,14 @@ private:
   std::vector<Entry> objects_;
   std::vector<int> selected_;
   int nextHandle_ = 0;
+  int buildObj_ = -1;
+  QVector<QPointF> startPoints_;
+  void drawShadow(QPainter& p, const TIEVObject& o) const;
+  void drawMeasure(QPainter& p, const TIEVObject& o) const;
+  void drawLabel(QPainter& p, const TIEVObject& o) const;
+  bool pointPress(QPointF bmp);
   TIEMouseInteractVt mouseVt_ = 0;
-  enum class VDrag { None, Create, Move, Resize } vdrag_ = VDrag::None;
+  enum class VDrag { None, Create, Move, Resize, Points } vdrag_ = VDrag::None;
   int dragObj_ = -1, dragGrip_ = -1;
   QPointF pressBmp_, lastBmp_;
   QRectF startRect_;

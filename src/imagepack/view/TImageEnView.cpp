@@ -43,6 +43,7 @@ TImageEnView::TImageEnView(QWidget* parent) : QAbstractScrollArea(parent) {
   selGrips_.PenColor = 0x008000;
   selGrips_.BrushColor = 0x00FF00;
   delayTimer_.setSingleShot(true);
+  cursorClock_.OnTimer = [this] { stepViewCursor(); };
   delayTimer_.setInterval(300);
   connect(&delayTimer_, &QTimer::timeout, this, [this] {
     qualityDue_ = true;
@@ -336,8 +337,36 @@ Qt::CursorShape TImageEnView::Cursor(QPoint p) {
 }
 
 void TImageEnView::SetViewCursor(const QCursor& c) {
+  cursorClock_.SetEnabled(false);
+  cursorSteps_.clear();
+  cursorDurations_.clear();
+  cursorStep_ = 0;
   viewCursor_ = c;
   viewport()->setCursor(c);
+}
+
+void TImageEnView::SetViewCursorAnimation(std::vector<QCursor> steps, std::vector<int> durationsMs) {
+  if (steps.empty()) return SetViewCursor(QCursor());
+  durationsMs.resize(steps.size(), 100);
+  const QCursor first = steps.front();
+  const int firstMs = durationsMs.front();
+  SetViewCursor(first);
+  if (steps.size() < 2) return;
+  cursorSteps_ = std::move(steps);
+  cursorDurations_ = std::move(durationsMs);
+  // No step faster than a screen refresh, whatever the file says.
+  cursorClock_.SetInterval(std::max(firstMs, 16));
+  cursorClock_.SetEnabled(true);
+}
+
+void TImageEnView::stepViewCursor() {
+  if (cursorSteps_.size() < 2) return;
+  cursorStep_ = int((size_t(cursorStep_) + 1) % cursorSteps_.size());
+  // A grip or drag shape showing now stays; the new step shows once it goes.
+  const bool showing = viewport()->cursor().shape() == viewCursor_.shape();
+  viewCursor_ = cursorSteps_[size_t(cursorStep_)];
+  if (showing) viewport()->setCursor(viewCursor_);
+  cursorClock_.SetInterval(std::max(cursorDurations_[size_t(cursorStep_)], 16));
 }
 
 void TImageEnView::SetSelectionOptions(TIESelectionOptions o) {

@@ -13,6 +13,7 @@
 #include "imagepack/view/ViewLayers.h"
 #include "imagepack/view/ViewSelection.h"
 #include "imagepack/view/ViewTypes.h"
+#include "vcl/Timers.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -22,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TImageEnView : public QAbstractScrollArea {
   Q_OBJECT
@@ -136,8 +138,16 @@ public:
   const TIEGripStyle& LayersGripStyle() const { return layerGrips_; }
   TIEGripStyle& SelectionGripStyle() { return selGrips_; }
   const TIEGripStyle& SelectionGripStyle() const { return selGrips_; }
-  // The cursor shown while no drag or grip decides otherwise.
+  // The cursor shown while no drag or grip decides otherwise; it ends an animation.
   void SetViewCursor(const QCursor& c);
+  // An animated view cursor: steps[i] stays durationsMs[i] milliseconds, then
+  // the next one, round and round (one step is a still cursor). Grips and
+  // drags still show their own shapes; the animation goes on underneath.
+  void SetViewCursorAnimation(std::vector<QCursor> steps, std::vector<int> durationsMs);
+  // The step shown (0 for a still cursor) and the view's cursor clock, so a
+  // test can step it.
+  int ViewCursorStep() const { return cursorStep_; }
+  vcl::TTimer& ViewCursorClock() { return cursorClock_; }
   // The cursor the view shows over client point p (grips, layers, mode).
   Qt::CursorShape Cursor(QPoint p);
 
@@ -306,6 +316,7 @@ private:
   QTransform layerTurn(int layer) const;  // unturned layer rectangle -> picture
   std::array<QPointF, 8> layerGripPoints(int layer) const;  // screen, turned with the layer
   void updateCursorAt(QPointF screen);
+  void stepViewCursor();
   // The stages of a press: a scroll drag, a layer's grips or body (false:
   // no layer there), a polygon point, the start of a selection shape.
   void startScrollDrag(QPointF screen);
@@ -373,6 +384,10 @@ private:
   QRect rubberRect_;
   uint32_t rubberColor_ = 0;
   QCursor viewCursor_;
+  std::vector<QCursor> cursorSteps_;
+  std::vector<int> cursorDurations_;
+  int cursorStep_ = 0;
+  vcl::TTimer cursorClock_;
 
   bool visibleSelection_ = true;
   QTimer antsTimer_;

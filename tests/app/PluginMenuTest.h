@@ -1,0 +1,25 @@
+#pragma once
+// A shown main window with a plug-in menu of the given lines, and documents
+// of one 8 x 6 layer of colour (10, 20, 30) for its items to work on.
+#include <QAction>
+
+#include "MainWindowTestSupport.h"
+
+namespace mvtest {
+
+class PluginMenuTest : public MainWindowTest<> {
+protected:
+  void BuildMenu(const QStringList& lines) { form->BuildPluginMenu(lines); }
+  TMDIChild* Doc() {
+    auto* c = new TMDIChild();
+    TIEBitmap pic(8, 6);
+    pic.Fill(CreateRGB(10, 20, 30));
+    c->SetPicture(pic);
+    form->AdoptMDIChild(c);
+    form->Active_Child(false);
+    return c;
+  }
+  QAction* Item(int i) { return form->findChild<QAction*>(QStringLiteral("FilterItem%1").arg(i)); }
+};
+
+}  // namespace mvtest
