@@ -47,14 +47,6 @@ struct TSplitToningFields : TPublishedFields {
   std::function<void()> FormActivate;
 };
 
-// "Mask_Form": MaskPicture is the mask picture the runner's rule "Maske"
-// copies into the action layer; FormActivate prepares it with the last
-// settings (the repeat without dialog).
-struct TMaskFormFields : TPublishedFields {
-  TIEBitmap MaskPicture;
-  std::function<void()> FormActivate;
-};
-
 // "Custom_Form": the view gets the picture; Colors is the number of colours.
 struct TCustomColorsFields : TPublishedFields {
   TImageEnView* ImageEnView1 = nullptr;

@@ -1,7 +1,7 @@
 // The dispatcher's applies of filter and correction dialogs that publish
 // their fields (app/FilterDialogFields.h): the filter dialog by menu item,
-// the free-rotation preview, contrast masking, split toning, the mask
-// pictures and the colour reduction.
+// the free-rotation preview, contrast masking, split toning and the colour
+// reduction.
 #include <QCoreApplication>
 
 #include "app/Childwin.h"
@@ -104,23 +104,6 @@ void TForm1::buildFilterApplies() {
     c.doc->PictureChanged();
   };
   RegisterApply(QStringLiteral("Teiltonung_Form"), toning);
-
-  // The runner's rule "Maske" reads the dialog's mask picture while the
-  // step after OK is recorded; the view is let go of once it is applied.
-  TBranchHooks mask;
-  mask.Prepare = [](TBranchContext& c) {
-    auto* p = FieldsOf<TMaskFormFields>(c.dialog);
-    if (!p) return;
-    if (c.repeat && p->FormActivate) p->FormActivate();
-    RunnerViews().Mask = &p->MaskPicture;
-  };
-  mask.Run = [](TBranchContext& c) {
-    const int r = vcl::ShowModal(c.dialog);
-    if (r != vcl::mrOk) RunnerViews().Mask = nullptr;
-    return r;
-  };
-  mask.AfterOk = [](TBranchContext&) { RunnerViews().Mask = nullptr; };
-  RegisterApply(QStringLiteral("Mask_Form"), mask);
 
   TBranchHooks colours;
   colours.Prepare = [](TBranchContext& c) {

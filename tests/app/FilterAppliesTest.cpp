@@ -1,7 +1,7 @@
 // The dispatcher's filter and correction applies with scripted dialogs that
 // publish the fields the applies read: the filter dialog chosen by menu
 // item, the rotation preview's size, contrast masking, split toning, the
-// mask picture through the runner and the colour reduction.
+// colour reduction.
 #include <QAction>
 #include <set>
 
@@ -121,36 +121,6 @@ TEST_F(FilterApplies, SplitToningRebuildsAtFullSizeAndTakesIt) {
   ASSERT_EQ(doc->LayerCount(), 2);
   EXPECT_EQ(L()[1].Bitmap().Width(), 12);
   EXPECT_EQ(L()[1].Bitmap().Pixel(11, 9), (TRGB{50, 0, 200}));
-}
-
-TEST_F(FilterApplies, TheMaskPictureGoesThroughTheRunnerAlsoOnTheRepeat) {
-  doc = NewDoc(8, 6, TRGB{10, 10, 10});
-  int prepared = 0;
-  Script<TMaskFormFields>("Mask_Form", [&](TScripted<TMaskFormFields>& d) {
-    d.MaskPicture = TIEBitmap(8, 6);
-    d.MaskPicture.Fill(TRGB{0, 0, 0});
-    d.FormActivate = [&prepared, &d] {
-      ++prepared;
-      d.MaskPicture.Fill(TRGB{200, 100, 0});
-    };
-  }, [](TScripted<TMaskFormFields>& d) {
-    d.MaskPicture.Fill(TRGB{0, 255, 0});
-    return true;
-  });
-  form->Show_Form(form.get(), "Mask_Form", true);
-  EXPECT_EQ(RunnerViews().Mask, nullptr);
-  ASSERT_EQ(doc->LayerCount(), 2);
-  EXPECT_EQ(L()[1].Bitmap().Pixel(3, 3), (TRGB{0, 255, 0}));
-  EXPECT_EQ(doc->Proc().UndoCaptions(0), "Maske");
-  RightClickOnDocument = true;
-  form->Show_Form(form.get(), "Mask_Form", true);
-  RightClickOnDocument = false;
-  EXPECT_EQ(prepared, 1);
-  EXPECT_EQ(L()[doc->templayernr].Bitmap().Pixel(3, 3), (TRGB{200, 100, 0}));
-  // Cancel lets go of the dialog's picture too.
-  Dialogs().Answer(vcl::mrCancel);
-  form->Show_Form(form.get(), "Mask_Form", true);
-  EXPECT_EQ(RunnerViews().Mask, nullptr);
 }
 
 TEST_F(FilterApplies, ColourReductionLeavesAtMostTheChosenColours) {
