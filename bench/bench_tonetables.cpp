@@ -5,7 +5,9 @@
 // levels window's OK (its curve, the map into the preview and the named step
 // that copies the preview into the layer) beside convert -level; and the
 // one-click stretch, automatic levels and gamma on the photo beside convert
-// -level 20%,80%, convert -auto-level and vips gamma.
+// -level 20%,80%, convert -auto-level and vips gamma; and one tick of the
+// quick correction (exposure, contrast and tint: Lab split, curves, merge)
+// beside vips colourspace to Lab and back to sRGB.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,6 +18,8 @@
 #include "adjust/LevelsCurve.h"
 #include "adjust/ToneTables.h"
 #include "app/Imageprocessing_Unit.h"
+#include "app/MyTools.h"
+#include "app/QuickCorrection.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/IEToneTables.h"
 #include "imagepack/TImageEnProc.h"
@@ -188,6 +192,37 @@ void BM_VipsGamma(benchmark::State& state) {
 BENCHMARK(BM_VipsGamma)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
+// The tables are computed in memory once, outside the timing.
+void BM_QuickTick(benchmark::State& state) {
+  if (!mytools::LabTablesLoaded() && !mytools::ComputeLabTables()) {
+    state.SkipWithError("no Lab tables");
+    return;
+  }
+  const TIEBitmap& photo = mvbench::Photo();
+  const quickcorr::TQuickParams p{.Tint = 20, .Exposure = 40, .Contrast = 30};
+  TIEBitmap out;
+  for (auto _ : state)
+    mvbench::TimeRun("quick tick", [&] { benchmark::DoNotOptimize(quickcorr::Tick(photo, p, out)); });
+}
+BENCHMARK(BM_QuickTick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+#ifdef MV_HAVE_VIPS
+void BM_VipsLabAndBack(benchmark::State& state) {
+  const mvbench::VipsPicture pic(mvbench::Photo());
+  for (auto _ : state)
+    mvbench::TimeRun("vips lab", [&] {
+      mvbench::VipsRun(pic, [](VipsImage* in, VipsImage** out) {
+        VipsImage* lab = nullptr;
+        int rc = vips_colourspace(in, &lab, VIPS_INTERPRETATION_LAB, nullptr);
+        if (rc == 0) rc = vips_colourspace(lab, out, VIPS_INTERPRETATION_sRGB, nullptr);
+        if (lab) g_object_unref(lab);
+        return rc;
+      });
+    });
+}
+BENCHMARK(BM_VipsLabAndBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+#endif
+
 #ifdef MV_HAVE_VIPS
 void BM_VipsMaplut(benchmark::State& state) {
   const mvbench::VipsPicture pic(Picture());
@@ -221,5 +256,6 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("black/white stretch", "stretch", "convert stretch", "convert", 1.5);
     mvbench::PrintRatio("automatic levels", "auto levels", "convert auto-level", "convert", 1.5);
     mvbench::PrintRatio("gamma", "gamma", "vips gamma", "vips", 1.5);
+    mvbench::PrintRatio("quick-correction tick", "quick tick", "vips lab", "vips", 2.0);
   });
 }

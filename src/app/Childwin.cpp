@@ -475,3 +475,12 @@ void TMDIChild::resizeEvent(QResizeEvent* e) {
   QMdiSubWindow::resizeEvent(e);
   FormResize();
 }
+
+TIEBitmap TMDIChild::MergedPicture() {
+  TIELayerList copy = Layers();
+  if (copy.LayersCount() == 0) return {};
+  copy.LayersMergeAll();
+  TIEBitmap picture = copy[0].Bitmap();
+  picture.RemoveAlphaChannel();
+  return picture;
+}

@@ -87,6 +87,8 @@ public:
   // The canvas owns the layers and the selection; the processing object
   // holds their undo steps, which commands record through a TIEEditScope.
   TIELayerList& Layers() { return ImageEnVect->LayerList(); }
+  // All layers merged into one picture without alpha (empty without layers).
+  TIEBitmap MergedPicture();
   const TIELayerList& Layers() const { return ImageEnVect->LayerList(); }
   TImageEnProc& Proc() { return proc_; }
   int LayerCount() const { return Layers().LayersCount(); }

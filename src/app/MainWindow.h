@@ -40,6 +40,12 @@ class THistogramBox;
 class TImageEnView;
 class TIOParams;
 class TPrint_form;
+struct TExifTarget;
+struct TIptcTarget;
+struct TGMTarget;
+namespace ieio {
+struct TPdfSettings;
+}
 class TPosterPrint_Form;
 class TIENavigator;
 class QToolBar;
@@ -47,6 +53,9 @@ class QActionGroup;
 
 namespace vcl { class TIniFile; class THSVBox; }
 class QAbstractButton;
+class TIntensityCurve;
+class TIEEditScope;
+namespace quickcorr { struct TQuickParams; }
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
 namespace dispatch { struct TBranchContext; }
 namespace dialogcmd { struct TOpener; }
@@ -493,6 +502,19 @@ public:
   void NoIPTC_AdvGlowButtonClick();   // removes the IPTC data
   void IptcDataxClick(QObject* Sender);  // the IPTC window, for pictures from files
   void Exif_ToolButtonClick();        // the EXIF window for JPEG and TIFF files; the data read again after it
+  // What the EXIF window reaches of the main window and the browser.
+  TExifTarget ExifTarget();
+  TIptcTarget IptcTarget();  // and the IPTC window
+  TGMTarget GMTarget();      // and the GPS map
+  // The PDF options dialog for the browser's PDF export; false after Cancel.
+  bool BrowserPdfOptions(const QString& file, ieio::TPdfSettings& settings);
+  // The browser's batches over its selection list: the copyright stamp on
+  // every picture (after the stamp dialog and its question), and scrambled
+  // copies marked "_Wz$" with the program's key.
+  void CopyrightStampSelection();
+  void ScrambleSelection();
+  // The scrambled copy's path: "_Wz$" before the name's extension (".png" when asPng).
+  static QString ScrambleTarget(const QString& source, bool asPng);
   void GMaps_AdvGlowButtonClick(QObject* Sender);  // the GPS map (dispatcher key "GMaps_Form")
   // The EXIF or IPTC data stamped into the current image layer after the style dialog.
   void ExifStamp_AdvGlowButtonMouseDown();
@@ -535,7 +557,6 @@ public:
                  *Auswahlausblenden = nullptr;
   vcl::TAdvGlowButton* Action_Abschwaechen = nullptr;
   bool LupeActive = false;              // the magnifier's layer "Lupe" is shown
-  bool QuickCorrectionPending = false;  // a quick correction waits for its confirmation
   QRect ActionSelRect;                  // the selection's bounds when the action layer was made from it
   bool LastNewTmpLayer = true, LastLeer = false;  // arguments of the last SetTemplayer
   QString LastMergeError;               // why the last merge failed (empty: it did not)
@@ -740,6 +761,85 @@ private:
   void applySwatches(bool fromBackground);  // the swatch rules' tool fields
   void showColourModel(TRGB p);              // Lab or HSV of a colour in the Info page
 public:
+  // ==== the quick-correction panels (MainWindow_quickpanel*.cpp) ====
+  // "SchnellKorrektur", "Schärfe/Rauschen" and "Kontrast Kurve" in the right
+  // dock: their controls change values and re-arm Raw_Timer; each tick
+  // rebuilds the correction from the snapshot taken when it was opened.
+  enum class TQuickOpen { TwoSnapshots, OneSnapshot, WhiteBalance, Korrektur };
+  bool QuickCorrOpen = false;
+  bool QuickAddMidNode = true;   // a one-shot request for the node (128, 128)
+  int QuickPresetIndex = 0;      // 0 the user's curve, 1..8 built in, 9 and above saved curves
+  int QuickPresetCount = 8;
+  int QuickSplitHome[3] = {64, 128, 193};
+  int SplitDragX = 0, RadiusLastPos = 0;
+  int ParamMoveL = 0;  // the lightness the brightness drag pressed on
+  QPointer<TMDIChild> QuickCorrDoc;  // the document the open correction belongs to
+  vcl::TTimer* Raw_Timer = nullptr;
+  vcl::TAdvToolPanel *Korrektur_AdvToolPanel = nullptr, *Sharp_AdvToolPanel = nullptr, *Kurve_AdvToolPanel = nullptr;
+  vcl::TAdvTrackBar *LabB_AdvTrackBar = nullptr, *LabA_AdvTrackBar = nullptr, *Blende_AdvTrackBar = nullptr,
+                    *Reparatur_AdvTrackBar = nullptr, *Fuellicht_AdvTrackBar = nullptr,
+                    *Schwarzwert_AdvTrackBar = nullptr, *Weiss_AdvTrackBar = nullptr,
+                    *Helligkeit_AdvTrackBar = nullptr, *Kontrast_AdvTrackBar = nullptr,
+                    *Klarheit_AdvTrackBar = nullptr, *Sat_AdvTrackBar = nullptr, *Dynamik_AdvTrackBar = nullptr;
+  vcl::TAdvTrackBar *SharpRadius_AdvTrackBar = nullptr, *SharpSchwelle_AdvTrackBar = nullptr,
+                    *SharpStaerke_AdvTrackBar = nullptr, *SoftLRadius_AdvTrackBar = nullptr,
+                    *SoftLSchwelle_AdvTrackBar = nullptr, *SoftLStaerke_AdvTrackBar = nullptr,
+                    *SoftFRadius_AdvTrackBar = nullptr, *SoftFSchwelle_AdvTrackBar = nullptr,
+                    *SoftFStaerke_AdvTrackBar = nullptr;
+  vcl::TAdvTrackBar *Lichter_AdvTrackBar = nullptr, *HelleBereiche_AdvTrackBar = nullptr,
+                    *DunkleBereiche_AdvTrackBar = nullptr, *Tiefen_AdvTrackBar = nullptr;
+  vcl::TRadioGroup* Filter_RadioGroup = nullptr;
+  TIntensityCurve* Kurve_IntensityCurve = nullptr;
+  bool KurveCurveMode = false;  // the curve control's own visibility: curve mode, else slider mode
+  QWidget* Kurve_Panel = nullptr;
+  vcl::TAdvGlowButton *SharpReset_AdvGlowButton = nullptr, *KurveReset_AdvGlowButton = nullptr,
+                      *HandKurve_AdvGlowButton = nullptr, *Kontrast_AdvGlowButton = nullptr,
+                      *KontrastKurveSpeichern_AdvGlowButton = nullptr;
+  void Raw_TimerTimer();
+  // Opens a quick correction on the current document when none is open; false without a document.
+  bool OpenQuickCorrection(QObject* Sender, TQuickOpen variant);
+  // The reset buttons (Sender selects the groups; Move_AdvGlowButton every group).
+  void RawReset_AdvGlowButtonClick(QObject* Sender);
+  void RawAuto_AdvGlowButtonClick();       // "Weißabgleich": the grey-point white balance
+  void Farbstich_AdvGlowButtonClick();     // "Farbstich entfernen"
+  void ParamMove_AdvGlowButtonClick();     // brightness by dragging in the picture
+  void HandKurve_AdvGlowButtonClick();     // curve mode and slider mode
+  void HandKurve_AdvGlowButtonMouseUp();
+  void Kontrast_ComboBoxSelect();
+  void BenutzerdefiniertClick(QObject* Sender);  // a preset item
+  void KontrastKurveSpeichern_AdvGlowButtonClick();
+  void Kurve_IntensityCurveMouseUp();
+  void Filter_RadioGroupClick();
+  // The slider handlers (Sender the slider).
+  void Blende_AdvTrackBarMouseDown(vcl::TAdvTrackBar* Sender, Qt::MouseButton Button);
+  void Blende_AdvTrackBarMouseUp(vcl::TAdvTrackBar* Sender);
+  void Blende_AdvTrackBarClick(vcl::TAdvTrackBar* Sender);
+  void Lichter_AdvTrackBarChange(vcl::TAdvTrackBar* Sender);
+  void Lichter_AdvTrackBarMouseDown(vcl::TAdvTrackBar* Sender, Qt::MouseButton Button);
+  void Lichter_AdvTrackBarMouseUp();
+  void AdvTrackBarMouseMove(vcl::TAdvTrackBar* Sender);  // the label read-outs and the radius range
+  void Tiefen_AdvGlowButtonMouseDown(vcl::TAdvGlowButton* Sender, Qt::MouseButton Button, int screenX);
+  void SplitButtonMouseMove(vcl::TAdvGlowButton* Sender, int screenX);
+  void Korrektur_AdvToolPanelLock(bool locked) { PanelLocks[2] = locked; }
+  void Sharp_AdvToolPanelLock(bool locked) { PanelLocks[3] = locked; }
+  void Kurve_AdvToolPanelLock(bool locked) { PanelLocks[4] = locked; }
+  void Right_AdvToolPanelTabSlideOutDone(int index);
+  void Right_AdvToolPanelTabSlideInDone();
+  // Appends a saved curve to the preset menu unless one of that name is there; its item or null.
+  QAction* AddCurvePreset(const QString& name);
+  quickcorr::TQuickParams QuickParams() const;
+private:
+  void buildQuickPanels(QWidget* parent);
+  void closeQuickByNeutralTool();  // the neutral tool's part: commit, close, reset every value
+  // The snapshot every tick restores: an open step, rolled back by a reset,
+  // folded by the neutral tool, kept when another document takes over.
+  std::shared_ptr<TIEEditScope> quickSnapshot_;
+  void endQuickCorrection();  // closed without restoring: the snapshot stays a step
+  void showSliderLabel(vcl::TAdvTrackBar* bar, const QString& text);
+  void showQuickLabel(vcl::TAdvTrackBar* bar);
+  void setSplitHome();
+  QHash<vcl::TAdvTrackBar*, vcl::TLabel*> sliderLabels_;
+public:
   // The brush tables (MainWindow_brush.cpp): fall-off from the brush bar's
   // captions and opacity, footprint from the shape settings.
   void Ueberg();
@@ -907,8 +1007,6 @@ private:
   void buildTextLayerBar();
   bool applyingTextBar_ = false;
 public:
-  void BenutzerdefiniertClick() {}
-  void RawReset_AdvGlowButtonClick() {}
   // "Videos anzeigen": the video player (with the file chosen in the browser, if any).
   void Videosanzeigen1Click(const QString& file = QString());
   QString VideoPlayerFile;  // the file the player opens with
@@ -1419,6 +1517,8 @@ public:
   // ==== end of histogram panel ====
 
   // ==== tone and colour commands (MainWindow_adjust.cpp) ====
+  void SelektiveHSLGrauKorrektur1Click();  // "Farbkorrektur selektiv"
+  void HSLFarbkorrektur1Click();           // "HSL Farbkorrektur"
   void Sepia1Click();
 private:
   void buildAdjustCommands();
@@ -1501,6 +1601,7 @@ private:
   void buildFilterCommands();
   void buildLensCommands();
   void buildBorderCommands();
+  void buildStampCommands();
   void applyBlur(dispatch::TBranchContext& ctx);
   void buildSharpenCommands();
   void buildMosaicCommands();

@@ -1,5 +1,7 @@
 // The main window's tone and colour commands and what the tool dialogs take
 // from it: the current document, the repaint report and the style's colours.
+#include "adjust/ColorHSL_Unit.h"
+#include "adjust/SelColorKorr_Unit.h"
 #include "adjust/Sepia_Unit.h"
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
@@ -41,6 +43,21 @@ void InstallEffectDialogLink() {
 void TForm1::buildAdjustCommands() {
   app::InstallEffectDialogLink();
   dispatch::Register(QStringLiteral("Sepia"), [](QWidget* owner) { return new TSepia_Form(owner); });
+  dispatch::Register(QStringLiteral("SelColorKorr_form"), [](QWidget* owner) { return new TSelColorKorr_Form(owner); });
+  dispatch::Register(QStringLiteral("ColorHSL_Form"), [](QWidget* owner) { return new TColorHSL_Form(owner); });
+  // The selective colour correction is also the settings window of its adjustment layers.
+  lyrslots::RegisterWindow(QStringLiteral("TSelColorKorr_Form"),
+                           [](QWidget* owner) -> TLyrSettingWindow* { return new TSelColorKorr_Form(owner); });
+}
+
+void TForm1::HSLFarbkorrektur1Click() {
+  Show_Form(this, QStringLiteral("ColorHSL_Form"), true);
+  Active_Child(false);
+}
+
+void TForm1::SelektiveHSLGrauKorrektur1Click() {
+  Show_Form(this, QStringLiteral("SelColorKorr_form"), true);
+  Active_Child(false);
 }
 
 void TForm1::Sepia1Click() { RunOpener("Sepia1Click", this); }

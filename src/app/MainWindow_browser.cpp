@@ -5,6 +5,9 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
+#include "browser/Exif_Unit.h"
+#include "browser/GM_Unit.h"
+#include "browser/Iptc_Unit.h"
 #include "browser/thumbnail.h"
 #include "vcl/Dialogs.h"
 
@@ -29,6 +32,12 @@ void TForm1::ConnectBrowser() {
       .ShowForm = [this](const QString& key) { Show_Form(Thumbnail_form, key, true); },
       .ShowConverter = [this] { return Videoskonvertieren1Click(); },
       .SlideShow = [this](QStringList& list) { return SlideShowFromBrowserClick(list); },
+      .ExifWindow = [this] { return ExifTarget(); },
+      .IptcWindow = [this] { return IptcTarget(); },
+      .GMWindow = [this] { return GMTarget(); },
+      .PdfOptions = [this](const QString& file, ieio::TPdfSettings& settings) { return BrowserPdfOptions(file, settings); },
+      .TextStamp = [this] { Guarded("CopyText_AdvGlowButtonClick", [this] { CopyrightStampSelection(); }); },
+      .Scramble = [this] { Guarded("Encrypt_AdvGlowButtonClick", [this] { ScrambleSelection(); }); },
       .Banner = [this](const QStringList& files) { Guarded("Banner_AdvGlowButtonClick", [&] { RunBrowserBanner(files); }); },
       .Collage = [this] { Guarded("TNCollage_AdvGlowButtonClick", [this] { RunBrowserCollage(); }); },
   };

@@ -253,6 +253,8 @@ void TForm1::ActiveChild_change(QObject* Sender) {
       c->SelPaste = false;
     }
     PasteLayerPending = false;
+    // An open quick correction stays as it is in the document left behind.
+    if (QuickCorrOpen && QuickCorrDoc != c) endQuickCorrection();
     if (prev) {
       if (prev->quickmask) {
         if (Standard_AdvGlowButton) Standard_AdvGlowButton->SetDown(true);

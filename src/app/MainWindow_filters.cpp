@@ -78,6 +78,7 @@ void TForm1::buildFilterCommands() {
   app::InstallFilterLink();
   buildLensCommands();
   buildBorderCommands();
+  buildStampCommands();
   // Work on the hidden scratch view shows its progress in our status bar.
   ScratchProgressSink() = [self = QPointer<TForm1>(this)](int percent) {
     if (self) self->Set_Progressbar1(percent);

@@ -82,17 +82,15 @@ void TForm1::buildHistogramPages(QWidget* panel) {
   Alpha_AdvOfficeCheckBox = named(new vcl::TCheckBox(Info_AdvTabSheet, QStringLiteral("Alpha")), "Alpha_AdvOfficeCheckBox");
   Alpha_AdvOfficeCheckBox->SetTag(196);
   Zentriert_CheckBox = named(new vcl::TCheckBox(Info_AdvTabSheet, QStringLiteral("zentriert")), "Zentriert_CheckBox");
-  Message_CheckBox = named(new vcl::TCheckBox(Info_AdvTabSheet, QStringLiteral("Meldungen")), "Message_CheckBox");
   Hide_CheckBox =
       named(new vcl::TCheckBox(Info_AdvTabSheet, QStringLiteral("Mervalo bei Kopie ausblenden")), "Hide_CheckBox");
   Zentriert_CheckBox->SetTag(38);
-  Message_CheckBox->SetTag(1473);
   Hide_CheckBox->SetTag(507);
   iv->addWidget(StaticText2);
   iv->addLayout(readout);
   iv->addLayout(sel);
   for (QWidget* c : std::initializer_list<QWidget*>{HSV_Lab_AdvOfficeCheckBox, Alpha_AdvOfficeCheckBox,
-                                                    Zentriert_CheckBox, Message_CheckBox, Hide_CheckBox})
+                                                    Zentriert_CheckBox, Hide_CheckBox})
     iv->addWidget(c);
   iv->addStretch();
 

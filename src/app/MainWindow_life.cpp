@@ -165,19 +165,11 @@ void TForm1::FormCreate() {
   SmoothFontManager3D = std::make_shared<TSmoothFontManager3D>();
   SmoothFontManager3D->SetDiskCacheDirectory(progdir + QStringLiteral("FontCache3D"));
 
-  // Curve menu: one item per stored curve file.
-  int imageIndex = 8;
-  const QStringList curves =
-      QDir(progdir + QStringLiteral("LabCurves")).entryList({QStringLiteral("*.crv")}, QDir::Files, QDir::Name);
-  auto* curveGroup = new QActionGroup(this);
-  for (const QString& c : curves) {
-    auto* a = new vcl::TMenuItem(this, QFileInfo(c).completeBaseName());
-    a->setCheckable(true);
-    a->ImageIndex = ++imageIndex;
-    curveGroup->addAction(a);
-    Kontrast_AdvPopupMenu->addAction(a);
-    connect(a, &QAction::triggered, this, [this] { Guarded("BenutzerdefiniertClick", [this] { BenutzerdefiniertClick(); }); });
-  }
+  // The contrast presets: one item per stored curve file after the eight built in.
+  QuickPresetCount = 8;
+  for (const QString& c :
+       QDir(progdir + QStringLiteral("LabCurves")).entryList({QStringLiteral("*.crv")}, QDir::Files, QDir::Name))
+    AddCurvePreset(QFileInfo(c).completeBaseName());
 
   justload = Args.size() >= 2;
   full_screen = snap = clipsave = factive = zoomen = o_l = tw = kor_gamma = false;

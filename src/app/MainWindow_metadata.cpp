@@ -12,7 +12,12 @@
 #include "app/OpenDocument.h"
 #include "app/OwnedDialog.h"
 #include "app/StringTable.h"
-#include "browser/MetadataView.h"
+#include "browser/Exif_Unit.h"
+#include "browser/GM_Unit.h"
+#include "browser/Iptc_Unit.h"
+#include "browser/thumbnail.h"
+#include "imagepack/view/TImageEnView.h"
+#include "print/PrintUnit.h"
 #include "imagepack/IEInfoStamp.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "text/InfoStampStyle.h"
@@ -79,7 +84,12 @@ void TForm1::Exif_ToolButtonClick() {
     return;
   }
   {
-    TMetadataView_Form editor(this, TMetadataView_Form::TKind::Exif, DocumentIOParams(doc), path);
+    // The window works on the selection list, which holds this document's
+    // file unless the browser left a longer selection.
+    if (Thumbnail_form && Thumbnail_form->Memo2->Lines().size() < 2) Thumbnail_form->Memo2->SetLines({path});
+    TExif_Form editor(this);
+    editor.Target = ExifTarget();
+    if (!Thumbnail_form) editor.Target.Selection = [path] { return QStringList{path}; };
     editor.tnexif = true;
     editor.iz = aktpic > 0 && Tiff_AdvToolBar && Tiff_AdvToolBar->isVisible() ? aktpic - 2 : -1;
     vcl::ShowModal(&editor);
@@ -93,6 +103,53 @@ void TForm1::Exif_ToolButtonClick() {
     Set_Progressbar1(0);
     info(doc, doc->PixelFormat());
   }
+}
+
+TGMTarget TForm1::GMTarget() {
+  TGMTarget t;
+  t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+  t.Language = [this](QWidget* w) { Set_Akt_Sprache(w); };
+  t.DocumentFile = [] { return ActiveChild ? ActiveChild->Caption() : QString(); };
+  t.Saved = [this](const QString& path) {
+    // The current document's file now carries the data: its parameters follow.
+    TMDIChild* doc = ActiveChild;
+    if (!doc || doc->Caption() != path) return;
+    TImageEnIO io;
+    io.Params().ImageIndex = DocumentIOParams(doc).ImageIndex;
+    if (io.ParamsFromFile(path)) DocumentIOParams(doc) = io.Params();
+    ShowExifButtons(DocumentIOParams(doc).EXIF_HasEXIFData);
+  };
+  return t;
+}
+
+TIptcTarget TForm1::IptcTarget() {
+  TIptcTarget t;
+  t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+  t.Language = [this](QWidget* w) { Set_Akt_Sprache(w); };
+  t.DocumentFile = [] { return ActiveChild ? ActiveChild->Caption() : QString(); };
+  t.DocumentPicture = [](TIEBitmap& picture) {
+    if (!ActiveChild) return false;
+    picture = ActiveChild->MergedPicture();
+    return !picture.IsEmpty();
+  };
+  return t;
+}
+
+TExifTarget TForm1::ExifTarget() {
+  TExifTarget t;
+  t.Selection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+  t.PageCount = [this] { return Pagecount ? Pagecount->Value() : 1; };
+  t.Language = [this](QWidget* w) { Set_Akt_Sprache(w); };
+  t.Print = [this](const TIEBitmap& shot) {
+    TPrint_form* window = printForm();
+    window->WindowPicture = shot;
+    window->ImageEnView3->LayerList().Reset(shot);
+    window->ImageEnView3->Update();
+    vcl::ShowModal(window);
+    window->WindowPicture = TIEBitmap();
+  };
+  t.Batch = [] { return Thumbnail_form ? Thumbnail_form->Batch() : browser::TBrowserBatch(); };
+  return t;
 }
 
 void TForm1::GMaps_AdvGlowButtonClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("GMaps_Form"), true); }
@@ -123,11 +180,18 @@ void TForm1::ExifStamp_AdvGlowButtonMouseDown() {
 }
 
 void TForm1::buildMetadataCommands() {
-  // The IPTC window shows the current document's data (the key needs a document).
-  dispatch::Register(QStringLiteral("IPTC_Form"), [](QWidget* owner) -> QDialog* {
-    static const TIOParams none;
-    TMDIChild* doc = ActiveChild;
-    return new TMetadataView_Form(owner, TMetadataView_Form::TKind::Iptc, doc ? DocumentIOParams(doc) : none,
-                                  doc ? doc->Caption() : QString());
+  // The GPS map over the current document's file.
+  dispatch::Register(QStringLiteral("GMaps_Form"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TGM_Form(owner);
+    d->TN = false;
+    d->Target = GMTarget();
+    return d;
+  });
+  // The IPTC window shows the current document (its file, or its picture for a new JPEG).
+  dispatch::Register(QStringLiteral("IPTC_Form"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TIptc_Form(owner);
+    d->tn = false;
+    d->Target = IptcTarget();
+    return d;
   });
 }

@@ -440,6 +440,16 @@ void registerPdfSettings() {
 }
 }  // namespace
 
+bool TForm1::BrowserPdfOptions(const QString& file, ieio::TPdfSettings& settings) {
+  registerPdfSettings();
+  pdfunit::ResetChoice();
+  pdfunit::Preset(file);
+  Show_Form(Thumbnail_form, QStringLiteral("PDF_Form"), true);
+  if (!pdfunit::LastChoice()) return false;
+  settings = *pdfunit::LastChoice();
+  return true;
+}
+
 void TForm1::PDFTIF_Save_AdvGlowButtonClick() {
   TMDIChild* doc = pageDocument();
   if (!doc || !TN_ImageEnMView) return;

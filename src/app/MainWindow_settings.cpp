@@ -276,10 +276,10 @@ std::vector<TIniKey> buildTable() {
       {"Rotate", "Crop", T::B, true, 0, TBoolField{[](F& f) { return &f.Prefs.ClearAfterRotation; }}},
       // tool panels
       {"Col_ToolPanel", "Locked", T::B, true, 0, TControlTarget{"Color_AdvToolPanelPin"}},
-      {"Korr_ToolPanel", "Locked", T::B, false, 0, {}},
+      {"Korr_ToolPanel", "Locked", T::B, false, 0, TControlTarget{"Korrektur_AdvToolPanelPin"}},
       {"Korr_ToolPanel", "Messages", T::B, true, 0, TControlTarget{"Message_CheckBox"}},
-      {"Sharp_ToolPanel", "Locked", T::B, false, 0, {}},
-      {"Kontrast_ToolPanel", "Locked", T::B, false, 0, {}},
+      {"Sharp_ToolPanel", "Locked", T::B, false, 0, TControlTarget{"Sharp_AdvToolPanelPin"}},
+      {"Kontrast_ToolPanel", "Locked", T::B, false, 0, TControlTarget{"Kurve_AdvToolPanelPin"}},
       // [ShortCut]
       {"ShortCut", "Visible", T::B, false, ReadOnly, {}},
       // [Slideshow]

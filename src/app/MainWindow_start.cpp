@@ -96,10 +96,7 @@ void WirePrintWindow(TForm1* form) {
       return true;
     }
     if (!ActiveChild) return false;
-    TIELayerList copy = ActiveChild->Layers();
-    copy.LayersMergeAll();
-    picture = copy[0].Bitmap();
-    picture.RemoveAlphaChannel();
+    picture = ActiveChild->MergedPicture();
     return !picture.IsEmpty();
   };
   t.Orientation = [form](bool portrait, bool landscape) {

@@ -190,7 +190,7 @@ bool TForm1::handReset(TMDIChild* doc) {
   CloneLayerIndex = -1;
   clone_change = protocolbrush = false;
   MergeTemplayer(this, true);
-  if (QuickCorrectionPending) doc->Proc().ClearAllUndo();
+  if (QuickCorrOpen) closeQuickByNeutralTool();
   v->UnSelAllObjects();
   RedEyeGreenMode = RepairToolMode = false;
   if (Operation_AdvGlowButton) Operation_AdvGlowButton->setEnabled(false);

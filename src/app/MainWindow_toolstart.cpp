@@ -219,7 +219,7 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
       ParamMoveStartY = PressY;
       if (picks.ParamMovePick) picks.ParamMovePick(QPoint(PressX, PressY), L, a, b);
     } else {
-      doc->CloneLabel->move(v->XBmp2Scr(PressX), v->YBmp2Scr(PressY));
+      doc->CloneLabel->move(v->XBmp2Scr(PressX) - 6, v->YBmp2Scr(PressY) - 12);
       doc->CloneLabel->show();
       if (picks.GreyPointPick) picks.GreyPointPick(L, a, b);
     }

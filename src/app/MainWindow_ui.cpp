@@ -236,6 +236,7 @@ void TForm1::buildPanels() {
   auto* v = new QVBoxLayout(Right_AdvToolPanel);
   buildColourPanel(Right_AdvToolPanel);
   v->addWidget(Color_AdvToolPanel);
+  buildQuickPanels(Right_AdvToolPanel);
   buildHistogramPages(Right_AdvToolPanel);
   v->addWidget(Hist_AdvPageControl);
   QMTransparenz_AdvTrackBar = named(new vcl::TAdvTrackBar(Right_AdvToolPanel, 0, 100, 50), "QMTransparenz_AdvTrackBar");

@@ -116,8 +116,9 @@ void TForm1::UndoClick(QObject* Sender) {
   TMDIChild* c = CommandDocument();
   if (!c) return;
   if (c->Layers().CurrentLayer().Name == QLatin1String("Mask")) return;
-  if (QuickCorrectionPending) {
-    RawReset_AdvGlowButtonClick();
+  // An open quick correction is discarded as a whole.
+  if (QuickCorrOpen) {
+    RawReset_AdvGlowButtonClick(Move_AdvGlowButton);
     return;
   }
   if (EditChannel != QLatin1Char('A')) {
@@ -141,7 +142,6 @@ void TForm1::UndoClick(QObject* Sender) {
     if (Lupe_Form) Lupe_Form->close();
   });
   undomenu::UndoOnce(c->Proc(), c->redochange);
-  QuickCorrectionPending = false;
   if (Sender == Undo_AdvGlowButton) {
     Move_AdvGlowButtonClick(Move_AdvGlowButton);
     hhTopic = QStringLiteral("undo.htm");

@@ -100,7 +100,25 @@ std::vector<TNodeMove> ContrastMoves(int k) {
   return {{2, 65 + t, 190 + t}, {3, 190 - t, 65 - t}};
 }
 
-bool Tick(const TIEBitmap& opening, const TQuickParams& p, TIEBitmap& out, QString* error) {
+std::optional<std::vector<TFixedPoint>> ContrastPanelNodes(const TQuickParams& p) {
+  if (p.CurveMode) {
+    if (p.Preset < 1 || p.Preset > 8) return std::nullopt;
+    std::vector<TFixedPoint> n = withInserted({{128, 128}});
+    for (const TNodeMove& m : kPresets[p.Preset - 1])
+      if (m.x >= 0) moveNodes(n, {m});
+    return n;
+  }
+  if (!(p.RegionLights || p.RegionBright || p.RegionDark || p.RegionShadows)) return resetNodes();
+  std::vector<TFixedPoint> n = withInserted({{96, 159}, {159, 96}});
+  moveNodes(n, RegionMoves(p));
+  return n;
+}
+
+bool Tick(const TIEBitmap& opening, const TQuickParams& p, TIEBitmap& out, QString* error,
+          const std::function<void(int)>& progress) {
+  auto report = [&progress](int percent) {
+    if (progress) progress(percent);
+  };
   out = opening;
   if (out.IsEmpty()) return true;
   if (out.PixelFormat() != ie24RGB) out.ConvertTo(ie24RGB);
@@ -110,6 +128,7 @@ bool Tick(const TIEBitmap& opening, const TQuickParams& p, TIEBitmap& out, QStri
     if (error) *error = QStringLiteral("The Lab tables are not available.");
     return false;
   }
+  report(10);
   bool changed = false;
   // Tint and temperature: the a and b planes, once.
   for (auto [channel, pos] : {std::pair{1, p.Tint}, std::pair{2, p.Temperature}}) {
@@ -119,6 +138,7 @@ bool Tick(const TIEBitmap& opening, const TQuickParams& p, TIEBitmap& out, QStri
     mapPlane(lab, channel, lutOf(n));
     changed = true;
   }
+  report(30);
   // The lightness steps on L, one table.
   TLUT8 light;
   for (int v = 0; v < 256; ++v) light[size_t(v)] = uint8_t(v);
@@ -131,17 +151,16 @@ bool Tick(const TIEBitmap& opening, const TQuickParams& p, TIEBitmap& out, QStri
     follow(lutOf(n));
     changed = true;
   }
+  report(50);
   // The contrast-curve panel.
   auto flushLight = [&] {
     mapPlane(lab, 0, light);
     for (int v = 0; v < 256; ++v) light[size_t(v)] = uint8_t(v);
   };
+  report(70);
   if (p.CurveMode) {
     if (p.Preset >= 1 && p.Preset <= 8) {
-      std::vector<TFixedPoint> n = withInserted({{128, 128}});
-      for (const TNodeMove& m : kPresets[p.Preset - 1])
-        if (m.x >= 0) moveNodes(n, {m});
-      follow(lutOf(n));
+      follow(lutOf(*ContrastPanelNodes(p)));
       changed = true;
     } else if (p.Preset >= 9 || (p.Preset <= 0 && p.UserCurve)) {
       // A saved curve (read again every tick; gone: the curve stays straight) or the user's own.
@@ -158,9 +177,7 @@ bool Tick(const TIEBitmap& opening, const TQuickParams& p, TIEBitmap& out, QStri
       }
     }
   } else if (p.RegionLights || p.RegionBright || p.RegionDark || p.RegionShadows) {
-    std::vector<TFixedPoint> n = withInserted({{96, 159}, {159, 96}});
-    moveNodes(n, RegionMoves(p));
-    follow(lutOf(n));
+    follow(lutOf(*ContrastPanelNodes(p)));
     changed = true;
   }
   flushLight();
@@ -177,6 +194,7 @@ bool Tick(const TIEBitmap& opening, const TQuickParams& p, TIEBitmap& out, QStri
                                        .Radius = radius / 10.0});
     changed = true;
   }
+  report(90);
   if (p.SharpRadius > 0) {
     mytools::LocalContrastUSM(lab, {.Threshold = p.SharpThreshold, .Radius = p.SharpRadius / 10.0,
                                     .DarkStrength = double(p.SharpStrength), .LightStrength = double(p.SharpStrength)});

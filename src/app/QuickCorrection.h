@@ -9,6 +9,8 @@
 // then vibrance and clarity on RGB. No widgets: the panel controls fill the
 // parameters, the main window shows the result.
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "adjust/IntensityCurve.h"
@@ -60,8 +62,15 @@ std::vector<TNodeMove> RegionMoves(const TQuickParams& p);
 // The contrast step's moves around its two inserted nodes (see the tick).
 std::vector<TNodeMove> ContrastMoves(int k);
 
+// The nodes of the contrast-curve panel's curve (channel 1) for a built-in
+// preset (curve mode) or the region sliders (slider mode), as the panel's
+// curve control shows them; none for the user's curve or a saved one.
+std::optional<std::vector<TFixedPoint>> ContrastPanelNodes(const TQuickParams& p);
+
 // One tick: the corrected picture made from the opening picture. False,
 // with *error, when a curve could not place a node (nothing is changed then).
-bool Tick(const TIEBitmap& opening, const TQuickParams& p, TIEBitmap& out, QString* error = nullptr);
+// progress, when given, hears 10, 30, 50, 70 and 90 on the way.
+bool Tick(const TIEBitmap& opening, const TQuickParams& p, TIEBitmap& out, QString* error = nullptr,
+          const std::function<void(int)>& progress = {});
 
 }  // namespace quickcorr

@@ -393,9 +393,9 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
          if (list.size() <= 1 || !Target.SlideShow) return;
          if (Target.SlideShow(list)) Memo2->SetLines(list);  // deleted files leave the list
        }},
-      {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, {}},
-      {"Iptc_AdvGlowButton", "IPTC", "IPTC Daten der ausgewählten Bilder", 3057, {}},
-      {"GPS_AdvGlowButton", "GPS", "Ausgewählte Bilder auf der Karte", 3058, {}},
+      {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, [this] { Exif_AdvGlowButtonClick(); }},
+      {"Iptc_AdvGlowButton", "IPTC", "IPTC Daten der ausgewählten Bilder", 3057, [this] { Iptc_AdvGlowButtonClick(); }},
+      {"GPS_AdvGlowButton", "GPS", "Ausgewählte Bilder auf der Karte", 3058, [this] { GPS_AdvGlowButtonClick(); }},
       {"Copy_AdvGlowButton", "Kopieren", "Kopiere ausgewählte Bilder, rechte Maustaste=ohne Formularaufruf", 3059,
        [this] { CopyFiles(TCopyForm::TOperation::Copy, true); }},
       {"Move_AdvGlowButton", "Verschieben", "Verschiebe ausgewählte Bilder", 3060,
@@ -403,13 +403,19 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
       {"Rename_AdvGlowButton", "Umbenennen", "Umbenennen ausgewählte Bilder", 3061, [this] { Rename1Click(); }},
       {"Rotate_AdvGlowButton", "Rotieren", "Drehe alle ausgewählten Bilder,\r\nJPG verlustfrei !", 3062, [this] { Rotate1Click(); }},
       {"Small_AdvGlowButton", "Verkleinern", "Speichern in anderer Grösse", 3063, [this] { Savesmall1Click(); }},
-      {"Encrypt_AdvGlowButton", "Verschlüsseln", "Ausgewählte Bilder verschlüsseln", 3064, {}},
-      {"Date_AdvGlowButton", "Datum", "Datum der ausgewählten Bilder ändern", 3065, {}},
-      {"ExifDate_AdvGlowButton", "Datum +/-", "Exif Datum der ausgewählten Bilder verschieben", 3066, {}},
-      {"DateRepair_AdvGlowButton", "Datum reparieren", "Exif Datum der ausgewählten Bilder reparieren", 3067, {}},
-      {"Copyright_AdvGlowButton", "Copyright", "Copyright Text in die ausgewählten Bilder", 3068, {}},
-      {"PDF_AdvGlowButton", "PDF", "Ausgewählte Bilder als PDF speichern", 3069, {}},
-      {"Tiff_AdvGlowButton", "TIFF", "Ausgewählte Bilder als mehrseitiges TIFF speichern", 3070, {}},
+      {"Encrypt_AdvGlowButton", "Verschlüsseln", "Ausgewählte Bilder verschlüsseln", 3064,
+       [this] {
+         if (Target.Scramble) Target.Scramble();
+       }},
+      {"Date_AdvGlowButton", "Datum", "Datum der ausgewählten Bilder ändern", 3065, [this] { SetDateClick(); }},
+      {"ExifDate_AdvGlowButton", "Datum +/-", "Exif Datum der ausgewählten Bilder verschieben", 3066, [this] { ExifDateShiftClick(); }},
+      {"DateRepair_AdvGlowButton", "Datum reparieren", "Exif Datum der ausgewählten Bilder reparieren", 3067, [this] { DateRepairClick(false); }},
+      {"Copyright_AdvGlowButton", "Copyright", "Copyright Text in die ausgewählten Bilder", 3068,
+       [this] {
+         if (Target.TextStamp) Target.TextStamp();
+       }},
+      {"PDF_AdvGlowButton", "PDF", "Ausgewählte Bilder als PDF speichern", 3069, [this] { PDF_AdvGlowButtonClick(); }},
+      {"Tiff_AdvGlowButton", "TIFF", "Ausgewählte Bilder als mehrseitiges TIFF speichern", 3070, [this] { TIFF_AdvGlowButtonClick(); }},
       {"FileList_AdvGlowButton", "Liste", "Liste der ausgewählten Bilder", 3071, {}},
       {"Banner_AdvGlowButton", "Banner", "Banner aus den ausgewählten Bildern", 3072,
        [this] {
@@ -434,6 +440,13 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
     copy->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(copy, &QWidget::customContextMenuRequested, this, [this] { CopyFiles(TCopyForm::TOperation::Copy, false); });
   }
+  // The right button on the date repair adds the report file.
+  if (vcl::TAdvGlowButton* repair = BatchButton(QStringLiteral("DateRepair_AdvGlowButton"))) {
+    repair->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(repair, &QWidget::customContextMenuRequested, this, [this, repair] {
+      if (repair->isEnabled()) DateRepairClick(true);
+    });
+  }
 }
 
 vcl::TAdvGlowButton* TThumbnail_form::BatchButton(const QString& name) const {
@@ -456,8 +469,11 @@ void TThumbnail_form::buildContextMenu() {
       {"Verschieben", 3043, [this] { CopyFiles(TCopyForm::TOperation::Move, true); }},
       {"Rotieren", 3044, [this] { Rotate1Click(); }},
       {"Umbenennen", 3045, [this] { Rename1Click(); }},
-      {"Datum ändern", 3046, {}},
-      {"Copyright", 3047, {}},     {"Drucken", 3048, {}},         {"Löschen", 3049, [this] { DeleteSelected(); }},
+      {"Datum ändern", 3046, [this] { ExifDateShiftClick(); }},
+      {"Copyright", 3047,
+       [this] {
+         if (Target.TextStamp) Target.TextStamp();
+       }},     {"Drucken", 3048, {}},         {"Löschen", 3049, [this] { DeleteSelected(); }},
   };
   MyPopupMenu = new QMenu(this);
   MyPopupMenu->setObjectName(QStringLiteral("MyPopupMenu"));

@@ -21,6 +21,9 @@
 
 #include "browser/BrowserBatch.h"
 #include "browser/Copy_Unit.h"
+#include "browser/Exif_Unit.h"
+#include "browser/GM_Unit.h"
+#include "browser/Iptc_Unit.h"
 #include "browser/SearchFilter.h"
 #include "browser/SelectionList.h"
 #include "forms/DialogForm.h"
@@ -68,6 +71,15 @@ struct TBrowserTarget {
   std::function<int()> ShowConverter;
   // The slide show over the selection list; true when files were deleted in it.
   std::function<bool(QStringList& list)> SlideShow;
+  // What the EXIF window reaches of the main window (language, page counter, print).
+  std::function<TExifTarget()> ExifWindow;
+  std::function<TIptcTarget()> IptcWindow;
+  std::function<TGMTarget()> GMWindow;
+  // The PDF options dialog for this target file; false after Cancel.
+  std::function<bool(const QString& file, ieio::TPdfSettings& settings)> PdfOptions;
+  // The copyright stamp over the selection list, and its scrambled copies.
+  std::function<void()> TextStamp;
+  std::function<void()> Scramble;
   // The banner editor on the selection list's pictures.
   std::function<void(const QStringList& files)> Banner;
   // The collage window placing the selection list's pictures.
@@ -230,6 +242,22 @@ public:
   void Savesmall1Click();
   // The batch runner on the browser's progress bar, its buttons disabled while it runs.
   browser::TBrowserBatch Batch();
+  // "Exif": the EXIF window over the selection list (nothing with an empty list).
+  void Exif_AdvGlowButtonClick();
+  // "IPTC": the IPTC window over the selection list.
+  void Iptc_AdvGlowButtonClick();
+  // "GPS": the GPS map over the selection list.
+  void GPS_AdvGlowButtonClick();
+  // The exports of the selection list: one PDF file, one multi-page TIFF file.
+  void PDF_AdvGlowButtonClick();
+  void TIFF_AdvGlowButtonClick();
+  // The EXIF date tools: the shift dialog, the repair (with the report file
+  // Exif_Dates.txt when report is set: the right button), and the set-date dialog.
+  void ExifDateShiftClick();
+  // The selected files, or none after telling the user that none are selected.
+  QStringList SelectedOrTell() const;
+  void DateRepairClick(bool report);
+  void SetDateClick();
 
   // The view's reports.
   void IEFolderMView1SelectionChanged();

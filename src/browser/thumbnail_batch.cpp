@@ -51,10 +51,41 @@ QDateTime FileTime(const QFileInfo& fi) {
 
 }  // namespace
 
+QStringList TThumbnail_form::SelectedOrTell() const { return FilesOrTell(Memo2); }
+
 browser::TBrowserBatch TThumbnail_form::Batch() {
   browser::TBrowserBatch batch(ProgressBar1);
   batch.OnRunning = [this](bool running) { Button_on(!running && !Memo2->IsEmpty()); };
   return batch;
+}
+
+void TThumbnail_form::Exif_AdvGlowButtonClick() {
+  if (Memo2->IsEmpty()) return;
+  TExif_Form editor(this);
+  if (Target.ExifWindow) editor.Target = Target.ExifWindow();
+  editor.Target.Selection = [this] { return Memo2->Lines(); };
+  editor.Target.Batch = [this] { return Batch(); };
+  editor.tnexif = true;
+  editor.iz = -1;
+  vcl::ShowModal(&editor);
+}
+
+void TThumbnail_form::Iptc_AdvGlowButtonClick() {
+  if (Memo2->IsEmpty()) return;
+  TIptc_Form editor(this);
+  if (Target.IptcWindow) editor.Target = Target.IptcWindow();
+  editor.Target.Selection = [this] { return Memo2->Lines(); };
+  editor.tn = true;
+  vcl::ShowModal(&editor);
+}
+
+void TThumbnail_form::GPS_AdvGlowButtonClick() {
+  if (Memo2->IsEmpty()) return;
+  TGM_Form map(this);
+  if (Target.GMWindow) map.Target = Target.GMWindow();
+  map.Target.Selection = [this] { return Memo2->Lines(); };
+  map.TN = true;
+  vcl::ShowModal(&map);
 }
 
 void TThumbnail_form::Rename1Click() {

@@ -212,6 +212,15 @@ const std::array<int, 256>& scaled99() {
   }();
   return t;
 }
+// Round(c / 99 * 255) for every step 0..99, ties to even.
+const std::array<uint8_t, 100>& bytes99() {
+  static const std::array<uint8_t, 100> t = [] {
+    std::array<uint8_t, 100> a{};
+    for (int i = 0; i < 100; ++i) a[size_t(i)] = vcl::ClampToByte(vcl::Round(i / 99.0L * 255.0L));
+    return a;
+  }();
+  return t;
+}
 }  // namespace
 
 void IERGBToIntHSV(uint8_t R, uint8_t G, uint8_t B, int& h, int& s, int& v) {
@@ -250,10 +259,10 @@ void IEIntHSVToRGB(int h, int s, int v, uint8_t& R, uint8_t& G, uint8_t& B) {
       default: r = v, g = p, b = q; break;
     }
   }
-  auto byte = [](int c) { return vcl::ClampToByte(vcl::Round(c / 99.0L * 255.0L)); };
-  R = byte(r);
-  G = byte(g);
-  B = byte(b);
+  const std::array<uint8_t, 100>& byte = bytes99();
+  R = byte[size_t(r)];
+  G = byte[size_t(g)];
+  B = byte[size_t(b)];
 }
 
 TIEHistogram IEGetHistogram(const TIEBitmap& src, const TIEMask* sel, bool withHue) {
@@ -357,6 +366,71 @@ void IEConvertToSepia(TIEBitmap& bmp, int depth) {
         const int g = IELuma601(p[x]);
         p[x] = TRGB{vcl::ClampToByte(g - depth), vcl::ClampToByte(g + depth), vcl::ClampToByte(g + 2 * depth)};
       }
+    }
+  });
+}
+
+void IERGBToHSL(uint8_t R, uint8_t G, uint8_t B, double& h, double& s, double& l) {
+  const double r = R / 255.0, g = G / 255.0, b = B / 255.0;
+  const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  l = (mx + mn) / 2;
+  if (mx == mn) {
+    h = s = 0;
+    return;
+  }
+  const double d = mx - mn;
+  s = l < 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
+  if (r == mx) h = (g - b) / d;
+  else if (g == mx) h = 2 + (b - r) / d;
+  else h = 4 + (r - g) / d;
+  h /= 6;
+  if (h < 0) h += 1;
+}
+
+namespace {
+double hslChannel(double m1, double m2, double h) {
+  if (h < 0) h += 1;
+  else if (h > 1) h -= 1;
+  if (h < 1.0 / 6) return m1 + (m2 - m1) * h * 6;
+  if (h < 0.5) return m2;
+  if (h < 2.0 / 3) return m1 + (m2 - m1) * (2.0 / 3 - h) * 6;
+  return m1;
+}
+uint8_t hslByte(double x) { return vcl::ClampToByte(vcl::Round(x * 255.0L)); }
+}  // namespace
+
+void IEHSLToRGB(double h, double s, double l, uint8_t& R, uint8_t& G, uint8_t& B) {
+  if (h < 0) h += 1;
+  else if (h > 1) h -= 1;
+  s = std::clamp(s, 0.0, 1.0);
+  l = std::clamp(l, 0.0, 1.0);
+  if (s == 0) {
+    R = G = B = hslByte(l);
+    return;
+  }
+  const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s, m1 = 2 * l - m2;
+  R = hslByte(hslChannel(m1, m2, h + 1.0 / 3));
+  G = hslByte(hslChannel(m1, m2, h));
+  B = hslByte(hslChannel(m1, m2, h - 1.0 / 3));
+}
+
+void IEHSLvarPixel(uint8_t& r, uint8_t& g, uint8_t& b, double hue, int saturation, int lightness) {
+  double h, s, l;
+  IERGBToHSL(r, g, b, h, s, l);
+  // Toward 0 below zero, toward 1 above: -100 and 100 reach the ends.
+  auto vary = [](double x, int v) { return v < 0 ? x * (1 + v / 100.0) : x + (1 - x) * v / 100.0; };
+  h += hue / 360.0;
+  h -= std::floor(h);
+  IEHSLToRGB(h, vary(s, saturation), vary(l, lightness), r, g, b);
+}
+
+void IEHSLvar(TIEBitmap& bmp, double hue, int saturation, int lightness) {
+  if (bmp.IsEmpty() || bmp.PixelFormat() != ie24RGB) return;
+  if (hue == 0 && saturation == 0 && lightness == 0) return;
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      for (int x = 0; x < bmp.Width(); ++x) IEHSLvarPixel(p[x].r, p[x].g, p[x].b, hue, saturation, lightness);
     }
   });
 }

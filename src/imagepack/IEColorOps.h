@@ -95,6 +95,18 @@ void IEAdjustTemperature(TIEBitmap& bmp, int kelvin);
 void IERGBToIntHSV(uint8_t r, uint8_t g, uint8_t b, int& h, int& s, int& v);
 void IEIntHSVToRGB(int h, int s, int v, uint8_t& r, uint8_t& g, uint8_t& b);
 
+// ---- the double HSL model ----
+// Hue, saturation and lightness in 0..1 (hue 1 = 360 degrees), the standard
+// model on R, G, B / 255; the way back rounds each channel once.
+void IERGBToHSL(uint8_t r, uint8_t g, uint8_t b, double& h, double& s, double& l);
+void IEHSLToRGB(double h, double s, double l, uint8_t& r, uint8_t& g, uint8_t& b);
+// One colour varied in HSL: hue turned by hue degrees; saturation and
+// lightness (-100..100) scaled toward 0 below 0 (x * (1 + v / 100), -100
+// reaches 0) and toward 1 above (x + (1 - x) * v / 100, 100 reaches 1).
+void IEHSLvarPixel(uint8_t& r, uint8_t& g, uint8_t& b, double hue, int saturation, int lightness);
+// The same on every pixel of a 24-bit bitmap (row bands on threads); alpha stays.
+void IEHSLvar(TIEBitmap& bmp, double hue, int saturation, int lightness);
+
 struct TIEHistogram {
   std::array<uint32_t, 256> R{}, G{}, B{}, Gray{};  // Gray: Rec.601 luma (IELuma601)
   std::array<uint32_t, 360> Hue{};  // integer HSV hue of the pixels with S > 0 (only when asked for)

@@ -52,11 +52,11 @@ void title(QPainter& g, const TIEStampStyle& s, const QString& text) {
 
 }  // namespace
 
-QString IEStampExposure(double seconds) {
+QString IEStampExposure(double seconds, const QString& unit) {
   if (!(seconds > 0)) return {};
   // A second or longer has no "1/n" form: 1/0.5 would round to 0 or 2.
-  if (seconds >= 1) return QString::asprintf("%gsec", seconds);
-  return QStringLiteral("1/%1sec").arg(vcl::Round(1.0L / seconds));
+  if (seconds >= 1) return QString::asprintf("%g", seconds) + unit;
+  return QStringLiteral("1/%1").arg(vcl::Round(1.0L / seconds)) + unit;
 }
 
 QString IEStampISO(const TIOParams& p) {

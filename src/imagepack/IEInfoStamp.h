@@ -35,8 +35,9 @@ struct TIEStampParams {
 };
 
 // "1/250sec" for exposures below a second (1 / time rounded), "2sec" for a
-// second or more, empty when the time is unknown (0).
-QString IEStampExposure(double seconds);
+// second or more, empty when the time is unknown (0). unit follows the
+// number ("sec" on the stamp, " sec" in the EXIF window).
+QString IEStampExposure(double seconds, const QString& unit = QStringLiteral("sec"));
 // The first ISO speed rating; when it is 0 the Canon camera settings' ISO
 // entry (15 "Auto", 16 "50", 17 "100", 18 "200", 19 "400"); else empty.
 QString IEStampISO(const TIOParams& p);

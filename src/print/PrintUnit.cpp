@@ -493,13 +493,16 @@ void TPrint_form::PrintersetupButtonClick() {
 // ---- the pages ------------------------------------------------------------------------------
 
 QStringList TPrint_form::PageList() const {
+  if (!WindowPicture.IsEmpty()) return {};
   if (!Target.BrowserVisible || !Target.BrowserVisible() || !Target.Selection) return {};
   return Target.Selection();
 }
 
 bool TPrint_form::loadPageNormal() {
   const QStringList pages = PageList();
-  if (!pages.isEmpty()) {
+  if (!WindowPicture.IsEmpty()) {
+    ImageEnView3->LayerList().Reset(WindowPicture);
+  } else if (!pages.isEmpty()) {
     NormalIndex = std::clamp(NormalIndex, 0, int(pages.size()) - 1);
     TIEBitmap picture;
     TImageEnIO io(&picture);
@@ -1066,7 +1069,8 @@ void TPrint_form::FormActivate() {
   set_AnzeigeStart();
   PicIndex = NormalIndex = SheetStart = 0;
   Back_AdvGlowButton->setEnabled(false);
-  Foto_AdvOfficeCheckBox->setEnabled(true);
+  Foto_AdvOfficeCheckBox->setEnabled(WindowPicture.IsEmpty());
+  if (!WindowPicture.IsEmpty()) Foto_AdvOfficeCheckBox->SetChecked(false);
   Foto_AdvOfficeCheckBoxClick();
   Next_AdvGlowButton->setEnabled(PageList().size() >= 2);
   allPages_AdvToolBarButton->setEnabled(Next_AdvGlowButton->isEnabled());
@@ -1081,6 +1085,7 @@ void TPrint_form::FormClosing() {
   else SaveDockLayout();
   ImageEnView1->LayerList().Reset(TIEBitmap());
   ImageEnView3->LayerList().Reset(TIEBitmap());
+  WindowPicture = TIEBitmap();
 }
 
 void TPrint_form::keyPressEvent(QKeyEvent* e) {

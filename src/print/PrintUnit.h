@@ -141,8 +141,12 @@ public:
   QPrinter* Printer() const;
   // Takes the printer from the seam again (after the factory changed).
   void ResetPrinter();
-  // The selection list the window pages through (empty with the browser hidden).
+  // The selection list the window pages through (empty with the browser
+  // hidden, or while a window's picture is printed).
   QStringList PageList() const;
+  // A picture a caller hands over for one showing (an image of a window): it
+  // is printed in place of the selection or the document, without the photo print.
+  TIEBitmap WindowPicture;
 
   void FormActivate() override;
 

@@ -132,21 +132,66 @@ bool WriteFrame(const TIEBitmap& frame, const QString& path, QString* error) {
   return writeOwned(copy, path, error);
 }
 
+TFrameWriter::TFrameWriter(int depth) : depth_(size_t(std::max(1, depth))) { thread_ = std::thread([this] { run(); }); }
+
+TFrameWriter::~TFrameWriter() {
+  {
+    std::lock_guard lock(m_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  thread_.join();
+}
+
+void TFrameWriter::run() {
+  std::unique_lock lock(m_);
+  for (;;) {
+    cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopped with nothing left to write
+    TJob job = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    cv_.notify_all();  // room for the next frame
+    lock.unlock();
+    QString why;
+    const bool ok = writeOwned(job.frame, job.path, &why);
+    job.frame = TIEBitmap();  // the pixels go before the next frame comes
+    lock.lock();
+    busy_ = false;
+    if (ok) {
+      last_ = job.number;
+    } else {
+      failed_ = true;
+      error_ = why;
+      queue_.clear();  // nothing after a failure is written
+    }
+    cv_.notify_all();
+  }
+}
+
 bool TFrameWriter::Write(TIEBitmap frame, const QString& path, int number) {
-  if (!Finish()) return false;
-  pendingNumber_ = number;
-  pending_ = std::async(std::launch::async, [this, frame = std::move(frame), path]() mutable { return writeOwned(frame, path, &error_); });
+  std::unique_lock lock(m_);
+  cv_.wait(lock, [this] { return failed_ || queue_.size() < depth_; });
+  if (failed_) return false;
+  queue_.push_back(TJob{std::move(frame), path, number});
+  cv_.notify_all();
   return true;
 }
 
 bool TFrameWriter::Finish() {
-  if (pending_.valid()) {
-    if (pending_.get())
-      last_ = pendingNumber_;
-    else
-      failed_ = true;
-  }
+  std::unique_lock lock(m_);
+  cv_.wait(lock, [this] { return queue_.empty() && !busy_; });
   return !failed_;
+}
+
+QString TFrameWriter::Error() const {
+  std::lock_guard lock(m_);
+  return error_;
+}
+
+int TFrameWriter::LastWritten() const {
+  std::lock_guard lock(m_);
+  return last_;
 }
 
 }  // namespace framerender

@@ -7,7 +7,10 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "imagepack/TIEBitmap.h"
@@ -62,27 +65,39 @@ int RotationOf(const QString& effect);
 // write leaves no half-written frame. False with the reason.
 bool WriteFrame(const TIEBitmap& frame, const QString& path, QString* error);
 
-// Writes frame files in order on a second thread, so that the next frame is
-// rendered while the last one is written. Write waits only for the write
-// before it; the first failure refuses every later frame.
+// Writes frame files in order on a thread of its own, so that the next frames
+// are rendered while the last ones are written. Up to `depth` frames wait
+// for the writer (a slow write, such as a disk flush, does not hold up the
+// render); Write waits only when that many are waiting. The first failure
+// refuses every later frame; nothing after it is written.
 class TFrameWriter {
  public:
-  TFrameWriter() = default;
+  explicit TFrameWriter(int depth = 2);
   TFrameWriter(const TFrameWriter&) = delete;
   TFrameWriter& operator=(const TFrameWriter&) = delete;
-  ~TFrameWriter() { Finish(); }
+  ~TFrameWriter();
   // Hands the frame over; false when an earlier write failed.
   bool Write(TIEBitmap frame, const QString& path, int number);
-  // Waits for the last write; true when every frame handed over is written.
+  // Waits for every write handed over; true when all of them are written.
   bool Finish();
-  QString Error() const { return error_; }
-  int LastWritten() const { return last_; }  // -1 before the first
+  QString Error() const;
+  int LastWritten() const;  // -1 before the first
 
  private:
-  std::future<bool> pending_;
+  struct TJob {
+    TIEBitmap frame;
+    QString path;
+    int number;
+  };
+  void run();
+  mutable std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<TJob> queue_;
+  size_t depth_;
+  bool busy_ = false, stop_ = false, failed_ = false;
   QString error_;
-  int pendingNumber_ = -1, last_ = -1;
-  bool failed_ = false;
+  int last_ = -1;
+  std::thread thread_;
 };
 
 }  // namespace framerender

@@ -4,8 +4,10 @@
 #include <QPoint>
 #include <QRect>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "imagepack/IEParallel.h"
@@ -207,10 +209,16 @@ TMaskRow MaskOf(const TEntry& e, int W, int H, unsigned seed) {
     case TFamily::Wipe: {
       const TDir d = kDirs[e.dir];
       const int n = std::abs(d.dx) + std::abs(d.dy);
-      return Rows(W, [=](int x, int y) {
-        const double a = d.dx > 0 ? u(x) : d.dx < 0 ? 1 - u(x) : 0, b = d.dy > 0 ? v(y) : d.dy < 0 ? 1 - v(y) : 0;
-        return (a + b) / n;
-      });
+      // The edge's progress is a column term plus a row term: the column
+      // terms are worked out once, a row adds its own.
+      auto columns = std::make_shared<std::vector<double>>(size_t(W));
+      for (int x = 0; x < W; ++x) (*columns)[size_t(x)] = d.dx > 0 ? u(x) : d.dx < 0 ? 1 - u(x) : 0;
+      const double inv = 1.0 / n;  // n is 1 or 2: the product is the quotient, bit for bit
+      return [=](int y, float* m) {
+        const double b = d.dy > 0 ? v(y) : d.dy < 0 ? 1 - v(y) : 0;
+        const double* a = columns->data();
+        for (int x = 0; x < W; ++x) m[x] = float((a[x] + b) * inv);
+      };
     }
     case TFamily::Iris: {
       const TAnchor a = kAnchors[e.anchor];
@@ -389,18 +397,33 @@ TIEBitmap Render(int index, const TIEBitmap& a, const TIEBitmap& b, double perce
   const float pf = float(p);
   ie::ParallelRows(frame, H, [&](int y0, int y1) {
     std::vector<float> m(size_t(W), 0.0f);
-    std::vector<int16_t> wb(size_t(3 * W));  // the weight of each byte of the row
+    std::vector<int16_t> wx(static_cast<size_t>(W));  // the weight of each pixel of the row
     for (int y = y0; y < y1; ++y) {
       if (mask) mask(y, m.data());
-      for (int x = 0; x < W; ++x) {
-        const float mm = std::clamp(m[size_t(x)], 0.0f, float(kBelowOne));
-        const int16_t w = int16_t(soft <= 0 ? (mm < pf ? 256 : 0) : toWeight((p * (1 + soft) - mm) / soft));
-        wb[size_t(3 * x)] = wb[size_t(3 * x + 1)] = wb[size_t(3 * x + 2)] = w;
+      if (soft <= 0) {
+        for (int x = 0; x < W; ++x) wx[size_t(x)] = int16_t(std::clamp(m[size_t(x)], 0.0f, float(kBelowOne)) < pf ? 256 : 0);
+      } else {
+        for (int x = 0; x < W; ++x) {
+          const float mm = std::clamp(m[size_t(x)], 0.0f, float(kBelowOne));
+          wx[size_t(x)] = int16_t(toWeight((p * (1 + soft) - mm) / soft));
+        }
       }
       const uint8_t *pa = A.ScanLine(y), *pb = B.ScanLine(y);
       uint8_t* po = frame.ScanLine(y);
-      const int16_t* w = wb.data();
-      for (int k = 0; k < 3 * W; ++k) po[k] = uint8_t(pa[k] + (((pb[k] - pa[k]) * w[k] + 128) >> 8));
+      // A run of one weight at a time: weight 0 is A's bytes and 256 B's
+      // (the blend below gives exactly those), so most of a wipe's or an
+      // iris's frame is two copies and a narrow blended edge.
+      for (int x = 0; x < W;) {
+        const int w = wx[size_t(x)];
+        int end = x + 1;
+        while (end < W && wx[size_t(end)] == w) ++end;
+        const size_t k0 = size_t(3 * x), k1 = size_t(3 * end);
+        if (w == 0) std::memcpy(po + k0, pa + k0, k1 - k0);
+        else if (w == 256) std::memcpy(po + k0, pb + k0, k1 - k0);
+        else
+          for (size_t k = k0; k < k1; ++k) po[k] = uint8_t(pa[k] + (((pb[k] - pa[k]) * w + 128) >> 8));
+        x = end;
+      }
     }
   }, 64);
   return frame;

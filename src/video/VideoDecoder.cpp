@@ -15,8 +15,6 @@ namespace video {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
-
 // "h264 (H.264 / AVC / MPEG-4 AVC / MPEG-4" cut to 35 characters, then ")".
 QString CodecText(AVCodecID id) {
   const AVCodecDescriptor* d = avcodec_descriptor_get(id);
@@ -28,15 +26,6 @@ QString CodecText(AVCodecID id) {
 long long StreamLengthUs(const AVStream* st) {
   if (st->duration <= 0 || st->time_base.den <= 0) return 0;
   return av_rescale_q(st->duration, st->time_base, AVRational{1, 1000000});
-}
-
-QString OpenInput(AVFormatContext** fmt, const QString& file) {
-  if (!QFileInfo(file).isFile()) return QStringLiteral("%1: no such file").arg(file);
-  av_log_set_level(AV_LOG_ERROR);  // what goes wrong is told through the error text
-  if (avformat_open_input(fmt, QFile::encodeName(file).constData(), nullptr, nullptr) < 0)
-    return QStringLiteral("%1: not a video file").arg(file);
-  if (avformat_find_stream_info(*fmt, nullptr) < 0) return QStringLiteral("%1: unreadable").arg(file);
-  return QString();
 }
 
 }  // namespace
@@ -59,11 +48,8 @@ int TVideoInfo::FrameRate() const { return StreamFrameRate(frameNum, frameDen); 
 TVideoInfo ProbeVideo(const QString& file) {
   TVideoInfo info;
   AVFormatContext* fmt = nullptr;
-  info.error = OpenInput(&fmt, file);
-  if (!info.error.isEmpty()) {
-    avformat_close_input(&fmt);
-    return info;
-  }
+  info.error = OpenMediaFile(file, &fmt);
+  if (!info.error.isEmpty()) return info;
   info.fileSize = QFileInfo(file).size();
   info.lengthUs = fmt->duration > 0 ? av_rescale(fmt->duration, 1000000, AV_TIME_BASE) : 0;
   info.streams = int(fmt->nb_streams);
@@ -71,7 +57,7 @@ TVideoInfo ProbeVideo(const QString& file) {
     const AVStream* st = fmt->streams[i];
     const AVCodecParameters* par = st->codecpar;
     if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) && info.width == 0 &&
-        par->width > 0 && par->height > 0 && par->width <= kMaxSide && par->height <= kMaxSide) {
+        par->width > 0 && par->height > 0 && par->width <= kMaxFrameSide && par->height <= kMaxFrameSide) {
       info.videoCodec = CodecText(par->codec_id);
       info.width = par->width;
       info.height = par->height;
@@ -93,7 +79,6 @@ TVideoInfo ProbeVideo(const QString& file) {
 }
 
 TFrameDecoder::~TFrameDecoder() {
-  sws_freeContext(sws_);
   av_packet_free(&packet_);
   av_frame_free(&frame_);
   avcodec_free_context(&codec_);
@@ -102,16 +87,15 @@ TFrameDecoder::~TFrameDecoder() {
 
 QString TFrameDecoder::Open(const QString& file) {
   if (fmt_) return QStringLiteral("a decoder opens one file");
-  const QString why = OpenInput(&fmt_, file);
+  const QString why = OpenMediaFile(file, &fmt_);
   if (!why.isEmpty()) return why;
-  const AVCodec* dec = nullptr;
-  stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
-  if (stream_ < 0 || !dec) return QStringLiteral("%1: no video in it").arg(file);
-  codec_ = avcodec_alloc_context3(dec);
-  if (codec_) codec_->thread_count = 0;  // as many as the machine has: a refill from a key frame decodes many frames
-  if (!codec_ || avcodec_parameters_to_context(codec_, fmt_->streams[stream_]->codecpar) < 0 ||
-      avcodec_open2(codec_, dec, nullptr) < 0)
-    return QStringLiteral("%1: the video cannot be decoded").arg(file);
+  stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (stream_ < 0) return QStringLiteral("%1: no video in it").arg(file);
+  const QString cannot = OpenStreamDecoder(fmt_, stream_, &codec_);
+  if (!cannot.isEmpty()) {
+    avcodec_free_context(&codec_);  // receive() takes a missing decoder for the end
+    return QStringLiteral("%1: %2").arg(file, cannot);
+  }
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
   return frame_ && packet_ ? QString() : QStringLiteral("out of memory");
@@ -187,23 +171,14 @@ long long TFrameDecoder::LengthUs() const {
 
 QImage TFrameDecoder::convert(QSize fit, QString* error) {
   const int w = frame_->width, h = frame_->height;
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-    *error = QStringLiteral("a frame of %1 x %2 pixels is refused").arg(w).arg(h);
+  QImage img;
+  if (w > 0 && h > 0 && w <= kMaxFrameSide && h <= kMaxFrameSide)
+    img = QImage(TRgbConverter::Fitted(w, h, fit), QImage::Format_RGB32);
+  QString why;
+  if (!rgb_.Convert(frame_, img, SWS_BILINEAR, &why)) {
+    if (error) *error = why;
     return QImage();
   }
-  QSize out(w, h);
-  if (fit.isValid() && (w > fit.width() || h > fit.height())) out = QSize(w, h).scaled(fit, Qt::KeepAspectRatio);
-  out = out.expandedTo(QSize(1, 1));
-  sws_ = sws_getCachedContext(sws_, w, h, AVPixelFormat(frame_->format), out.width(), out.height(), AV_PIX_FMT_BGRA,
-                              SWS_BILINEAR, nullptr, nullptr, nullptr);
-  QImage img(out, QImage::Format_RGB32);
-  if (!sws_ || img.isNull()) {
-    *error = QStringLiteral("out of memory");
-    return QImage();
-  }
-  uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
-  int stride[4] = {int(img.bytesPerLine()), 0, 0, 0};
-  sws_scale(sws_, frame_->data, frame_->linesize, 0, h, dst, stride);
   return img;
 }
 

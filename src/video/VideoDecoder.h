@@ -8,11 +8,12 @@
 #include <QString>
 #include <deque>
 
+#include "video/AvDecode.h"
+
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 
 namespace video {
 
@@ -74,7 +75,7 @@ private:
   AVCodecContext* codec_ = nullptr;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  SwsContext* sws_ = nullptr;
+  TRgbConverter rgb_;
   int stream_ = -1;
   long long lastPtsUs_ = 0;
   int decoded_ = 0;

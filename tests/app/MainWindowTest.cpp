@@ -101,7 +101,10 @@ TEST_F(MainWindow, CurveMenuListsTheStoredCurves) {
   auto f = NewForm();
   QStringList captions;
   for (QAction* a : f->Kontrast_AdvPopupMenu->actions()) captions << a->text();
-  EXPECT_EQ(captions, (QStringList{"Hard", "Soft"}));
+  // After the eight built-in presets and the user's own curve.
+  ASSERT_EQ(captions.size(), 11);
+  EXPECT_EQ(f->Kontrast_AdvPopupMenu->actions().first()->objectName(), "Benutzerdefiniert");
+  EXPECT_EQ(captions.mid(9), (QStringList{"Hard", "Soft"}));
 }
 
 TEST_F(MainWindow, EscEndsTheToolAndF1OpensTheHelpTopic) {

@@ -11,9 +11,12 @@
 #include "app/MainWindow.h"
 #include "app/OpenDocument.h"
 #include "app/StringTable.h"
-#include "browser/MetadataView.h"
+#include "browser/Exif_Unit.h"
+#include "browser/Iptc_Unit.h"
 #include "imagepack/IEInfoStamp.h"
 #include "imagepack/io/TImageEnIO.h"
+#include "imagepack/view/TImageEnView.h"
+#include "print/PrintUnit.h"
 #include "text/InfoStampStyle.h"
 
 using vcl::mrNo, vcl::mrOk, vcl::mrYes;
@@ -115,26 +118,56 @@ TEST_F(MetadataCommands, TheWindowsNeedAFileOfTheRightKind) {
   form->Exif_ToolButtonClick();
   EXPECT_EQ(LastMessage(), app::LoadResText(190 + LangOffset));
 
-  // A JPEG: the EXIF window lists the file's data; the IPTC window the document's.
+  // A JPEG: the EXIF window shows the file's lines; the IPTC window the document's.
   TMDIChild* photo = Open(WritePhoto("urlaub.jpg"));
   ASSERT_TRUE(photo);
   QStringList shown;
-  auto listed = [&shown](const vcl::TDialogRequest& rq) {
-    if (auto* v = qobject_cast<TMetadataView_Form*>(rq.dialog))
-      for (int i = 0; i < v->Fields->topLevelItemCount(); ++i)
-        shown << v->Fields->topLevelItem(i)->text(0) + '=' + v->Fields->topLevelItem(i)->text(1);
+  Dialogs().Handle([&shown](const vcl::TDialogRequest& rq) {
+    if (auto* e = qobject_cast<TExif_Form*>(rq.dialog)) {
+      e->show();  // its activation shows the first entry of the selection list
+      shown = e->Memo;
+    }
     return vcl::TDialogAnswer{vcl::mrCancel};
-  };
-  Dialogs().Handle(listed);
+  });
   form->Exif_ToolButtonClick();
-  EXPECT_TRUE(shown.contains("Make=Canon")) << shown.join(", ").toStdString();
-  EXPECT_TRUE(shown.contains("ISOSpeedRatings=100"));
+  EXPECT_TRUE(shown.contains("Make:Canon")) << shown.join(", ").toStdString();
+  EXPECT_TRUE(shown.contains("ISO: 100"));
   EXPECT_TRUE(form->exif_image);
   EXPECT_TRUE(form->DocControlEnabled("NoExif_AdvGlowButton"));
   shown.clear();
-  Dialogs().Handle(listed);
+  Dialogs().Handle([&shown](const vcl::TDialogRequest& rq) {
+    if (auto* v = qobject_cast<TIptc_Form*>(rq.dialog)) {
+      v->show();
+      shown << v->FileName() << v->Value(1);
+    }
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
   form->IptcDataxClick(form.get());
-  EXPECT_TRUE(shown.contains("2:005=Sommer")) << shown.join(", ").toStdString();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[1], "Sommer");  // "Kurzbezeichnung" of the document's file
+}
+
+TEST_F(MetadataCommands, TheExifWindowPrintsAnImageOfItself) {
+  const QString path = WritePhoto("druck.jpg");
+  TExif_Form editor(form.get());
+  editor.Target = form->ExifTarget();
+  editor.Target.Selection = [path] { return QStringList{path}; };
+  editor.tnexif = true;
+  int printedWidth = 0;
+  bool photoOff = false;
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    if (auto* p = qobject_cast<TPrint_form*>(rq.dialog)) {
+      p->show();
+      printedWidth = p->ImageEnView3->IEBitmap().Width();
+      photoOff = !p->Foto_AdvOfficeCheckBox->isEnabled() && p->PageList().isEmpty();
+      EXPECT_FALSE(editor.Next_Button->isVisibleTo(&editor));  // the steps are not printed
+    }
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
+  editor.PrintButtonClick();
+  EXPECT_EQ(printedWidth, editor.width());
+  EXPECT_TRUE(photoOff);
+  EXPECT_TRUE(editor.Next_Button->isVisibleTo(&editor));
 }
 
 TEST_F(MetadataCommands, StampIsOneUndoStepOnTheCurrentLayer) {

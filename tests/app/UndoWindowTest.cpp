@@ -135,14 +135,6 @@ TEST_F(UndoWindow, ADocumentSwitchShowsTheShortForm) {
 
 namespace {
 
-TEST_F(UndoWindow, APendingQuickCorrectionIsResetInsteadOfUndone) {
-  TMDIChild* c = NewDoc();
-  c->Proc().SaveUndoCaptioned("Sepia");
-  form->QuickCorrectionPending = true;
-  form->UndoClick(form->Undo2);
-  EXPECT_EQ(c->Proc().UndoCount(), 1);
-}
-
 TEST_F(UndoWindow, TheMagnifierLayerGoesFromTheTop) {
   TMDIChild* c = NewDoc();
   c->Layers().LayersAdd(ielkImage);

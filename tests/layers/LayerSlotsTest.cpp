@@ -269,7 +269,7 @@ TEST_F(LayerSlots, AKindWithoutAWindowIsDisabled) {
   P().Layer_AdvPopupMenuPopup();
   EXPECT_TRUE(P().VolltonEbene1->isEnabled());
   EXPECT_FALSE(P().FarbtonSttigung1->isEnabled());
-  EXPECT_FALSE(P().SelektiveFarbkorrektur1->isEnabled());
+  EXPECT_TRUE(P().SelektiveFarbkorrektur1->isEnabled());  // the selective colour correction's window
   lyrslots::RegisterWindow(QStringLiteral("TVollTonFarbeForm"), nullptr);
   EXPECT_FALSE(P().VolltonEbene1->isEnabled());
   P().NewOrChange_Layer("FarbKorr", 0);  // nothing happens

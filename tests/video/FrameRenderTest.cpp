@@ -81,7 +81,8 @@ TEST(FramePlan, RotationRowsAndTreatments) {
 }
 
 // The writer keeps the frames' order and their pixels; a failed write refuses
-// every later frame, keeps its reason and leaves the frames before it.
+// every later frame (also one already waiting), keeps its reason and leaves
+// the frames before it.
 TEST(FrameWriter, WritesInOrderAndStopsAtTheFirstFailure) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -111,12 +112,14 @@ TEST(FrameWriter, WritesInOrderAndStopsAtTheFirstFailure) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   ASSERT_TRUE(writer.Write(frame, work + "blocker/b.jpg", 1));  // a file is no folder: fails on the writer's thread
-  EXPECT_FALSE(writer.Write(frame, work + "c.jpg", 2));
+  writer.Write(frame, work + "c.jpg", 2);  // taken or refused, as the failure comes: never written
   EXPECT_FALSE(writer.Finish());
+  EXPECT_FALSE(writer.Write(frame, work + "d.jpg", 3));
   EXPECT_FALSE(writer.Error().isEmpty());
   EXPECT_EQ(writer.LastWritten(), 0);
   EXPECT_TRUE(QFile::exists(work + "a.jpg"));
   EXPECT_FALSE(QFile::exists(work + "c.jpg"));
+  EXPECT_FALSE(QFile::exists(work + "d.jpg"));
 }
 
 TEST(SlideEncoding, OptionTextsOfBothPasses) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <cmath>
 
 #include "video/Transitions.h"
 
@@ -72,6 +73,36 @@ TEST(Transitions, AWipeToTheRightHasTurnedItsLeftPart) {
   EXPECT_EQ(f.Pixel(24, 5), b.Pixel(24, 5));
   EXPECT_EQ(f.Pixel(25, 5), a.Pixel(25, 5));
   EXPECT_EQ(f.Pixel(90, 5), a.Pixel(90, 5));
+}
+
+// A diagonal wipe turns what lies before its edge (u + v) / 2 < p; a soft
+// wipe blends a band between B's and A's pixels and copies the rest.
+TEST(Transitions, DiagonalAndSoftWipesTurnExactlyTheirSide) {
+  const TIEBitmap a = Gradient(100, 40, false), b = Gradient(100, 40, true);
+  const int diagonal = transitions::Names().indexOf("Wischen nach rechts unten");
+  ASSERT_GE(diagonal, 0);
+  const TIEBitmap d = transitions::Render(diagonal, a, b, 50, QSize(100, 40));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const double edge = ((x + 0.5) / 100 + (y + 0.5) / 40) / 2;
+      if (std::abs(edge - 0.5) < 1e-6) continue;
+      ASSERT_EQ(d.Pixel(x, y), edge < 0.5 ? b.Pixel(x, y) : a.Pixel(x, y)) << x << "," << y;
+    }
+  const int soft = transitions::Names().indexOf("Wischen weich nach rechts 25");
+  ASSERT_GE(soft, 0);
+  const TIEBitmap f = transitions::Render(soft, a, b, 50, QSize(100, 40));
+  int blended = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const TRGB pa = a.Pixel(x, y), pb = b.Pixel(x, y), pf = f.Pixel(x, y);
+      if (pf == pa || pf == pb) continue;
+      ++blended;
+      ASSERT_TRUE(pf.g >= std::min(pa.g, pb.g) && pf.g <= std::max(pa.g, pb.g)) << x << "," << y;
+    }
+  EXPECT_GT(blended, 40 * 10) << "no soft band";
+  EXPECT_LT(blended, 40 * 40) << "the band covers too much";
+  EXPECT_EQ(f.Pixel(2, 20), b.Pixel(2, 20));
+  EXPECT_EQ(f.Pixel(97, 20), a.Pixel(97, 20));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ extern "C" {
 #include <set>
 #include <thread>
 
+#include "video/AvDecode.h"
 #include "video/player/PlayerTexts.h"
 
 namespace player {
@@ -37,11 +38,7 @@ int64_t NowUs() {
       .count();
 }
 
-QString AvError(int code) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
-  return QString::fromUtf8(buf);
-}
+QString AvError(int code) { return video::AvErrorText(code); }
 
 constexpr size_t kMaxVideoPackets = 96;
 constexpr size_t kMaxAudioPackets = 256;
@@ -99,7 +96,7 @@ struct TPlayerEngine::TImpl {
   soundtouch::SoundTouch tempo;
   bool tempoActive = false;
   double tempoValue = 1;
-  SwsContext* sws = nullptr;
+  video::TRgbConverter rgb;  // the presenter's
   std::vector<QImage> pool;  // the presenter's pictures, reused once nobody holds them
   TOpenOptions options;
 
@@ -250,6 +247,7 @@ struct TPlayerEngine::TImpl {
   // ---- video ----
   QImage Convert(const AVFrame* f) {
     const int w = f->width, h = f->height;
+    if (w <= 0 || h <= 0 || w > video::kMaxFrameSide || h > video::kMaxFrameSide) return QImage();
     // A picture of the pool that nobody holds any more, else a new one: a
     // fresh 8-MB picture per frame costs its page faults every time.
     QImage* target = nullptr;
@@ -269,12 +267,8 @@ struct TPlayerEngine::TImpl {
     // One converter on the presenter's thread: it overlaps the decoder's
     // threads already, and splitting it into bands on more threads only made
     // it wait for them on a busy machine.
-    sws = sws_getCachedContext(sws, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
-                               nullptr);
-    if (!sws) return QImage();
-    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {int(img.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws, f->data, f->linesize, 0, h, dst, dstStride);
+    QString why;
+    if (!rgb.Convert(f, img, SWS_POINT, &why)) return QImage();
     return img;
   }
 
@@ -624,18 +618,7 @@ struct TPlayerEngine::TImpl {
   static void SdlCallback(void* user, uint8_t* stream, int len) { static_cast<TImpl*>(user)->Fill(stream, len); }
 
   // ---- opening ----
-  QString OpenDecoder(int stream, AVCodecContext** ctx) {
-    const AVCodec* dec = avcodec_find_decoder(fmt->streams[stream]->codecpar->codec_id);
-    if (!dec) return QStringLiteral("no decoder for stream %1").arg(stream);
-    *ctx = avcodec_alloc_context3(dec);
-    if (!*ctx || avcodec_parameters_to_context(*ctx, fmt->streams[stream]->codecpar) < 0)
-      return QStringLiteral("stream %1 cannot be decoded").arg(stream);
-    (*ctx)->thread_count = 0;
-    (*ctx)->pkt_timebase = fmt->streams[stream]->time_base;
-    const int r = avcodec_open2(*ctx, dec, nullptr);
-    if (r < 0) return QStringLiteral("stream %1: %2").arg(stream).arg(AvError(r));
-    return {};
-  }
+  QString OpenDecoder(int stream, AVCodecContext** ctx) { return video::OpenStreamDecoder(fmt, stream, ctx); }
 
   QString BuildGraph(const QString& filterText) {
     graph = avfilter_graph_alloc();
@@ -726,8 +709,6 @@ struct TPlayerEngine::TImpl {
     FreeQueue(aq);
     for (TShown& f : pq) av_frame_free(&f.frame);
     pq.clear();
-    sws_freeContext(sws);
-    sws = nullptr;
     swr_free(&swr);
     avfilter_graph_free(&graph);
     avcodec_free_context(&vDec);
@@ -755,11 +736,8 @@ bool TPlayerEngine::Open(const QString& file, const TOpenOptions& options, QStri
   TImpl& d = *d_;
   d.owner = this;
   d.options = options;
-  av_log_set_level(AV_LOG_ERROR);
-  int r = avformat_open_input(&d.fmt, QFile::encodeName(file).constData(), nullptr, nullptr);
-  if (r < 0) return fail(QStringLiteral("%1: %2").arg(file, AvError(r)));
-  r = avformat_find_stream_info(d.fmt, nullptr);
-  if (r < 0) return fail(QStringLiteral("%1: %2").arg(file, AvError(r)));
+  const QString cannot = video::OpenMediaFile(file, &d.fmt);
+  if (!cannot.isEmpty()) return fail(cannot);
   d.vStream = av_find_best_stream(d.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   d.aStream = av_find_best_stream(d.fmt, AVMEDIA_TYPE_AUDIO, -1, d.vStream, nullptr, 0);
   if (d.vStream < 0 && d.aStream < 0) return fail(QStringLiteral("%1: neither video nor audio in it").arg(file));

@@ -1,0 +1,158 @@
+// The selective colour correction on the real main window: the menu item,
+// the reduced preview, OK at full size as one undo step, Cancel.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "ActionLayerWindowTest.h"
+#include "adjust/ColorHSL_Unit.h"
+#include "adjust/SelColorKorr_Unit.h"
+#include "imagepack/IEColorOps.h"
+#include "layers/LyrSettingSlots.h"
+
+namespace {
+
+// A colour dialog run from its menu item; during the run `during` drives the
+// real dialog as the user would, then it ends with `answer`.
+template <class D>
+class ColourDialogTest : public mvtest::WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    GrayLayerActive = false;
+    mvtest::ProcessEvents(0);
+  }
+  void RunItem(const char* item, int answer, const std::function<void(D&)>& during) {
+    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
+      auto* d = dynamic_cast<D*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      if (during) during(*d);
+      if (answer == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
+      else QTest::keyClick(d, Qt::Key_Escape);
+      return vcl::TDialogAnswer{answer};
+    });
+    form->findChild<QAction*>(item)->trigger();
+  }
+};
+
+class SelColorKorrDialog : public ColourDialogTest<TSelColorKorr_Form> {
+protected:
+  void Run(int answer, const std::function<void(TSelColorKorr_Form&)>& during = {}) {
+    RunItem("SelektiveHSLGrauKorrektur1", answer, during);
+  }
+  static TRGB Shown(TMDIChild* c, int x, int y) {
+    TIEBitmap b;
+    c->Layers().Render(b);
+    return b.Pixel(x, y);
+  }
+  static int HueOf(TRGB p) {
+    int h, s, v;
+    IERGBToIntHSV(p.r, p.g, p.b, h, s, v);
+    return h;
+  }
+};
+
+TEST_F(SelColorKorrDialog, OKTurnsTheRangeAtFullSizeAfterAReducedPreview) {
+  TMDIChild* c = NewDoc(1600, 1200, CreateRGB(255, 255, 0));
+  c->Layers()[0].Bitmap().SetPixel(1599, 1199, CreateRGB(0, 0, 255));
+  const int before = c->Proc().UndoCount();
+  Run(vcl::mrOk, [](TSelColorKorr_Form& d) {
+    EXPECT_EQ(d.ImageEnView1->IEBitmap().Width(), 800);
+    EXPECT_EQ(d.ImageEnView1->IEBitmap().Height(), 600);
+    d.Hue[2]->SetPosition(90);  // the yellows, 30 degrees on
+    d.PreviewNow();
+    EXPECT_EQ(HueOf(d.ImageEnView1->IEBitmap().Pixel(400, 300)), 90);
+  });
+  EXPECT_EQ(c->Proc().UndoCount(), before + 1);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "SelColorKorr");
+  EXPECT_EQ(HueOf(Shown(c, 1598, 1199)), 90);
+  EXPECT_EQ(Shown(c, 1599, 1199), CreateRGB(0, 0, 255));  // another range: untouched
+  form->UndoClick(form->Undo_AdvGlowButton);
+  EXPECT_EQ(Shown(c, 0, 0), CreateRGB(255, 255, 0));
+}
+
+TEST_F(SelColorKorrDialog, CancelAndNeutralSlidersLeaveThePictureAsItWas) {
+  TMDIChild* c = NewDoc(20, 10, CreateRGB(200, 120, 40));
+  c->Layers()[0].Bitmap().SetPixel(3, 3, CreateRGB(77, 77, 77));
+  const int before = c->Proc().UndoCount();
+  Run(vcl::mrCancel, [](TSelColorKorr_Form& d) { d.Sat[1]->SetPosition(-100); });
+  EXPECT_EQ(c->Proc().UndoCount(), before);
+  EXPECT_EQ(c->LayerCount(), 1);
+  EXPECT_EQ(Shown(c, 0, 0), CreateRGB(200, 120, 40));
+  // OK with every slider moved back to 0 (Reset all): every pixel exactly as it was.
+  Run(vcl::mrOk, [](TSelColorKorr_Form& d) {
+    d.Sat[1]->SetPosition(-100);
+    d.Hue[5]->SetPosition(40);
+    d.ResetAll_AdvGlowButton->click();
+  });
+  EXPECT_EQ(Shown(c, 0, 0), CreateRGB(200, 120, 40));
+  EXPECT_EQ(Shown(c, 3, 3), CreateRGB(77, 77, 77));
+  // Grey output.
+  Run(vcl::mrOk, [](TSelColorKorr_Form& d) { d.Gray_CheckBox->click(); });
+  const TRGB g = Shown(c, 0, 0);
+  EXPECT_TRUE(g.r == g.g && g.g == g.b);
+}
+
+TEST_F(SelColorKorrDialog, ItIsTheWindowOfTheSelectiveColourLayers) {
+  EXPECT_TRUE(lyrslots::Available(QStringLiteral("SelColorKorr")));
+}
+
+}  // namespace
+
+namespace {
+
+class ColorHSLDialog : public ColourDialogTest<TColorHSL_Form> {
+protected:
+  void Run(int answer, const std::function<void(TColorHSL_Form&)>& during = {}) {
+    RunItem("HSLFarbkorrektur1", answer, during);
+  }
+};
+
+TEST_F(ColorHSLDialog, EachRangeKeepsItsValuesAndTheRangeSliderNeverEmpties) {
+  NewDoc(20, 10, CreateRGB(200, 60, 60));
+  Run(vcl::mrCancel, [](TColorHSL_Form& d) {
+    d.Lum_AdvTrackBar->SetPosition(60);  // on "Rottöne"
+    d.Color_AdvComboBox->SetItemIndex(2);
+    EXPECT_EQ(d.Lum_AdvTrackBar->Position(), 0);
+    d.Color_AdvComboBox->SetItemIndex(0);
+    EXPECT_EQ(d.Lum_AdvTrackBar->Position(), 60);
+    EXPECT_DOUBLE_EQ(d.Correction.lum[0], 60 / 198.0);
+    d.HSLBereich_AdvRangeSlider->SetPositions(0, 0);
+    EXPECT_EQ(d.HSLBereich_AdvRangeSlider->PositionLeft(), -1);
+    EXPECT_EQ(d.HSLBereich_AdvRangeSlider->PositionRight(), 1);
+    // A pick in the preview sets the own hue from the 3 x 3 average.
+    const QPoint mid(int(d.ImageEnView1->XBmp2Scr(10)), int(d.ImageEnView1->YBmp2Scr(5)));
+    d.ImageEnView1MouseDown(mid);
+    EXPECT_EQ(d.Color_AdvComboBox->ItemIndex(), 12);
+    EXPECT_EQ(d.Hue_AdvTrackBar->Position(), 0);
+  });
+}
+
+TEST_F(ColorHSLDialog, OnlyTheActionLayerGetsItsGreysMarkedAndCancelLeavesAll) {
+  TMDIChild* c = NewDoc(20, 10, CreateRGB(200, 60, 60));
+  c->Layers()[0].Bitmap().SetPixel(1, 1, CreateRGB(90, 90, 90));
+  const int before = c->Proc().UndoCount();
+  Run(vcl::mrCancel, [](TColorHSL_Form& d) { d.Sat_AdvTrackBar->SetPosition(-99); });
+  EXPECT_EQ(c->Proc().UndoCount(), before);
+  EXPECT_EQ(c->LayerCount(), 1);
+  EXPECT_EQ(Px(c, 0, 0, 0), CreateRGB(200, 60, 60));
+  Run(vcl::mrOk, [](TColorHSL_Form& d) { d.Sat_AdvTrackBar->SetPosition(-99); });
+  TIEBitmap shown;
+  c->Layers().Render(shown);
+  EXPECT_EQ(shown.Pixel(1, 1), CreateRGB(90, 90, 90));
+  const TRGB g = shown.Pixel(0, 0);
+  EXPECT_TRUE(g.r == g.g && g.g == g.b) << int(g.r) << " " << int(g.g) << " " << int(g.b) ;
+  // A picture of two layers: the user's own layer, no pixel of it hidden.
+  TMDIChild* two = NewDoc(20, 10, CreateRGB(200, 60, 60));
+  two->Layers().LayersAdd(ielkImage);
+  two->Layers().CurrentLayer().Bitmap().Fill(CreateRGB(50, 50, 50));
+  two->Layers().CurrentLayer().Bitmap().FillAlpha(255);
+  two->Layers().CurrentLayer().Bitmap().SetPixel(0, 0, CreateRGB(20, 200, 20));
+  Run(vcl::mrOk, [](TColorHSL_Form& d) { d.Sat_AdvTrackBar->SetPosition(50); });
+  const TIELayer& own = two->Layers().CurrentLayer();
+  for (int x = 0; x < own.Bitmap().Width(); ++x) EXPECT_EQ(own.Bitmap().Alpha(x, 0), 255) << x;
+}
+
+}  // namespace
