@@ -18,12 +18,6 @@ struct TFilterFormFields : TPublishedFields {
   std::function<bool(TIEBitmap& picture, const QString& filter, bool withUndo)> ApplyFilter;
 };
 
-// "GMaps_Form": TN tells the map that the picture browser asked (its
-// selection), not the current document.
-struct TGMapsFields : TPublishedFields {
-  bool TN = false;
-};
-
 // "Rotate_Form": the preview view gets the (reduced) picture; the dialog
 // rotates the document's picture itself.
 struct TRotateFields : TPublishedFields {

@@ -48,12 +48,6 @@ void TForm1::buildFilterApplies() {
   };
   RegisterApply(QStringLiteral("Filterform"), filter);
 
-  TBranchHooks maps;
-  maps.Prepare = [](TBranchContext& c) {
-    if (auto* p = FieldsOf<TGMapsFields>(c.dialog)) p->TN = FromPictureBrowser(c.Sender);
-  };
-  RegisterApply(QStringLiteral("GMaps_Form"), maps);
-
   TBranchHooks rotate;
   rotate.Prepare = [](TBranchContext& c) {
     auto* p = FieldsOf<TRotateFields>(c.dialog);

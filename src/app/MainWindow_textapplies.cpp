@@ -1,7 +1,7 @@
 // The dispatcher's text and decoration applies: what the main window does
-// with the result of the text, frame, border, shadow and copyright dialogs
+// with the result of the text, frame, border and shadow dialogs
 // after OK (keys "DrawTextForm", "FancyForm", "FxForm", "FxGlowForm",
-// "AntialiasText_Form", "Copyright_Form", "PictureFrame_Form", "Border_Form",
+// "AntialiasText_Form", "PictureFrame_Form", "Border_Form",
 // "SoftShadowFrame"). The dialogs publish what is read here through the
 // fields of app/TextDialogFields.h and register their factories with
 // dispatch::RegisterDialog.
@@ -244,43 +244,6 @@ void TForm1::buildTextApplies() {
     LyrsMove_AdvGlowButtonMouseUp();
   };
   RegisterApply(QStringLiteral("AntialiasText_Form"), antialias);
-
-  // ---- copyright stamp: a shadow-text layer merged into the action layer ----
-  TBranchHooks copyright;
-  copyright.Prepare = [](TBranchContext& c) {
-    if (auto* p = FieldsOf<TCopyrightFields>(c.dialog)) GivePicture(p->ImageEnVect1, c.doc->Layers().CurrentLayer().Bitmap());
-  };
-  copyright.AfterOk = [](TBranchContext& c) {
-    auto* p = FieldsOf<TCopyrightFields>(c.dialog);
-    if (!p || !c.doc->templayer) return;
-    // The dialog's sizes are those of its 1000-pixel preview.
-    const long double scale = c.doc->PictureWidth() / 1000.0L;
-    TShadowText t;
-    t.text = p->Text;
-    t.fontName = p->FontName;
-    t.fontSize = std::max(1, int(vcl::Trunc(p->FontSize * scale)));
-    t.fontColor = p->TextColor;
-    t.fontStyle = (p->Bold ? fsBold : 0) | (p->Italic ? fsItalic : 0) | (p->Underline ? fsUnderline : 0);
-    t.layerTransparency = vcl::PercentToOpacity(p->TransparenzPosition);
-    t.softShadow = p->SoftShadow;
-    t.softRadius = int(vcl::Round(p->ShadowRadius));
-    t.softX = p->XShadow;
-    t.softY = p->YShadow;
-    t.softColor = p->ShadowColor;
-    t.innerShadow = p->InnerGlow;
-    t.innerRadius = p->GlowRadius;
-    t.innerColor = p->GlowColor;
-    t.bevel = p->Bevel;
-    t.position = TTextPosition(std::clamp(p->Position, 0, 8));
-    t.centre = false;
-    TIELayerList& layers = c.doc->Layers();
-    const int action = c.doc->templayernr;
-    AddShadowTextLayer(layers, t);
-    layers.LayersMerge(action, action + 1);
-    layers.SetLayersCurrent(action);
-    c.doc->PictureChanged();
-  };
-  RegisterApply(QStringLiteral("Copyright_Form"), copyright);
 
   // ---- picture frames: the frame layer into the action layer, the picture under it ----
   TBranchHooks frame;

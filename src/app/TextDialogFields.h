@@ -56,26 +56,6 @@ struct TAntialiasTextFields : TPublishedFields {
   int ScaleFactor = 1;
 };
 
-// "Copyright_Form": the stamp's settings at the dialog's 1000-pixel preview.
-struct TCopyrightFields : TPublishedFields {
-  TImageEnView* ImageEnVect1 = nullptr;
-  QString Text;              // CopyrightEdit
-  QString FontName;          // AdvFontSelector
-  double FontSize = 12;      // FontSize_AdvSpinEdit, at the preview's scale
-  vcl::TColor TextColor = vcl::clBlack;
-  bool Bold = false, Italic = false, Underline = false;
-  int TransparenzPosition = 100;  // percent
-  bool SoftShadow = false;
-  double ShadowRadius = 3;   // Radius_AdvSpinEdit
-  int XShadow = 0, YShadow = 0;
-  vcl::TColor ShadowColor = vcl::clBlack;
-  bool InnerGlow = false;
-  int GlowRadius = 1;
-  vcl::TColor GlowColor = vcl::clBlack;
-  bool Bevel = false;        // A3D_AdvOfficeCheckBox
-  int Position = 0;          // Position_RadioGroup, 0..8
-};
-
 // "SoftShadowFrame": the view gets the document's picture and shows the
 // result; with a selection the dialog draws into the document's view itself.
 struct TSoftShadowFields : TPublishedFields {

@@ -61,24 +61,6 @@ TEST_F(FilterApplies, TheFilterDialogRunsTheFilterOfTheMenuItem) {
   EXPECT_EQ(asked.size(), before);
 }
 
-TEST_F(FilterApplies, TheMapKnowsWhetherThePictureBrowserAsked) {
-  doc = NewDoc(6, 4);
-  doc->SetCaption("/p/karte.jpg");
-  bool tn = true;
-  Script<TGMapsFields>("GMaps_Form", nullptr, [&](TScripted<TGMapsFields>& d) {
-    tn = d.TN;
-    return true;
-  });
-  form->Show_Form(form.get(), "GMaps_Form", true);
-  EXPECT_FALSE(tn);
-  Script<TGMapsFields>("GMaps_Form", nullptr, [&](TScripted<TGMapsFields>& d) {
-    tn = d.TN;
-    return true;
-  });
-  form->Show_Form(browser.get(), "GMaps_Form", true);
-  EXPECT_TRUE(tn);
-}
-
 TEST(RotatePreview, ReducedFromTwoThousandRowsOn) {
   const struct {
     int w, h, preview;

@@ -182,30 +182,6 @@ TEST_F(TextApplies, AntialiasedTextScalesThePositionBack) {
   EXPECT_FALSE(t.Locked);
 }
 
-TEST_F(TextApplies, CopyrightStampLandsInTheActionLayer) {
-  doc = NewDoc(200, 100, TRGB{255, 255, 255});
-  Script<TCopyrightFields>("Copyright_Form", [](TScripted<TCopyrightFields>& d) {
-    EXPECT_EQ(d.view->IEBitmap().Width(), 200);
-    d.Text = QStringLiteral("(c) M");
-    d.FontSize = 60;  // 12 points on a 200-pixel picture
-    d.TextColor = vcl::clBlack;
-    d.Position = 4;
-    return true;
-  });
-  Run("Copyright_Form");
-  // The stamp layer is merged into the action layer: one layer more than the picture had.
-  ASSERT_EQ(doc->LayerCount(), 2);
-  EXPECT_TRUE(doc->templayer);
-  EXPECT_EQ(doc->Proc().UndoCaptions(0), "Copyright");
-  int dark = 0;
-  const TIEBitmap& a = L()[1].Bitmap();
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.Alpha(x, y) > 128 && a.Pixel(x, y).r < 100) ++dark;
-  EXPECT_GT(dark, 10);
-  EXPECT_TRUE(L()[0].Bitmap().SameContent(Filled(200, 100, TRGB{255, 255, 255})));
-}
-
 TEST_F(TextApplies, PictureFrameAroundThePicture) {
   doc = NewDoc(100, 80);
   Script<TPictureViewFields>("PictureFrame_Form", [](TScripted<TPictureViewFields>& d) {
