@@ -48,6 +48,11 @@ constexpr int Left = Qt::LeftToolBarArea, Bottom = Qt::BottomToolBarArea;
   {.kind = kItem, .name = n, .parent = "Text_AdvPopupMenu", .caption = c, .tag = t, .handlerName = n "Click", \
    .handler = [](TForm1& f, QObject*) { f.TextKindClick(k); }, .flags = (t) ? 0u : uint32_t(cfNoText),   \
    .imageIndex = i}
+// A text kind whose dialog is not built yet: shown, but disabled.
+#define TEXTKIND_LATER(n, c, t, k, i)                                                                    \
+  {.kind = kItem, .name = n, .parent = "Text_AdvPopupMenu", .caption = c, .tag = t, .handlerName = n "Click", \
+   .handler = [](TForm1& f, QObject*) { f.TextKindClick(k); },                                          \
+   .flags = uint32_t(cfDisabled) | ((t) ? 0u : uint32_t(cfNoText)), .imageIndex = i}
 
 const std::vector<TCommandRow> kRows = {
     // ---- File menu: its items keep their positions, since the recent files are items 26 to 30 ----
@@ -1509,14 +1514,14 @@ const std::vector<TCommandRow> kRows = {
     // The text kinds: each is set, shown on the text button and started.
     {.kind = kMenu, .name = "Text_AdvPopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::Text_AdvPopupMenu},
     TEXTKIND("Normal_Text", "Text", 4310, 0, 17),
-    TEXTKIND("DrawTexteinfgen2", "DrawText+", 0, 2, 78),
-    TEXTKIND("FxGlowText_MenuItem", "GlowText", 0, 0, 59),
+    TEXTKIND_LATER("DrawTexteinfgen2", "DrawText+", 0, 2, 78),
+    TEXTKIND_LATER("FxGlowText_MenuItem", "GlowText", 0, 0, 59),
     TEXTKIND("Textebene", "Fx Textebene", 4318, 3, 67),
-    TEXTKIND("CurvedText1", "Curved Text", 0, 4, 70),
-    TEXTKIND("FxText_MenuItem", "FxText", 0, 5, 43),
+    TEXTKIND_LATER("CurvedText1", "Curved Text", 0, 4, 70),
+    TEXTKIND_LATER("FxText_MenuItem", "FxText", 0, 5, 43),
     TEXTKIND("einfacheTextebene2", "einfache Textebene", 4319, 6, 75),
     TEXTKIND("mehrzeiligerText1", "mehrzeiliger Text", 4320, 7, 77),
-    TEXTKIND("AntialiasText1", "Antialias Text", 0, 8, 71),
+    TEXTKIND_LATER("AntialiasText1", "Antialias Text", 0, 8, 71),
     // Its Tag and picture follow the text kind chosen in the settings.
     {.kind = kButton, .name = "Glow_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "T", .tag = 302,
      CALL(Glow_AdvGlowButtonClick, sender), .rules = E | D, .flags = cfDropDown | cfDisabled, .hint = "Text",
