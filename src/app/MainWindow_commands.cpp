@@ -44,15 +44,13 @@ constexpr int Left = Qt::LeftToolBarArea, Bottom = Qt::BottomToolBarArea;
 #define TXTCOMBO(n, h) \
   {.kind = kComboBox, .name = #n, .parent = "TextLayer_AdvToolBar", .flags = cfNoText, .hint = h, .slot = &TForm1::n}
 // A kind of the text button (index k of texttools::TextKinds); a caption that is a name has no text of its own.
-#define TEXTKIND(n, c, t, k, i)                                                                          \
-  {.kind = kItem, .name = n, .parent = "Text_AdvPopupMenu", .caption = c, .tag = t, .handlerName = n "Click", \
-   .handler = [](TForm1& f, QObject*) { f.TextKindClick(k); }, .flags = (t) ? 0u : uint32_t(cfNoText),   \
-   .imageIndex = i}
-// A text kind whose dialog is not built yet: shown, but disabled.
-#define TEXTKIND_LATER(n, c, t, k, i)                                                                    \
+#define TEXTKIND_FLAGS(n, c, t, k, i, extra)                                                              \
   {.kind = kItem, .name = n, .parent = "Text_AdvPopupMenu", .caption = c, .tag = t, .handlerName = n "Click", \
    .handler = [](TForm1& f, QObject*) { f.TextKindClick(k); },                                          \
-   .flags = uint32_t(cfDisabled) | ((t) ? 0u : uint32_t(cfNoText)), .imageIndex = i}
+   .flags = uint32_t(extra) | ((t) ? 0u : uint32_t(cfNoText)), .imageIndex = i}
+#define TEXTKIND(n, c, t, k, i) TEXTKIND_FLAGS(n, c, t, k, i, 0u)
+// A text kind whose dialog is not built yet: shown, but disabled.
+#define TEXTKIND_LATER(n, c, t, k, i) TEXTKIND_FLAGS(n, c, t, k, i, cfDisabled)
 
 const std::vector<TCommandRow> kRows = {
     // ---- File menu: its items keep their positions, since the recent files are items 26 to 30 ----
