@@ -1512,7 +1512,7 @@ const std::vector<TCommandRow> kRows = {
     // The text kinds: each is set, shown on the text button and started.
     {.kind = kMenu, .name = "Text_AdvPopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::Text_AdvPopupMenu},
     TEXTKIND("Normal_Text", "Text", 4310, 0, 17),
-    TEXTKIND_LATER("DrawTexteinfgen2", "DrawText+", 0, 2, 78),
+    TEXTKIND("DrawTexteinfgen2", "DrawText+", 0, 2, 78),
     TEXTKIND("FxGlowText_MenuItem", "GlowText", 0, 0, 59),
     TEXTKIND("Textebene", "Fx Textebene", 4318, 3, 67),
     TEXTKIND_LATER("CurvedText1", "Curved Text", 0, 4, 70),

@@ -18,6 +18,7 @@
 #include "layers/Layer_option_Unit.h"
 #include "layers/Size_Unit.h"
 #include "text/AntialiasTxt_Unit.h"
+#include "text/DrawText_Unit.h"
 #include "text/FXUnit.h"
 #include "text/GlowText_Unit.h"
 #include "vcl/Controls.h"
@@ -106,6 +107,7 @@ void TForm1::buildTextApplies() {
     textIntoActionLayer(c, QStringLiteral("DrawText"));
   };
   RegisterApply(QStringLiteral("DrawTextForm"), drawText);
+  RegisterDialog(QStringLiteral("DrawTextForm"), [](QWidget* owner) -> QDialog* { return new TDrawText_Form(owner); });
 
   // ---- text on a curve: the dialog's current layer into the action layer ----
   TBranchHooks fancy;

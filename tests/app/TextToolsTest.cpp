@@ -76,12 +76,12 @@ TEST_F(TextTools, TheTextButtonRefusesMaskAndTextLayers) {
 TEST_F(TextTools, AKindWhoseDialogIsNotBuiltIsDisabledAndSaysSoWhenSet) {
   TMDIChild* c = NewDoc(120, 80);
   const int layers = c->Layers().LayersCount();
-  auto* caption = form->findChild<QAction*>(QStringLiteral("DrawTexteinfgen2"));
-  ASSERT_NE(caption, nullptr);
-  EXPECT_FALSE(caption->isEnabled());
+  auto* curved = form->findChild<QAction*>(QStringLiteral("CurvedText1"));
+  ASSERT_NE(curved, nullptr);
+  EXPECT_FALSE(curved->isEnabled());
   const int asked = int(Dialogs().Requests().size());
   Dialogs().Answer(vcl::mrOk);
-  form->TextKindClick(2);  // the caption text, as a stored setting can choose it
+  form->TextKindClick(4);  // the curved text, as a stored setting can choose it
   EXPECT_EQ(int(Dialogs().Requests().size()), asked + 1);
   EXPECT_EQ(Dialogs().Texts().back(), QStringLiteral("Diese Textart ist noch nicht verfügbar."));
   EXPECT_EQ(c->Layers().LayersCount(), layers);
