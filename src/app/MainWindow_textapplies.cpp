@@ -19,6 +19,7 @@
 #include "layers/Size_Unit.h"
 #include "text/AntialiasTxt_Unit.h"
 #include "text/DrawText_Unit.h"
+#include "text/FancyText_unit.h"
 #include "text/FXUnit.h"
 #include "text/GlowText_Unit.h"
 #include "vcl/Controls.h"
@@ -121,6 +122,7 @@ void TForm1::buildTextApplies() {
     textIntoActionLayer(c, QStringLiteral("FancyText"));
   };
   RegisterApply(QStringLiteral("FancyForm"), fancy);
+  RegisterDialog(QStringLiteral("FancyForm"), [](QWidget* owner) -> QDialog* { return new TFancyText_Form(owner); });
 
   // ---- effect text: a new movable layer "FXText" inside the visible area, or the reopened one replaced ----
   auto fxRun = std::make_shared<int>(-1);  // the effect-text layer the dialog reopened
