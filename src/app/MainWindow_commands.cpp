@@ -566,7 +566,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Border1", .parent = "Filter_Menu", .caption = "&Rahmen", .tag = 4344,
      OPENS_LATER("Border_SpeedButtonClick"), .rules = E | D},
     {.kind = kItem, .name = "Rahmenfestlegen2", .parent = "Filter_Menu", .caption = "Rahmen1", .tag = 4349,
-     OPENS_LATER("Rahmenfestlegen1Click"), .rules = E | D},
+     OPEN("Rahmenfestlegen1Click"), .rules = E | D},
     {.kind = kItem, .name = "AnalogUhr1", .parent = "Filter_Menu", .caption = "AnalogUhr", .tag = 4350,
      OPENS_LATER("AnalogUhr1Click"), .rules = E | D},
     // The filter dialog by menu item: the item chooses the filter.
@@ -1231,7 +1231,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kButton, .name = "Frame1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Rahmen",
      .tag = 4344, OPENS_LATER("Border_SpeedButtonClick"), .rules = E | D, .hint = "Farbiger Rahmen"},
     {.kind = kButton, .name = "Frame2_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Bilderrahmen",
-     .tag = 4348, OPENS_LATER("Frame2_ToolButtonClick"), .rules = E | D, .hint = "Rahmen aus einem Bild"},
+     .tag = 4348, OPEN("Frame2_ToolButtonClick"), .rules = E | D, .hint = "Rahmen aus einem Bild"},
     {.kind = kButton, .name = "TWsT_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "TwReduction",
      .tag = 4352, OPENS_LATER("TWSt_ToolButtonClick"), .rules = E | D, .hint = "reduziert die Anzahl der Farbtöne"},
     {.kind = kButton, .name = "Collage_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Collage",

@@ -22,6 +22,7 @@
 #include "text/FancyText_unit.h"
 #include "text/FXUnit.h"
 #include "text/GlowText_Unit.h"
+#include "text/PictureFrame_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Numbers.h"
 
@@ -290,6 +291,7 @@ void TForm1::buildTextApplies() {
     c.doc->PictureChanged();
   };
   RegisterApply(QStringLiteral("PictureFrame_Form"), frame);
+  RegisterDialog(QStringLiteral("PictureFrame_Form"), [](QWidget* owner) -> QDialog* { return new TPictureFrame_Form(owner); });
 
   // ---- colour borders: the bordered picture; a fitted border grows the picture below ----
   TBranchHooks border;
