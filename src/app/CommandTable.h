@@ -160,6 +160,12 @@ bool HeldDisabled(const QObject* o);
 }  // namespace commands
 
 // A row's handler: CALL(Exit1Click) runs form.Exit1Click(); arguments may use sender.
+// A dialog-opening command runs its handler's row of app/DialogCommands.h;
+// while the row's dialog is not built yet the control names the row only
+// and is shown disabled.
+#define OPEN(name) .handlerName = name, .handler = [](TForm1 & f, QObject * sender) { f.RunOpener(name, sender); }
+#define OPENS_LATER(name) .handlerName = name
+
 #define CALL(method, ...)                                                          \
   .handlerName = #method, .handler = [](TForm1 & f, [[maybe_unused]] QObject * sender) { \
     f.method(__VA_ARGS__);                                                         \

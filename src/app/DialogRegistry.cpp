@@ -2,6 +2,7 @@
 #include "app/DialogRegistry.h"
 
 #include <QHash>
+#include <QObject>
 
 #include "app/Language.h"
 #include "app/StringTable.h"
@@ -28,11 +29,11 @@ const std::vector<TDialogKey> kKeys = {
   {"AnalogUhr",            nullptr,                    true, U::None,        nullptr,                   A::None,            P::Nothing,       L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"Showjpg",              "TShowJPG_Form",            true, U::None,        nullptr,                   A::None,            P::Plain,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"Filterform",           "TFilterForm",              true, U::None,        nullptr,                   A::Before,          P::Owned,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
-  {"Avicreator_Form",      "TAVICreator_Form",         true, U::None,        nullptr,                   A::None,            P::Owned,         L::App,      kfSwallowErrors,                                   nullptr, nullptr, nullptr, 0},
+  {"Avicreator_Form",      "TAVICreator_Form",         true, U::None,        nullptr,                   A::None,            P::Owned,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"DrawTextForm",         "TDrawText_Form",           true, U::ByApply,     "DrawText",                A::AfterOk,         P::Owned,         L::App,      D,                                                 nullptr, nullptr, nullptr, 0},
   {"FancyForm",            "TFancyText_Form",          true, U::ByApply,     "FancyText",               A::AfterOk,         P::Owned,         L::App,      D,                                                 nullptr, nullptr, nullptr, 0},
   {"FxForm",               "TFXForm",                  true, U::None,        nullptr,                   A::None,            P::Owned,         L::App,      D,                                                 nullptr, nullptr, nullptr, 0},
-  {"FxGlowForm",           "TGlowText_Form",           true, U::None,        nullptr,                   A::None,            P::Owned,         L::App,      D,                                                 nullptr, nullptr, nullptr, 0},
+  {"FxGlowForm",           "TGlowText_Form",           true, U::None,        nullptr,                   A::None,            P::Owned,         L::Dialog,   D,                                                 nullptr, nullptr, nullptr, 0},
   {"FxTextLayerForm",      "TTextLayer_Form",          true, U::None,        nullptr,                   A::None,            P::Owned,         L::App,      D,                                                 nullptr, nullptr, nullptr, 0},
   {"AntialiasText_Form",   "TAntialiasTxt_Form",       true, U::None,        nullptr,                   A::None,            P::Owned,         L::None,     D | kfFreed,                                       nullptr, nullptr, nullptr, 0},
   {"Customizer_Form",      "TCustomizer_Form",         true, U::None,        nullptr,                   A::None,            P::Plain,         L::App,      kfFirstActivation,                                 nullptr, nullptr, nullptr, 0},
@@ -53,7 +54,7 @@ const std::vector<TDialogKey> kKeys = {
   {"Mask_Form",            "TMask_Form",               true, U::AfterOkRule, "Maske",                   A::Before,          P::Owned,         L::None,     kfRepeat,                                          nullptr, nullptr, nullptr, 0},
   {"MusterForm",           "TMusterForm",              true, U::AfterOk,     "Maske",                   A::AfterOk,         P::Owned,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"PictureFrame_Form",    "TPictureFrame_Form",       false, U::AfterOk,    "Bild Rahmen",             A::AfterOk,         P::Owned,         L::Dialog,   kfNone,                                            nullptr, nullptr, nullptr, 0},
-  {"Border_Form",          "TBorder_Form",             false, U::Before,     "Border",                  A::Before,          P::Owned,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
+  {"Border_Form",          "TBorder_Form",             false, U::Before,     "Border",                  A::Before,          P::Owned,         L::App,      kfProgressReset,                                   nullptr, nullptr, nullptr, 0},
   {"Convolve_Form",        "TConvolve_Form",           true, U::Before,      "Convolve",                A::Before,          P::CopyBack,      L::App,      kfProcessEvents | kfProgressReset,                 "ImageEnView1", nullptr, nullptr, 0},
   {"LyerCustomDraw",       "TLyrCustomDraw_Form",      true, U::Before,      "LyrCustomDraw",           A::Before,          P::CopyBack,      L::App,      kfNone,                                            "ImageEnView1", nullptr, nullptr, 0},
   {"Pictureeffects_Form",  "TPictureEffects_Form",     true, U::Before,      "Effects",                 A::Before,          P::CopyBack,      L::App,      kfAssignImage,                                     "ImageEnView1", "effekte.htm", nullptr, 0},
@@ -63,12 +64,12 @@ const std::vector<TDialogKey> kKeys = {
   {"Blurform",             "TBlur_Form",               false, U::ByApply,    nullptr,                   A::BeforeUnlessPaste, P::Owned,       L::App,      kfChannelTest | kfRepeat | D,                      nullptr, nullptr, nullptr, 0},
   {"Blackform",            "TBlack_Form",              false, U::Before,     "SchwarzWeissWert",        A::Before,          P::Modeless,      L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"Schwellwert",          "TSW_Form",                 false, U::Before,     nullptr,                   A::Before,          P::Effect,        L::App,      kfTextCaption,                                     nullptr, nullptr, nullptr, 816},
-  {"SoftShadowFrame",      "TSoftshadowFrame_Form",    true, U::Before,      "SoftShadow",              A::BeforeUnlessPaste, P::Owned,       L::App,      kfRepeat,                                          nullptr, nullptr, nullptr, 0},
+  {"SoftShadowFrame",      "TSoftshadowFrame_Form",    true, U::Before,      "SoftShadow",              A::BeforeUnlessPaste, P::Owned,       L::App,      kfRepeat | kfProgressReset,                        nullptr, "schattenumsbild.htm", nullptr, 0},
   {"Color_Form",           nullptr,                    false, U::None,       nullptr,                   A::None,            P::Nothing,       L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"PenBrushColor_Form",   "TPenBrushColor_Form",      false, U::None,       nullptr,                   A::None,            P::Plain,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"Kontur_Form",          "TKontur_Form",             false, U::None,       nullptr,                   A::None,            P::Owned,         L::Dialog,   kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"Sharp_Form",           nullptr,                    true, U::None,        nullptr,                   A::None,            P::Nothing,       L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
-  {"Copyright_Form",       "TTNcopyright_Form",        false, U::Before,     "Copyright",               A::Before,          P::Owned,         L::App,      kfNone,                                            nullptr, "", nullptr, 0},
+  {"Copyright_Form",       "TTNcopyright_Form",        false, U::Before,     "Copyright",               A::Before,          P::Owned,         L::App,      kfProgressReset,                                   nullptr, "", nullptr, 0},
   {"Tint",                 "TTint_Form",               true, U::Before,      "Tint/Entfärben",          A::Before,          P::Effect,        L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"Hochpass",             "THochpass_Form",           false, U::Before,     "Hochpass",                A::Before,          P::Owned,         L::App,      kfNone,                                            nullptr, nullptr, nullptr, 0},
   {"HochpassSharpen",      "THochpassSharpen_Form",    true, U::AfterOkRule, "HochpassSharpen",         A::Before,          P::Owned,         L::None,     kfRepeat,                                          nullptr, nullptr, nullptr, 0},
@@ -138,6 +139,20 @@ bool Register(const QString& key, TDialogFactory factory, TBranchHooks hooks) {
   return true;
 }
 
+bool RegisterApply(const QString& key, TBranchHooks hooks) {
+  const TDialogKey* k = FindDialogKey(key);
+  if (!k || !k->dialogClass) return false;
+  registrations()[key].hooks = std::move(hooks);
+  return true;
+}
+
+bool RegisterDialog(const QString& key, TDialogFactory factory) {
+  const TDialogKey* k = FindDialogKey(key);
+  if (!k || !k->dialogClass) return false;
+  registrations()[key].factory = std::move(factory);
+  return true;
+}
+
 void Unregister(const QString& key) { registrations().remove(key); }
 
 void ClearRegistrations() { registrations().clear(); }
@@ -160,6 +175,12 @@ const TBranchHooks* HooksOf(const QString& key) {
 TDispatcherHooks& DispatcherHooks() {
   static TDispatcherHooks h;
   return h;
+}
+
+bool FromPictureBrowser(const QObject* sender) {
+  for (const QObject* o = sender; o; o = o->parent())
+    if (o->objectName() == QLatin1String("Thumbnail_form")) return true;
+  return false;
 }
 
 QString UndoCaption(const TDialogKey& k, bool hasSelection) {

@@ -139,10 +139,18 @@ struct TBranchHooks {
   // Applies the result after OK or a repeat. The undo step of the row is
   // recorded and still open: when the apply throws, the picture goes back.
   std::function<void(TBranchContext&)> AfterOk;
+  // Hands the dialog what it works on, after it is created and before the
+  // modal run or the repeat without dialog (DialogRepeatApply is set then).
+  std::function<void(TBranchContext&)> Prepare;
 };
 
 // Registers (or replaces) the dialog of a key. False for a key that is not in the table.
 bool Register(const QString& key, TDialogFactory factory, TBranchHooks hooks = {});
+// The two halves apart, for a key whose apply comes before its dialog: the
+// main window registers the apply, the dialog's subsystem later its factory;
+// each keeps what the other registered.
+bool RegisterApply(const QString& key, TBranchHooks hooks);
+bool RegisterDialog(const QString& key, TDialogFactory factory);
 void Unregister(const QString& key);
 // Drops every registration (tests).
 void ClearRegistrations();
@@ -157,6 +165,9 @@ struct TDispatcherHooks {
   std::function<void(QObject* Sender)> LyrsMoveMouseUp;
 };
 TDispatcherHooks& DispatcherHooks();
+
+// The command comes from the picture browser (the sender or one of its owners is it).
+bool FromPictureBrowser(const QObject* sender);
 
 // The caption of the undo step of a row (selection and language taken into account).
 QString UndoCaption(const TDialogKey& k, bool hasSelection);

@@ -58,6 +58,7 @@ class TIEEditScope;
 namespace quickcorr { struct TQuickParams; }
 namespace filterhost { class TPSPluginList; class TPIPLManager; }
 namespace dispatch { struct TBranchContext; }
+namespace dialogcmd { struct TOpener; }
 class TSmoothFontManager3D;
 class TLayer_Option_Form;
 class TTW_Form;
@@ -387,6 +388,12 @@ public:
   void Speichern1Click();           // Save under the document's own file name (Ctrl+S)
   void Close_ToolButtonClick();     // closes the current document, after its close question
   void Closeall_ToolButtonClick();  // asks every document, from the last to the first
+  // Runs the dialog-opening command of that handler's row (app/DialogCommands.h).
+  void RunOpener(const char* handler, QObject* Sender);
+  // The translators' tools: the language template and the component list.
+  void Sprachdatei_erzeugenClick();
+  void ComponentsClick();
+  void Components_ButtonClick();  // only without a document
   // Before the main window closes: every document is asked and closed, from
   // the last to the first; false (the rest stay open) at the first refusal.
   bool CloseDocumentsForShutdown();
@@ -1624,6 +1631,10 @@ public:
 private:
   void buildGradientCommands();
   void buildTextLayerCommands();
+  void buildTextApplies();  // the text and decoration applies of the dispatcher
+  bool openerChecks(const dialogcmd::TOpener& o);
+  void buildLanguageTools();  // the translators' tools' small button
+  void buildFilterApplies();  // the filter and correction applies of the dispatcher
   // A document whose current layer is an image layer, no floating paste in the way.
   bool imageLayerCommand();
 public:

@@ -82,7 +82,4 @@ void TForm1::SelektiveHSLGrauKorrektur1Click() {
   Active_Child(false);
 }
 
-void TForm1::Sepia1Click() {
-  Show_Form(this, QStringLiteral("Sepia"), true);
-  Active_Child(false);
-}
+void TForm1::Sepia1Click() { RunOpener("Sepia1Click", this); }

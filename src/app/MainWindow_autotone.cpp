@@ -125,9 +125,9 @@ void TForm1::heller1Click(QObject* Sender) {
   Gamma_AdvGlowButtonMouseUp(Sender, lighter ? Qt::LeftButton : Qt::RightButton);
 }
 
-void TForm1::Schwarzwert1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("Blackform"), true); }
+void TForm1::Schwarzwert1Click(QObject* Sender) { RunOpener("Schwarzwert1Click", Sender); }
 
-void TForm1::Tiefen_LichterClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("TL_Form"), true); }
+void TForm1::Tiefen_LichterClick(QObject* Sender) { RunOpener("Tiefen_LichterClick", Sender); }
 
 void TForm1::SchwarzundWeisswertkorrigieren1Click(QObject* Sender) {
   Q_UNUSED(Sender);
@@ -140,12 +140,9 @@ void TForm1::SchwarzundWeisswertkorrigieren1Click(QObject* Sender) {
   Active_Child(false);
 }
 
-void TForm1::Blende_AdvGlowButtonClick(QObject* Sender) {
-  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;
-  Show_Form(Sender, QStringLiteral("Blende_form"), true);
-}
+void TForm1::Blende_AdvGlowButtonClick(QObject* Sender) { RunOpener("Blende_AdvGlowButtonClick", Sender); }
 
-void TForm1::BelichtungskorrClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("Belichtungskorrektur"), true); }
+void TForm1::BelichtungskorrClick(QObject* Sender) { RunOpener("BelichtungskorrClick", Sender); }
 
 void TForm1::buildExposureDialog() {
   dispatch::Register(QStringLiteral("Belichtungskorrektur"), [this](QWidget* owner) -> QDialog* {

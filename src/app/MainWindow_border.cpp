@@ -30,7 +30,7 @@ void TForm1::buildBorderCommands() {
     });
 }
 
-void TForm1::HandyEffektweicheSeiten1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("HandyEffekt"), true); }
+void TForm1::HandyEffektweicheSeiten1Click(QObject* Sender) { RunOpener("HandyEffektweicheSeiten1Click", Sender); }
 
 void TForm1::FarbkanteZuTransparenz1Click(QObject* Sender) {
   QPointer<TMDIChild> c = filterCommandStart(Sender);

@@ -67,10 +67,23 @@ void TForm1::RunCollage(QObject* Sender) {
     if (form->nochild) {
       ShowAsNewDocument(QStringLiteral("Collage"), result);
     } else if (Active_Child(true) && ActiveChild == doc) {
-      TIEEditScope step(doc->Proc(), QStringLiteral("Collage"));
-      doc->Layers().Reset(result);
-      doc->ImageEnVect->Update();
-      step.Commit();
+      // From the menu a picture of one layer gets the collage on an action
+      // layer over the old picture (to weaken or end like any action); the
+      // tool-bar button (no sender) replaces the picture.
+      const bool onActionLayer = Sender && doc->Layers().LayersCount() == 1 && !doc->ImageEnVect->Selected() &&
+                                 doc->Layers()[0].Bitmap().Width() == result.Width() &&
+                                 doc->Layers()[0].Bitmap().Height() == result.Height();
+      if (onActionLayer) {
+        actionLayerStep(Sender, QStringLiteral("Collage"), [this, &result] {
+          ActiveChild->Layers().CurrentLayer().Bitmap() = result;
+          ActiveChild->PictureChanged();
+        });
+      } else {
+        TIEEditScope step(doc->Proc(), QStringLiteral("Collage"));
+        doc->Layers().Reset(result);
+        doc->ImageEnVect->Update();
+        step.Commit();
+      }
       doc->Changed = true;
       // A document that was a layered file is one no more: its caption loses the extension.
       const QString caption = doc->windowTitle();

@@ -114,4 +114,4 @@ void TForm1::Schwarzwei1Click(QObject* Sender) {
   Active_Child(false);
 }
 
-void TForm1::SpecialClick(QObject* Sender) { Show_Form(Sender, QStringLiteral("Custom_Form"), true); }
+void TForm1::SpecialClick(QObject* Sender) { RunOpener("SpecialClick", Sender); }

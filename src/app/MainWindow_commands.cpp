@@ -44,10 +44,13 @@ constexpr int Left = Qt::LeftToolBarArea, Bottom = Qt::BottomToolBarArea;
 #define TXTCOMBO(n, h) \
   {.kind = kComboBox, .name = #n, .parent = "TextLayer_AdvToolBar", .flags = cfNoText, .hint = h, .slot = &TForm1::n}
 // A kind of the text button (index k of texttools::TextKinds); a caption that is a name has no text of its own.
-#define TEXTKIND(n, c, t, k, i)                                                                          \
+#define TEXTKIND_FLAGS(n, c, t, k, i, extra)                                                              \
   {.kind = kItem, .name = n, .parent = "Text_AdvPopupMenu", .caption = c, .tag = t, .handlerName = n "Click", \
-   .handler = [](TForm1& f, QObject*) { f.TextKindClick(k); }, .flags = (t) ? 0u : uint32_t(cfNoText),   \
-   .imageIndex = i}
+   .handler = [](TForm1& f, QObject*) { f.TextKindClick(k); },                                          \
+   .flags = uint32_t(extra) | ((t) ? 0u : uint32_t(cfNoText)), .imageIndex = i}
+#define TEXTKIND(n, c, t, k, i) TEXTKIND_FLAGS(n, c, t, k, i, 0u)
+// A text kind whose dialog is not built yet: shown, but disabled.
+#define TEXTKIND_LATER(n, c, t, k, i) TEXTKIND_FLAGS(n, c, t, k, i, cfDisabled)
 
 const std::vector<TCommandRow> kRows = {
     // ---- File menu: its items keep their positions, since the recent files are items 26 to 30 ----
@@ -448,6 +451,39 @@ const std::vector<TCommandRow> kRows = {
     // ---- Tone and colour commands ----
     {.kind = kMenu, .name = "Farbe_Menu", .caption = "&Farbe", .tag = 1475},
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
+    // Dialog-opening commands whose dialogs are not built yet: shown disabled until they are.
+    {.kind = kItem, .name = "Teiltonung", .parent = "Farbe_Menu", .caption = "Teiltonung", .tag = 4343,
+     OPENS_LATER("TeiltonungClick"), .rules = E | D},
+    {.kind = kItem, .name = "KontrastMaskierung1", .parent = "Farbe_Menu", .caption = "Kontrast Maskierung (T/L)", .tag = 4345,
+     OPENS_LATER("KontrastMaskierung1Click"), .rules = E | D},
+    {.kind = kItem, .name = "AnzahlTWStufebnndern1", .parent = "Farbe_Menu", .caption = "Anzahl Tonwertstufen ändern", .tag = 4353,
+     OPENS_LATER("TWSt_ToolButtonClick"), .rules = E | D},
+    {.kind = kItem, .name = "TW_Reduction", .parent = "Farbe_Menu", .caption = "Tonwertreduction", .tag = 4354,
+     OPENS_LATER("TWSt_ToolButtonClick"), .rules = E | D, .hint = "reduziert die Anzahl der Farbtöne"},
+    {.kind = kItem, .name = "KanalMixer_Filter1", .parent = "Farbe_Menu", .caption = "Kanal Mixer", .tag = 4355,
+     OPENS_LATER("KanalMixer_FilterClick"), .rules = E | D},
+    {.kind = kItem, .name = "FotoFilter1", .parent = "Farbe_Menu", .caption = "Fotofilter", .tag = 4357,
+     OPENS_LATER("FotoFilter1Click"), .rules = E | D},
+    {.kind = kItem, .name = "Bereichsauswahl", .parent = "Farbe_Menu", .caption = "Farbbereichsauswahl", .tag = 4365,
+     OPENS_LATER("BereichsauswahlClick"), .rules = E | D},
+    {.kind = kItem, .name = "Farbeersetzen1", .parent = "Farbe_Menu", .caption = "Farbe ersetzen", .tag = 4366,
+     OPENS_LATER("Farbeersetzen1Click"), .rules = E | D},
+    {.kind = kItem, .name = "Farbenanpassen1", .parent = "Farbe_Menu", .caption = "Farbkorrektur Sättigung", .tag = 4367,
+     OPENS_LATER("Farbenanpassen1Click"), .rules = E | D},
+    {.kind = kItem, .name = "Farbstrkeselektivndern1", .parent = "Farbe_Menu", .caption = "Farbstärke selektiv ändern", .tag = 4368,
+     OPENS_LATER("Farbstrkeselektivndern1Click"), .rules = E | D},
+    {.kind = kItem, .name = "FarbTemp1", .parent = "Farbe_Menu", .caption = "Farbkorrektur", .tag = 4369,
+     OPENS_LATER("FarbTemp1Click"), .rules = E | D},
+    {.kind = kItem, .name = "Schwellwert2", .parent = "Farbe_Menu", .caption = "Schwellwert", .tag = 816,
+     OPENS_LATER("Schwellwert2Click"), .rules = E | D},
+    {.kind = kItem, .name = "WhiteBalance1", .parent = "Farbe_Menu", .caption = "WhiteBalance", .tag = 4370,
+     OPENS_LATER("WhiteBalance1Click"), .rules = E | D},
+    {.kind = kItem, .name = "Tint1", .parent = "Farbe_Menu", .caption = "Tint (entfärben)", .tag = 1188,
+     OPENS_LATER("Tint1Click"), .rules = E | D},
+    {.kind = kItem, .name = "LabKontrast1", .parent = "Farbe_Menu", .caption = "Lab-Korrektur", .tag = 4376,
+     OPENS_LATER("LabKontrast1Click"), .rules = E | D},
+    {.kind = kItem, .name = "Markierungensetzen", .parent = "Farbe_Menu", .caption = "Markierungen", .tag = 4373,
+     OPENS_LATER("MarkierungensetzenClick"), .rules = E | D},
     // ---- Filters ----
     {.kind = kMenu, .name = "Filter_Menu", .caption = "&Filter", .tag = 4000, .rules = E | D},
     {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4143},
@@ -500,6 +536,8 @@ const std::vector<TCommandRow> kRows = {
      .caption = "Bewegungsunschärfe links", .tag = 4273, CALL(Bewegungsunscharfrechts1Click, sender)},
     {.kind = kItem, .name = "MotionBlur1", .parent = "Weichzeichnen_Menu", .caption = "Bewegungsunschärfe 0..360°",
      .tag = 4274, CALL(MotionBlur1Click, sender)},
+    {.kind = kItem, .name = "RadialBlur1", .parent = "Weichzeichnen_Menu", .caption = "Radialer Weichzeichner", .tag = 4347,
+     OPEN("RadialBlur1Click"), .rules = E | D},
     // Nothing applies the depth-of-field dialog to a document: shown disabled.
     {.kind = kItem, .name = "tiefenschmildern", .parent = "Weichzeichnen_Menu", .caption = "Tiefenschärfe abmildern",
      .tag = 4239},
@@ -524,6 +562,28 @@ const std::vector<TCommandRow> kRows = {
      CALL(Wallis1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "EffekteFX1", .parent = "Filter_Menu", .caption = "Effekte FX", .tag = 4471,
      CALL(EffekteFXClick, sender)},
+    // Dialog-opening filter commands whose dialogs are not built yet: shown disabled.
+    {.kind = kItem, .name = "Border1", .parent = "Filter_Menu", .caption = "&Rahmen", .tag = 4344,
+     OPENS_LATER("Border_SpeedButtonClick"), .rules = E | D},
+    {.kind = kItem, .name = "Rahmenfestlegen2", .parent = "Filter_Menu", .caption = "Rahmen1", .tag = 4349,
+     OPENS_LATER("Rahmenfestlegen1Click"), .rules = E | D},
+    {.kind = kItem, .name = "AnalogUhr1", .parent = "Filter_Menu", .caption = "AnalogUhr", .tag = 4350,
+     OPENS_LATER("AnalogUhr1Click"), .rules = E | D},
+    // The filter dialog by menu item: the item chooses the filter.
+    {.kind = kItem, .name = "RGB_Filter1", .parent = "Filter_Menu", .caption = "RGB Korrektur", .tag = 4358,
+     OPENS_LATER("RGB_FilterClick"), .rules = E | D},
+    {.kind = kItem, .name = "HKG_Filter1", .parent = "Filter_Menu", .caption = "Helligk/Kontr/Gamma", .tag = 4359,
+     OPENS_LATER("RGB_FilterClick"), .rules = E | D},
+    {.kind = kItem, .name = "Saturation_Filter1", .parent = "Filter_Menu", .caption = "Sättigung/Belichtung", .tag = 4360,
+     OPENS_LATER("RGB_FilterClick"), .rules = E | D},
+    {.kind = kItem, .name = "Grauwerte_Filter1", .parent = "Filter_Menu", .caption = "Grauwerte spezial", .tag = 4361,
+     OPENS_LATER("RGB_FilterClick"), .rules = E | D},
+    {.kind = kItem, .name = "sharpenvar1", .parent = "Filter_Menu", .caption = "sharpen threshold", .tag = 4362,
+     OPENS_LATER("RGB_FilterClick"), .rules = E | D},
+    {.kind = kItem, .name = "Pixeleffect_Filter1", .parent = "Filter_Menu", .caption = "Pixel Effekte", .tag = 4363,
+     OPENS_LATER("RGB_FilterClick"), .rules = E | D},
+    {.kind = kItem, .name = "Stoerungfarbig_Filter1", .parent = "Filter_Menu", .caption = "Störung sw/farbig", .tag = 4364,
+     OPENS_LATER("RGB_FilterClick"), .rules = E | D},
     // Gradients and patterns.
     {.kind = kItem, .name = "Verlauf1", .parent = "Farbe_Menu", .caption = "Verlauf", .tag = 1700,
      CALL(Verlauf1Click, sender), .rules = E | D},
@@ -581,7 +641,9 @@ const std::vector<TCommandRow> kRows = {
      CALL(Schwarzwei1Click, sender), .rules = E | D, .imageIndex = 254},
     // The custom colour count's dialog is not built yet.
     {.kind = kItem, .name = "Special1", .parent = "Farbtiefe1", .caption = "Special 2-256 Farben", .tag = 70,
-     .imageIndex = 255},
+     OPENS_LATER("SpecialClick"), .imageIndex = 255},
+    {.kind = kItem, .name = "Dithering1", .parent = "Farbtiefe1", .caption = "Dithering", .tag = 4341,
+     OPENS_LATER("Dithering1Click"), .rules = E | D},
     {.kind = kItem, .name = "Sepia2", .parent = "Farbtiefe1", .caption = "Sepia", .tag = 6353,
      CALL(Schwarzwei1Click, sender), .rules = E | D, .imageIndex = 256},
     {.kind = kItem, .name = "SchwarzundWeisswertkorrigieren1", .parent = "Farbe_Menu",
@@ -697,6 +759,8 @@ const std::vector<TCommandRow> kRows = {
      .tag = 5165, CALL(HautFarben_AdvGlowButtonClick)},
     {.kind = kItem, .name = "BrushStyle1", .parent = "Werkzeuge1", .caption = "Brush Style", .tag = 5166,
      CALL(BrushStyleClick)},
+    {.kind = kItem, .name = "BrushStyle", .parent = "Pinsel1", .caption = "Brush Style", .tag = 5166,
+     OPEN("BrushStyleClick")},
     // The drop-downs of the brush and the sponge buttons.
     {.kind = kMenu, .name = "Brush_AdvPopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::Brush_AdvPopupMenu},
     {.kind = kItem, .name = "PinselD", .parent = "Brush_AdvPopupMenu", .caption = "Pinsel", .tag = 5011,
@@ -729,7 +793,9 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "eigene2", .parent = "Sprache2", .caption = "Auswahl", .tag = 166, CALL(eigene1Click),
      .slot = &TForm1::eigene2},
     {.kind = kItem, .name = "SprachDatei_Erzeugen", .parent = "Sprache2", .caption = "Sprachdatei erzeugen",
-     .tag = 194, .slot = &TForm1::SprachDatei_Erzeugen},
+     .tag = 194, CALL(Sprachdatei_erzeugenClick), .slot = &TForm1::SprachDatei_Erzeugen},
+    {.kind = kItem, .name = "Components1", .parent = "Sprache2", .caption = "Components", .tag = 4340,
+     CALL(ComponentsClick), .flags = cfHidden},
 
     // ---- View menu ----
     {.kind = kMenu, .name = "Ansicht1", .caption = "&Ansicht", .tag = 1429, .slot = &TForm1::Ansicht},
@@ -997,6 +1063,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Help_per_MailClick), .icon = "mail-message-new"},
     {.kind = kItem, .name = "InfoAnEntwickler", .parent = "Hilfe1", .caption = "Info an Entwickler",
      CALL(InfoAnEntwicklerClick), .flags = cfNoText},
+    // The about window is not opened through this item yet: shown disabled.
+    {.kind = kItem, .name = "About", .parent = "Hilfe1", .caption = "Info..", .tag = 4372, OPENS_LATER("AboutClick")},
     SEPARATOR("Hilfe1"),
     {.kind = kItem, .name = "Autoupdate1", .parent = "Hilfe1", .caption = "Mervalo Update", CALL(Autoupdate1Click),
      .flags = cfNoText, .icon = "system-software-update"},
@@ -1165,6 +1233,13 @@ const std::vector<TCommandRow> kRows = {
      .tag = 1709, CALL(Curves_ToolButtonClick, sender), .rules = E | D, .hint = "Gradationskurven"},
     {.kind = kButton, .name = "Panorama_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Panorama",
      .tag = 1489, CALL(Panorama_ToolButtonClick, sender), .rules = E | D, .hint = "Zwei Bilder zu einem Panorama verbinden"},
+    // Tool buttons of dialogs not built yet: shown disabled.
+    {.kind = kButton, .name = "Frame1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Rahmen",
+     .tag = 4344, OPENS_LATER("Border_SpeedButtonClick"), .rules = E | D, .hint = "Farbiger Rahmen"},
+    {.kind = kButton, .name = "Frame2_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Bilderrahmen",
+     .tag = 4348, OPENS_LATER("Frame2_ToolButtonClick"), .rules = E | D, .hint = "Rahmen aus einem Bild"},
+    {.kind = kButton, .name = "TWsT_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "TwReduction",
+     .tag = 4352, OPENS_LATER("TWSt_ToolButtonClick"), .rules = E | D, .hint = "reduziert die Anzahl der Farbtöne"},
     {.kind = kButton, .name = "Collage_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Collage",
      .tag = 4600, CALL(Collage_AdvGlowButtonClick), .hint = "Collage mit Ebenen erstellen"},
     {.kind = kButton, .name = "Banner_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Banner",
@@ -1443,14 +1518,14 @@ const std::vector<TCommandRow> kRows = {
     // The text kinds: each is set, shown on the text button and started.
     {.kind = kMenu, .name = "Text_AdvPopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::Text_AdvPopupMenu},
     TEXTKIND("Normal_Text", "Text", 4310, 0, 17),
-    TEXTKIND("DrawTexteinfgen2", "DrawText+", 0, 2, 78),
-    TEXTKIND("FxGlowText_MenuItem", "GlowText", 0, 0, 59),
+    TEXTKIND_LATER("DrawTexteinfgen2", "DrawText+", 0, 2, 78),
+    TEXTKIND_LATER("FxGlowText_MenuItem", "GlowText", 0, 0, 59),
     TEXTKIND("Textebene", "Fx Textebene", 4318, 3, 67),
-    TEXTKIND("CurvedText1", "Curved Text", 0, 4, 70),
-    TEXTKIND("FxText_MenuItem", "FxText", 0, 5, 43),
+    TEXTKIND_LATER("CurvedText1", "Curved Text", 0, 4, 70),
+    TEXTKIND_LATER("FxText_MenuItem", "FxText", 0, 5, 43),
     TEXTKIND("einfacheTextebene2", "einfache Textebene", 4319, 6, 75),
     TEXTKIND("mehrzeiligerText1", "mehrzeiliger Text", 4320, 7, 77),
-    TEXTKIND("AntialiasText1", "Antialias Text", 0, 8, 71),
+    TEXTKIND_LATER("AntialiasText1", "Antialias Text", 0, 8, 71),
     // Its Tag and picture follow the text kind chosen in the settings.
     {.kind = kButton, .name = "Glow_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "T", .tag = 302,
      CALL(Glow_AdvGlowButtonClick, sender), .rules = E | D, .flags = cfDropDown | cfDisabled, .hint = "Text",

@@ -33,12 +33,6 @@ bool isJpegName(const QString& name) {
          name.endsWith(QLatin1String(".JPEG"), Qt::CaseInsensitive);
 }
 
-bool isPictureBrowser(const QObject* sender) {
-  for (const QObject* o = sender; o; o = o->parent())
-    if (o->objectName() == QLatin1String("Thumbnail_form")) return true;
-  return false;
-}
-
 // What one branch recorded, so that a result other than OK drops exactly that.
 struct TBranchState {
   QPointer<TMDIChild> doc;
@@ -239,9 +233,10 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
   const TBranchHooks* hooks = HooksOf(QString::fromLatin1(k.key));
 
   int result;
+  if (repeat) DialogRepeatApply = true;
+  if (hooks && hooks->Prepare && st.doc) hooks->Prepare(ctx);
   if (repeat) {
     // Recomputes the result with the stored settings without showing the dialog.
-    DialogRepeatApply = true;
     if (eff) eff->FormActivate();
     result = vcl::mrOk;
   } else if (hooks && hooks->Run) {
@@ -298,7 +293,7 @@ static void runBranch(TForm1* f, QObject* Sender, const TDialogKey& k) {
     vcl::MessageDlg(QString::fromUtf8(kChannelRefusal), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
     return;
   }
-  if ((k.flags & kfJpegOnly) && st.doc && !isPictureBrowser(Sender) &&
+  if ((k.flags & kfJpegOnly) && st.doc && !FromPictureBrowser(Sender) &&
       !isJpegName(st.doc->Caption()) && !isJpegName(st.doc->openfilename)) {
     vcl::ShowMessage(QString::fromUtf8(kJpegOnly));
     return;

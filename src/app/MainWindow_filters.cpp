@@ -123,24 +123,9 @@ void TForm1::applyBlur(dispatch::TBranchContext& ctx) {
   else step.Commit();
 }
 
-void TForm1::Blur_AdvGlowButtonMouseUp(QObject* Sender) {
-  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers())) return;
-  Show_Form(Sender, QStringLiteral("Blurform"), true);
-  if (!ActiveChild) return;
-  TMDIChild* c = ActiveChild;
-  // Afterwards: no layer selected, the action layer current, a selection movable again.
-  for (int i = 0; i < c->Layers().LayersCount(); ++i) c->Layers()[i].Selected = false;
-  if (c->templayer && c->templayernr >= 0 && c->templayernr < c->Layers().LayersCount())
-    c->Layers().SetLayersCurrent(c->templayernr);
-  TImageEnVect* v = c->ImageEnVect;
-  if (v->Selected()) {
-    v->SetSelectionOptions(v->SelectionOptions() | iesoMoveable | iesoCanScroll);
-    v->SetMouseInteract(miSelect);
-  }
-  c->PictureChanged();
-}
+void TForm1::Blur_AdvGlowButtonMouseUp(QObject* Sender) { RunOpener("Blur_AdvGlowButtonMouseUp", Sender); }
 
-void TForm1::GaussianBur1Click(QObject* Sender) { Blur_AdvGlowButtonMouseUp(Sender); }
+void TForm1::GaussianBur1Click(QObject* Sender) { RunOpener("GaussianBur1Click", Sender); }
 void TForm1::SelOKBlur1Click(QObject* Sender) { Blur_AdvGlowButtonMouseUp(Sender); }
 
 void TForm1::Konturenfilter1Click(QObject* Sender) {
@@ -175,10 +160,7 @@ void TForm1::Konturenfilter1Click(QObject* Sender) {
   Active_Child(false);
 }
 
-void TForm1::Edge_AdvGlowButtonClick(QObject* Sender) {
-  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers()) || !SelPasteOK()) return;
-  Show_Form(Sender, QStringLiteral("Contur_Form"), true);
-}
+void TForm1::Edge_AdvGlowButtonClick(QObject* Sender) { RunOpener("Edge_AdvGlowButtonClick", Sender); }
 
 void TForm1::Konturenfinden1Click(QObject* Sender) {
   // The parameters first; a cancelled dialog leaves the radius at 0.
@@ -316,14 +298,4 @@ void TForm1::GlaettenmitUSM1Click(QObject* Sender) {
   if (c) filterCommandDone(c);
 }
 
-void TForm1::SharpPic_AdvGlowButtonMouseUp(QObject* Sender) {
-  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers())) return;
-  masksharpen1Click(Sender);
-  if (!ActiveChild) return;
-  // Afterwards the selection can be moved and scrolled again, and the dock works.
-  TImageEnVect* v = ActiveChild->ImageEnVect;
-  if (v->Selected()) {
-    v->SetSelectionOptions(v->SelectionOptions() | iesoMoveable | iesoCanScroll);
-    v->SetMouseInteract(miSelect);
-  }
-}
+void TForm1::SharpPic_AdvGlowButtonMouseUp(QObject* Sender) { RunOpener("SharpPic_AdvGlowButtonMouseUp", Sender); }

@@ -156,21 +156,10 @@ bool TForm1::imageLayerCommand() {
   return image && paste;
 }
 
-void TForm1::VerlaufsumsetzungClick(QObject* Sender) {
-  hhTopic = QStringLiteral("verlaufsumsetzung.htm");
-  Show_Form(Sender, QStringLiteral("Verlaufsumsetzung"), true);
-}
+void TForm1::VerlaufsumsetzungClick(QObject* Sender) { RunOpener("VerlaufsumsetzungClick", Sender); }
 
-void TForm1::Verlauf_AdvGlowButtonMouseUp(QObject* Sender) {
-  if (!imageLayerCommand()) return;
-  // A right click on the document before turns the button into the gradient map.
-  if (RightClickOnDocument) VerlaufsumsetzungClick(Sender);
-  else Show_Form(Sender, QStringLiteral("GradientForm"), true);
-}
+void TForm1::Verlauf_AdvGlowButtonMouseUp(QObject* Sender) { RunOpener("Verlauf_AdvGlowButtonMouseUp", Sender); }
 
-void TForm1::Verlauf1Click(QObject* Sender) { Verlauf_AdvGlowButtonMouseUp(Sender); }
+void TForm1::Verlauf1Click(QObject* Sender) { RunOpener("Verlauf1Click", Sender); }
 
-void TForm1::Muster1Click(QObject* Sender) {
-  if (!imageLayerCommand()) return;
-  Show_Form(Sender, QStringLiteral("MusterForm"), true);
-}
+void TForm1::Muster1Click(QObject* Sender) { RunOpener("Muster1Click", Sender); }

@@ -84,6 +84,9 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
   buildFilterCommands();
   buildGradientCommands();
   buildTextLayerCommands();
+  buildTextApplies();
+  buildLanguageTools();
+  buildFilterApplies();
   buildTextLayerBar();
   buildToneCommands();
   buildScanCommands();

@@ -152,7 +152,7 @@ void TForm1::HautFarben_AdvGlowButtonClick() {
   charts->raise();
 }
 
-void TForm1::BrushStyleClick() { Show_Form(this, QStringLiteral("PenBrushColor_Form"), true); }
+void TForm1::BrushStyleClick() { RunOpener("BrushStyleClick", this); }
 
 void TForm1::buildMarkCommands() {
   dispatch::Register(QStringLiteral("PenBrushColor_Form"), [this](QWidget* owner) -> QDialog* {

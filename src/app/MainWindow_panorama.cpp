@@ -53,9 +53,4 @@ void TForm1::buildPanoramaCommands() {
   });
 }
 
-void TForm1::Panorama_ToolButtonClick(QObject* Sender) {
-  if (!Active_Child(true) || !imageLayerCommand()) return;
-  Move_AdvGlowButtonClick(Move_AdvGlowButton);  // the neutral tool ends a running one
-  Show_Form(Sender, QStringLiteral("Panorama_Form"), true);
-  QCoreApplication::processEvents();
-}
+void TForm1::Panorama_ToolButtonClick(QObject* Sender) { RunOpener("Panorama_ToolButtonClick", Sender); }

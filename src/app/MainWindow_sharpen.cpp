@@ -133,34 +133,19 @@ void TForm1::selectionAfterFilter(TMDIChild* c) {
   }
 }
 
-void TForm1::sharpenStandard2Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("Sharpen"), true); }
+void TForm1::sharpenStandard2Click(QObject* Sender) { RunOpener("sharpenStandard2Click", Sender); }
 
-void TForm1::SharpenPlus1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("SharpenPlus_form"), true); }
+void TForm1::SharpenPlus1Click(QObject* Sender) { RunOpener("SharpenPlus1Click", Sender); }
 
-void TForm1::Effects2Click(QObject* Sender) {
-  if (!Active_Child(true) || !ActiveChild->Layers().CurrentLayer().IsImageLayer() || !SelPasteOK()) return;
-  Show_Form(Sender, QStringLiteral("Pictureeffects_Form"), true);
-}
+void TForm1::Effects2Click(QObject* Sender) { RunOpener("Effects2Click", Sender); }
 
-void TForm1::LocalKontrastKorrektur1Click(QObject* Sender) { Show_Form(Sender, QStringLiteral("LocalKontrast"), true); }
+void TForm1::LocalKontrastKorrektur1Click(QObject* Sender) { RunOpener("LocalKontrastKorrektur1Click", Sender); }
 
-void TForm1::SharpenRelief1Click(QObject* Sender) {
-  hhTopic = QStringLiteral("ReliefSharpen.htm");
-  if (!Active_Child(true)) return;
-  Show_Form(Sender, QStringLiteral("ReliefSharpen"), true);
-}
+void TForm1::SharpenRelief1Click(QObject* Sender) { RunOpener("SharpenRelief1Click", Sender); }
 
-void TForm1::highpass1Click(QObject* Sender) {
-  hhTopic = QStringLiteral("HochpassSharpen.htm");
-  if (!Active_Child(true)) return;
-  Show_Form(Sender, QStringLiteral("HochpassSharpen"), true);
-}
+void TForm1::highpass1Click(QObject* Sender) { RunOpener("highpass1Click", Sender); }
 
-void TForm1::Hochpass1Click(QObject* Sender) {
-  hhTopic = QStringLiteral("Hochpass.htm");
-  if (!Active_Child(true)) return;
-  Show_Form(Sender, QStringLiteral("Hochpass"), true);
-}
+void TForm1::Hochpass1Click(QObject* Sender) { RunOpener("Hochpass1Click", Sender); }
 
 void TForm1::ReliefClick(QObject* Sender) {
   QPointer<TMDIChild> c = filterCommandStart(Sender);

@@ -22,11 +22,7 @@ void TForm1::buildTestChartCommands() {
   });
 }
 
-void TForm1::showJPGQuality1Click() {
-  if (!Active_Child(true) || !mytools::IsImageLayer(ActiveChild->Layers())) return;
-  hhTopic = QStringLiteral("jpgqualität.htm");
-  Show_Form(nullptr, QStringLiteral("Showjpg"), false);
-}
+void TForm1::showJPGQuality1Click() { RunOpener("showJPGQuality1Click", this); }
 
 int TForm1::TestChartNumber() const {
   int n = 1;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "app/Childwin.h"
+#include "app/DialogRegistry.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
@@ -81,6 +82,14 @@ void TForm1::Glow_AdvGlowButtonClick(QObject* Sender) {
   if (!mytools::IsImageLayer(ActiveChild->Layers()) || ActiveChild->Layers().CurrentLayer().IsMask || !SelPasteOK()) {
     vcl::MessageDlg(kTextRefused, vcl::TMsgDlgType::mtInformation, vcl::mbOK);
     return;
+  }
+  // A kind whose dialog is not built yet starts nothing: say so.
+  {
+    const texttools::TTextKind& wanted = TextKinds()[size_t(TextKind())];
+    if (wanted.dialog && !dispatch::FactoryOf(QString::fromLatin1(wanted.dialog))) {
+      vcl::MessageDlg(app::LoadResText(4326 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+      return;
+    }
   }
   // 2.
   if (Glow_AdvGlowButton) Glow_AdvGlowButton->setEnabled(false);

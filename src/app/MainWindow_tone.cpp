@@ -143,29 +143,10 @@ void TForm1::TW_AdvGlowButtonMouseUp(QObject* Sender) {
   tw2Click(Sender);
 }
 
-void TForm1::Curves_ToolButtonClick(QObject* Sender) {
-  if (!Active_Child(true) || !imageLayerCommand()) return;
-  const TIELayer& layer = ActiveChild->Layers().CurrentLayer();
-  if (layer.Bitmap().PixelFormat() != ie24RGB && !layer.IsMask) {
-    vcl::MessageDlg(QStringLiteral("Pixelformat falsch !"), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
-    return;
-  }
-  Show_Form(Sender, QStringLiteral("Curves_Form"), true);
-}
+void TForm1::Curves_ToolButtonClick(QObject* Sender) { RunOpener("Curves_ToolButtonClick", Sender); }
 
-void TForm1::KontrastKorrektur1Click(QObject* Sender) {
-  if (!Active_Child(true)) return;
-  hhTopic = QStringLiteral("Kontrast.htm");
-  Show_Form(Sender, QStringLiteral("Kontrast"), true);
-}
+void TForm1::KontrastKorrektur1Click(QObject* Sender) { RunOpener("KontrastKorrektur1Click", Sender); }
 
-void TForm1::MitteltonKorrektur1Click(QObject* Sender) {
-  if (!Active_Child(true)) return;
-  hhTopic = QStringLiteral("Mitten.htm");
-  Show_Form(Sender, QStringLiteral("Mitten"), true);
-}
+void TForm1::MitteltonKorrektur1Click(QObject* Sender) { RunOpener("MitteltonKorrektur1Click", Sender); }
 
-void TForm1::Histogramm_ToolButtonClick(QObject* Sender) {
-  if (!Active_Child(true) || !imageLayerCommand()) return;
-  Show_Form(Sender, QStringLiteral("Histogramm_Form"), true);
-}
+void TForm1::Histogramm_ToolButtonClick(QObject* Sender) { RunOpener("Histogramm_ToolButtonClick", Sender); }

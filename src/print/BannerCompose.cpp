@@ -122,10 +122,14 @@ void layOver(TIEBitmap& out, const TIEBitmap& above, int x0, int y0) {
 
 // The framed band at W x B: drawn at twice the size, framed, reduced. Its
 // frame only reaches the edges and the rest is its plain colour, so the
-// double-size band is made and reduced on edge strips only, each deep
-// enough that its cut side neither shadows nor filters into the part kept:
-// the very pixels of the whole band at a fraction of the work.
-TIEBitmap framedBand(int W, int B, uint32_t colour, const TBannerParams& p, TResampleFilter filter, bool whole) {
+// band is made at a small size that keeps keep result pixels at each edge
+// and one middle pixel further than the frame's and the filter's reach from
+// both: every row and column between the edges repeats that middle one,
+// which gives the very pixels of the whole band at a fraction of the work.
+// It is written at row y0 of out, which is W wide.
+void framedBand(TIEBitmap& out, int y0, int B, uint32_t colour, const TBannerParams& p, TResampleFilter filter,
+                bool whole) {
+  const int W = out.Width();
   const int R = p.BandFrame;
   auto reduced = [&](int w2, int h2) {
     TIEBitmap s(w2, h2);
@@ -135,18 +139,24 @@ TIEBitmap framedBand(int W, int B, uint32_t colour, const TBannerParams& p, TRes
   };
   // Double-size rows the frame reaches, and the filter's reach on top.
   const int reach = (p.BandFrameSoft ? 3 * IEBoxHalfWidth(std::max(1, R)) : 3 + 2 * R) + 2 + 8;
-  const int keep = (reach + 1) / 2;  // result rows (columns) kept from a strip
-  if (whole || 4 * keep >= std::min(W, B)) return reduced(2 * W, 2 * B);
-  const int depth = 4 * keep;  // double-size depth of a strip
-  TIEBitmap band(W, B);
-  band.Fill(colour);
-  const TIEBitmap across = reduced(2 * W, depth);  // W x 2 keep: the top and bottom edges
-  band.CopyRect(across, QRect(0, 0, W, keep), 0, 0);
-  band.CopyRect(across, QRect(0, across.Height() - keep, W, keep), 0, B - keep);
-  const TIEBitmap down = reduced(depth, 2 * B);  // 2 keep x B: the left and right edges
-  band.CopyRect(down, QRect(0, 0, keep, B), 0, 0);
-  band.CopyRect(down, QRect(down.Width() - keep, 0, keep, B), W - keep, 0);
-  return band;
+  const int keep = (reach + 1) / 2;  // result rows (columns) kept at each edge
+  if (whole || 4 * keep >= std::min(W, B)) {
+    const TIEBitmap band = reduced(2 * W, 2 * B);
+    out.CopyRect(band, band.Rect(), 0, y0);
+    return;
+  }
+  const int n = 2 * keep + 1;  // the small band's size: both edges and the middle pixel
+  const TIEBitmap small = reduced(2 * n, 2 * n);
+  auto from = [&](int v, int size) { return v < keep ? v : v >= size - keep ? n - (size - v) : keep; };
+  ie::ParallelRows(out, B, [&](int r0, int r1) {
+    for (int y = r0; y < r1; ++y) {
+      const TRGB* s = small.PPixels_ie24RGB(0, from(y, B));
+      TRGB* d = out.PPixels_ie24RGB(0, y0 + y);
+      std::copy(s, s + keep, d);
+      std::fill(d + keep, d + W - keep, s[keep]);
+      std::copy(s + keep + 1, s + n, d + W - keep);
+    }
+  });
 }
 
 // One band of height b at row y0 of out: the band drawn at twice its size,
@@ -155,8 +165,7 @@ void paintBand(TIEBitmap& out, int y0, int B, const TBannerParams& p, bool top) 
   const int W = out.Width();
   const TBannerText& t = top ? p.TopText : p.BottomText;
   if (p.BandFrame > 0) {
-    const TIEBitmap small = BandPicture(W, B, p, top);
-    out.CopyRect(small, small.Rect(), 0, y0);
+    framedBand(out, y0, B, top ? p.TopColor : p.BottomColor, p, top ? rfLanczos3 : rfBSpline, false);
   } else {
     // A plain band reduces to its own colour.
     out.FillRect(QRect(0, y0, W, B), TColor2TRGB(top ? p.TopColor : p.BottomColor));
@@ -203,7 +212,10 @@ void paintBand(TIEBitmap& out, int y0, int B, const TBannerParams& p, bool top) 
 }  // namespace
 
 TIEBitmap BandPicture(int W, int B, const TBannerParams& p, bool top, bool whole) {
-  return framedBand(W, B, top ? p.TopColor : p.BottomColor, p, top ? rfLanczos3 : rfBSpline, whole);
+  TIEBitmap band;
+  band.AllocateForOverwrite(W, B);
+  framedBand(band, 0, B, top ? p.TopColor : p.BottomColor, p, top ? rfLanczos3 : rfBSpline, whole);
+  return band;
 }
 
 QSize MeasureText(const TBannerText& t) {

@@ -25,6 +25,7 @@
 #include "layers/LayerDialogs.h"
 #include "layers/LayoutAids.h"
 #include "platform/Paths.h"
+#include "print/CollageRuler.h"
 #include "print/CollageRules.h"
 #include "vcl/Dialogs.h"
 
@@ -217,9 +218,7 @@ void TCollage_Form::buildControls() {
   bar2->addWidget(Helpline_ComboBox);
   Frame_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("Rahmen")), "Frame_CheckBox");
   bar2->addWidget(Frame_CheckBox);
-  // The canvas has no rulers: the setting is kept, the box cannot be ticked.
   Ruler_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("Lineal einblenden")), "Ruler_CheckBox");
-  Ruler_CheckBox->setEnabled(false);
   bar2->addWidget(Ruler_CheckBox);
   bar2->addWidget(new vcl::TLabel(this, QStringLiteral("Max. Bildgroesse ")));
   MaxPicture_SpinEdit = Named(new vcl::TAdvSpinEdit(this, 100, 2500, 1000), "MaxPicture_SpinEdit");
@@ -229,7 +228,21 @@ void TCollage_Form::buildControls() {
   root->addLayout(body, 1);
   ImageEnView1 = Named(new TImageEnView(this), "ImageEnView1");
   ImageEnView1->setMinimumSize(400, 300);
-  body->addWidget(ImageEnView1, 1);
+  // The canvas with a pixel ruler along its top and its left edge.
+  auto* canvas = new QGridLayout;
+  canvas->setSpacing(0);
+  TopRuler = Named(new collage::TCanvasRuler(ImageEnView1, Qt::Horizontal, this), "TopRuler");
+  LeftRuler = Named(new collage::TCanvasRuler(ImageEnView1, Qt::Vertical, this), "LeftRuler");
+  RulerCorner = new QWidget(this);
+  RulerCorner->setFixedSize(collage::TCanvasRuler::kThickness, collage::TCanvasRuler::kThickness);
+  RulerCorner->setAutoFillBackground(true);
+  RulerCorner->setPalette(QPalette(QColor(192, 192, 192)));
+  canvas->addWidget(RulerCorner, 0, 0);
+  canvas->addWidget(TopRuler, 0, 1);
+  canvas->addWidget(LeftRuler, 1, 0);
+  canvas->addWidget(ImageEnView1, 1, 1);
+  body->addLayout(canvas, 1);
+  ShowRulers(false);
 
   auto* side = new QVBoxLayout;
   body->addLayout(side);
@@ -470,6 +483,10 @@ void TCollage_Form::buildControls() {
   connect(RasterColor_Selector, &vcl::TColorSelector::ColorSelected, this, [this] { RedrawHelpLines(); });
   connect(Helpline_ComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { RedrawHelpLines(); });
   connect(Frame_CheckBox, &QCheckBox::toggled, this, [this] { repaint(); });
+  connect(Ruler_CheckBox, &QCheckBox::toggled, this, [this](bool on) {
+    ShowRuler = on;
+    ShowRulers(on);
+  });
   connect(Zoom_TrackBar, &QSlider::valueChanged, this, [this] { ZoomSliderChanged(); });
   vcl::OnRightPress(Zoom_TrackBar, [this] { Zoom_TrackBar->SetPosition(0); });
   vcl::OnRightPress(Fit_Button, [this] {
@@ -557,7 +574,11 @@ void TCollage_Form::wireCanvas() {
   v->LayersGripStyle().Size = 5;
   v->SetAutoUndo(false);
   v->SetMouseInteract(miZoom | miScroll);
-  v->OnViewChange = [this] { UpdateStatusBar(); };
+  v->OnViewChange = [this] {
+    UpdateStatusBar();
+    TopRuler->update();
+    LeftRuler->update();
+  };
   v->OnLayerNotify = [this](int layer, TIELayerEvent e) {
     if ((e == ielSelected || e == ielDeselected) && layer >= 1) LayerSelected(layer);
     if (e == ielMoved || e == ielResized) {
@@ -1542,4 +1563,9 @@ void TCollage_Form::AcceptClick() {
   CollageModified = false;
   CollageAccepted = true;
   done(vcl::mrOk);
+}
+
+void TCollage_Form::ShowRulers(bool show) {
+  for (QWidget* w : {static_cast<QWidget*>(TopRuler), static_cast<QWidget*>(LeftRuler), RulerCorner})
+    w->setVisible(show);
 }

@@ -22,6 +22,9 @@
 
 class QMenu;
 class TImageEnView;
+namespace collage {
+class TCanvasRuler;
+}
 
 // What the window takes from the main window and the browser.
 struct TCollageTarget {
@@ -62,7 +65,7 @@ public:
   int TextStyle = 0, LabelStyle = 0;  // bold 1, italic 2, underline 4
   int CornerDiameter = 20;
   int SnapCountdown = 0;
-  bool ShowRuler = false;  // read from the settings, never applied
+  bool ShowRuler = false;  // "Lineal einblenden" as written; reading it does not show the rulers
   QString CollagePath;
 
   // ---- tool bar ----
@@ -76,6 +79,10 @@ public:
   vcl::TColorSelector* RasterColor_Selector;
   vcl::TComboBox* Helpline_ComboBox;  // "Hilfslinien"
   vcl::TCheckBox *Frame_CheckBox, *Ruler_CheckBox;  // "Rahmen", "Lineal einblenden"
+  // The pixel rulers above and left of the canvas, shown by "Lineal einblenden".
+  collage::TCanvasRuler *TopRuler, *LeftRuler;
+  QWidget* RulerCorner;
+  void ShowRulers(bool show);
   vcl::TAdvTrackBar *Zoom_TrackBar, *Transparency_TrackBar;
   vcl::TAdvSpinEdit* MaxPicture_SpinEdit;  // "Max. Bildgroesse "
 

@@ -8,6 +8,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
+#include "app/DialogRegistry.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MyTools.h"
 #include "app/MainWindow.h"
@@ -60,6 +61,25 @@ protected:
   static TRGB Px(TMDIChild* c, int layer, int x, int y) { return c->Layers()[layer].Bitmap().Pixel(x, y); }
   std::unique_ptr<TThumbnail_form> browser;
   std::unique_ptr<TForm1> form;
+};
+
+// The dispatcher's tests: no right click noted, no repeat pending, no mask
+// edit, and the main window's first activation done before any command.
+class DispatchWindowTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    RightClickOnDocument = false;
+    DialogRepeatApply = false;
+    GrayLayerActive = false;
+    ProcessEvents(0);
+  }
+  void TearDown() override {
+    RightClickOnDocument = false;
+    DialogRepeatApply = false;
+    GrayLayerActive = false;
+    WindowTest::TearDown();
+  }
 };
 
 // The tone windows' tests: timers held (the tests tick them), the main

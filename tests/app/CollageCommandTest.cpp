@@ -1,6 +1,7 @@
 // The collage commands from the main window (modeless, the result back into
-// the document as one undo step) and from the browser (modal, the selection
-// placed, the result as a new "TNCollage" document).
+// the document as one undo step, from the menu on an action layer) and from
+// the browser (modal, the selection placed, the result as a new "TNCollage"
+// document).
 #include <QApplication>
 #include <QTimer>
 
@@ -42,6 +43,36 @@ TEST_F(CollageCommand, MainWindowTakesTheAcceptedCollageAsOneUndoStep) {
   EXPECT_EQ(doc->Proc().UndoCount(), undoBefore + 1);
   EXPECT_EQ(doc->Proc().UndoCaptions(0), "Collage");
   EXPECT_EQ(doc->Layers()[0].Bitmap().Pixel(60, 60), (TRGB{0, 0, 255}));
+}
+
+TEST_F(CollageCommand, TheMenuPutsTheCollageOnAnActionLayerOverThePicture) {
+  form->Testbild_AdvGlowButtonClick();
+  TMDIChild* doc = form->MDIChildren().back();
+  const TIEBitmap before = doc->Layers()[0].Bitmap();
+  const int undoBefore = doc->Proc().UndoCount();
+  QObject* item = form->findChild<QObject*>(QStringLiteral("Collageerstellen1"));
+  ASSERT_NE(item, nullptr);
+  QTimer::singleShot(0, [&] {
+    TCollage_Form* c = openCollageWindow();
+    ASSERT_NE(c, nullptr);
+    c->AddShape();
+    Dialogs().Answer(vcl::mrYes);
+    Dialogs().Answer(vcl::mrYes);
+    c->AcceptClick();
+  });
+  form->Collageerstellen1Click(item);
+  ASSERT_EQ(doc->Layers().LayersCount(), 2);
+  EXPECT_EQ(doc->templayernr, 1);
+  EXPECT_EQ(doc->Layers().LayersCurrent(), 1);
+  EXPECT_EQ(doc->Layers()[1].Bitmap().Pixel(60, 60), (TRGB{0, 0, 255}));
+  EXPECT_TRUE(doc->Layers()[0].Bitmap().SameContent(before));
+  EXPECT_EQ(doc->Proc().UndoCount(), undoBefore + 1);
+  EXPECT_EQ(doc->Proc().UndoCaptions(0), "Collage");
+  // Ending the action commits it into the picture.
+  form->MergeTemplayer(form.get(), true);
+  ASSERT_EQ(doc->Layers().LayersCount(), 1);
+  EXPECT_EQ(doc->Layers()[0].Bitmap().Pixel(60, 60), (TRGB{0, 0, 255}));
+  EXPECT_EQ(doc->Layers()[0].Bitmap().Pixel(300, 300), before.Pixel(300, 300));
 }
 
 TEST_F(CollageCommand, ClosingWithoutAcceptingLeavesTheDocument) {

@@ -57,14 +57,10 @@ public:
   bool sawRepeatFlag = false;
 };
 
-class DispatcherShowForm : public mvtest::WindowTest {
+class DispatcherShowForm : public mvtest::DispatchWindowTest {
 protected:
   void SetUp() override {
-    WindowTest::SetUp();
-    RightClickOnDocument = false;
-    DialogRepeatApply = false;
-    GrayLayerActive = false;
-    mvtest::ProcessEvents(0);  // the main window's first activation is done before any command
+    DispatchWindowTest::SetUp();
     for (const TDialogKey& k : DialogKeys()) {
       if (!k.dialogClass) continue;
       const QString key = QString::fromLatin1(k.key);
@@ -82,10 +78,7 @@ protected:
   }
   void TearDown() override {
     ClearRegistrations();
-    RightClickOnDocument = false;
-    DialogRepeatApply = false;
-    GrayLayerActive = false;
-    WindowTest::TearDown();
+    DispatchWindowTest::TearDown();
   }
   TMDIChild* Fresh() {
     if (doc) {
@@ -763,12 +756,12 @@ TEST_F(DispatcherShowForm, FailingBranchesPutThePictureBackAndEndTheSteps) {
     Fresh();
     const int undoBefore = doc->UndoCount();
     Register(key, [](QWidget*) -> QDialog* { throw std::runtime_error("kaputt"); });
-    const bool swallowed = std::string(key) == "Avicreator_Form";
-    if (!swallowed) Dialogs().Answer(vcl::mrOk);
+    // Every failure is said, the video creator's too.
+    Dialogs().Answer(vcl::mrOk);
     const size_t requestsBefore = Dialogs().Requests().size();
     form->Show_Form(form.get(), key, true);
-    EXPECT_EQ(Dialogs().Requests().size() - requestsBefore, swallowed ? 0u : 1u);
-    if (!swallowed) EXPECT_EQ(Dialogs().Requests().back().text, "kaputt");
+    EXPECT_EQ(Dialogs().Requests().size() - requestsBefore, 1u);
+    EXPECT_EQ(Dialogs().Requests().back().text, "kaputt");
     EXPECT_EQ(doc->UndoCount(), undoBefore);
     EXPECT_EQ(doc->LayerCount(), 1);
     EXPECT_TRUE(form->Datei_AdvToolBar->isEnabled());

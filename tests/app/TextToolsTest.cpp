@@ -1,6 +1,7 @@
 // The text tools of the main window: the text button with its kinds and
 // their refusal, the 3D label dragged and stamped, the multi-line text
 // layer, and the text-layer tool bar applied to the current text layer.
+#include <QAction>
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -70,6 +71,21 @@ TEST_F(TextTools, TheTextButtonRefusesMaskAndTextLayers) {
   form->Glow_AdvGlowButtonClick(form->Glow_AdvGlowButton);
   EXPECT_EQ(int(Dialogs().Requests().size()), asked + 1);
   EXPECT_EQ(Dialogs().Texts().back(), QStringLiteral("Text in dieser Ebene nicht möglich -> Ebene wechseln !"));
+}
+
+TEST_F(TextTools, AKindWhoseDialogIsNotBuiltIsDisabledAndSaysSoWhenSet) {
+  TMDIChild* c = NewDoc(120, 80);
+  const int layers = c->Layers().LayersCount();
+  auto* glow = form->findChild<QAction*>(QStringLiteral("FxGlowText_MenuItem"));
+  ASSERT_NE(glow, nullptr);
+  EXPECT_FALSE(glow->isEnabled());
+  const int asked = int(Dialogs().Requests().size());
+  Dialogs().Answer(vcl::mrOk);
+  form->TextKindClick(0);  // the glow text, as a stored setting can choose it
+  EXPECT_EQ(int(Dialogs().Requests().size()), asked + 1);
+  EXPECT_EQ(Dialogs().Texts().back(), QStringLiteral("Diese Textart ist noch nicht verfügbar."));
+  EXPECT_EQ(c->Layers().LayersCount(), layers);
+  EXPECT_TRUE(form->Glow_AdvGlowButton->isEnabled());
 }
 
 TEST_F(TextTools, TheKindChosenLastSurvivesARestart) {

@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <random>
 
 #include "filters/Displace.h"
 #include "filters/FilterCommandTest.h"
 #include "filters/Versatz_Unit.h"
+#include "imagepack/IEGeometry.h"
+#include "imagepack/IEResample.h"
 #include "imagepack/view/TImageEnVect.h"
 
 namespace {
@@ -29,12 +32,76 @@ TIEBitmap Flat(int w, int h, uint8_t v) {
   return b;
 }
 
+
+// The scatter as one plain pass, pixel after pixel, for comparing the banded one with.
+TIEBitmap OnePassDisplace(const TIEBitmap& source, int ox, int oy, const TIEBitmap& mask, const uint8_t* cov,
+                          const filters::TDisplaceValues& v) {
+  const int w = mask.Width(), h = mask.Height();
+  const int mx = v.Selection ? 0 : 256 * v.Horiz / 100, my = v.Selection ? 0 : 256 * v.Vertik / 100;
+  const int ww = w + 2 * mx, wh = h + 2 * my;
+  TIEBitmap work(ww, wh, ie24RGB);
+  work.Fill(TRGB{255, 255, 255});
+  work.EnsureAlphaChannel(0);
+  const int lo = -2, hi = v.Selection ? 0 : -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = ox + x, sy = oy + y;
+      if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height() || (cov && cov[y * w + x] == 0)) continue;
+      const TRGB m = mask.Pixel(x, y);
+      const int tx = x - filters::DisplaceShift(m.r, v.Horiz) + mx / 2;
+      const int ty = y - filters::DisplaceShift(m.g, v.Vertik) + my / 2;
+      for (int i = lo; i <= hi; ++i)
+        for (int j = lo; j <= hi; ++j)
+          if (tx + i >= 0 && tx + i < ww && ty + j >= 0 && ty + j < wh) {
+            work.SetPixel(tx + i, ty + j, source.Pixel(sx, sy));
+            work.AlphaScanLine(ty + j)[tx + i] = 255;
+          }
+    }
+  if (!v.Selection) {
+    work = IECrop(work, IEOpaqueBounds(work));
+    if (work.Width() != w || work.Height() != h) work = IEResample(work, w, h, rfLanczos3);
+  }
+  if (cov)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) work.AlphaScanLine(y)[x] = uint8_t((work.AlphaScanLine(y)[x] * cov[y * w + x] + 127) / 255);
+  return work;
+}
+
+bool SameBytes(const TIEBitmap& a, const TIEBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.ConstScanLine(y), b.ConstScanLine(y), size_t(a.Width()) * 3) != 0 ||
+        std::memcmp(a.AlphaScanLine(y), b.AlphaScanLine(y), size_t(a.Width())) != 0)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 TEST(Displace, ShiftsOfMaskValues) {
   for (const auto& [value, percent, shift] : std::vector<std::tuple<int, int, int>>{
            {255, 100, 127}, {0, 100, -127}, {128, 250, 0}, {200, 50, 36}, {0, 250, -319}, {129, 100, 1}, {127, 100, 0}})
     EXPECT_EQ(filters::DisplaceShift(value, percent), shift) << value << " " << percent;
+}
+
+// Random masks make many sources land on the same places: the bands keep the
+// later source winning there, at small and large strengths, with a coverage
+// and an area reaching past the picture's edge.
+TEST(Displace, BandedScatterGivesTheBytesOfOnePass) {
+  std::mt19937 rng(7);
+  const TIEBitmap source = Numbered(300, 420);
+  for (const auto& [horiz, vertik, selection, ox, oy] : std::vector<std::tuple<int, int, bool, int, int>>{
+           {15, 15, false, 0, 0}, {3, 5, true, 0, 0}, {100, 250, false, 0, 0}, {40, 2, true, 20, -30}, {7, 60, false, -10, 50}}) {
+    TIEBitmap mask(280, 400);
+    for (int y = 0; y < mask.Height(); ++y)
+      for (int x = 0; x < mask.Width(); ++x) mask.SetPixel(x, y, CreateRGB(rng() % 256, rng() % 256, 0));
+    std::vector<uint8_t> cov(size_t(mask.Width()) * mask.Height());
+    for (auto& c : cov) c = uint8_t(rng() % 3 == 0 ? 0 : 255);
+    const filters::TDisplaceValues v{.Horiz = horiz, .Vertik = vertik, .Selection = selection};
+    for (const uint8_t* c : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(cov.data())})
+      EXPECT_TRUE(SameBytes(filters::DisplaceArea(source, ox, oy, mask, c, v), OnePassDisplace(source, ox, oy, mask, c, v)))
+          << horiz << " " << vertik << " " << selection << " " << ox << " " << oy << " " << (c != nullptr);
+  }
 }
 
 TEST(Displace, TiledMaskRepeatsOneTileOfTheWidthsShare) {

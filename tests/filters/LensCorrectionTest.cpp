@@ -98,6 +98,18 @@ TEST_F(LensCommand, DistortionAndVignetteAreOneStepEachAndCancelChangesNothing) 
   form->UndoClick(nullptr);
   ASSERT_EQ(c->UndoCount(), undo);
 
+  // A field that holds no number: said, and the picture stays as it was.
+  const TIEBitmap undone = c->Layers()[0].Bitmap();
+  Run<TDistortion_Form>(
+      [&] {
+        Dialogs().Answer(vcl::mrOk);  // the message
+        lens->trigger();
+      },
+      vcl::mrOk, [](TDistortion_Form& d) { d.AdvLUEdit1->setText("zwei"); });
+  EXPECT_EQ(Dialogs().Requests().back().text, "Die Verzeichnungskorrektur braucht zwei Zahlen.");
+  EXPECT_EQ(c->UndoCount(), undo);
+  EXPECT_TRUE(c->Layers()[0].Bitmap().SameContent(undone));
+
   Run<TVignette_Form>([&] { vignette->trigger(); }, vcl::mrCancel,
                       [](TVignette_Form& d) { d.Dark_CheckBox->click(); });
   EXPECT_EQ(c->UndoCount(), undo);

@@ -4,7 +4,9 @@
 // flattened export and hostile collage files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <cmath>
 
 #include "MervaloTest.h"
 #include "imagepack/IENFormat.h"
@@ -12,6 +14,7 @@
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
 #include "platform/Paths.h"
+#include "print/CollageRuler.h"
 #include "print/CollageRules.h"
 #include "print/Collage_Unit.h"
 #include "vcl/IniFiles.h"
@@ -351,6 +354,50 @@ TEST_F(CollageWindow, ClosingAnUnsavedBrowserCollageAsks) {
   Dialogs().Answer(vcl::mrYes);
   form->reject();
   EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CollageRuler, NumberedTicksAreAtLeastFiftyScreenPixelsApart) {
+  const struct {
+    double zoom;
+    int step;
+  } cases[] = {{100, 50}, {50, 100}, {25, 200}, {10, 500}, {1, 5000}, {200, 50}, {400, 20}, {1500, 5}, {5000, 1}};
+  for (const auto& c : cases) EXPECT_EQ(collage::TCanvasRuler::MajorStep(c.zoom), c.step) << c.zoom;
+}
+
+TEST_F(CollageWindow, RulerBoxShowsBothRulersAndIsWrittenButNotAppliedWhenRead) {
+  form->resize(1000, 700);
+  form->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Ruler_CheckBox->isEnabled());
+  EXPECT_FALSE(form->TopRuler->isVisible());
+  EXPECT_FALSE(form->LeftRuler->isVisible());
+  form->Ruler_CheckBox->SetChecked(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(form->TopRuler->isVisible());
+  ASSERT_TRUE(form->LeftRuler->isVisible());
+  // The top ruler's ticks stand over the canvas columns of their pixels.
+  form->ImageEnView1->SetZoom(100);
+  form->ImageEnView1->SetViewXY(0, 0);
+  QApplication::processEvents();
+  const QImage top = form->TopRuler->grab().toImage();
+  const int origin = form->ImageEnView1->viewport()->mapTo(form.get(), QPoint(0, 0)).x() -
+                     form->TopRuler->mapTo(form.get(), QPoint(0, 0)).x();
+  const int at100 = static_cast<int>(std::lround(form->ImageEnView1->XBmp2Scr(100))) + origin;
+  const int y = collage::TCanvasRuler::kThickness - 3;
+  EXPECT_EQ(QColor(top.pixel(at100, y)), QColor(Qt::black));
+  EXPECT_EQ(QColor(top.pixel(at100 + 4, y)), QColor(192, 192, 192));
+  ASSERT_TRUE(form->RW_Ini(false));
+  EXPECT_TRUE(vcl::TIniFile(platform::SettingsFile()).ReadBool("Collage_Form", "ShowRuler", false));
+  make(800, 600);
+  form->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->ShowRuler);
+  EXPECT_FALSE(form->Ruler_CheckBox->Checked());
+  EXPECT_FALSE(form->TopRuler->isVisible());
 }
 
 }  // namespace
