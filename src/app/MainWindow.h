@@ -1519,9 +1519,6 @@ public:
   // ==== tone and colour commands (MainWindow_adjust.cpp) ====
   void SelektiveHSLGrauKorrektur1Click();  // "Farbkorrektur selektiv"
   void HSLFarbkorrektur1Click();           // "HSL Farbkorrektur"
-  void Farbenanpassen1Click();             // "Farbkorrektur Sättigung"
-  void Farbstrkeselektivndern1Click();     // "Farbstärke selektiv ändern"
-  void Tint1Click();                       // "Tint (entfärben)"
   void Sepia1Click();
 private:
   void buildAdjustCommands();

@@ -55,23 +55,6 @@ void TForm1::buildAdjustCommands() {
                            [](QWidget* owner) -> TLyrSettingWindow* { return new TSelColorKorr_Form(owner); });
 }
 
-void TForm1::Farbenanpassen1Click() {
-  Show_Form(this, QStringLiteral("ColorEQ_Form"), true);
-  Active_Child(false);
-}
-
-void TForm1::Farbstrkeselektivndern1Click() {
-  Show_Form(this, QStringLiteral("Color2Gray_form"), true);
-  Active_Child(false);
-}
-
-void TForm1::Tint1Click() {
-  if (!Active_Child(true)) return;
-  hhTopic = QStringLiteral("Tint.htm");
-  Show_Form(this, QStringLiteral("Tint"), true);
-  Active_Child(false);
-}
-
 void TForm1::HSLFarbkorrektur1Click() {
   Show_Form(this, QStringLiteral("ColorHSL_Form"), true);
   Active_Child(false);
