@@ -287,6 +287,23 @@ TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& c) {
   return out;
 }
 
+bool IEMirrorDouble(TIELayerList& layers, bool vertical, bool mirror) {
+  TIELayer& bg = layers[0];
+  const TIEBitmap& old = bg.Bitmap();
+  if (!bg.IsImageLayer() || old.IsEmpty()) return false;
+  const int w = old.Width(), h = old.Height();
+  TIEBitmap copy = old;
+  if (mirror) vertical ? IEFlipVertical(copy) : IEFlipHorizontal(copy);
+  // Both halves are written whole: nothing of the canvas fill stays.
+  TIEBitmap out;
+  out.AllocateForOverwrite(vertical ? w : 2 * w, vertical ? 2 * h : h, old.PixelFormat());
+  if (old.HasAlphaChannel()) out.EnsureAlphaForOverwrite();
+  out.CopyRect(old, old.Rect(), 0, 0);
+  out.CopyRect(copy, copy.Rect(), vertical ? 0 : w, vertical ? h : 0);
+  bg.SetBitmap(out, true);
+  return true;
+}
+
 bool IECropLayersToFrame(TIELayerList& layers, const QRect& frame) {
   if (frame.isEmpty() || frame.width() > 30000 || frame.height() > 30000) return false;
   TIELayer& bg = layers[0];

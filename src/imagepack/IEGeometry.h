@@ -41,6 +41,11 @@ struct TIECanvas {
 TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& canvas);
 
 class TIELayerList;
+// Mirrored doubling: the background layer grows to twice its width (vertical
+// false) or height and its copy fills the new half, mirrored across the
+// joint unless mirror is false. The other layers keep their place. False
+// (nothing changed) when the background is no image layer or is empty.
+bool IEMirrorDouble(TIELayerList& layers, bool vertical, bool mirror);
 // Crops a layered picture to frame (picture coordinates; it may reach beyond
 // the picture): the background becomes the frame's size and is transparent
 // where the frame lies outside the old picture; the other layers keep their

@@ -340,9 +340,10 @@ bool TImageEnProc::ImageResize(int w, int h, TIEHAlign ha, TIEVAlign va) {
   return geometry(QStringLiteral("ImageResize"), [&](const TIEBitmap& b) { return IEResizeCanvas(b, canvas); });
 }
 
-bool TImageEnProc::Rotate(double angle, bool antialias) {
+bool TImageEnProc::Rotate(double angle, bool antialias, TCorners corners) {
   // Layers above the background turn on a transparent ground.
-  const bool transparent = layers_ && layers_->LayersCurrent() > 0;
+  const bool transparent = corners == TCorners::ByLayer ? layers_ && layers_->LayersCurrent() > 0
+                                                        : corners == TCorners::Transparent;
   TIELayer* l = imageLayer();
   const int ow = l ? l->Bitmap().Width() : 0, oh = l ? l->Bitmap().Height() : 0;
   if (!geometry(QStringLiteral("Rotate"),

@@ -128,7 +128,10 @@ public:
   TRGB Background{255, 255, 255};  // fill of canvas growth and rotation corners
   bool Resample(int newWidth, int newHeight, TResampleFilter filter = rfFastLinear);
   bool ImageResize(int newWidth, int newHeight, TIEHAlign h = iehLeft, TIEVAlign v = ievTop);
-  bool Rotate(double angle, bool antialias = true);
+  // The corners a turn uncovers: transparent above the background, the
+  // Background colour on it, unless corners says otherwise.
+  enum class TCorners { ByLayer, Background, Transparent };
+  bool Rotate(double angle, bool antialias = true, TCorners corners = TCorners::ByLayer);
   bool Flip(TFlipDir dir);
   bool Crop(const QRect& r);
   bool CropSel();  // to the selection's bounding box
