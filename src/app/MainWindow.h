@@ -362,7 +362,8 @@ public:
   void CloneLabelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
   void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-  bool TriangleSelection = false;  // the triangle selection tool is on
+  // The triangle mirror made a tile: its next press turns it by 45 degrees (the button stays enabled).
+  bool TriangelRotatePending = false;
   // Layer of the clone source (0 or more) while the clone tool works from a
   // layer; -1: none. The clone tool itself keeps it; the switch only reads it.
   int CloneSourceLayer = -1;
@@ -1668,6 +1669,12 @@ public:
   void Eckenabrunden1Click(QObject* Sender);
   void SoftShadow_AdvGlowButtonMouseUp(QObject* Sender);
   void SoftShadowClick(QObject* Sender);
+  // The selection's lower-left triangle mirrored into a square; the right
+  // button distorts it and makes a tile of four mirrored copies, which the
+  // next press turns by 45 degrees.
+  void Triangel_AdvGlowButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  // The effect preview dialog ("Effekte2") on the action layer.
+  void KorrekturClick(QObject* Sender);
   int RasterWidth = 1;       // [Filter] Raster
   int CornerDiameter = 20;   // [New] CornerSize, 2..500
 private:

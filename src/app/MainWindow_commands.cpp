@@ -550,6 +550,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Reflexion_AdvGlowButtonClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Eckenabrunden1", .parent = "Filter_Menu", .caption = "Ecken abrunden*", .tag = 4523,
      CALL(Eckenabrunden1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "Effekte4", .parent = "Filter_Menu", .caption = "Effekte2", .tag = 62,
+     CALL(KorrekturClick, sender), .rules = E | D},
     {.kind = kMenu, .name = "Weichzeichnen_Menu", .parent = "Filter_Menu", .caption = "Weichzeichnen", .tag = 4170},
     {.kind = kItem, .name = "GaussianBur1", .parent = "Weichzeichnen_Menu", .caption = "Gaußscher Weichzeichner*",
      .tag = 4171, CALL(GaussianBur1Click, sender)},
@@ -1330,6 +1332,9 @@ const std::vector<TCommandRow> kRows = {
      .hint = "Pixelraster mit aktiver Vordergrundfarbe erzeugen,\nli MB letze Weite verwenden,\n re MB Eingabe der Rasterweite ?"},
     {.kind = kButton, .name = "Reflexion_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Reflexion",
      .tag = 503, CALL(Reflexion_AdvGlowButtonClick, sender), .rules = E | D, .hint = "Reflexion erzeugen"},
+    {.kind = kButton, .name = "Triangel_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Triangel",
+     .tag = 504, CALL(Triangel_AdvGlowButtonMouseDown, sender, Qt::LeftButton, {}), .flags = cfDisabled,
+     .hint = "Dreieck im Quadrat spiegeln"},
     {.kind = kButton, .name = "SoftShadow_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Softshadow",
      .tag = 254, .hint = "Weicher Schatten"},
     // Tool buttons of dialogs not built yet: shown disabled.
