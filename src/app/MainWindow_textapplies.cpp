@@ -11,6 +11,7 @@
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/SoftShadowFrame.h"
 #include "app/TextDialogFields.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/TImageEnProc.h"
@@ -333,4 +334,10 @@ void TForm1::buildTextApplies() {
     v->Deselect();
   };
   RegisterApply(QStringLiteral("SoftShadowFrame"), shadow);
+  RegisterDialog(QStringLiteral("SoftShadowFrame"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TSoftshadowFrame_Form(owner);
+    d->NewPictureColor = NewImage.New_image_color;
+    d->NewPictureColor2 = NewImage.New_image_color2;
+    return d;
+  });
 }
