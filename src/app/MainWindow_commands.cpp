@@ -451,7 +451,7 @@ const std::vector<TCommandRow> kRows = {
     // ---- Tone and colour commands ----
     {.kind = kMenu, .name = "Farbe_Menu", .caption = "&Farbe", .tag = 1475},
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
-    // Dialog-opening commands whose dialogs are not built yet: shown disabled until they are.
+    // Dialog-opening commands; one whose dialog is not built yet is shown disabled until it is.
     {.kind = kItem, .name = "Teiltonung", .parent = "Farbe_Menu", .caption = "Teiltonung", .tag = 4343,
      OPENS_LATER("TeiltonungClick"), .rules = E | D},
     {.kind = kItem, .name = "KontrastMaskierung1", .parent = "Farbe_Menu", .caption = "Kontrast Maskierung (T/L)", .tag = 4345,
@@ -469,9 +469,9 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Farbeersetzen1", .parent = "Farbe_Menu", .caption = "Farbe ersetzen", .tag = 4366,
      OPENS_LATER("Farbeersetzen1Click"), .rules = E | D},
     {.kind = kItem, .name = "Farbenanpassen1", .parent = "Farbe_Menu", .caption = "Farbkorrektur Sättigung", .tag = 4367,
-     OPENS_LATER("Farbenanpassen1Click"), .rules = E | D},
+     OPEN("Farbenanpassen1Click"), .rules = E | D},
     {.kind = kItem, .name = "Farbstrkeselektivndern1", .parent = "Farbe_Menu", .caption = "Farbstärke selektiv ändern", .tag = 4368,
-     OPENS_LATER("Farbstrkeselektivndern1Click"), .rules = E | D},
+     OPEN("Farbstrkeselektivndern1Click"), .rules = E | D},
     {.kind = kItem, .name = "FarbTemp1", .parent = "Farbe_Menu", .caption = "Farbkorrektur", .tag = 4369,
      OPENS_LATER("FarbTemp1Click"), .rules = E | D},
     {.kind = kItem, .name = "Schwellwert2", .parent = "Farbe_Menu", .caption = "Schwellwert", .tag = 816,
@@ -479,7 +479,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "WhiteBalance1", .parent = "Farbe_Menu", .caption = "WhiteBalance", .tag = 4370,
      OPENS_LATER("WhiteBalance1Click"), .rules = E | D},
     {.kind = kItem, .name = "Tint1", .parent = "Farbe_Menu", .caption = "Tint (entfärben)", .tag = 1188,
-     OPENS_LATER("Tint1Click"), .rules = E | D},
+     OPEN("Tint1Click"), .rules = E | D},
     {.kind = kItem, .name = "LabKontrast1", .parent = "Farbe_Menu", .caption = "Lab-Korrektur", .tag = 4376,
      OPENS_LATER("LabKontrast1Click"), .rules = E | D},
     {.kind = kItem, .name = "Markierungensetzen", .parent = "Farbe_Menu", .caption = "Markierungen", .tag = 4373,

@@ -364,6 +364,17 @@ bool TImageEnProc::Flip(TFlipDir dir) {
   });
 }
 
+bool TImageEnProc::PerspectiveDraw(const TIEBitmap& source, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                                   int y4, int alphaMin, int alphaMax, bool mergeAlpha) {
+  const TIEQuad quad{QPointF(x1, y1), QPointF(x2, y2), QPointF(x3, y3), QPointF(x4, y4)};
+  bool drawn = false;
+  const bool ok = guarded(QStringLiteral("PerspectiveDraw"), [&](TIELayer& l) {
+    drawn = IEPerspectiveDraw(l.Bitmap(), source, quad, alphaMin, alphaMax, mergeAlpha);
+  });
+  if (ok && !drawn && AutoUndo) ClearUndo();
+  return ok && drawn;
+}
+
 bool TImageEnProc::Crop(const QRect& r0) {
   TIELayer* l = imageLayer();
   if (!l) return false;
