@@ -1513,7 +1513,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kMenu, .name = "Text_AdvPopupMenu", .flags = cfPopup | cfNoText, .slot = &TForm1::Text_AdvPopupMenu},
     TEXTKIND("Normal_Text", "Text", 4310, 0, 17),
     TEXTKIND_LATER("DrawTexteinfgen2", "DrawText+", 0, 2, 78),
-    TEXTKIND_LATER("FxGlowText_MenuItem", "GlowText", 0, 0, 59),
+    TEXTKIND("FxGlowText_MenuItem", "GlowText", 0, 0, 59),
     TEXTKIND("Textebene", "Fx Textebene", 4318, 3, 67),
     TEXTKIND_LATER("CurvedText1", "Curved Text", 0, 4, 70),
     TEXTKIND_LATER("FxText_MenuItem", "FxText", 0, 5, 43),
