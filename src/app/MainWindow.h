@@ -1032,6 +1032,15 @@ public:
   void RunBanner();
   // The browser's "Banner erstellen": the editor on the selection list.
   void RunBrowserBanner(const QStringList& files);
+  // The browser's other hand-overs (MainWindow_browser.cpp): the print
+  // window with the file shown first (the window pages through the rest),
+  // the poster window on the browser's pictures, the video creator filled
+  // frame by frame on the browser's batch runner, the thumbnail-sheet print
+  // preview.
+  void RunBrowserPrint(const QString& file);
+  void RunBrowserPoster();
+  void RunBrowserVideoCreator(const QStringList& files);
+  void RunBrowserThumbnailPreview(const QStringList& files);
   void AVi1_AdvGlowButtonClick(QObject* Sender);
   // ==== the picture browser (MainWindow_browser.cpp) ====
   // The browser button and menu: shows the browser modally; OK opens the
