@@ -1583,7 +1583,7 @@ const std::vector<TCommandRow> kRows = {
     TEXTKIND_LATER("FxText_MenuItem", "FxText", 0, 5, 43),
     TEXTKIND("einfacheTextebene2", "einfache Textebene", 4319, 6, 75),
     TEXTKIND("mehrzeiligerText1", "mehrzeiliger Text", 4320, 7, 77),
-    TEXTKIND_LATER("AntialiasText1", "Antialias Text", 0, 8, 71),
+    TEXTKIND("AntialiasText1", "Antialias Text", 0, 8, 71),
     // Its Tag and picture follow the text kind chosen in the settings.
     {.kind = kButton, .name = "Glow_AdvGlowButton", .parent = "Werkzeug_Container", .caption = "T", .tag = 302,
      CALL(Glow_AdvGlowButtonClick, sender), .rules = E | D, .flags = cfDropDown | cfDisabled, .hint = "Text",

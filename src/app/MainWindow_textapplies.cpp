@@ -18,6 +18,7 @@
 #include "imagepack/view/TImageEnVect.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/Size_Unit.h"
+#include "text/AntialiasTxt_Unit.h"
 #include "text/GlowText_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Numbers.h"
@@ -247,6 +248,7 @@ void TForm1::buildTextApplies() {
     LyrsMove_AdvGlowButtonMouseUp();
   };
   RegisterApply(QStringLiteral("AntialiasText_Form"), antialias);
+  RegisterDialog(QStringLiteral("AntialiasText_Form"), [](QWidget* owner) -> QDialog* { return new TAntialiasTxt_Form(owner); });
 
   // ---- picture frames: the frame layer into the action layer, the picture under it ----
   TBranchHooks frame;
