@@ -1580,7 +1580,7 @@ const std::vector<TCommandRow> kRows = {
     TEXTKIND("FxGlowText_MenuItem", "GlowText", 0, 0, 59),
     TEXTKIND("Textebene", "Fx Textebene", 4318, 3, 67),
     TEXTKIND_LATER("CurvedText1", "Curved Text", 0, 4, 70),
-    TEXTKIND_LATER("FxText_MenuItem", "FxText", 0, 5, 43),
+    TEXTKIND("FxText_MenuItem", "FxText", 0, 5, 43),
     TEXTKIND("einfacheTextebene2", "einfache Textebene", 4319, 6, 75),
     TEXTKIND("mehrzeiligerText1", "mehrzeiliger Text", 4320, 7, 77),
     TEXTKIND("AntialiasText1", "Antialias Text", 0, 8, 71),

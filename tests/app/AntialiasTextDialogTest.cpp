@@ -4,29 +4,14 @@
 // program-named file.
 #include <QAction>
 
-#include "ActionLayerWindowTest.h"
+#include "TextDialogTest.h"
 #include "forms/FormSettings.h"
 #include "text/AntialiasTxt_Unit.h"
 #include "vcl/IniFiles.h"
 
 namespace {
 
-class AntialiasTextDialog : public mvtest::WithHeldTimers<mvtest::DispatchWindowTest> {
-protected:
-  void User(std::function<bool(TAntialiasTxt_Form&)> act) {
-    Dialogs().Handle([act](const vcl::TDialogRequest& rq) {
-      auto* f = qobject_cast<TAntialiasTxt_Form*>(rq.dialog);
-      vcl::TDialogAnswer a;
-      a.result = vcl::mrCancel;
-      if (!f) return a;
-      f->FormActivate();
-      if (!act(*f)) return a;
-      f->OK_AdvGlowButtonClick();
-      a.result = vcl::mrOk;
-      return a;
-    });
-  }
-};
+using AntialiasTextDialog = mvtest::TextDialogTest<TAntialiasTxt_Form>;
 
 TEST_F(AntialiasTextDialog, TheTextButtonsKindAddsACentredTextLayer) {
   TMDIChild* doc = NewDoc(400, 300, TRGB{0, 0, 0});
@@ -51,7 +36,7 @@ TEST_F(AntialiasTextDialog, TheTextButtonsKindAddsACentredTextLayer) {
     EXPECT_EQ(shown.x(), 200 - shown.width() / 2);
     EXPECT_EQ(shown.y(), 150 - shown.height() / 2);
     return true;
-  });
+  }, true);
   form->TextKindClick(8);
   ASSERT_EQ(doc->LayerCount(), 2);
   const TIELayer& l = doc->Layers()[1];
@@ -74,7 +59,7 @@ TEST_F(AntialiasTextDialog, PicturesWiderThan2050AreEditedAtHalfSizeAndAppliedIn
       const TIELayer& t = f.ImageEnView1->LayerList().CurrentLayer();
       preview = QRect(t.PosX, t.PosY, t.Bitmap().Width(), t.Bitmap().Height());
       return true;
-    });
+    }, true);
     form->TextKindClick(8);
     EXPECT_EQ(scale, width > 2050 ? 2 : 1);
     ASSERT_EQ(doc->LayerCount(), 2);
@@ -95,7 +80,7 @@ TEST_F(AntialiasTextDialog, SettingsLiveInTheProgramNamedFile) {
     f.Frame_AdvSpinEdit->setValue(4);
     f.Transparency_TrackBar->SetPosition(80);
     return true;
-  });
+  }, true);
   form->TextKindClick(8);
   const vcl::TIniFile ini(forms::FormPosFile());
   EXPECT_EQ(ini.ReadString(QStringLiteral("AntialiasText"), QStringLiteral("Text"), QString()),
