@@ -1082,6 +1082,21 @@ public:
   // After a free rotation: crops to the pixels that are not transparent.
   void cropRotationCorners(TMDIChild* doc);
   void buildGeometryButtons();  // the right-button hooks of the rotate and mirror buttons
+  // ---- pixel effects (MainWindow_pixeleffects.cpp) ----
+  void StrichzeichnungClick(QObject* Sender);
+  void PixeldistributionClick(QObject* Sender);
+  void dunkleBereicheerweiternClick(QObject* Sender);
+  void HelleBereichevergroessern1Click(QObject* Sender);
+  void SharpenMedian1Click(QObject* Sender);
+  void Autosharp1Click(QObject* Sender);
+  void GlaettenmitKantenschutzClick(QObject* Sender);
+  void weicheKante1Click(QObject* Sender);
+  void tranzparenzmitHintergrundfuellen1Click(QObject* Sender);
+  void setzeFarbeuntenrechtsalsTransparent1Click(QObject* Sender);
+  void setzeselektiertenBerechTransparent1Click(QObject* Sender);
+  void AnzahlFarben1Click();
+  void RGBChannel_ToolButtonClick(QObject* Sender);
+  void growAreas(QObject* Sender, bool light);
   int aktpic = 0;  // number (1-based) of the current picture of the page strip
   // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----
   TImageEnMView* TN_ImageEnMView = nullptr;
