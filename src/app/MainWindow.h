@@ -1617,6 +1617,8 @@ public:
   void MaskeMask2Click(QObject* Sender);
   // "Convolution Filter": a typed, preset or loaded kernel (key "Convolve_Form", undo step "Convolve").
   void ConvolveFilter1Click(QObject* Sender);
+  // The comic outlines over the current layer, one undo step, no dialog.
+  void Comic1Click(QObject* Sender);
   // "Mosaik Effekte": the cell mosaic of "MosaikEffekte".
   void MosaikEffekte1Click(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;

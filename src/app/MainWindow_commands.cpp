@@ -546,6 +546,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(MaskeMask2Click, sender), .rules = E | D},
     {.kind = kItem, .name = "ConvolveFilter2", .parent = "Filter_Menu", .caption = "Convolution Filter", .tag = 4511,
      CALL(ConvolveFilter1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "Comic2", .parent = "Filter_Menu", .caption = "Comic", .tag = 324,
+     CALL(Comic1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Effekte3", .parent = "Filter_Menu", .caption = "&Effekte1", .tag = 60,
      CALL(Effects2Click, sender)},
     {.kind = kItem, .name = "FarbkanteZuTransparenz1", .parent = "Filter_Menu", .caption = "Farbkante an Transparenz",
