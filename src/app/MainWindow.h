@@ -1676,6 +1676,33 @@ private:
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====
+  // ==== false colours, tone transfer and decorations (MainWindow_colormaps.cpp, MainWindow_decorations.cpp) ====
+  // The map named by the clicked item's hint (Rainbow, HotIron, PET,
+  // PET20Step, HotMetalBlue), in one step captioned as the hint.
+  void GrayToColorMap0Click(QObject* Sender);
+  // The colour statistics of a picture file ("Farbton von Bild").
+  void FarbetonausanderenBildanuebernehmenClick(QObject* Sender);
+  // Scan lines: the left button darkens the odd rows, the right one lightens them.
+  void Scanline_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
+  void Black1Click(QObject* Sender);
+  void White1Click(QObject* Sender);
+  // Dots in the foreground colour, RasterWidth apart; the right button asks the spacing.
+  void Raster_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
+  void Raster1Click(QObject* Sender);
+  void Reflexion_AdvGlowButtonClick(QObject* Sender);
+  // Rounded corners of CornerDiameter (asked unless RightClickOnDocument).
+  void Eckenabrunden1Click(QObject* Sender);
+  void SoftShadow_AdvGlowButtonMouseUp(QObject* Sender);
+  void SoftShadowClick(QObject* Sender);
+  int RasterWidth = 1;       // [Filter] Raster
+  int CornerDiameter = 20;   // [New] CornerSize, 2..500
+private:
+  void buildDecorationCommands();
+  // The current document when its current layer is an image layer and no paste is pending (action layer committed).
+  TMDIChild* decorationStart(QObject* Sender);
+  // Text 170 in an information box unless the current layer is 24-bit; true when refused.
+  bool refuseUnlessTruecolor(TMDIChild* c);
+public:
   // ==== gradient commands (MainWindow_gradient.cpp) ====
   void VerlaufsumsetzungClick(QObject* Sender);
   void Verlauf_AdvGlowButtonMouseUp(QObject* Sender);

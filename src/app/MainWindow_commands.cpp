@@ -35,6 +35,10 @@ constexpr int Left = Qt::LeftToolBarArea, Bottom = Qt::BottomToolBarArea;
   {.kind = kItem, .name = n, .parent = "AdvStyle_PopupMenu", .caption = c, CALL(Style_MenuItemClick, sender), \
    .flags = cfNoText, .imageIndex = i}
 #define SEPARATOR(menu) {.kind = kSeparator, .parent = menu}
+// A false-colour item of "sonstige Filter": its hint names the map.
+#define COLORMAP(n, c, h)                                                                                   \
+  {.kind = kItem, .name = n, .parent = "sonstigeFilter1", .caption = c, CALL(GrayToColorMap0Click, sender), \
+   .rules = E | D, .flags = cfNoText, .hint = h}
 // A value of the text-layer tool bar: its range, start value and hint (the hints are the program's own German
 // texts, shown as they stand).
 #define TXT(k, n, lo, hi, v, h)                                                                         \
@@ -554,6 +558,28 @@ const std::vector<TCommandRow> kRows = {
      .tag = 4294, CALL(FarbkanteZuTransparenz1Click, sender)},
     {.kind = kItem, .name = "HandyEffektweicheSeiten1", .parent = "Filter_Menu", .caption = "Handy Effekt",
      .tag = 4295, CALL(HandyEffektweicheSeiten1Click, sender)},
+    // False colours by the grey value, each map named by its item's hint, and the tone of another picture.
+    {.kind = kMenu, .name = "sonstigeFilter1", .parent = "Filter_Menu", .caption = "sonstige Filter", .tag = 4520},
+    COLORMAP("GrayToColorMap0", "GrayToColorMap-Rainbow", "Rainbow"),
+    COLORMAP("GrayToColorMap1", "GrayToColorMap-HotIron", "HotIron"),
+    COLORMAP("GrayToColorMap2", "GrayToColorMap-PET", "PET"),
+    COLORMAP("GrayToColorMap3", "GrayToColorMap-PET20Step", "PET20Step"),
+    COLORMAP("GrayToColorMap4", "GrayToColorMap-HotMetalBlue", "HotMetalBlue"),
+    {.kind = kItem, .name = "FarbetonausanderenBildanuebernehmen", .parent = "sonstigeFilter1",
+     .caption = "Farbton von Bild übernehmen", .tag = 4521, CALL(FarbetonausanderenBildanuebernehmenClick, sender),
+     .rules = E | D},
+    // Decorations (MainWindow_decorations.cpp).
+    {.kind = kMenu, .name = "Scanlines2", .parent = "Filter_Menu", .caption = "Scanlines", .tag = 765},
+    {.kind = kItem, .name = "Black1", .parent = "Scanlines2", .caption = "Black", .tag = 766, CALL(Black1Click, sender),
+     .rules = E | D},
+    {.kind = kItem, .name = "White1", .parent = "Scanlines2", .caption = "White", .tag = 767, CALL(White1Click, sender),
+     .rules = E | D},
+    {.kind = kItem, .name = "Raster1", .parent = "Filter_Menu", .caption = "Raster", .tag = 760,
+     CALL(Raster1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "Reflexionerzeugen1", .parent = "Filter_Menu", .caption = "Reflexion", .tag = 4522,
+     CALL(Reflexion_AdvGlowButtonClick, sender), .rules = E | D},
+    {.kind = kItem, .name = "Eckenabrunden1", .parent = "Filter_Menu", .caption = "Ecken abrunden*", .tag = 4523,
+     CALL(Eckenabrunden1Click, sender), .rules = E | D},
     {.kind = kMenu, .name = "Weichzeichnen_Menu", .parent = "Filter_Menu", .caption = "Weichzeichnen", .tag = 4170},
     {.kind = kItem, .name = "GlaettenmitKantenschutz", .parent = "Weichzeichnen_Menu", .caption = "Glätten mit Kantenschutz",
      .tag = 752, CALL(GlaettenmitKantenschutzClick, sender), .rules = E | D},
@@ -1037,6 +1063,11 @@ const std::vector<TCommandRow> kRows = {
      CALL(Rotate90left1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "N90rechts1", .parent = "Bild_PopupMenu", .caption = "90° rechts", .tag = 4565,
      CALL(rotate90rigth1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "rundEckenerzeugen1", .parent = "Bild_PopupMenu", .caption = "Ecken abrunden", .tag = 4524,
+     CALL(Eckenabrunden1Click, sender)},
+    // The edge-and-shadow dialog ("SoftShadowFrame") is not built yet: its three entries wait, disabled, for it
+    // (their handler is TForm1::SoftShadowClick / SoftShadow_AdvGlowButtonMouseUp).
+    {.kind = kItem, .name = "softshadow1", .parent = "Bild_PopupMenu", .caption = "Schatten erzeugen", .tag = 4525},
     // The free-rotation button's drop-down.
     {.kind = kMenu, .name = "Rotate_AdvPopupMenu", .flags = cfPopup | cfNoText},
     {.kind = kItem, .name = "Rotate11", .parent = "Rotate_AdvPopupMenu", .caption = "Drehen Standard", .tag = 940,
@@ -1351,6 +1382,16 @@ const std::vector<TCommandRow> kRows = {
      .tag = 1709, CALL(Curves_ToolButtonClick, sender), .rules = E | D, .hint = "Gradationskurven"},
     {.kind = kButton, .name = "Panorama_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Panorama",
      .tag = 1489, CALL(Panorama_ToolButtonClick, sender), .rules = E | D, .hint = "Zwei Bilder zu einem Panorama verbinden"},
+    // The right buttons of the first two take their other branch (TForm1::buildDecorationCommands).
+    {.kind = kButton, .name = "Scanline_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Scanlines",
+     .tag = 253, CALL(Scanline_AdvGlowButtonMouseUp, sender, Qt::LeftButton), .rules = E | D, .hint = "Scanlines"},
+    {.kind = kButton, .name = "Raster_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Raster", .tag = 502,
+     CALL(Raster_AdvGlowButtonMouseUp, sender, Qt::LeftButton), .rules = E | D,
+     .hint = "Pixelraster mit aktiver Vordergrundfarbe erzeugen,\nli MB letze Weite verwenden,\n re MB Eingabe der Rasterweite ?"},
+    {.kind = kButton, .name = "Reflexion_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Reflexion",
+     .tag = 503, CALL(Reflexion_AdvGlowButtonClick, sender), .rules = E | D, .hint = "Reflexion erzeugen"},
+    {.kind = kButton, .name = "SoftShadow_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Softshadow",
+     .tag = 254, .hint = "Weicher Schatten"},
     // Tool buttons of dialogs not built yet: shown disabled.
     {.kind = kButton, .name = "Frame1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Rahmen",
      .tag = 4344, OPENS_LATER("Border_SpeedButtonClick"), .rules = E | D, .hint = "Farbiger Rahmen"},

@@ -79,6 +79,7 @@ void TForm1::buildFilterCommands() {
   app::InstallFilterLink();
   buildLensCommands();
   buildBorderCommands();
+  buildDecorationCommands();
   buildStampCommands();
   // Work on the hidden scratch view shows its progress in our status bar.
   ScratchProgressSink() = [self = QPointer<TForm1>(this)](int percent) {

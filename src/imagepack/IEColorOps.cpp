@@ -445,3 +445,28 @@ void IEHSLvar(TIEBitmap& bmp, double hue, int saturation, int lightness) {
     }
   });
 }
+
+// ---- false colours ----
+
+void BuildGrayColorMap(uint8_t index, TIEColorMap& map) {
+  map.assign(256, TRGB{0, 0, 0});
+  // The menu order differs from the stored one: PET20Step is stored last.
+  static constexpr int kStored[] = {0, 1, 2, 4, 3};
+  if (index < 5) {
+    const auto& planes = GrayColorMapTables[kStored[index]];
+    for (int i = 0; i < 256; ++i) map[size_t(i)] = CreateRGB(planes[0][i], planes[1][i], planes[2][i]);
+  } else if (index == 5) {
+    for (int i = 0; i < 256; ++i) map[size_t(i)] = CreateRGB(255 - i, 255 - i, 255 - i);
+  }
+}
+
+void MapGrayToColor(TIEBitmap& bmp, const TIEColorMap& map) {
+  if (bmp.IsEmpty() || map.size() != 256) return;
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  const int w = bmp.Width();
+  const TRGB* m = map.data();
+  forRows(bmp, [&](int, uint8_t* p) {
+    TRGB* px = reinterpret_cast<TRGB*>(p);
+    for (int x = 0; x < w; ++x) px[x] = m[IELuma601(px[x])];
+  });
+}

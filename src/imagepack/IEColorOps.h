@@ -7,6 +7,7 @@
 // gives the same bytes on any number of threads.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "imagepack/TIEBitmap.h"
 
@@ -119,3 +120,19 @@ struct TIEHistogram {
 // Counts every pixel, or only those with a non-zero selection value; the hue
 // counts only with withHue.
 TIEHistogram IEGetHistogram(const TIEBitmap& bmp, const TIEMask* selection = nullptr, bool withHue = false);
+
+// ---- false colours ----
+// The five built-in maps (IEGrayColorMaps.cpp says how each was made):
+// [map][plane red, green, blue][grey value], maps stored in the order
+// Rainbow, HotIron, PET, HotMetalBlue, PET20Step.
+extern const uint8_t GrayColorMapTables[5][3][256];
+// A map for MapGrayToColor: entry i is the colour given to the grey value i.
+using TIEColorMap = std::vector<TRGB>;
+// Sets map to 256 black entries and fills it: index 0 Rainbow, 1 HotIron and
+// 2 PET from the first three stored maps, 3 PET20Step from the fifth, 4
+// HotMetalBlue from the fourth, 5 inverted grey (255 - i); any other index
+// leaves it black.
+void BuildGrayColorMap(uint8_t index, TIEColorMap& map);
+// Every pixel takes the map's colour of its grey value (IELuma601); the
+// picture becomes 24-bit. A map without exactly 256 entries changes nothing.
+void MapGrayToColor(TIEBitmap& bmp, const TIEColorMap& map);
