@@ -1033,6 +1033,15 @@ public:
   void RunBanner();
   // The browser's "Banner erstellen": the editor on the selection list.
   void RunBrowserBanner(const QStringList& files);
+  // The browser's other hand-overs (MainWindow_browser.cpp): the print
+  // window with the file shown first (the window pages through the rest),
+  // the poster window on the browser's pictures, the video creator filled
+  // frame by frame on the browser's batch runner, the thumbnail-sheet print
+  // preview.
+  void RunBrowserPrint(const QString& file);
+  void RunBrowserPoster();
+  void RunBrowserVideoCreator(const QStringList& files);
+  void RunBrowserThumbnailPreview(const QStringList& files);
   void AVi1_AdvGlowButtonClick(QObject* Sender);
   // ==== the picture browser (MainWindow_browser.cpp) ====
   // The browser button and menu: shows the browser modally; OK opens the
@@ -1074,6 +1083,21 @@ public:
   // After a free rotation: crops to the pixels that are not transparent.
   void cropRotationCorners(TMDIChild* doc);
   void buildGeometryButtons();  // the right-button hooks of the rotate and mirror buttons
+  // ---- pixel effects (MainWindow_pixeleffects.cpp) ----
+  void StrichzeichnungClick(QObject* Sender);
+  void PixeldistributionClick(QObject* Sender);
+  void dunkleBereicheerweiternClick(QObject* Sender);
+  void HelleBereichevergroessern1Click(QObject* Sender);
+  void SharpenMedian1Click(QObject* Sender);
+  void Autosharp1Click(QObject* Sender);
+  void GlaettenmitKantenschutzClick(QObject* Sender);
+  void weicheKante1Click(QObject* Sender);
+  void tranzparenzmitHintergrundfuellen1Click(QObject* Sender);
+  void setzeFarbeuntenrechtsalsTransparent1Click(QObject* Sender);
+  void setzeselektiertenBerechTransparent1Click(QObject* Sender);
+  void AnzahlFarben1Click();
+  void RGBChannel_ToolButtonClick(QObject* Sender);
+  void growAreas(QObject* Sender, bool light);
   int aktpic = 0;  // number (1-based) of the current picture of the page strip
   // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----
   TImageEnMView* TN_ImageEnMView = nullptr;
@@ -1594,6 +1618,8 @@ public:
   void MaskeMask2Click(QObject* Sender);
   // "Convolution Filter": a typed, preset or loaded kernel (key "Convolve_Form", undo step "Convolve").
   void ConvolveFilter1Click(QObject* Sender);
+  // The comic outlines over the current layer, one undo step, no dialog.
+  void Comic1Click(QObject* Sender);
   // "Mosaik Effekte": the cell mosaic of "MosaikEffekte".
   void MosaikEffekte1Click(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;

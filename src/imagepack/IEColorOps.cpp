@@ -21,6 +21,19 @@ void forRows(TIEBitmap& bmp, F f) {
     for (int y = y0; y < y1; ++y) f(y, bits + size_t(y) * row);
   });
 }
+// f(pixel) on every pixel of the picture, made 24-bit first.
+template <class F>
+void forPixels24(TIEBitmap& bmp, F f) {
+  if (bmp.IsEmpty()) return;
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  const int w = bmp.Width();
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      for (int x = 0; x < w; ++x) f(p[x]);
+    }
+  });
+}
 }  // namespace
 
 void IENegative(TIEBitmap& bmp) {
@@ -356,17 +369,15 @@ void IEConvertToBWOrdered(TIEBitmap& bmp) {
 }
 
 void IEConvertToSepia(TIEBitmap& bmp, int depth) {
-  if (bmp.IsEmpty()) return;
-  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
-  const int w = bmp.Width();
-  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      TRGB* p = bmp.PPixels_ie24RGB(0, y);
-      for (int x = 0; x < w; ++x) {
-        const int g = IELuma601(p[x]);
-        p[x] = TRGB{vcl::ClampToByte(g - depth), vcl::ClampToByte(g + depth), vcl::ClampToByte(g + 2 * depth)};
-      }
-    }
+  forPixels24(bmp, [depth](TRGB& p) {
+    const int g = IELuma601(p);
+    p = TRGB{vcl::ClampToByte(g - depth), vcl::ClampToByte(g + depth), vcl::ClampToByte(g + 2 * depth)};
+  });
+}
+
+void IECastColorRange(TIEBitmap& bmp, TRGB begin, TRGB end, TRGB cast) {
+  forPixels24(bmp, [&](TRGB& c) {
+    if (c.r >= begin.r && c.r <= end.r && c.g >= begin.g && c.g <= end.g && c.b >= begin.b && c.b <= end.b) c = cast;
   });
 }
 

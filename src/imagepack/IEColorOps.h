@@ -30,6 +30,10 @@ void IEConvertToBWOrdered(TIEBitmap& bmp);
 // Sepia of depth d: the Rec.601 grey g becomes (g + 2d, g + d, g - d), held
 // to 0..255 (red, green, blue).
 void IEConvertToSepia(TIEBitmap& bmp, int depth);
+// The colour-range cast: every pixel whose red, green and blue each lie
+// between those of begin and end (inclusive) takes the cast colour; the
+// others and the alpha plane stay. The picture becomes 24-bit.
+void IECastColorRange(TIEBitmap& bmp, TRGB begin, TRGB end, TRGB cast);
 // The 8 x 8 Bayer matrix (values 0..63) of the ordered ditherings.
 int IEBayer8(int x, int y);
 // Composes the picture over a solid colour and drops the alpha plane.
