@@ -761,11 +761,11 @@ const std::vector<TCommandRow> kRows = {
      CALL(DPIaendern1Click), .rules = E | D},
     {.kind = kItem, .name = "Ausrichten1", .parent = "Farbe_Menu", .caption = "Ausrichten an Linie", .tag = 516,
      CALL(Ausrichten1Click, sender), .rules = E | D},
-    // The perspective dialog comes with the decoration dialogs (app/TransformDialog.h).
+    // The perspective dialog (app/Transform_Unit.h).
     {.kind = kItem, .name = "StuerzendeLinien1", .parent = "Farbe_Menu", .caption = "Stürzende Linien", .tag = 125,
-     .handlerName = "StuerzendeLinienClick", .rules = E | D},
+     CALL(StuerzendeLinienClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Verzerren2", .parent = "Farbe_Menu", .caption = "Ausrichten vert/horiz", .tag = 156,
-     .handlerName = "Verzerren1Click", .rules = E | D},
+     CALL(Verzerren1Click, sender), .rules = E | D},
     // The layer commands fill this menu.
     // ---- Tools: the painting tools; the brush variants are twins of the brush button's drop-down ----
     {.kind = kMenu, .name = "Werkzeuge1", .caption = "Werkzeuge", .tag = 786, .rules = E | D, .slot = &TForm1::Werkzeuge1},
