@@ -76,12 +76,12 @@ TEST_F(TextTools, TheTextButtonRefusesMaskAndTextLayers) {
 TEST_F(TextTools, AKindWhoseDialogIsNotBuiltIsDisabledAndSaysSoWhenSet) {
   TMDIChild* c = NewDoc(120, 80);
   const int layers = c->Layers().LayersCount();
-  auto* glow = form->findChild<QAction*>(QStringLiteral("FxGlowText_MenuItem"));
-  ASSERT_NE(glow, nullptr);
-  EXPECT_FALSE(glow->isEnabled());
+  auto* caption = form->findChild<QAction*>(QStringLiteral("DrawTexteinfgen2"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_FALSE(caption->isEnabled());
   const int asked = int(Dialogs().Requests().size());
   Dialogs().Answer(vcl::mrOk);
-  form->TextKindClick(0);  // the glow text, as a stored setting can choose it
+  form->TextKindClick(2);  // the caption text, as a stored setting can choose it
   EXPECT_EQ(int(Dialogs().Requests().size()), asked + 1);
   EXPECT_EQ(Dialogs().Texts().back(), QStringLiteral("Diese Textart ist noch nicht verfügbar."));
   EXPECT_EQ(c->Layers().LayersCount(), layers);
