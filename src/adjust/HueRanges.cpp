@@ -5,6 +5,28 @@
 
 namespace hue {
 
+namespace {
+
+// Every pixel of a 24-bit bitmap with its range (-1 for greys) and integer
+// HSV, and its alpha entry when marking (the plane made first); row bands on threads.
+template <class F>
+void eachPixel(TIEBitmap& bmp, bool markAlpha, F&& f) {
+  if (markAlpha) bmp.EnsureAlphaChannel();
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      uint8_t* alpha = markAlpha ? bmp.AlphaScanLine(y) : nullptr;
+      for (int x = 0; x < bmp.Width(); ++x) {
+        int h, s, v;
+        const int r = RangeOf(p[x].r, p[x].g, p[x].b, h, s, v);
+        f(p[x], r, h, s, v, alpha ? &alpha[x] : nullptr);
+      }
+    }
+  });
+}
+
+}  // namespace
+
 TRangeCorrection CorrectionOf(const std::array<int, kRangeCount>& hue, const std::array<int, kRangeCount>& sat,
                               const std::array<int, kRangeCount>& lum) {
   TRangeCorrection c;
@@ -36,17 +58,10 @@ void SelectiveColour(TIEBitmap& bmp, const TRangeCorrection& c) {
     }
   }
   if (!any) return;
-  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      TRGB* p = bmp.PPixels_ie24RGB(0, y);
-      for (int x = 0; x < bmp.Width(); ++x) {
-        int h, s, v;
-        const int r = RangeOf(p[x].r, p[x].g, p[x].b, h, s, v);
-        if (r < 0 || t[size_t(r)].neutral) continue;
-        const TRangeTables& k = t[size_t(r)];
-        IEIntHSVToRGB(h + c.shift[size_t(r)], k.s[size_t(s)], k.v[size_t(v)], p[x].r, p[x].g, p[x].b);
-      }
-    }
+  eachPixel(bmp, false, [&](TRGB& px, int r, int h, int s, int v, uint8_t*) {
+    if (r < 0 || t[size_t(r)].neutral) return;
+    const TRangeTables& k = t[size_t(r)];
+    IEIntHSVToRGB(h + c.shift[size_t(r)], k.s[size_t(s)], k.v[size_t(v)], px.r, px.g, px.b);
   });
 }
 
@@ -57,25 +72,38 @@ bool THSLCorrection::InOwnRange(int h) const {
 
 void HSLCorrection(TIEBitmap& bmp, const THSLCorrection& c, bool markAlpha) {
   if (bmp.IsEmpty() || bmp.PixelFormat() != ie24RGB) return;
-  if (markAlpha) bmp.EnsureAlphaChannel();
   // The own range counts once it has offsets: at rest (centre 0) it would
   // otherwise swallow the reds and leave their own sliders without effect.
   const bool own = c.sat[size_t(kRangeCount)] != 0 || c.lum[size_t(kRangeCount)] != 0;
-  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      TRGB* p = bmp.PPixels_ie24RGB(0, y);
-      uint8_t* alpha = markAlpha ? bmp.AlphaScanLine(y) : nullptr;
-      for (int x = 0; x < bmp.Width(); ++x) {
-        int h, s, v;
-        const int r = RangeOf(p[x].r, p[x].g, p[x].b, h, s, v);
-        if (alpha) alpha[x] = r < 0 ? 0 : 255;
-        if (r < 0) continue;
-        const size_t i = own && c.InOwnRange(h) ? size_t(kRangeCount) : size_t(r);
-        double hh, ss, ll;
-        IERGBToHSL(p[x].r, p[x].g, p[x].b, hh, ss, ll);
-        IEHSLToRGB(hh, ss + c.sat[i], ll + c.lum[i], p[x].r, p[x].g, p[x].b);
-      }
-    }
+  eachPixel(bmp, markAlpha, [&](TRGB& px, int r, int h, int, int, uint8_t* alpha) {
+    if (alpha) *alpha = r < 0 ? 0 : 255;
+    if (r < 0) return;
+    const size_t i = own && c.InOwnRange(h) ? size_t(kRangeCount) : size_t(r);
+    double hh, ss, ll;
+    IERGBToHSL(px.r, px.g, px.b, hh, ss, ll);
+    IEHSLToRGB(hh, ss + c.sat[i], ll + c.lum[i], px.r, px.g, px.b);
+  });
+}
+
+void ScaleSaturation(TIEBitmap& bmp, const std::array<int, kRangeCount>& percent, bool markAlpha) {
+  if (bmp.IsEmpty() || bmp.PixelFormat() != ie24RGB) return;
+  eachPixel(bmp, markAlpha, [&](TRGB& px, int r, int h, int s, int v, uint8_t* alpha) {
+    const bool changed = r >= 0 && percent[size_t(r)] != 100;
+    if (alpha) *alpha = changed ? 255 : 0;
+    if (changed) IEIntHSVToRGB(h, s * percent[size_t(r)] / 100, v, px.r, px.g, px.b);
+  });
+}
+
+void LowerSaturation(TIEBitmap& bmp, const std::array<int, kRangeCount>& percent) {
+  if (bmp.IsEmpty() || bmp.PixelFormat() != ie24RGB) return;
+  bool any = false;
+  for (int p : percent) any = any || p < 100;
+  if (!any) return;
+  eachPixel(bmp, false, [&](TRGB& px, int r, int, int, int, uint8_t*) {
+    if (r < 0 || percent[size_t(r)] >= 100) return;
+    double hh, ss, ll;
+    IERGBToHSL(px.r, px.g, px.b, hh, ss, ll);
+    IEHSLToRGB(hh, ss * percent[size_t(r)] / 100, ll, px.r, px.g, px.b);
   });
 }
 

@@ -77,4 +77,13 @@ struct THSLCorrection {
 // an action layer the identical picture below shows through the greys).
 void HSLCorrection(TIEBitmap& bmp, const THSLCorrection& c, bool markAlpha);
 
+// Saturation per range in percent (1..199, 100 leaves the range): a changed
+// pixel becomes IntHSV (H, Trunc(S x percent / 100), V). markAlpha: the
+// changed pixels get alpha 255 and every other pixel 0 (an action layer then
+// holds only what changed).
+void ScaleSaturation(TIEBitmap& bmp, const std::array<int, kRangeCount>& percent, bool markAlpha);
+// Saturation lowered per range (0..100 percent, 100 leaves the range) in the
+// double HSL model; 0 gives the grey of the pixel's lightness. Alpha stays.
+void LowerSaturation(TIEBitmap& bmp, const std::array<int, kRangeCount>& percent);
+
 }  // namespace hue

@@ -15,6 +15,7 @@
 #include "imagepack/TIELayer.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "text/SmoothLabel3D.h"
 #include "vcl/Controls.h"
 #include "vcl/Timers.h"
 
@@ -28,7 +29,7 @@ public:
   TImageEnVect* ImageEnVect = nullptr;
   vcl::TLabel* ColorText = nullptr;      // colour read-out at the cursor
   vcl::TLabel* CloneLabel = nullptr;     // marks the clone-stamp source point
-  vcl::TLabel* SmoothLabel3D = nullptr;  // movable 3D text over the picture
+  TSmoothLabel3D* SmoothLabel3D = nullptr;  // movable 3D text over the picture
   TImageEnView* Help_ImageEnView = nullptr;
   vcl::TTimer* SetLyrPos_Timer = nullptr;
 
@@ -65,6 +66,7 @@ public:
   bool HLmitte = false;
   bool HL2fach = false;
   bool HLmagnRaster = false;
+  int GuideGrid = 0;  // the grid width whose dots are shown over the picture (0: none)
   bool pdfsave = false;
   bool encrypt = false;
   QString openfilename;
@@ -128,6 +130,8 @@ public:
   void ImageEnVectMouseLeave();
   void ImageEnVectLayerNotify(int layer, TIELayerEvent e);
   void ImageEnVectLayerNotifyEx(int layer, TIELayerEvent e);
+  // The guide lines and grid dots over the picture, as SetHelpLines chose them.
+  void PaintGuides(QPainter& p);
   void ImageEnVectLayerMoveSize(int layer, const QRectF& rect);
   void ImageEnVectLayerSelectionChange();
   void ImageEnVectDrawLayerBox(QPainter& canvas, int layer, const QRect& box);

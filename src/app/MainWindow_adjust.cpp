@@ -1,6 +1,8 @@
 // The main window's tone and colour commands and what the tool dialogs take
 // from it: the current document, the repaint report and the style's colours.
 #include "adjust/ColorHSL_Unit.h"
+#include "adjust/ColorSaturation_Unit.h"
+#include "adjust/Tint_Unit.h"
 #include "adjust/SelColorKorr_Unit.h"
 #include "adjust/Sepia_Unit.h"
 #include "app/Childwin.h"
@@ -45,6 +47,9 @@ void TForm1::buildAdjustCommands() {
   dispatch::Register(QStringLiteral("Sepia"), [](QWidget* owner) { return new TSepia_Form(owner); });
   dispatch::Register(QStringLiteral("SelColorKorr_form"), [](QWidget* owner) { return new TSelColorKorr_Form(owner); });
   dispatch::Register(QStringLiteral("ColorHSL_Form"), [](QWidget* owner) { return new TColorHSL_Form(owner); });
+  dispatch::Register(QStringLiteral("ColorEQ_Form"), [](QWidget* owner) { return new TColorSaturation_Form(owner); });
+  dispatch::Register(QStringLiteral("Color2Gray_form"), [](QWidget* owner) { return new TColor2Gray_Form(owner); });
+  dispatch::Register(QStringLiteral("Tint"), [](QWidget* owner) { return new TTint_Form(owner); });
   // The selective colour correction is also the settings window of its adjustment layers.
   lyrslots::RegisterWindow(QStringLiteral("TSelColorKorr_Form"),
                            [](QWidget* owner) -> TLyrSettingWindow* { return new TSelColorKorr_Form(owner); });

@@ -11,6 +11,8 @@
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/SoftShadowFrame.h"
+#include "app/Transform_Unit.h"
 #include "app/TextDialogFields.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/TImageEnProc.h"
@@ -361,4 +363,12 @@ void TForm1::buildTextApplies() {
     v->Deselect();
   };
   RegisterApply(QStringLiteral("SoftShadowFrame"), shadow);
+  RegisterDialog(QStringLiteral("SoftShadowFrame"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TSoftshadowFrame_Form(owner);
+    d->NewPictureColor = NewImage.New_image_color;
+    d->NewPictureColor2 = NewImage.New_image_color2;
+    return d;
+  });
+  // The perspective dialog of the two perspective commands.
+  SetTransformDialog([](QWidget* owner) -> TTransformFields* { return new TTransform_Form(owner); });
 }

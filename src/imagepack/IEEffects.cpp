@@ -219,6 +219,18 @@ void IESetTransparentColors(TIEBitmap& bmp, TRGB lo, TRGB hi, uint8_t alphaValue
   });
 }
 
+void IESetAlphaRangePixelsColor(TIEBitmap& bmp, uint8_t lo, uint8_t hi, TRGB color) {
+  if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty() || !bmp.HasAlphaChannel()) return;
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      const uint8_t* a = std::as_const(bmp).AlphaScanLine(y);
+      for (int x = 0; x < bmp.Width(); ++x)
+        if (a[x] >= lo && a[x] <= hi) p[x] = color;
+    }
+  });
+}
+
 void IEDrawOver(TIEBitmap& bmp, const std::function<void(QPainter&)>& draw) {
   if (bmp.PixelFormat() != ie24RGB || bmp.IsEmpty()) return;
   // Drawn on a clear sheet of the picture's size and laid over it, so that

@@ -48,6 +48,9 @@ void IEFeatherEdges(TIEBitmap& bmp, int width);
 // Every pixel whose red, green and blue each lie between those of lo and hi
 // (inclusive) gets the alpha value.
 void IESetTransparentColors(TIEBitmap& bmp, TRGB lo, TRGB hi, uint8_t alpha);
+// Every pixel whose alpha lies between lo and hi (inclusive) takes the colour;
+// a picture without an alpha plane is left alone.
+void IESetAlphaRangePixelsColor(TIEBitmap& bmp, uint8_t lo, uint8_t hi, TRGB color);
 
 // Text output on a picture, antialiased when asked, turned by angle degrees
 // (counter-clockwise) about its top-left corner (x, y); drawn "over" what is

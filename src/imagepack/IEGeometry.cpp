@@ -152,7 +152,128 @@ void flip(TIEBitmap& bmp, bool vertical) {
 
 }  // namespace
 
-TIEBitmap IERotate(const TIEBitmap& src0, double angle, bool antialias, TRGB background, bool transparentBackground) {
+namespace {
+
+// Catmull-Rom weights of the four taps at -1, 0, 1, 2 for 256 sub-pixel
+// positions, in units of 1/2048; each set sums to exactly 2048.
+struct TCubicTable {
+  int16_t w[256][4];
+  TCubicTable() {
+    for (int i = 0; i < 256; ++i) {
+      const double f = i / 256.0, f2 = f * f, f3 = f2 * f;
+      const double d[4] = {(-f3 + 2 * f2 - f) / 2, (3 * f3 - 5 * f2 + 2) / 2, (-3 * f3 + 4 * f2 + f) / 2,
+                           (f3 - f2) / 2};
+      int sum = 0, big = 0;
+      for (int k = 0; k < 4; ++k) {
+        w[i][k] = int16_t(std::lround(d[k] * 2048));
+        sum += w[i][k];
+        if (d[k] > d[big]) big = k;
+      }
+      w[i][big] = int16_t(w[i][big] + 2048 - sum);
+    }
+  }
+};
+const TCubicTable& cubicTable() {
+  static const TCubicTable t;
+  return t;
+}
+
+inline uint8_t clampByte(int v) { return uint8_t(std::clamp(v, 0, 255)); }
+
+// A sample of a rotation's source: the pixel and its alpha, or the
+// background beyond the picture.
+struct TTap {
+  TRGB p;
+  int a;
+};
+inline TTap tapAt(const TRGB* bits, const uint8_t* alpha, int w, int h, int x, int y, TRGB background,
+                  int outsideA) {
+  if (x < 0 || y < 0 || x >= w || y >= h) return {background, outsideA};
+  const size_t i = size_t(y) * size_t(w) + size_t(x);
+  return {bits[i], alpha ? alpha[i] : 255};
+}
+
+// Bicubic rotation into out (ow x oh, alpha plane when alpha): every output
+// pixel centre is mapped back into src and weighed over its 4 x 4
+// neighbours; taps beyond the picture are the background (alpha outsideA).
+// With alpha the colour is weighed by it, so that transparent pixels add no
+// colour.
+void rotateBicubic(const TIEBitmap& src, TIEBitmap& out, double c, double s, TRGB background, bool alpha,
+                   uint8_t outsideA) {
+  const int w = src.Width(), h = src.Height(), ow = out.Width(), oh = out.Height();
+  const TCubicTable& table = cubicTable();
+  const TRGB* sbits = reinterpret_cast<const TRGB*>(src.Bits());
+  const uint8_t* sa = src.HasAlphaChannel() ? src.AlphaScanLine(0) : nullptr;
+  TRGB* obits = reinterpret_cast<TRGB*>(out.Bits());
+  uint8_t* oa = alpha ? out.AlphaScanLine(0) : nullptr;
+  const double ocx = ow / 2.0, ocy = oh / 2.0, scx = w / 2.0, scy = h / 2.0;
+  ie::ParallelRows(oh, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const double dy = y + 0.5 - ocy, dx0 = 0.5 - ocx;
+      const double fx0 = dx0 * c - dy * s + scx - 0.5, fy0 = dx0 * s + dy * c + scy - 0.5;
+      TRGB* orow = obits + size_t(y) * size_t(ow);
+      uint8_t* oarow = oa ? oa + size_t(y) * size_t(ow) : nullptr;
+      for (int x = 0; x < ow; ++x) {
+        const double fx = fx0 + x * c, fy = fy0 + x * s;
+        // Fixed point with 8 fraction bits; +4096 keeps the shift a floor.
+        const int px = int((fx + 4096.0) * 256.0) - 4096 * 256, py = int((fy + 4096.0) * 256.0) - 4096 * 256;
+        const int ix = px >> 8, iy = py >> 8;
+        if (ix < -2 || iy < -2 || ix > w || iy > h) {
+          orow[x] = background;
+          if (oarow) oarow[x] = outsideA;
+          continue;
+        }
+        const int16_t* wx = table.w[px & 255];
+        const int16_t* wy = table.w[py & 255];
+        const bool inside = ix >= 1 && iy >= 1 && ix + 2 < w && iy + 2 < h;
+        if (inside && !sa) {
+          int acc[3] = {0, 0, 0};
+          const TRGB* p = sbits + size_t(iy - 1) * size_t(w) + size_t(ix - 1);
+          for (int r = 0; r < 4; ++r, p += w) {
+            const int b = wx[0] * p[0].b + wx[1] * p[1].b + wx[2] * p[2].b + wx[3] * p[3].b;
+            const int g = wx[0] * p[0].g + wx[1] * p[1].g + wx[2] * p[2].g + wx[3] * p[3].g;
+            const int rr = wx[0] * p[0].r + wx[1] * p[1].r + wx[2] * p[2].r + wx[3] * p[3].r;
+            acc[0] += wy[r] * b;
+            acc[1] += wy[r] * g;
+            acc[2] += wy[r] * rr;
+          }
+          orow[x] = TRGB{clampByte((acc[0] + (1 << 21)) >> 22), clampByte((acc[1] + (1 << 21)) >> 22),
+                         clampByte((acc[2] + (1 << 21)) >> 22)};
+          if (oarow) oarow[x] = 255;
+          continue;
+        }
+        // Near the edges, or with alpha: tap by tap. Sums in 64 bits: the
+        // weights (2^22) times alpha (255) times a colour (255) would not fit.
+        int64_t acc[3] = {0, 0, 0}, accA = 0;
+        for (int r = 0; r < 4; ++r) {
+          const int sy = iy - 1 + r;
+          for (int k = 0; k < 4; ++k) {
+            const auto [p, pa] = tapAt(sbits, sa, w, h, ix - 1 + k, sy, background, outsideA);
+            const int64_t wt = int64_t(wx[k]) * wy[r] * (alpha ? pa : 255);
+            acc[0] += wt * p.b;
+            acc[1] += wt * p.g;
+            acc[2] += wt * p.r;
+            accA += wt;
+          }
+        }
+        if (accA <= 0) {
+          orow[x] = background;
+          if (oarow) oarow[x] = 0;
+          continue;
+        }
+        orow[x] = TRGB{clampByte(int((acc[0] + accA / 2) / accA)), clampByte(int((acc[1] + accA / 2) / accA)),
+                       clampByte(int((acc[2] + accA / 2) / accA))};
+        if (oarow) oarow[x] = clampByte(int((accA + (int64_t(1) << 21)) >> 22));
+      }
+    }
+  });
+}
+
+}  // namespace
+
+TIEBitmap IERotate(const TIEBitmap& src0, double angle, TIERotateQuality quality, TRGB background,
+                   bool transparentBackground) {
+  const bool antialias = quality != TIERotateQuality::Nearest;
   if (src0.IsEmpty()) return src0;
   double a = std::fmod(angle, 360.0);
   if (a < 0) a += 360.0;
@@ -175,6 +296,10 @@ TIEBitmap IERotate(const TIEBitmap& src0, double angle, bool antialias, TRGB bac
   const TRGB* sbits = reinterpret_cast<const TRGB*>(std::as_const(src).Bits());
   const uint8_t* sa = src.HasAlphaChannel() ? std::as_const(src).AlphaScanLine(0) : nullptr;
   const uint8_t outsideA = transparentBackground ? 0 : 255;
+  if (quality == TIERotateQuality::Bicubic) {
+    rotateBicubic(src, out, c, s, background, alpha, outsideA);
+    return out;
+  }
   const double ocx = ow / 2.0, ocy = oh / 2.0, scx = w / 2.0, scy = h / 2.0;
   ie::ParallelRows(oh, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -207,14 +332,7 @@ TIEBitmap IERotate(const TIEBitmap& src0, double angle, bool antialias, TRGB bac
         const int wts[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
         int acc[3] = {0, 0, 0}, accA = 0;
         for (int k = 0; k < 4; ++k) {
-          const int px = ix + (k & 1), py = iy + (k >> 1);
-          TRGB p = background;
-          int pa = outsideA;
-          if (px >= 0 && py >= 0 && px < w && py < h) {
-            const size_t si = size_t(py) * size_t(w) + size_t(px);
-            p = sbits[si];
-            pa = sa ? sa[si] : 255;
-          }
+          const auto [p, pa] = tapAt(sbits, sa, w, h, ix + (k & 1), iy + (k >> 1), background, outsideA);
           if (alpha) {  // weight colour by alpha so transparent corners add no colour
             const int wa = wts[k] * pa / 255;
             acc[0] += p.b * wa;
@@ -285,6 +403,23 @@ TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& c) {
   const int dy = c.v == ievTop ? 0 : (c.v == ievCenter ? (nh - src.Height()) / 2 : nh - src.Height());
   out.CopyRect(src, src.Rect(), dx, dy);
   return out;
+}
+
+bool IEMirrorDouble(TIELayerList& layers, bool vertical, bool mirror) {
+  TIELayer& bg = layers[0];
+  const TIEBitmap& old = bg.Bitmap();
+  if (!bg.IsImageLayer() || old.IsEmpty()) return false;
+  const int w = old.Width(), h = old.Height();
+  TIEBitmap copy = old;
+  if (mirror) vertical ? IEFlipVertical(copy) : IEFlipHorizontal(copy);
+  // Both halves are written whole: nothing of the canvas fill stays.
+  TIEBitmap out;
+  out.AllocateForOverwrite(vertical ? w : 2 * w, vertical ? 2 * h : h, old.PixelFormat());
+  if (old.HasAlphaChannel()) out.EnsureAlphaForOverwrite();
+  out.CopyRect(old, old.Rect(), 0, 0);
+  out.CopyRect(copy, copy.Rect(), vertical ? 0 : w, vertical ? h : 0);
+  bg.SetBitmap(out, true);
+  return true;
 }
 
 bool IECropLayersToFrame(TIELayerList& layers, const QRect& frame) {
@@ -358,6 +493,51 @@ inline double cubicWeight(double t) {
   return 0;
 }
 
+// The bicubic sample of a 24-bit picture at (fx, fy), pixel centres at whole
+// numbers, premultiplied by alpha. With clampEdges the taps beyond the
+// picture repeat its edge pixels; without, they count as transparent. alpha
+// is the covered share (0 when nothing opaque contributes; the colour is then
+// white).
+struct TSample {
+  TRGB c;
+  uint8_t a;
+};
+TSample bicubicSample(const TIEBitmap& s, bool srcAlpha, double fx, double fy, bool clampEdges) {
+  const int W = s.Width(), H = s.Height();
+  const int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+  double wx[4], wy[4];
+  for (int k = 0; k < 4; ++k) {
+    wx[k] = cubicWeight(fx - (ix - 1 + k));
+    wy[k] = cubicWeight(fy - (iy - 1 + k));
+  }
+  double sb = 0, sg = 0, sr = 0, sa = 0;
+  for (int j = 0; j < 4; ++j) {
+    int py = iy - 1 + j;
+    if (py < 0 || py >= H) {
+      if (!clampEdges) continue;
+      py = std::clamp(py, 0, H - 1);
+    }
+    const TRGB* row = s.PPixels_ie24RGB(0, py);
+    const uint8_t* ar = srcAlpha ? s.AlphaScanLine(py) : nullptr;
+    for (int k = 0; k < 4; ++k) {
+      int px = ix - 1 + k;
+      if (px < 0 || px >= W) {
+        if (!clampEdges) continue;
+        px = std::clamp(px, 0, W - 1);
+      }
+      const double wt = wx[k] * wy[j] * (ar ? ar[px] / 255.0 : 1.0);
+      sb += wt * row[px].b;
+      sg += wt * row[px].g;
+      sr += wt * row[px].r;
+      sa += wt;
+    }
+  }
+  const uint8_t a = uint8_t(std::lround(std::clamp(sa, 0.0, 1.0) * 255));
+  if (sa <= 1e-6) return {TRGB{255, 255, 255}, a};
+  auto ch = [&](double c) { return uint8_t(std::clamp(std::lround(c / sa), 0L, 255L)); };
+  return {TRGB{ch(sb), ch(sg), ch(sr)}, a};
+}
+
 }  // namespace
 
 QSize IEQuadStraightSize(const TIEQuad& q) {
@@ -395,36 +575,9 @@ TIEBitmap IEStraightenQuad(const TIEBitmap& src0, const TIEQuad& quad, QPoint sr
           oa[x] = 0;
           continue;
         }
-        double wx[4], wy[4];
-        for (int k = 0; k < 4; ++k) {
-          wx[k] = cubicWeight(fx - (ix - 1 + k));
-          wy[k] = cubicWeight(fy - (iy - 1 + k));
-        }
-        // Premultiplied by alpha: taps outside the picture count as transparent.
-        double sb = 0, sg = 0, sr = 0, sa = 0;
-        for (int j = 0; j < 4; ++j) {
-          const int py = iy - 1 + j;
-          if (py < 0 || py >= H) continue;
-          const TRGB* row = s.PPixels_ie24RGB(0, py);
-          const uint8_t* ar = srcAlpha ? s.AlphaScanLine(py) : nullptr;
-          for (int k = 0; k < 4; ++k) {
-            const int px = ix - 1 + k;
-            if (px < 0 || px >= W) continue;
-            const double wt = wx[k] * wy[j] * (ar ? ar[px] / 255.0 : 1.0);
-            sb += wt * row[px].b;
-            sg += wt * row[px].g;
-            sr += wt * row[px].r;
-            sa += wt;
-          }
-        }
-        const double a = std::clamp(sa, 0.0, 1.0);
-        oa[x] = uint8_t(std::lround(a * 255));
-        if (sa <= 1e-6) {
-          o[x] = TRGB{255, 255, 255};
-          continue;
-        }
-        auto ch = [&](double c) { return uint8_t(std::clamp(std::lround(c / sa), 0L, 255L)); };
-        o[x] = TRGB{ch(sb), ch(sg), ch(sr)};
+        const TSample t = bicubicSample(s, srcAlpha, fx, fy, false);
+        o[x] = t.c;
+        oa[x] = t.a;
       }
     }
   });
@@ -445,5 +598,65 @@ bool IECropLayersToQuad(TIELayerList& layers, const TIEQuad& quad) {
       l.PosY -= top;
     }
   }
+  return true;
+}
+
+bool IEPerspectiveDraw(TIEBitmap& dest, const TIEBitmap& source0, const TIEQuad& q, int alphaMin, int alphaMax,
+                       bool mergeAlpha) {
+  if (source0.IsEmpty() || dest.IsEmpty() || !isConvexQuad(q)) return false;
+  TIEBitmap source = source0;
+  if (source.PixelFormat() != ie24RGB) source.ConvertTo(ie24RGB);
+  if (dest.PixelFormat() != ie24RGB) dest.ConvertTo(ie24RGB);
+  // Inverse of the square-to-quadrilateral map (the adjugate is enough: the
+  // homogeneous scale cancels).
+  const Homography m = squareToQuad(q);
+  const double A = m.e - m.f * m.h, B = m.c * m.h - m.b, C = m.b * m.f - m.c * m.e;
+  const double D = m.f * m.g - m.d, E = m.a - m.c * m.g, F = m.c * m.d - m.a * m.f;
+  const double G = m.d * m.h - m.e * m.g, Hh = m.b * m.g - m.a * m.h, I = m.a * m.e - m.b * m.d;
+
+  const int lo = alphaMin < 0 ? 0 : std::min(alphaMin, 255), hi = alphaMax < 0 ? 255 : std::min(alphaMax, 255);
+  const bool srcAlpha = source.HasAlphaChannel() && !source.IsAlphaOpaque();
+  if (!dest.HasAlphaChannel() && (srcAlpha || lo > 0 || hi < 255)) dest.EnsureAlphaChannel(255);
+  const bool dstAlpha = dest.HasAlphaChannel();
+
+  const double minX = std::min({q[0].x(), q[1].x(), q[2].x(), q[3].x()});
+  const double maxX = std::max({q[0].x(), q[1].x(), q[2].x(), q[3].x()});
+  const double minY = std::min({q[0].y(), q[1].y(), q[2].y(), q[3].y()});
+  const double maxY = std::max({q[0].y(), q[1].y(), q[2].y(), q[3].y()});
+  const int x0 = std::max(0, int(std::floor(minX))), x1 = std::min(dest.Width(), int(std::ceil(maxX)) + 1);
+  const int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(dest.Height(), int(std::ceil(maxY)) + 1);
+  if (x0 >= x1 || y0 >= y1) return true;
+
+  const int SW = source.Width(), SH = source.Height();
+  const TIEBitmap& s = std::as_const(source);
+  ie::ParallelRows(dest, y1 - y0, [&](int b0, int b1) {
+    for (int y = y0 + b0; y < y0 + b1; ++y) {
+      TRGB* o = dest.PPixels_ie24RGB(0, y);
+      uint8_t* oa = dstAlpha ? dest.AlphaScanLine(y) : nullptr;
+      const double py = y + 0.5;
+      for (int x = x0; x < x1; ++x) {
+        const double px = x + 0.5;
+        const double w = G * px + Hh * py + I;
+        if (std::fabs(w) < 1e-12) continue;
+        const double u = (A * px + B * py + C) / w, v = (D * px + E * py + F) / w;
+        if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) continue;
+        // Bicubic, the sampler of the straightening; inside the quadrilateral
+        // the source's edge pixels repeat, so its border stays as opaque as the source.
+        const TSample sample = bicubicSample(s, srcAlpha, u * SW - 0.5, v * SH - 0.5, true);
+        const double cb = sample.c.b, cg = sample.c.g, cr = sample.c.r;
+        const int alpha = std::clamp(int(sample.a), lo, hi);
+        auto byte = [](double c) { return uint8_t(std::clamp(std::lround(c), 0L, 255L)); };
+        if (!mergeAlpha) {
+          o[x] = TRGB{byte(cb), byte(cg), byte(cr)};
+          if (oa) oa[x] = uint8_t(alpha);
+          continue;
+        }
+        // Over: colour by the sample's alpha, alpha by the usual union.
+        const double t = alpha / 255.0;
+        o[x] = TRGB{byte(cb * t + o[x].b * (1 - t)), byte(cg * t + o[x].g * (1 - t)), byte(cr * t + o[x].r * (1 - t))};
+        if (oa) oa[x] = uint8_t(alpha + oa[x] * (255 - alpha) / 255);
+      }
+    }
+  });
   return true;
 }

@@ -211,3 +211,63 @@ TEST(HueRanges, HSLOffsetsActPerRangeAndTheOwnRangeTakesOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HueRanges, SaturationPerRangeScalesTheIntegerSaturationAndMarksWhatChanged) {
+  // A red of S 60, a blue-green and a grey.
+  TIEBitmap b(3, 1);
+  uint8_t r, g, bl;
+  IEIntHSVToRGB(0, 60, 80, r, g, bl);
+  const TRGB red = CreateRGB(r, g, bl), teal = CreateRGB(20, 160, 110), grey = CreateRGB(70, 70, 70);
+  const TRGB row[] = {red, teal, grey};
+  auto run = [&](int range, int percent, bool mark) {
+    TIEBitmap out(3, 1);
+    for (int x = 0; x < 3; ++x) out.SetPixel(x, 0, row[x]);
+    std::array<int, hue::kRangeCount> p;
+    p.fill(100);
+    p[size_t(range)] = percent;
+    hue::ScaleSaturation(out, p, mark);
+    return out;
+  };
+  TIEBitmap same = run(0, 100, true);
+  for (int x = 0; x < 3; ++x) {
+    EXPECT_EQ(same.Pixel(x, 0), row[x]);
+    EXPECT_EQ(same.Alpha(x, 0), 0);  // nothing changed: the action layer is clear
+  }
+  TIEBitmap more = run(0, 199, true);
+  int h, s, v;
+  IERGBToIntHSV(more.Pixel(0, 0).r, more.Pixel(0, 0).g, more.Pixel(0, 0).b, h, s, v);
+  EXPECT_EQ(s, 99);  // Trunc(60 x 1.99) = 119, clamped
+  EXPECT_EQ(more.Alpha(0, 0), 255);
+  EXPECT_EQ(more.Pixel(1, 0), teal);
+  TIEBitmap less = run(0, 1, false);
+  EXPECT_FALSE(less.HasAlphaChannel());
+  IERGBToIntHSV(less.Pixel(0, 0).r, less.Pixel(0, 0).g, less.Pixel(0, 0).b, h, s, v);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(v, 80);
+}
+
+TEST(HueRanges, LoweringSaturationHalvesTheHSLSaturationOfOneRangeOnly) {
+  const TRGB teal = CreateRGB(20, 160, 110), blue = CreateRGB(30, 40, 200);
+  int h, s, v;
+  ASSERT_EQ(hue::RangeOf(teal.r, teal.g, teal.b, h, s, v), 5);
+  TIEBitmap b(2, 1);
+  b.SetPixel(0, 0, teal);
+  b.SetPixel(1, 0, blue);
+  std::array<int, hue::kRangeCount> p;
+  p.fill(100);
+  p[5] = 50;
+  hue::LowerSaturation(b, p);
+  double h0, s0, l0, h1, s1, l1;
+  IERGBToHSL(teal.r, teal.g, teal.b, h0, s0, l0);
+  IERGBToHSL(b.Pixel(0, 0).r, b.Pixel(0, 0).g, b.Pixel(0, 0).b, h1, s1, l1);
+  EXPECT_NEAR(s1, s0 / 2, 0.01);
+  EXPECT_NEAR(l1, l0, 0.01);
+  EXPECT_EQ(b.Pixel(1, 0), blue);
+  p[5] = 0;
+  hue::LowerSaturation(b, p);
+  EXPECT_EQ(b.Pixel(0, 0).r, b.Pixel(0, 0).g);
+}
+
+}  // namespace

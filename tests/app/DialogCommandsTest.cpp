@@ -213,10 +213,15 @@ TEST_F(DialogCommands, EveryControlOfTheTableIsARowThatNamesItsHandler) {
   EXPECT_TRUE(radial->isEnabled());
   radial->trigger();
   EXPECT_EQ(keys, QStringList{"RadialBlur"});
-  // One whose dialog is not built yet is shown disabled.
-  auto* tint = form->findChild<QAction*>("Tint1");
-  ASSERT_NE(tint, nullptr);
-  EXPECT_FALSE(tint->isEnabled());
+  // Every one whose dialog is not built yet is shown disabled.
+  for (const dialogcmd::TOpener& o : dialogcmd::Openers())
+    for (const QString& name : QString::fromLatin1(o.controls).split('|')) {
+      const commands::TCommandRow* row = rows[name.toStdString()];
+      if (row->handler) continue;
+      auto* action = form->findChild<QAction*>(name);
+      if (!action) continue;  // a tool-bar button, not a menu item
+      EXPECT_FALSE(action->isEnabled()) << name.toStdString();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "ActionLayerWindowTest.h"
 #include "adjust/ColorHSL_Unit.h"
+#include "adjust/ColorSaturation_Unit.h"
+#include "adjust/Tint_Unit.h"
 #include "adjust/SelColorKorr_Unit.h"
 #include "imagepack/IEColorOps.h"
 #include "layers/LyrSettingSlots.h"
@@ -153,6 +155,67 @@ TEST_F(ColorHSLDialog, OnlyTheActionLayerGetsItsGreysMarkedAndCancelLeavesAll) {
   Run(vcl::mrOk, [](TColorHSL_Form& d) { d.Sat_AdvTrackBar->SetPosition(50); });
   const TIELayer& own = two->Layers().CurrentLayer();
   for (int x = 0; x < own.Bitmap().Width(); ++x) EXPECT_EQ(own.Bitmap().Alpha(x, 0), 255) << x;
+}
+
+}  // namespace
+
+namespace {
+
+class ColorSaturationDialogs : public ColourDialogTest<EffectDialog> {};
+
+TEST_F(ColorSaturationDialogs, BothPreviewReducedAndComputeAtFullSizeOnOK) {
+  struct Case {
+    const char* item;
+    int previewWidth;
+    const char* step;
+  } cases[] = {{"Farbenanpassen1", 800, "Korrektur FarbSättigung"}, {"Farbstrkeselektivndern1", 1024, "Color2Gray"}};
+  for (const Case& k : cases) {
+    TMDIChild* c = NewDoc(2000, 100, CreateRGB(200, 60, 60));
+    const int before = c->Proc().UndoCount();
+    RunItem(k.item, vcl::mrOk, [&](EffectDialog& d) {
+      ASSERT_NE(d.PreviewView(), nullptr);
+      EXPECT_EQ(d.PreviewView()->IEBitmap().Width(), k.previewWidth) << k.item;
+      // The red range's slider at 1 % (saturation) or 0 % (toward grey).
+      auto* red = d.Sliders().front();
+      red->SetPosition(red->minimum());
+    });
+    EXPECT_EQ(c->Proc().UndoCount(), before + 1) << k.item;
+    EXPECT_EQ(c->Proc().UndoCaptions(0), k.step);
+    TIEBitmap shown;
+    c->Layers().Render(shown);
+    const TRGB g = shown.Pixel(1999, 99);
+    EXPECT_TRUE(g.r == g.g && g.g == g.b) << k.item << " " << int(g.r) << "," << int(g.g) << "," << int(g.b);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class TintDialog : public ColourDialogTest<TTint_Form> {};
+
+TEST_F(TintDialog, EachClickRecomputesAtOnceAndCancelLeavesNoChange) {
+  TMDIChild* c = NewDoc(10, 4, CreateRGB(255, 0, 0));
+  const int before = c->Proc().UndoCount();
+  auto shown = [c] {
+    TIEBitmap b;
+    c->Layers().Render(b);
+    return b.Pixel(5, 2);
+  };
+  RunItem("Tint1", vcl::mrCancel, [&](TTint_Form& d) {
+    d.Red_CheckBox->click();
+    EXPECT_EQ(shown(), CreateRGB(84, 84, 84));  // at once, no countdown
+    d.Red_CheckBox->click();
+    EXPECT_EQ(shown(), CreateRGB(255, 0, 0));  // unchecked: the picture again
+    d.Red_CheckBox->click();
+  });
+  EXPECT_EQ(shown(), CreateRGB(255, 0, 0));
+  EXPECT_EQ(c->Proc().UndoCount(), before);
+  EXPECT_EQ(c->LayerCount(), 1);
+  RunItem("Tint1", vcl::mrOk, [&](TTint_Form& d) { d.Red_CheckBox->click(); });
+  EXPECT_EQ(shown(), CreateRGB(84, 84, 84));
+  EXPECT_EQ(c->Proc().UndoCount(), before + 1);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "Tint/Entfärben");
 }
 
 }  // namespace
