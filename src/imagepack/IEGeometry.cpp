@@ -180,6 +180,30 @@ const TCubicTable& cubicTable() {
 
 inline uint8_t clampByte(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 
+// The bicubic sample of an opaque picture (rows of stride pixels) at a
+// position with 8 fraction bits whose 4 x 4 taps all lie inside it.
+inline TRGB cubicInside(const TRGB* bits, size_t stride, int px, int py) {
+  const TCubicTable& table = cubicTable();
+  const int16_t* wx = table.w[px & 255];
+  const int16_t* wy = table.w[py & 255];
+  const TRGB* p = bits + size_t((py >> 8) - 1) * stride + size_t((px >> 8) - 1);
+  int acc[3] = {0, 0, 0};
+  for (int r = 0; r < 4; ++r, p += stride) {
+    const int b = wx[0] * p[0].b + wx[1] * p[1].b + wx[2] * p[2].b + wx[3] * p[3].b;
+    const int g = wx[0] * p[0].g + wx[1] * p[1].g + wx[2] * p[2].g + wx[3] * p[3].g;
+    const int rr = wx[0] * p[0].r + wx[1] * p[1].r + wx[2] * p[2].r + wx[3] * p[3].r;
+    acc[0] += wy[r] * b;
+    acc[1] += wy[r] * g;
+    acc[2] += wy[r] * rr;
+  }
+  return TRGB{clampByte((acc[0] + (1 << 21)) >> 22), clampByte((acc[1] + (1 << 21)) >> 22),
+              clampByte((acc[2] + (1 << 21)) >> 22)};
+}
+
+// Fixed point with 8 fraction bits of a coordinate above -4096; the offset
+// keeps the truncation a floor.
+inline int fixed8(double v) { return int((v + 4096.0) * 256.0) - 4096 * 256; }
+
 // A sample of a rotation's source: the pixel and its alpha, or the
 // background beyond the picture.
 struct TTap {
@@ -215,8 +239,7 @@ void rotateBicubic(const TIEBitmap& src, TIEBitmap& out, double c, double s, TRG
       uint8_t* oarow = oa ? oa + size_t(y) * size_t(ow) : nullptr;
       for (int x = 0; x < ow; ++x) {
         const double fx = fx0 + x * c, fy = fy0 + x * s;
-        // Fixed point with 8 fraction bits; +4096 keeps the shift a floor.
-        const int px = int((fx + 4096.0) * 256.0) - 4096 * 256, py = int((fy + 4096.0) * 256.0) - 4096 * 256;
+        const int px = fixed8(fx), py = fixed8(fy);
         const int ix = px >> 8, iy = py >> 8;
         if (ix < -2 || iy < -2 || ix > w || iy > h) {
           orow[x] = background;
@@ -227,18 +250,7 @@ void rotateBicubic(const TIEBitmap& src, TIEBitmap& out, double c, double s, TRG
         const int16_t* wy = table.w[py & 255];
         const bool inside = ix >= 1 && iy >= 1 && ix + 2 < w && iy + 2 < h;
         if (inside && !sa) {
-          int acc[3] = {0, 0, 0};
-          const TRGB* p = sbits + size_t(iy - 1) * size_t(w) + size_t(ix - 1);
-          for (int r = 0; r < 4; ++r, p += w) {
-            const int b = wx[0] * p[0].b + wx[1] * p[1].b + wx[2] * p[2].b + wx[3] * p[3].b;
-            const int g = wx[0] * p[0].g + wx[1] * p[1].g + wx[2] * p[2].g + wx[3] * p[3].g;
-            const int rr = wx[0] * p[0].r + wx[1] * p[1].r + wx[2] * p[2].r + wx[3] * p[3].r;
-            acc[0] += wy[r] * b;
-            acc[1] += wy[r] * g;
-            acc[2] += wy[r] * rr;
-          }
-          orow[x] = TRGB{clampByte((acc[0] + (1 << 21)) >> 22), clampByte((acc[1] + (1 << 21)) >> 22),
-                         clampByte((acc[2] + (1 << 21)) >> 22)};
+          orow[x] = cubicInside(sbits, size_t(w), px, py);
           if (oarow) oarow[x] = 255;
           continue;
         }
@@ -629,6 +641,8 @@ bool IEPerspectiveDraw(TIEBitmap& dest, const TIEBitmap& source0, const TIEQuad&
 
   const int SW = source.Width(), SH = source.Height();
   const TIEBitmap& s = std::as_const(source);
+  const TRGB* sbits = s.PPixels_ie24RGB(0, 0);
+  const size_t sstride = SH > 1 ? size_t(s.PPixels_ie24RGB(0, 1) - sbits) : size_t(SW);
   ie::ParallelRows(dest, y1 - y0, [&](int b0, int b1) {
     for (int y = y0 + b0; y < y0 + b1; ++y) {
       TRGB* o = dest.PPixels_ie24RGB(0, y);
@@ -642,7 +656,12 @@ bool IEPerspectiveDraw(TIEBitmap& dest, const TIEBitmap& source0, const TIEQuad&
         if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) continue;
         // Bicubic, the sampler of the straightening; inside the quadrilateral
         // the source's edge pixels repeat, so its border stays as opaque as the source.
-        const TSample sample = bicubicSample(s, srcAlpha, u * SW - 0.5, v * SH - 0.5, true);
+        // Opaque taps all inside: the fixed-point kernel of the rotation.
+        const double fx = u * SW - 0.5, fy = v * SH - 0.5;
+        const int fpx = fixed8(fx), fpy = fixed8(fy), ix = fpx >> 8, iy = fpy >> 8;
+        const TSample sample = !srcAlpha && ix >= 1 && iy >= 1 && ix + 2 < SW && iy + 2 < SH
+                                   ? TSample{cubicInside(sbits, sstride, fpx, fpy), 255}
+                                   : bicubicSample(s, srcAlpha, fx, fy, true);
         const double cb = sample.c.b, cg = sample.c.g, cr = sample.c.r;
         const int alpha = std::clamp(int(sample.a), lo, hi);
         auto byte = [](double c) { return uint8_t(std::clamp(std::lround(c), 0L, 255L)); };

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Each test with a settings file of its own.
+class SoftShadowFrame : public mvtest::MervaloTest {};
+
 vcl::TDialogAnswer answer(int result) {
   vcl::TDialogAnswer a;
   a.result = result;
@@ -35,7 +38,7 @@ struct TShown {
   TSoftshadowFrame_Form d;
 };
 
-TEST(SoftShadowFrame, AnglesGiveOffsetsWithYDown) {
+TEST_F(SoftShadowFrame, AnglesGiveOffsetsWithYDown) {
   const struct {
     double angle, distance;
     QPoint offset;
@@ -44,7 +47,7 @@ TEST(SoftShadowFrame, AnglesGiveOffsetsWithYDown) {
   for (const auto& c : cases) EXPECT_EQ(PolarToXY(c.angle, c.distance), c.offset) << c.angle;
 }
 
-TEST(SoftShadowFrame, SwitchesFollowTheValuesAndAChangeArmsTheCountdown) {
+TEST_F(SoftShadowFrame, SwitchesFollowTheValuesAndAChangeArmsTheCountdown) {
   TShown s(filled(20, 20, TRGB{0, 0, 200}));
   TSoftshadowFrame_Form& d = s.d;
   ASSERT_TRUE(d.ShadowOut_CheckBox->Checked());
@@ -73,7 +76,7 @@ TEST(SoftShadowFrame, SwitchesFollowTheValuesAndAChangeArmsTheCountdown) {
   EXPECT_FALSE(d.Timer1->Enabled());
 }
 
-TEST(SoftShadowFrame, NoOuterShadowWithoutRadiusAndDistance) {
+TEST_F(SoftShadowFrame, NoOuterShadowWithoutRadiusAndDistance) {
   TShown s(filled(20, 20, TRGB{0, 0, 200}));
   TSoftshadowFrame_Form& d = s.d;
   d.ShadowRa_SpinEdit->setValue(0);
@@ -87,7 +90,7 @@ TEST(SoftShadowFrame, NoOuterShadowWithoutRadiusAndDistance) {
   EXPECT_EQ(d.ImageEnView1->IEBitmap().Height(), 20);
 }
 
-TEST(SoftShadowFrame, AShadowStraightDownGrowsThePictureDownwards) {
+TEST_F(SoftShadowFrame, AShadowStraightDownGrowsThePictureDownwards) {
   TShown s(filled(20, 20, TRGB{0, 0, 200}));
   TSoftshadowFrame_Form& d = s.d;
   d.Border_CheckBox->SetChecked(false);
@@ -113,7 +116,7 @@ TEST(SoftShadowFrame, AShadowStraightDownGrowsThePictureDownwards) {
   EXPECT_EQ(d.Source().Height(), 20);
 }
 
-TEST(SoftShadowFrame, InnerShadowWithoutOuterShowsNoOuterShadow) {
+TEST_F(SoftShadowFrame, InnerShadowWithoutOuterShowsNoOuterShadow) {
   TShown s(filled(30, 30, TRGB{0, 200, 0}));
   TSoftshadowFrame_Form& d = s.d;
   d.Border_CheckBox->SetChecked(false);
@@ -144,7 +147,7 @@ TEST(SoftShadowFrame, InnerShadowWithoutOuterShowsNoOuterShadow) {
   EXPECT_LT(baked.Bitmap().Pixel(1, 1).g, 150);
 }
 
-TEST(SoftShadowFrame, TheEdgeIsTheLayersBorderOfWholePixels) {
+TEST_F(SoftShadowFrame, TheEdgeIsTheLayersBorderOfWholePixels) {
   TShown s(filled(20, 20, TRGB{0, 0, 0}));
   TSoftshadowFrame_Form& d = s.d;
   d.ShadowOut_CheckBox->SetChecked(false);
@@ -166,7 +169,7 @@ TEST(SoftShadowFrame, TheEdgeIsTheLayersBorderOfWholePixels) {
   EXPECT_TRUE(layer.Effects.AntiAlias);
 }
 
-TEST(SoftShadowFrame, TheMagnifierShowsTheTopLeftCorner) {
+TEST_F(SoftShadowFrame, TheMagnifierShowsTheTopLeftCorner) {
   TShown s(filled(400, 300, TRGB{9, 9, 9}));
   TSoftshadowFrame_Form& d = s.d;
   d.Lupe_CheckBox->SetChecked(true);

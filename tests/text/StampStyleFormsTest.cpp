@@ -12,10 +12,15 @@
 #include "text/CopyRight_Unit.h"
 #include "text/InfoStampStyle.h"
 #include "vcl/IniFiles.h"
+#include "MervaloTest.h"
 
 namespace {
 
-TEST(StampStyle, AnEmptiedSizeGoesBackToTheLastOneTyped) {
+// Each test with a settings file of its own.
+class StampStyle : public mvtest::MervaloTest {};
+class CopyrightForm : public mvtest::MervaloTest {};
+
+TEST_F(StampStyle, AnEmptiedSizeGoesBackToTheLastOneTyped) {
   Tftext d;
   EXPECT_EQ(d.AdvOfficeFontSizeSelector->currentText(), "14");
   d.AdvOfficeFontSizeSelector->setEditText("");
@@ -27,7 +32,7 @@ TEST(StampStyle, AnEmptiedSizeGoesBackToTheLastOneTyped) {
   EXPECT_EQ(d.Stamp().Style.Height, 22);
 }
 
-TEST(StampStyle, TheStoredStyleTakesEffectAsTheButtonsShowIt) {
+TEST_F(StampStyle, TheStoredStyleTakesEffectAsTheButtonsShowIt) {
   {
     vcl::TIniFile ini(platform::SettingsFile());
     ini.WriteBool("ITPC", "FontBold", true);
@@ -45,11 +50,9 @@ TEST(StampStyle, TheStoredStyleTakesEffectAsTheButtonsShowIt) {
   EXPECT_EQ(s.Style.Height, 30);
   EXPECT_EQ(s.Data, TIEStampData::Iptc);
   EXPECT_EQ(s.Place, TIEStampPlace::ExtraBottom);
-  QFile::remove(platform::SettingsFile());
 }
 
-TEST(StampStyle, EscapeAnswersNoAndOkStoresTheStyle) {
-  QFile::remove(platform::SettingsFile());
+TEST_F(StampStyle, EscapeAnswersNoAndOkStoresTheStyle) {
   {
     Tftext d;
     d.show();
@@ -67,10 +70,9 @@ TEST(StampStyle, EscapeAnswersNoAndOkStoresTheStyle) {
   const vcl::TIniFile ini(platform::SettingsFile());
   EXPECT_TRUE(ini.ReadBool("ITPC", "FontItalic", false));
   EXPECT_FALSE(ini.ValueExists("ITPC", "Underline"));  // underline is not kept
-  QFile::remove(platform::SettingsFile());
 }
 
-TEST(CopyrightForm, CarriesTheHiddenOperationButtonAndTheWholeBlendMenu) {
+TEST_F(CopyrightForm, CarriesTheHiddenOperationButtonAndTheWholeBlendMenu) {
   TCopyright_Form f;
   EXPECT_EQ(f.windowTitle(), "Add Copyright");
   EXPECT_EQ(vcl::TagOf(f.Operation_AdvGlowButton), 611);
@@ -82,7 +84,7 @@ TEST(CopyrightForm, CarriesTheHiddenOperationButtonAndTheWholeBlendMenu) {
   }
 }
 
-TEST(CopyrightForm, ReadsItsSectionAndWritesNothing) {
+TEST_F(CopyrightForm, ReadsItsSectionAndWritesNothing) {
   {
     vcl::TIniFile ini(platform::SettingsFile());
     ini.WriteString("Copyright", "CopyrightText", "(c) Anna");
@@ -109,7 +111,6 @@ TEST(CopyrightForm, ReadsItsSectionAndWritesNothing) {
   }
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
-  QFile::remove(platform::SettingsFile());
 }
 
 }  // namespace
