@@ -102,6 +102,20 @@ TEST(SelectedAreaAlpha, FollowsTheCoverage) {
 
 using PixelEffectCommands = mvtest::MenuCommandTest;
 
+TEST_F(PixelEffectCommands, SobelColouredMultipliesTheOthersStayNormal) {
+  for (const char* item : {"Sobel", "Sobel2", "Sobel1", "Sobelfarbig1"}) {
+    TMDIChild* c = Doc();
+    const int steps = c->Proc().UndoCount();
+    Trigger(item);
+    ASSERT_GT(c->LayerCount(), 1) << item << ": the action layer";
+    const TIELayer& action = c->Layers().CurrentLayer();
+    EXPECT_EQ(action.Operation, QLatin1String(item) == "Sobelfarbig1" ? ielMul : ielNormal) << item;
+    EXPECT_EQ(c->Proc().UndoCount(), steps + 1) << item;
+    EXPECT_EQ(c->Proc().UndoCaptions(0), "Sobel");
+    form->MergeTemplayer(true);
+  }
+}
+
 TEST_F(PixelEffectCommands, GrowthWidthIsHeldToOneToFifteenAndALetterChangesNothing) {
   TMDIChild* c = Doc();
   const TIEBitmap before = c->Layers()[0].Bitmap();
