@@ -18,7 +18,6 @@
 #include <QStandardPaths>
 
 #include "app/FilterUnit.h"
-#include "app/ToneReduction.h"
 #include "app/DialogRegistry.h"
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
@@ -411,8 +410,6 @@ void TForm1::buildToolEngine() {
   buildCorrectionTools();
   buildGeometryButtons();
   dispatch::RegisterDialog(QStringLiteral("Filterform"), [](QWidget* owner) -> QDialog* { return new TFilterForm(owner); });
-  dispatch::RegisterDialog(QStringLiteral("Custom_Form"), [](QWidget* owner) -> QDialog* { return new TCustom_Form(owner); });
-  dispatch::RegisterDialog(QStringLiteral("TW_Stufen"), [](QWidget* owner) -> QDialog* { return new TTwStufen_Form(owner); });
   wireColourPanel();
   buildMarkCommands();
   // The paste commands follow the clipboard's picture, not a poll.

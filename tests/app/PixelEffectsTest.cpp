@@ -204,3 +204,22 @@ TEST_F(PixelEffectCommands, SoftEdgeAddsAClearBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PixelEffectCommands, CrossProcessingLiftsRedAndGreenAndLowersBlue) {
+  TMDIChild* c = Doc(10, 10);
+  c->Layers()[0].Bitmap().Fill(CreateRGB(128, 128, 128));
+  c->PictureChanged();
+  const int steps = c->Proc().UndoCount();
+  Trigger("Crossentwicklung1");
+  form->MergeTemplayer(true);
+  const TRGB p = c->Layers()[0].Bitmap().Pixel(5, 5);
+  EXPECT_GT(p.r, 128);
+  EXPECT_EQ(p.g, p.r) << "red and green share a curve";
+  EXPECT_LT(p.b, 128);
+  EXPECT_EQ(c->Proc().UndoCount(), steps + 1);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "CrossEntwicklung");
+}
+
+}  // namespace
