@@ -734,9 +734,6 @@ const std::vector<TCommandRow> kRows = {
      .rules = E | D},
     {.kind = kItem, .name = "AnzahlFarben2", .parent = "Farbe_Menu", .caption = "Anzahl Farbwerte", .tag = 73,
      CALL(AnzahlFarben1Click), .rules = E | D},
-    // The channel swap's dialog comes with the channel mixer.
-    {.kind = kItem, .name = "RGBKanaltauschen1", .parent = "Farbe_Menu", .caption = "RGB Kanäle tauschen", .tag = 879,
-     .handlerName = "RGBKanaltauschen1Click", .rules = E | D},
     // Orientation, size and resolution.
     SEPARATOR("Farbe_Menu"),
     {.kind = kItem, .name = "flipdown1", .parent = "Farbe_Menu", .caption = "Spiegeln horizontal", .tag = 49,
