@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/MyTools.h"
+#include "imagepack/IEParallel.h"
 #include "vcl/Numbers.h"
 
 namespace filterform {
@@ -62,12 +63,24 @@ TTable BrightnessTable(int brightness) {
 
 bool BrightnessContrastGamma(const TIEBitmap& source, TIEBitmap& target, int brightness, int contrast,
                              const TTable& gamma) {
+  if (!sameSize(source, target)) return false;
+  // Every stage maps each channel on its own: one table of the whole chain.
   const TTable b = BrightnessTable(brightness);
-  return eachPixel(source, target, [&](const TRGB& s, TRGB& t) {
+  TTable chain{};
+  for (int i = 0; i < 256; ++i) {
     int r = 0, g = 0, bl = 0;
-    mytools::ContrastPixel(b[s.r], b[s.g], b[s.b], r, g, bl, contrast);
-    t = TRGB{gamma[clamp8(bl)], gamma[clamp8(g)], gamma[clamp8(r)]};
+    mytools::ContrastPixel(b[size_t(i)], b[size_t(i)], b[size_t(i)], r, g, bl, contrast);
+    chain[size_t(i)] = gamma[clamp8(r)];
+  }
+  const int w = source.Width();
+  ie::ParallelRows(target, source.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* s = source.ScanLine(y);
+      uint8_t* t = target.ScanLine(y);
+      for (int i = 0; i < 3 * w; ++i) t[i] = chain[s[i]];
+    }
   });
+  return true;
 }
 
 bool IntensityRGB(const TIEBitmap& source, TIEBitmap& target, int red, int green, int blue) {

@@ -1096,6 +1096,9 @@ public:
   void cropRotationCorners(TMDIChild* doc);
   void buildGeometryButtons();  // the right-button hooks of the rotate and mirror buttons
   // ---- pixel effects (MainWindow_pixeleffects.cpp) ----
+  // Sobel edges by Sender: "Sobel1" entropy threshold, "Sobel2" mean
+  // threshold, else grey; then negative; "Sobelfarbig1" multiplies.
+  void Sobel1Click(QObject* Sender);
   void StrichzeichnungClick(QObject* Sender);
   void PixeldistributionClick(QObject* Sender);
   void dunkleBereicheerweiternClick(QObject* Sender);
@@ -1110,6 +1113,7 @@ public:
   void AnzahlFarben1Click();
   void RGBChannel_ToolButtonClick(QObject* Sender);
   void growAreas(QObject* Sender, bool light);
+  void Crossentwicklung1Click(QObject* Sender);  // MainWindow_crossprocess.cpp
   int aktpic = 0;  // number (1-based) of the current picture of the page strip
   // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----
   TImageEnMView* TN_ImageEnMView = nullptr;

@@ -514,15 +514,15 @@ const std::vector<TCommandRow> kRows = {
      CALL(ReliefClick, sender)},
     {.kind = kItem, .name = "Konturenfinden2", .parent = "Filter_Menu", .caption = "Konturen finden", .tag = 198,
      CALL(Konturenfinden1Click, sender)},
-    // Edges (the Sobel routine comes with the comic filter), line drawings, black and white, growing areas.
+    // Edges, line drawings, black and white, growing areas.
     {.kind = kItem, .name = "Sobel", .parent = "Filter_Menu", .caption = "Sobel gray", .tag = 4568,
-     .handlerName = "Sobel1Click", .rules = E | D},
+     CALL(Sobel1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Sobel2", .parent = "Filter_Menu", .caption = "Sobel average", .tag = 4569,
-     .handlerName = "Sobel1Click", .rules = E | D},
+     CALL(Sobel1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Sobel1", .parent = "Filter_Menu", .caption = "Sobel entropy", .tag = 4570,
-     .handlerName = "Sobel1Click", .rules = E | D},
+     CALL(Sobel1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Sobelfarbig1", .parent = "Filter_Menu", .caption = "Sobel farbig", .tag = 4571,
-     .handlerName = "Sobel1Click", .rules = E | D},
+     CALL(Sobel1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Strichzeichnung", .parent = "Filter_Menu", .caption = "Strichzeichnung", .tag = 930,
      CALL(StrichzeichnungClick, sender), .rules = E | D},
     // Needs the threshold dialog, which comes with the black-and-white commands.
@@ -537,7 +537,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "weicheKante1", .parent = "Filter_Menu", .caption = "weiche Kante erzeugen*", .tag = 4574,
      CALL(weicheKante1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Crossentwicklung1", .parent = "Filter_Menu", .caption = "Crossentwicklung", .tag = 4576,
-     .handlerName = "Crossentwicklung1Click", .rules = E | D},
+     CALL(Crossentwicklung1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Umrisse2", .parent = "Filter_Menu", .caption = "Umrisse erzeugen", .tag = 4482,
      CALL(Edge_AdvGlowButtonClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Mosaic1", .parent = "Filter_Menu", .caption = "Mosaik aus Bild", .tag = 4496,
@@ -734,9 +734,6 @@ const std::vector<TCommandRow> kRows = {
      .rules = E | D},
     {.kind = kItem, .name = "AnzahlFarben2", .parent = "Farbe_Menu", .caption = "Anzahl Farbwerte", .tag = 73,
      CALL(AnzahlFarben1Click), .rules = E | D},
-    // The channel swap's dialog comes with the channel mixer.
-    {.kind = kItem, .name = "RGBKanaltauschen1", .parent = "Farbe_Menu", .caption = "RGB Kanäle tauschen", .tag = 879,
-     .handlerName = "RGBKanaltauschen1Click", .rules = E | D},
     // Orientation, size and resolution.
     SEPARATOR("Farbe_Menu"),
     {.kind = kItem, .name = "flipdown1", .parent = "Farbe_Menu", .caption = "Spiegeln horizontal", .tag = 49,

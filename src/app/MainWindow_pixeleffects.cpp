@@ -1,4 +1,4 @@
-// The main window's pixel effects: the line drawing, the
+// The main window's pixel effects: Sobel edges, the line drawing, the
 // black-and-white error diffusion, growing dark or light areas, the
 // sharpening and smoothing shortcuts, the soft edge, the transparency
 // commands, the colour count and the split into colour channels.
@@ -13,6 +13,7 @@
 #include "imagepack/IEEffects.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/IEPixelEffects.h"
+#include "imagepack/IESobel.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "vcl/Dialogs.h"
 #include "video/SlideShow.h"
@@ -23,6 +24,35 @@ namespace {
 QString DarkAreaWidth, LightAreaWidth;
 
 }  // namespace
+
+// ---- Sobel ----
+
+void TForm1::Sobel1Click(QObject* Sender) {
+  MergeTemplayer(Sender, true);
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("Sobel"), false, true, &step)) return;
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  TIELayer& layer = c->Layers().CurrentLayer();
+  if (!layer.IsImageLayer()) return;
+  const QString name = Sender ? Sender->objectName() : QString();
+  {
+    mytools::TBusyCursor busy;
+    TIEBitmap& b = layer.Bitmap();
+    IEEdgeDetectSobel(b);
+    if (name == QLatin1String("Sobel1")) IEConvertToBWThreshold(b, IEEntropyThreshold(b));  // "Sobel entropy"
+    else if (name == QLatin1String("Sobel2")) IEConvertToBWThreshold(b, -1);               // "Sobel average"
+    else IEConvertToGray(b);
+    IENegative(b);  // dark edges on white
+  }
+  // The coloured variant darkens the picture beneath by its edges.
+  if (name == QLatin1String("Sobelfarbig1") && c->Layers().LayersCurrent() > 0) layer.Operation = ielMul;
+  step.Commit();
+  c->PictureChanged();
+  Active_Child(false);
+}
 
 // ---- the line drawing ----
 

@@ -102,6 +102,20 @@ TEST(SelectedAreaAlpha, FollowsTheCoverage) {
 
 using PixelEffectCommands = mvtest::MenuCommandTest;
 
+TEST_F(PixelEffectCommands, SobelColouredMultipliesTheOthersStayNormal) {
+  for (const char* item : {"Sobel", "Sobel2", "Sobel1", "Sobelfarbig1"}) {
+    TMDIChild* c = Doc();
+    const int steps = c->Proc().UndoCount();
+    Trigger(item);
+    ASSERT_GT(c->LayerCount(), 1) << item << ": the action layer";
+    const TIELayer& action = c->Layers().CurrentLayer();
+    EXPECT_EQ(action.Operation, QLatin1String(item) == "Sobelfarbig1" ? ielMul : ielNormal) << item;
+    EXPECT_EQ(c->Proc().UndoCount(), steps + 1) << item;
+    EXPECT_EQ(c->Proc().UndoCaptions(0), "Sobel");
+    form->MergeTemplayer(true);
+  }
+}
+
 TEST_F(PixelEffectCommands, GrowthWidthIsHeldToOneToFifteenAndALetterChangesNothing) {
   TMDIChild* c = Doc();
   const TIEBitmap before = c->Layers()[0].Bitmap();
@@ -187,6 +201,25 @@ TEST_F(PixelEffectCommands, SoftEdgeAddsAClearBorder) {
   EXPECT_EQ(b.Alpha(0, 0), 0);
   EXPECT_GT(b.Alpha(11, 6), 0);
   EXPECT_EQ(c->Proc().UndoCaptions(0), "weiche Kante");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PixelEffectCommands, CrossProcessingLiftsRedAndGreenAndLowersBlue) {
+  TMDIChild* c = Doc(10, 10);
+  c->Layers()[0].Bitmap().Fill(CreateRGB(128, 128, 128));
+  c->PictureChanged();
+  const int steps = c->Proc().UndoCount();
+  Trigger("Crossentwicklung1");
+  form->MergeTemplayer(true);
+  const TRGB p = c->Layers()[0].Bitmap().Pixel(5, 5);
+  EXPECT_GT(p.r, 128);
+  EXPECT_EQ(p.g, p.r) << "red and green share a curve";
+  EXPECT_LT(p.b, 128);
+  EXPECT_EQ(c->Proc().UndoCount(), steps + 1);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "CrossEntwicklung");
 }
 
 }  // namespace
