@@ -1,5 +1,6 @@
 // The main window's tone and colour commands and what the tool dialogs take
 // from it: the current document, the repaint report and the style's colours.
+#include "adjust/ColorChange_Unit.h"
 #include "adjust/ColorHSL_Unit.h"
 #include "adjust/ColorSaturation_Unit.h"
 #include "adjust/Tint_Unit.h"
@@ -50,6 +51,8 @@ void TForm1::buildAdjustCommands() {
   dispatch::Register(QStringLiteral("ColorEQ_Form"), [](QWidget* owner) { return new TColorSaturation_Form(owner); });
   dispatch::Register(QStringLiteral("Color2Gray_form"), [](QWidget* owner) { return new TColor2Gray_Form(owner); });
   dispatch::Register(QStringLiteral("Tint"), [](QWidget* owner) { return new TTint_Form(owner); });
+  dispatch::Register(QStringLiteral("ColorChange"), [](QWidget* owner) { return new TColorChange_Form(owner); });
+  dispatch::Register(QStringLiteral("SelColorArea"), [](QWidget* owner) { return new TSelColorArea_Form(owner); });
   // The selective colour correction is also the settings window of its adjustment layers.
   lyrslots::RegisterWindow(QStringLiteral("TSelColorKorr_Form"),
                            [](QWidget* owner) -> TLyrSettingWindow* { return new TSelColorKorr_Form(owner); });
