@@ -6,6 +6,7 @@
 #include "adjust/Tint_Unit.h"
 #include "adjust/SelColorKorr_Unit.h"
 #include "adjust/Sepia_Unit.h"
+#include "adjust/TeilTonfilter_Unit.h"
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
@@ -53,6 +54,8 @@ void TForm1::buildAdjustCommands() {
   dispatch::Register(QStringLiteral("Tint"), [](QWidget* owner) { return new TTint_Form(owner); });
   dispatch::Register(QStringLiteral("ColorChange"), [](QWidget* owner) { return new TColorChange_Form(owner); });
   dispatch::Register(QStringLiteral("SelColorArea"), [](QWidget* owner) { return new TSelColorArea_Form(owner); });
+  // Its OK path (the full-size rebuild) is the apply of the filter commands.
+  dispatch::RegisterDialog(QStringLiteral("Teiltonung_Form"), [](QWidget* owner) { return new TTeilTonFilter_Form(owner); });
   // The selective colour correction is also the settings window of its adjustment layers.
   lyrslots::RegisterWindow(QStringLiteral("TSelColorKorr_Form"),
                            [](QWidget* owner) -> TLyrSettingWindow* { return new TSelColorKorr_Form(owner); });

@@ -453,7 +453,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
     // Dialog-opening commands; one whose dialog is not built yet is shown disabled until it is.
     {.kind = kItem, .name = "Teiltonung", .parent = "Farbe_Menu", .caption = "Teiltonung", .tag = 4343,
-     OPENS_LATER("TeiltonungClick"), .rules = E | D},
+     OPEN("TeiltonungClick"), .rules = E | D},
     {.kind = kItem, .name = "KontrastMaskierung1", .parent = "Farbe_Menu", .caption = "Kontrast Maskierung (T/L)", .tag = 4345,
      OPENS_LATER("KontrastMaskierung1Click"), .rules = E | D},
     {.kind = kItem, .name = "AnzahlTWStufebnndern1", .parent = "Farbe_Menu", .caption = "Anzahl Tonwertstufen ändern", .tag = 4353,

@@ -6,20 +6,15 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "ActionLayerWindowTest.h"
+#include "ColourDialogTest.h"
 #include "adjust/ColorChange_Unit.h"
 #include "imagepack/IEColorOps.h"
 #include "tools/ToolPicks.h"
 
 namespace {
 
-class ColorChangeDialog : public mvtest::WindowTest {
+class ColorChangeDialog : public mvtest::ColourDialogTest<TColorReplaceForm> {
 protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    GrayLayerActive = false;
-    mvtest::ProcessEvents(0);
-  }
   // Left half red, right half grey, a blue stripe in the last column.
   TMDIChild* Doc() {
     TMDIChild* c = NewDoc(20, 10, CreateRGB(255, 0, 0));
@@ -30,21 +25,11 @@ protected:
   }
   template <class D>
   void Run(const char* item, int answer, const std::function<void(D&)>& during) {
-    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
-      auto* d = dynamic_cast<D*>(rq.dialog);
-      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
-      d->show();
-      during(*d);
-      if (answer == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
-      else QTest::keyClick(d, Qt::Key_Escape);
-      return vcl::TDialogAnswer{answer};
+    RunItem(item, answer, [during](TColorReplaceForm& d) {
+      auto* dd = dynamic_cast<D*>(&d);
+      ASSERT_NE(dd, nullptr);
+      during(*dd);
     });
-    form->findChild<QAction*>(item)->trigger();
-  }
-  static TRGB Shown(TMDIChild* c, int x, int y) {
-    TIEBitmap b;
-    c->Layers().Render(b);
-    return b.Pixel(x, y);
   }
   static void Settle(TColorReplaceForm& d) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !d.PreviewPending(); }, 3000));
