@@ -5,6 +5,9 @@
 #include "adjust/ColorSaturation_Unit.h"
 #include "adjust/Tint_Unit.h"
 #include "adjust/SelColorKorr_Unit.h"
+#include "adjust/Fotofilter_Unit.h"
+#include "adjust/Kanal_Mixer_Unit.h"
+#include "adjust/SW_Unit.h"
 #include "adjust/Sepia_Unit.h"
 #include "adjust/TeilTonfilter_Unit.h"
 #include "app/Childwin.h"
@@ -54,6 +57,9 @@ void TForm1::buildAdjustCommands() {
   dispatch::Register(QStringLiteral("Tint"), [](QWidget* owner) { return new TTint_Form(owner); });
   dispatch::Register(QStringLiteral("ColorChange"), [](QWidget* owner) { return new TColorChange_Form(owner); });
   dispatch::Register(QStringLiteral("SelColorArea"), [](QWidget* owner) { return new TSelColorArea_Form(owner); });
+  dispatch::Register(QStringLiteral("Schwellwert"), [](QWidget* owner) { return new TSW_Form(owner); });
+  dispatch::Register(QStringLiteral("Kanal_Mixer"), [](QWidget* owner) { return new TKanal_Mixer_Form(owner); });
+  dispatch::Register(QStringLiteral("Fotofilter_Form"), [](QWidget* owner) { return new TFotoFilter_Form(owner); });
   // Its OK path (the full-size rebuild) is the apply of the filter commands.
   dispatch::RegisterDialog(QStringLiteral("Teiltonung_Form"), [](QWidget* owner) { return new TTeilTonFilter_Form(owner); });
   // The selective colour correction is also the settings window of its adjustment layers.

@@ -39,6 +39,7 @@ const std::vector<TPreviewRule> kRules = {
   {"Vignette",            V::LivePreview,      5,   50,    0,      F::AtMostOneBefore,      R::Recompute},
   {"HueRange",            V::ReducedPreview,   3,   50,    0,      F::AtMostZeroAfter,      R::Recompute},
   {"ColorChange",         V::LivePreview,      5,   50,    0,      F::AtMostOneBefore,      R::Nothing},
+  {"Threshold",           V::LivePreview,      0,   100,   0,      F::AtMostOneBefore,      R::Nothing},
   {"BlackAndWhite",       V::ParameterDialog,  0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
   {"USM",                 V::ViewportPreview,  3,   250,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   0},
   {"Median",              V::ViewportPreview,  10,  50,    0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},

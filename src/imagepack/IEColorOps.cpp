@@ -332,8 +332,8 @@ int IEBayer8(int x, int y) {
   return m[y & 7][x & 7];
 }
 
-int IEAutoBWThreshold(const TIEBitmap& bmp) {
-  if (bmp.IsEmpty()) return 128;
+TRGB IEAverageRGB(const TIEBitmap& bmp) {
+  if (bmp.IsEmpty()) return TRGB{128, 128, 128};
   TIEBitmap rgb = bmp;
   if (rgb.PixelFormat() != ie24RGB) rgb.ConvertTo(ie24RGB);
   uint64_t sum[3] = {0, 0, 0};
@@ -342,7 +342,12 @@ int IEAutoBWThreshold(const TIEBitmap& bmp) {
     for (int x = 0; x < rgb.Width(); ++x, p += 3) sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
   }
   const uint64_t n = uint64_t(rgb.Width()) * uint64_t(rgb.Height());
-  const uint8_t mean[3] = {uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
+  return TRGB{uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
+}
+
+int IEAutoBWThreshold(const TIEBitmap& bmp) {
+  const TRGB m = IEAverageRGB(bmp);
+  const uint8_t mean[3] = {m.b, m.g, m.r};
   return bwGrey(mean);
 }
 

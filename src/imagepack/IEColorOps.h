@@ -22,6 +22,8 @@ void IEConvertToGray(TIEBitmap& bmp);
 void IEConvertToBWThreshold(TIEBitmap& bmp, int threshold);
 // The mean colour's grey level that threshold -1 takes.
 int IEAutoBWThreshold(const TIEBitmap& bmp);
+// The mean of each channel over the picture, each cut to an integer.
+TRGB IEAverageRGB(const TIEBitmap& bmp);
 // Black and white by ordered dithering on the same grey level: white where
 // grey x 64 >= (2 M + 1) x 128 with M the 8 x 8 Bayer matrix entry (0..63)
 // at (x mod 8, y mod 8), so a flat grey g turns about g / 255 of the pixels white.
