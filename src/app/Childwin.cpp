@@ -69,11 +69,12 @@ TMDIChild::TMDIChild(QWidget* owner) : QMdiSubWindow(owner) {
   CloneLabel->SetHint(QStringLiteral("Start Clonepoint"));
   CloneLabel->hide();
 
-  SmoothLabel3D = new vcl::TLabel(ImageEnVect, QStringLiteral("SmoothLabel"));
+  SmoothLabel3D = new TSmoothLabel3D(ImageEnVect);
   SmoothLabel3D->setObjectName(QStringLiteral("SmoothLabel3D"));
-  f.setPixelSize(32);
-  f.setItalic(true);
-  SmoothLabel3D->setFont(f);
+  SmoothLabel3D->SetCaption(QStringLiteral("SmoothLabel"));
+  SmoothLabel3D->AutoSize = true;
+  SmoothLabel3D->setCursor(Qt::SizeAllCursor);
+  font3d::ShowOverView(*SmoothLabel3D, *ImageEnVect);
   SmoothLabel3D->hide();
 
   Help_ImageEnView = new TImageEnView(this);
@@ -464,10 +465,10 @@ void TMDIChild::FormResize() {
     Form1->StatusBar1->SetPanelText(2, docstate::ImageZoomText(ImageEnVect->Zoom(), Form1->german));
   if (Text_Form) {
     // The 3D text label shows the text at the size it will have in the picture.
-    QFont f = SmoothLabel3D->font();
-    const long double size = (long double)Text_Form->FontDialog1.Font.pointSize() * ImageEnVect->Zoom() / 100;
-    f.setPixelSize(std::max(1, int(vcl::Round(size))));
-    SmoothLabel3D->setFont(f);
+    vcl::TFont f = Text_Form->OutputFont();
+    f.Size = std::max(1, int(vcl::Round((long double)ImageEnVect->Zoom() / 100 * f.Size)));
+    SmoothLabel3D->Font = f;
+    SmoothLabel3D->Aktualisieren();
   }
 }
 

@@ -15,6 +15,7 @@
 #include "imagepack/TIELayer.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "text/SmoothLabel3D.h"
 #include "vcl/Controls.h"
 #include "vcl/Timers.h"
 
@@ -28,7 +29,7 @@ public:
   TImageEnVect* ImageEnVect = nullptr;
   vcl::TLabel* ColorText = nullptr;      // colour read-out at the cursor
   vcl::TLabel* CloneLabel = nullptr;     // marks the clone-stamp source point
-  vcl::TLabel* SmoothLabel3D = nullptr;  // movable 3D text over the picture
+  TSmoothLabel3D* SmoothLabel3D = nullptr;  // movable 3D text over the picture
   TImageEnView* Help_ImageEnView = nullptr;
   vcl::TTimer* SetLyrPos_Timer = nullptr;
 

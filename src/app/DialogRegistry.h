@@ -90,6 +90,7 @@ enum TKeyFlag : unsigned {
   kfMergeView = 1u << 18,      // the result view's layers are merged, taken, then the view cleared
   kfSwallowErrors = 1u << 19,  // errors while the branch runs are ignored
   kfConvertFormat = 1u << 20,  // the copied picture takes the layer's pixel format
+  kfReleasePause = 1u << 21,   // the dialog is hidden and released 500 ms later (its own last repaints run)
 };
 
 struct TDialogKey {

@@ -94,6 +94,10 @@ void InstallLayerPalette() {
   h.OpenTextLayerEditor = [] {
     if (Form1) Form1->Show_Form(nullptr, QStringLiteral("FxTextLayerForm"), false);
   };
+  h.OpenEffectText = [](const QString& name) {
+    // Only the glow text has its dialog so far; the effect text ("FXText") opens once its dialog is built.
+    if (Form1 && name == QLatin1String("FxGlowText")) Form1->Show_Form(nullptr, QStringLiteral("FxGlowForm"), true);
+  };
   h.OpenLayerSettings = [] {
     if (!Form1) return;
     Form1->Layer_ParamChange1Click();

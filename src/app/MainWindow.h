@@ -937,6 +937,9 @@ private:
   // The document checks, the pending action committed and every mode off; false: the tool is not chosen.
   bool correctionToolReset(QObject* commitSender, QObject* resetSender);
   void buildCorrectionTools();  // the right-button hooks of the fill and cursor buttons
+  void flipCurrentLayer(QObject* Sender, bool vertical);
+  void rotateCurrentLayer(QObject* Sender, double angle);
+  void rotateWithPreview(QObject* Sender);
   void warpDab(TMDIChild* doc, QPointF to);
   // The view's wand sample size and, with mode, its mode from the [Selektion] settings.
   void applyWandSettings(TImageEnVect* v, bool mode);
@@ -1041,8 +1044,35 @@ public:
   void ConnectBrowser();
   // The resize command and the resize itself (resizefactorx x resizefactory).
   void ConnectResize();
-  void Size_AdvGlowButtonMouseDown();
+  void Size_AdvGlowButtonMouseDown(Qt::MouseButton Button = Qt::LeftButton);
+  void Resize1Click() { Size_AdvGlowButtonMouseDown(Qt::LeftButton); }
+  void Bildgroesseaendern1Click() { Size_AdvGlowButtonMouseDown(Qt::LeftButton); }
   void decClick();
+  void resizeCanvas(TMDIChild* doc, int nw, int nh);  // the canvas-only part of decClick
+  // The resampled picture is small enough to be held whole (the size estimates).
+  bool usememory = true;
+  // ---- orientation commands (MainWindow_geometry.cpp) ----
+  void Flipdown1click(QObject* Sender);   // "Spiegeln horizontal"
+  void Flipright1Click(QObject* Sender);  // "Spiegeln vertikal"
+  void Rotate90left1Click(QObject* Sender);
+  void rotate90rigth1Click(QObject* Sender);
+  void rotate1801Click(QObject* Sender);
+  // Left 90 degrees, right -90, with Shift 45; selected objects turn instead.
+  void Rotate_AdvGlowButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  // The free-rotation window ("Rotate_Form") or, for "Drehen mit Alphakanal"
+  // and while that window is not there, the rotation preview dialog.
+  void RotateFine_AdvGlowButtonClick(QObject* Sender);
+  void rotiere_AngelXClick(QObject* Sender);
+  // The picture doubled by its mirrored copy: left button beside, right below; Shift: not mirrored.
+  void Mirror_AdvGlowButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  void Spiegeln1Click(QObject* Sender);
+  void DPIaendern1Click();
+  void Ausrichten1Click(QObject* Sender);
+  void StuerzendeLinienClick(QObject* Sender);
+  void Verzerren1Click(QObject* Sender);
+  // After a free rotation: crops to the pixels that are not transparent.
+  void cropRotationCorners(TMDIChild* doc);
+  void buildGeometryButtons();  // the right-button hooks of the rotate and mirror buttons
   int aktpic = 0;  // number (1-based) of the current picture of the page strip
   // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----
   TImageEnMView* TN_ImageEnMView = nullptr;

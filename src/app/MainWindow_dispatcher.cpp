@@ -15,6 +15,7 @@
 #include "app/WhirlClient.h"
 #include "app/MainWindow.h"
 #include "vcl/Dialogs.h"
+#include "vcl/Timers.h"
 
 using namespace dispatch;
 
@@ -22,6 +23,7 @@ namespace {
 
 const char* const kChannelRefusal = "Nicht mit Kanal aus Pallete möglich! Not possible with Channels !";
 const char* const kJpegOnly = "Es werden nur Dateien im JPG-Format unterstützt !";
+constexpr int kReleasePauseMs = 500;
 
 bool isTextLayerName(const QString& n) {
   return n == QLatin1String("FxGlowText") || n == QLatin1String("FXTextLayer") || n == QLatin1String("FXText") ||
@@ -190,12 +192,25 @@ static void runDialog(TForm1* f, QObject* Sender, const TDialogKey& k, const TDi
   // modeless dialog is let go of (it releases itself).
   struct TRelease {
     QPointer<QDialog> dlg;
+    bool paused = false;
     ~TRelease() {
       if (!dlg) return;
       dlg->hide();
-      dlg->deleteLater();
+      if (!paused) {
+        dlg->deleteLater();
+        return;
+      }
+      // A pause, not a sleep: the interface stays alive while the dialog's
+      // last repaints run, then the dialog goes.
+      auto* pause = new vcl::TTimer(dlg, kReleasePauseMs, false);
+      pause->setObjectName(QStringLiteral("ReleasePause"));
+      QPointer<QDialog> d = dlg;
+      pause->OnTimer = [d] {
+        if (d) d->deleteLater();
+      };
+      pause->SetEnabled(true);
     }
-  } release{dlg};
+  } release{dlg, (k.flags & kfReleasePause) != 0};
   if (k.language != TLanguage::None) f->akt_sprache();
   if (k.language == TLanguage::Dialog) f->Set_Akt_Sprache(dlg);
 

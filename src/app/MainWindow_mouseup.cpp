@@ -161,16 +161,7 @@ void TForm1::straighten(TMDIChild* doc) {
   doc->Proc().Rotate(angle, antialias);
   v->Deselect();
   doc->Layers().LayersFixRotations(-1);
-  if (Prefs.ClearAfterRotation) {
-    // The transparent corners go: the box of the pixels that are not transparent.
-    OpaqueBounds = {999999999, 999999999, 0, 0};
-    RunPixelOperation(QStringLiteral("Skew_RotTransRect"), true, false);
-    if (OpaqueBounds.Right > OpaqueBounds.Left && OpaqueBounds.Bottom > OpaqueBounds.Top) {
-      v->Select(OpaqueBounds.Left, OpaqueBounds.Top, OpaqueBounds.Right, OpaqueBounds.Bottom);
-      doc->Proc().CropSel();
-    }
-    v->Deselect();
-  }
+  if (Prefs.ClearAfterRotation) cropRotationCorners(doc);
   copy_ok(false);
   v->UnlockPaint();
   Drawing = false;

@@ -5,7 +5,12 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
+#include "app/GeometryRules.h"
+#include "app/MyTools.h"
+#include "imagepack/IEEffects.h"
 #include "imagepack/TIEEditScope.h"
+#include "imagepack/io/TImageEnIO.h"
+#include "imagepack/view/TImageEnVect.h"
 #include "layers/Size_Unit.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Numbers.h"
@@ -36,13 +41,16 @@ void TForm1::ConnectResize() {
   };
 }
 
-void TForm1::Size_AdvGlowButtonMouseDown() {
+void TForm1::Size_AdvGlowButtonMouseDown(Qt::MouseButton Button) {
   if (!Resize_Form || !Active_Child(true)) return;
   ConnectResize();
   MergeTemplayer(true);
   hhTopic = QStringLiteral("grösse.htm");
-  const int result = vcl::ShowModal(Resize_Form);
-  Resize_Form->FormClose();
+  // The right button on a document without a selection takes the dialog's
+  // values again, once the dialog has been shown.
+  const bool again = Button == Qt::RightButton && !ActiveChild->ImageEnVect->Selected() && !Resize_Form->startform;
+  const int result = again ? int(vcl::mrOk) : vcl::ShowModal(Resize_Form);
+  if (!again) Resize_Form->FormClose();
   TMDIChild* doc = ActiveChild;
   if (!doc) return;
   if (result != vcl::mrOk) {
@@ -80,40 +88,72 @@ void TForm1::decClick() {
   const int nw = std::max(1, int(vcl::Round((long double)w * resizefactorx)));
   const int nh = std::max(1, int(vcl::Round((long double)h * resizefactory)));
   if (nw == w && nh == h) return;
+  if (qint64(nw) > TImageEnIO::MaxSide || qint64(nh) > TImageEnIO::MaxSide ||
+      qint64(nw) * nh > TImageEnIO::MaxPixels) {
+    vcl::MessageDlg(app::LoadResText(4560 + LangOffset).arg(nw).arg(nh), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    return;
+  }
+  usememory = geometry::ResizeMegabytes(w, h, resizefactorx, resizefactory) < 500;
+  if (!usememory && ZoomIndex != 0) {
+    ZoomIndex = 9;
+    doc->ImageEnVect->SetZoomFilter(rfFastLinear);
+  }
+  mytools::TBusyCursor busy;
   TIEEditScope step(doc->Proc(), QStringLiteral("Größe ändern"));
-  if (Resize_Form->Canvas_AdvOfficeCheckBox->Checked()) {
-    // Column by column: 0..2 left top/middle/bottom, 3..5 middle, 6..8 right.
-    const int pos = std::clamp(Resize_Form->BildPosition_RadioGroup->ItemIndex(), 0, 8);
-    const TIEHAlign ha = pos / 3 == 0 ? iehLeft : pos / 3 == 1 ? iehCenter : iehRight;
-    const TIEVAlign va = pos % 3 == 0 ? ievTop : pos % 3 == 1 ? ievCenter : ievBottom;
-    const vcl::TColor c = Resize_Form->SizeBack_AdvColorSelector->SelectedColor();
-    const TRGB fill = CreateRGB(uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF));
-    const QRect old(ha == iehLeft ? 0 : ha == iehCenter ? (nw - w) / 2 : nw - w,
-                    va == ievTop ? 0 : va == ievCenter ? (nh - h) / 2 : nh - h, w, h);
-    layers.LayersImageResize(nw, nh, ha, va, fill);
-    if (Resize_Form->SizeTransparent_AdvOfficeCheckBox->Checked()) {
-      // The new area is see-through; the picture keeps its own alpha.
-      TIEBitmap& bg = layers.Layers(0).Bitmap();
-      const bool hadAlpha = bg.HasAlphaChannel();
-      bg.EnsureAlphaChannel();
-      for (int y = 0; y < bg.Height(); ++y) {
-        uint8_t* a = bg.AlphaScanLine(y);
-        for (int x = 0; x < bg.Width(); ++x)
-          if (!old.contains(x, y)) a[x] = 0;
-          else if (!hadAlpha) a[x] = 255;
+  try {
+    if (Resize_Form->Canvas_AdvOfficeCheckBox->Checked()) {
+      resizeCanvas(doc, nw, nh);
+    } else {
+      const TResampleFilter filter = Resize_Form->Filter();
+      for (const geometry::TResizeStep& s :
+           geometry::ResizeSteps(w, h, nw, nh, Resize_Form->HiQuali_CheckBox->Checked())) {
+        layers.LayersResample(s.size.width(), s.size.height(), filter);
+        if (s.sharpen)
+          for (int i = 0; i < layers.LayersCount(); ++i)
+            if (layers[i].IsImageLayer() && !layers[i].IsMask) IEUnsharpMask(layers[i].Bitmap(), 1.0, 0.0, 0.05);
       }
     }
-  } else {
-    const TResampleFilter filter = Resize_Form->Filter();
-    if (Resize_Form->HiQuali_CheckBox->Checked()) {
-      // In steps of a third of the difference, then to the exact size.
-      for (int k = 1; k <= 2; ++k)
-        layers.LayersResample(w + (nw - w) * k / 3, h + (nh - h) * k / 3, filter);
-    }
-    layers.LayersResample(nw, nh, filter);
+  } catch (const std::bad_alloc&) {
+    // The picture goes back with the step; the user is told.
+    vcl::MessageDlg(app::LoadResText(4561 + LangOffset), vcl::TMsgDlgType::mtError, vcl::mbOK);
+    return;
   }
   step.Commit();
   doc->ImageEnVect->Deselect();
   doc->ImageEnVect->Update();
+  Set_Progressbar1(0);
   info(doc, layers.Layers(0).Bitmap().PixelFormat());
+}
+
+void TForm1::resizeCanvas(TMDIChild* doc, int nw, int nh) {
+  TIELayerList& layers = doc->Layers();
+  const int w = layers.Width(), h = layers.Height();
+  // Column by column: 0..2 left top/middle/bottom, 3..5 middle, 6..8 right.
+  const int pos = std::clamp(Resize_Form->BildPosition_RadioGroup->ItemIndex(), 0, 8);
+  const TIEHAlign ha = pos / 3 == 0 ? iehLeft : pos / 3 == 1 ? iehCenter : iehRight;
+  const TIEVAlign va = pos % 3 == 0 ? ievTop : pos % 3 == 1 ? ievCenter : ievBottom;
+  const vcl::TColor c = Resize_Form->SizeBack_AdvColorSelector->SelectedColor();
+  const TRGB fill = CreateRGB(uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF));
+  const QRect old(ha == iehLeft ? 0 : ha == iehCenter ? (nw - w) / 2 : nw - w,
+                  va == ievTop ? 0 : va == ievCenter ? (nh - h) / 2 : nh - h, w, h);
+  layers.LayersImageResize(nw, nh, ha, va, fill);
+  TIEBitmap& bg = layers.Layers(0).Bitmap();
+  if (Resize_Form->SizeTransparent_AdvOfficeCheckBox->Checked()) {
+    // The new area is see-through; the picture keeps its own alpha.
+    const bool hadAlpha = bg.HasAlphaChannel();
+    bg.EnsureAlphaChannel();
+    for (int y = 0; y < bg.Height(); ++y) {
+      uint8_t* a = bg.AlphaScanLine(y);
+      for (int x = 0; x < bg.Width(); ++x)
+        if (!old.contains(x, y)) a[x] = 0;
+        else if (!hadAlpha) a[x] = 255;
+    }
+  } else if (bg.HasAlphaChannel() && bg.PixelFormat() == ie24RGB) {
+    // Nearly clear pixels take the marker colour, every marker pixel becomes
+    // clear, and the clear ones turn white: what shows through is white.
+    const TRGB marker = CreateRGB(254, 1, 253);
+    IESetAlphaRangePixelsColor(bg, 0, 10, marker);
+    IESetTransparentColors(bg, marker, marker, 0);
+    IESetAlphaRangePixelsColor(bg, 0, 10, TRGB{255, 255, 255});
+  }
 }

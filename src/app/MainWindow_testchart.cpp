@@ -51,7 +51,7 @@ void TForm1::Testbild_AdvGlowButtonClick() {
   layer.Name = QStringLiteral("Hintergrund");
   // 4.
   const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-  const TFont3D look = Text_Form ? Text_Form->Font3D : TFont3D();
+  const TFont3D look = Text_Form ? *Text_Form->Font3D() : TFont3D();
   layer.Bitmap() = TIEBitmap::FromQImage(testchart::Draw(printer.isNull() ? QString() : printer.printerName(), look));
   layer.Bitmap().EnsureAlphaChannel();
   doc->ImageEnVect->SetViewCursor(QCursor(Qt::PointingHandCursor));

@@ -17,6 +17,7 @@
 #include "imagepack/view/TImageEnVect.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/Size_Unit.h"
+#include "text/GlowText_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Numbers.h"
 
@@ -218,6 +219,7 @@ void TForm1::buildTextApplies() {
     LyrsMove_AdvGlowButtonMouseUp();
   };
   RegisterApply(QStringLiteral("FxGlowForm"), glow);
+  RegisterDialog(QStringLiteral("FxGlowForm"), [](QWidget* owner) -> QDialog* { return new TGlowText_Form(owner); });
 
   // ---- anti-aliased text: a new layer at the dialog's position, scaled back ----
   TBranchHooks antialias;

@@ -145,21 +145,33 @@ void TForm1::Text_SpeedButtonClick() {
   v->SetMouseInteractVt(0);
   hhTopic = QStringLiteral("texteingabe.htm");
   if (!Text_Form) Text_Form = new TText_Form(this);
+  Text_Form->OnTextChanged = [this](const QString& t) { ol_text = t; };
+  Text_Form->SetPicture(doc->MergedPicture());
   Text_Form->Text_Edit->setText(ol_text);
-  if (!Text_Form->Execute() || !doc) {
+  Set_Akt_Sprache(Text_Form);
+  o_l = false;
+  const bool ok = Text_Form->Execute();
+  if (!doc) return;
+  // The look is shared: what the dialog changed shows on the label already placed.
+  doc->SmoothLabel3D->Aktualisieren();
+  if (!ok) {
     RemoveTemplayer(this);
     StatusBar1->SetPanelText(0, QString());
     return;
   }
-  // The label shows the text over the picture until it is stamped.
+  // The label shows the text over the picture, at the view's zoom, until it is stamped.
   ol_text = Text_Form->Text_Edit->text();
-  vcl::TLabel* label = doc->SmoothLabel3D;
-  label->setText(ol_text);
-  doc->FormResize();  // the label's font at the view's zoom
-  label->adjustSize();
+  TSmoothLabel3D* label = doc->SmoothLabel3D;
+  const TSmoothLabel3D* preview = Text_Form->SmoothLabel3D;
+  label->SetFont3D(Text_Form->Font3D());
+  label->Color = preview->Color;
+  label->Transparent = preview->Transparent;
+  label->SetCaption(ol_text);
+  doc->FormResize();  // the font at the zoom
   if (label->isHidden()) label->move(10, 10);
   label->show();
   label->raise();
+  doc->Changed = true;
   o_l = true;
   newwork = true;
   StatusBar1->SetPanelText(0, QStringLiteral("Text einfügen mit Doppelklick"));
@@ -172,10 +184,7 @@ void TForm1::SmoothLabel3DMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int,
 
 void TForm1::SmoothLabel3DMouseMove(Qt::KeyboardModifiers, int x, int y) {
   if (!ToolMouseDown || !Active_Child(true)) return;
-  // The label's centre follows the pointer.
-  vcl::TLabel* label = ActiveChild->SmoothLabel3D;
-  label->move(label->x() + x - label->width() / 2, label->y() + y - label->height() / 2);
-  label->raise();
+  font3d::FollowPointer(*ActiveChild->SmoothLabel3D, x, y);
 }
 
 void TForm1::SmoothLabel3DMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ToolMouseDown = false; }
@@ -189,20 +198,14 @@ void TForm1::SmoothLabel3DDblClick() {
   if (!doc) return;
   newwork = false;
   ToolMouseDown = false;
-  TImageEnVect* v = doc->ImageEnVect;
-  vcl::TLabel* label = doc->SmoothLabel3D;
-  // The label's top-left corner on the picture, then in the current layer.
-  const QPoint corner = v->viewport()->mapFrom(v, label->pos());
+  TSmoothLabel3D* label = doc->SmoothLabel3D;
+  // The label's top-left corner on the picture, then in the current layer;
+  // the dialog's font at the picture's own scale, the label's look.
   TIELayer& layer = doc->Layers().CurrentLayer();
-  const int x = int(std::floor(v->XScr2Bmp(corner.x()))) - layer.PosX;
-  const int y = int(std::floor(v->YScr2Bmp(corner.y()))) - layer.PosY;
-  TIEBitmap& bmp = layer.Bitmap();
-  const bool alpha = bmp.HasAlphaChannel();
-  QImage canvas = bmp.ToQImage().convertToFormat(QImage::Format_ARGB32);
-  font3d::SmoothTextOut3D(canvas, x, y, Text_Form->Text_Edit->text(), Text_Form->OutputFont(), Text_Form->Font3D, 0);
-  TIEBitmap drawn = TIEBitmap::FromQImage(canvas);
-  if (!alpha) drawn.RemoveAlphaChannel();
-  layer.SetBitmap(drawn, false);
+  const QPoint at = font3d::PicturePointOf(*label, *doc->ImageEnVect) - QPoint(layer.PosX, layer.PosY);
+  layer.SetBitmap(font3d::StampText3D(layer.Bitmap(), at, Text_Form->Text_Edit->text(), Text_Form->OutputFont(),
+                                      *label->Font3D()),
+                  false);
   doc->Changed = true;
   doc->PictureChanged();
   // Ready for the next copy.

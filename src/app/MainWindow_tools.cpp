@@ -406,6 +406,7 @@ void TForm1::buildToolEngine() {
   buildBrushPanel();
   buildMaskControls();
   buildCorrectionTools();
+  buildGeometryButtons();
   wireColourPanel();
   buildMarkCommands();
   // The paste commands follow the clipboard's picture, not a poll.

@@ -40,6 +40,7 @@ const std::vector<TPreviewRule> kRules = {
   {"HueRange",            V::ReducedPreview,   3,   50,    0,      F::AtMostZeroAfter,      R::Recompute},
   {"ColorChange",         V::LivePreview,      5,   50,    0,      F::AtMostOneBefore,      R::Nothing},
   {"Threshold",           V::LivePreview,      0,   100,   0,      F::AtMostOneBefore,      R::Nothing},
+  {"RotatePreview",       V::CopyPreview,      3,   50,    0,      F::AtMostZeroAfter,      R::Recompute},
   {"BlackAndWhite",       V::ParameterDialog,  0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
   {"USM",                 V::ViewportPreview,  3,   250,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   0},
   {"Median",              V::ViewportPreview,  10,  50,    0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   3},
@@ -66,6 +67,7 @@ const std::vector<TPreviewRule> kRules = {
   {"PencilSketch",        V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing},
   {"Vintage",             V::CopyPreview,      5,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},
   {"Bleach",              V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ReleaseArms,   1},
+  {"GlowText",            V::TextPreview,      3,   150,   0,      F::BelowZeroAfter,       R::Nothing},
 };
 // clang-format on
 }  // namespace

@@ -180,15 +180,17 @@ void TSettings::Write(vcl::TIniFile& ini) const {
   }
 }
 
+QString TSettings::file() const { return programNamed_ ? FormPosFile() : platform::SettingsFile(); }
+
 void TSettings::Read() const {
   if (section_.isEmpty()) return;
-  const vcl::TIniFile ini(platform::SettingsFile());
+  const vcl::TIniFile ini(file());
   Read(ini);
 }
 
 bool TSettings::Write(QString* error) const {
   if (section_.isEmpty()) return true;
-  vcl::TIniFile ini(platform::SettingsFile());
+  vcl::TIniFile ini(file());
   Write(ini);
   return ini.UpdateFile(error);
 }

@@ -108,6 +108,9 @@ public:
   explicit TSettings(QString section = QString()) : section_(std::move(section)) {}
   const QString& Section() const { return section_; }
   void SetSection(const QString& s) { section_ = s; }
+  // The rows live in the program-named MervaloPro.ini (FormPosFile) instead
+  // of Mervalo.ini.
+  void UseProgramNamedFile(bool on = true) { programNamed_ = on; }
 
   void Add(TSettingKey k);
   void Add(std::initializer_list<TSettingKey> keys);
@@ -129,8 +132,10 @@ public:
   bool Write(QString* error) const;
 
 private:
+  QString file() const;
   QString section_;
   std::vector<TSettingKey> keys_;
+  bool programNamed_ = false;
 };
 
 // The geometry file of the dialogs that keep only their place (the program

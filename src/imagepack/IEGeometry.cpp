@@ -287,6 +287,23 @@ TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& c) {
   return out;
 }
 
+bool IEMirrorDouble(TIELayerList& layers, bool vertical, bool mirror) {
+  TIELayer& bg = layers[0];
+  const TIEBitmap& old = bg.Bitmap();
+  if (!bg.IsImageLayer() || old.IsEmpty()) return false;
+  const int w = old.Width(), h = old.Height();
+  TIEBitmap copy = old;
+  if (mirror) vertical ? IEFlipVertical(copy) : IEFlipHorizontal(copy);
+  // Both halves are written whole: nothing of the canvas fill stays.
+  TIEBitmap out;
+  out.AllocateForOverwrite(vertical ? w : 2 * w, vertical ? 2 * h : h, old.PixelFormat());
+  if (old.HasAlphaChannel()) out.EnsureAlphaForOverwrite();
+  out.CopyRect(old, old.Rect(), 0, 0);
+  out.CopyRect(copy, copy.Rect(), vertical ? 0 : w, vertical ? h : 0);
+  bg.SetBitmap(out, true);
+  return true;
+}
+
 bool IECropLayersToFrame(TIELayerList& layers, const QRect& frame) {
   if (frame.isEmpty() || frame.width() > 30000 || frame.height() > 30000) return false;
   TIELayer& bg = layers[0];
@@ -445,5 +462,78 @@ bool IECropLayersToQuad(TIELayerList& layers, const TIEQuad& quad) {
       l.PosY -= top;
     }
   }
+  return true;
+}
+
+bool IEPerspectiveDraw(TIEBitmap& dest, const TIEBitmap& source0, const TIEQuad& q, int alphaMin, int alphaMax,
+                       bool mergeAlpha) {
+  if (source0.IsEmpty() || dest.IsEmpty() || !isConvexQuad(q)) return false;
+  TIEBitmap source = source0;
+  if (source.PixelFormat() != ie24RGB) source.ConvertTo(ie24RGB);
+  if (dest.PixelFormat() != ie24RGB) dest.ConvertTo(ie24RGB);
+  // Inverse of the square-to-quadrilateral map (the adjugate is enough: the
+  // homogeneous scale cancels).
+  const Homography m = squareToQuad(q);
+  const double A = m.e - m.f * m.h, B = m.c * m.h - m.b, C = m.b * m.f - m.c * m.e;
+  const double D = m.f * m.g - m.d, E = m.a - m.c * m.g, F = m.c * m.d - m.a * m.f;
+  const double G = m.d * m.h - m.e * m.g, Hh = m.b * m.g - m.a * m.h, I = m.a * m.e - m.b * m.d;
+
+  const int lo = alphaMin < 0 ? 0 : std::min(alphaMin, 255), hi = alphaMax < 0 ? 255 : std::min(alphaMax, 255);
+  const bool srcAlpha = source.HasAlphaChannel() && !source.IsAlphaOpaque();
+  if (!dest.HasAlphaChannel() && (srcAlpha || lo > 0 || hi < 255)) dest.EnsureAlphaChannel(255);
+  const bool dstAlpha = dest.HasAlphaChannel();
+
+  const double minX = std::min({q[0].x(), q[1].x(), q[2].x(), q[3].x()});
+  const double maxX = std::max({q[0].x(), q[1].x(), q[2].x(), q[3].x()});
+  const double minY = std::min({q[0].y(), q[1].y(), q[2].y(), q[3].y()});
+  const double maxY = std::max({q[0].y(), q[1].y(), q[2].y(), q[3].y()});
+  const int x0 = std::max(0, int(std::floor(minX))), x1 = std::min(dest.Width(), int(std::ceil(maxX)) + 1);
+  const int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(dest.Height(), int(std::ceil(maxY)) + 1);
+  if (x0 >= x1 || y0 >= y1) return true;
+
+  const int SW = source.Width(), SH = source.Height();
+  const TIEBitmap& s = std::as_const(source);
+  ie::ParallelRows(dest, y1 - y0, [&](int b0, int b1) {
+    for (int y = y0 + b0; y < y0 + b1; ++y) {
+      TRGB* o = dest.PPixels_ie24RGB(0, y);
+      uint8_t* oa = dstAlpha ? dest.AlphaScanLine(y) : nullptr;
+      const double py = y + 0.5;
+      for (int x = x0; x < x1; ++x) {
+        const double px = x + 0.5;
+        const double w = G * px + Hh * py + I;
+        if (std::fabs(w) < 1e-12) continue;
+        const double u = (A * px + B * py + C) / w, v = (D * px + E * py + F) / w;
+        if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) continue;
+        // Bilinear sample, edges clamped.
+        const double fx = std::clamp(u * SW - 0.5, 0.0, SW - 1.0), fy = std::clamp(v * SH - 0.5, 0.0, SH - 1.0);
+        const int ix = int(fx), iy = int(fy), jx = std::min(ix + 1, SW - 1), jy = std::min(iy + 1, SH - 1);
+        const double tx = fx - ix, ty = fy - iy;
+        const double w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
+        const TRGB p00 = *s.PPixels_ie24RGB(ix, iy), p10 = *s.PPixels_ie24RGB(jx, iy);
+        const TRGB p01 = *s.PPixels_ie24RGB(ix, jy), p11 = *s.PPixels_ie24RGB(jx, jy);
+        auto mix = [&](uint8_t c00, uint8_t c10, uint8_t c01, uint8_t c11) {
+          return w00 * c00 + w10 * c10 + w01 * c01 + w11 * c11;
+        };
+        double a = 255;
+        if (srcAlpha) {
+          const uint8_t *r0 = s.AlphaScanLine(iy), *r1 = s.AlphaScanLine(jy);
+          a = mix(r0[ix], r0[jx], r1[ix], r1[jx]);
+        }
+        const int alpha = std::clamp(int(std::lround(a)), lo, hi);
+        const double cb = mix(p00.b, p10.b, p01.b, p11.b), cg = mix(p00.g, p10.g, p01.g, p11.g),
+                     cr = mix(p00.r, p10.r, p01.r, p11.r);
+        auto byte = [](double c) { return uint8_t(std::clamp(std::lround(c), 0L, 255L)); };
+        if (!mergeAlpha) {
+          o[x] = TRGB{byte(cb), byte(cg), byte(cr)};
+          if (oa) oa[x] = uint8_t(alpha);
+          continue;
+        }
+        // Over: colour by the sample's alpha, alpha by the usual union.
+        const double t = alpha / 255.0;
+        o[x] = TRGB{byte(cb * t + o[x].b * (1 - t)), byte(cg * t + o[x].g * (1 - t)), byte(cr * t + o[x].r * (1 - t))};
+        if (oa) oa[x] = uint8_t(alpha + oa[x] * (255 - alpha) / 255);
+      }
+    }
+  });
   return true;
 }

@@ -41,6 +41,11 @@ struct TIECanvas {
 TIEBitmap IEResizeCanvas(const TIEBitmap& src, const TIECanvas& canvas);
 
 class TIELayerList;
+// Mirrored doubling: the background layer grows to twice its width (vertical
+// false) or height and its copy fills the new half, mirrored across the
+// joint unless mirror is false. The other layers keep their place. False
+// (nothing changed) when the background is no image layer or is empty.
+bool IEMirrorDouble(TIELayerList& layers, bool vertical, bool mirror);
 // Crops a layered picture to frame (picture coordinates; it may reach beyond
 // the picture): the background becomes the frame's size and is transparent
 // where the frame lies outside the old picture; the other layers keep their
@@ -64,3 +69,19 @@ TIEBitmap IEStraightenQuad(const TIEBitmap& src, const TIEQuad& quad, QPoint src
 // the new size at (0, 0); other layers move with the quadrilateral's corner.
 // False (nothing changed) when the quadrilateral is degenerate or too big.
 bool IECropLayersToQuad(TIELayerList& layers, const TIEQuad& quad);
+
+// Perspective drawing, the reverse of straightening: source is drawn into
+// the quadrilateral corners (top-left, top-right, bottom-right, bottom-left,
+// in dest's coordinates; they may lie outside dest). A dest pixel whose
+// centre lies inside takes the bilinear sample of source at
+// (u W - 1/2, v H - 1/2), (u, v) the point of the unit square that the
+// projective map sends to that centre; every other dest pixel is untouched.
+// Alpha: with alphaMin/alphaMax >= 0 the drawn alpha is clamped to that
+// range (-1: that bound is free). With mergeAlpha the sample is laid over
+// dest by its alpha (dest's alpha becomes a + d (255 - a) / 255); without,
+// colour and alpha replace dest's (dest gains an alpha plane only when the
+// source has a non-opaque one or a bound makes the result so). dest is made
+// 24-bit. False (nothing changed) for an empty source or a quadrilateral
+// that is not convex. Row bands in parallel.
+bool IEPerspectiveDraw(TIEBitmap& dest, const TIEBitmap& source, const TIEQuad& corners, int alphaMin = -1,
+                       int alphaMax = -1, bool mergeAlpha = false);

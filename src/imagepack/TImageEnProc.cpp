@@ -340,9 +340,10 @@ bool TImageEnProc::ImageResize(int w, int h, TIEHAlign ha, TIEVAlign va) {
   return geometry(QStringLiteral("ImageResize"), [&](const TIEBitmap& b) { return IEResizeCanvas(b, canvas); });
 }
 
-bool TImageEnProc::Rotate(double angle, bool antialias) {
+bool TImageEnProc::Rotate(double angle, bool antialias, TCorners corners) {
   // Layers above the background turn on a transparent ground.
-  const bool transparent = layers_ && layers_->LayersCurrent() > 0;
+  const bool transparent = corners == TCorners::ByLayer ? layers_ && layers_->LayersCurrent() > 0
+                                                        : corners == TCorners::Transparent;
   TIELayer* l = imageLayer();
   const int ow = l ? l->Bitmap().Width() : 0, oh = l ? l->Bitmap().Height() : 0;
   if (!geometry(QStringLiteral("Rotate"),
@@ -362,6 +363,17 @@ bool TImageEnProc::Flip(TFlipDir dir) {
     else IEFlipVertical(o);
     return o;
   });
+}
+
+bool TImageEnProc::PerspectiveDraw(const TIEBitmap& source, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                                   int y4, int alphaMin, int alphaMax, bool mergeAlpha) {
+  const TIEQuad quad{QPointF(x1, y1), QPointF(x2, y2), QPointF(x3, y3), QPointF(x4, y4)};
+  bool drawn = false;
+  const bool ok = guarded(QStringLiteral("PerspectiveDraw"), [&](TIELayer& l) {
+    drawn = IEPerspectiveDraw(l.Bitmap(), source, quad, alphaMin, alphaMax, mergeAlpha);
+  });
+  if (ok && !drawn && AutoUndo) ClearUndo();
+  return ok && drawn;
 }
 
 bool TImageEnProc::Crop(const QRect& r0) {

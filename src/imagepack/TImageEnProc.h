@@ -128,10 +128,17 @@ public:
   TRGB Background{255, 255, 255};  // fill of canvas growth and rotation corners
   bool Resample(int newWidth, int newHeight, TResampleFilter filter = rfFastLinear);
   bool ImageResize(int newWidth, int newHeight, TIEHAlign h = iehLeft, TIEVAlign v = ievTop);
-  bool Rotate(double angle, bool antialias = true);
+  // The corners a turn uncovers: transparent above the background, the
+  // Background colour on it, unless corners says otherwise.
+  enum class TCorners { ByLayer, Background, Transparent };
+  bool Rotate(double angle, bool antialias = true, TCorners corners = TCorners::ByLayer);
   bool Flip(TFlipDir dir);
   bool Crop(const QRect& r);
   bool CropSel();  // to the selection's bounding box
+  // IEPerspectiveDraw of source into the current layer, corners top-left,
+  // top-right, bottom-right, bottom-left in the layer's coordinates.
+  bool PerspectiveDraw(const TIEBitmap& source, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                       int alphaMin = -1, int alphaMax = -1, bool mergeAlpha = false);
   bool CropTransparentBorder();
   bool RemoveAlphaChannel(TRGB background);
   bool Fill(TRGB color);  // inside the selection; the filled part becomes opaque

@@ -523,8 +523,11 @@ void TLayer_Option_Form::IELayerMView1DblClick() {
   if (l.IsMask || layers.LayersCurrent() == 0 || l.Name == QLatin1String("Simple Text") ||
       l.Name == QLatin1String("MZTextEbene"))
     return;
-  // The effect-text layers are made again by their dialogs, which have no palette entry yet.
-  if (l.Name == QLatin1String("FxGlowText") || l.Name == QLatin1String("FXText")) return;
+  // The effect-text layers are edited again by their dialogs: the clicked one only.
+  if (l.Name == QLatin1String("FxGlowText") || l.Name == QLatin1String("FXText")) {
+    if (Hooks().OpenEffectText) Hooks().OpenEffectText(l.Name);
+    return;
+  }
   if (l.Name == QLatin1String("FXTextLayer")) {
     if (Hooks().OpenTextLayerEditor) Hooks().OpenTextLayerEditor();
     return;

@@ -103,6 +103,7 @@ struct THooks {
   std::function<void(bool notLocked)> LockStateShown;  // main window mirrors of the lock state
   std::function<void()> OpenLayerSettings;             // double click on any other layer
   std::function<void()> OpenTextLayerEditor;           // double click on an effect-text layer
+  std::function<void(const QString& name)> OpenEffectText;  // double click on a glow or effect text ("FxGlowText", "FXText")
   std::function<void()> AfterSelect;                   // status and histogram after a selection
   std::function<void()> LeaveChannelEdit;              // the page change ends a single-channel edit
   // The layer commands.

@@ -1,25 +1,37 @@
 #include "text/SmoothLabel3D.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
 
 #include "text/SmoothLabel3DLayout.h"
 #include "text/SmoothTextOut3D.h"
+#include "imagepack/view/TImageEnView.h"
 #include "vcl/Numbers.h"
 
 TSmoothLabel3D::TSmoothLabel3D(QWidget* parent) : QWidget(parent) {
   Font.Name = QStringLiteral("Arial");
-  SetFont3D(std::make_shared<TFont3D>());
+  font3d_ = std::make_shared<TFont3D>();
+  font3d_->OnChange = [this] { Aktualisieren(); };
 }
 
 void TSmoothLabel3D::SetCaption(const QString& c) {
   caption_ = c;
-  update();
+  Aktualisieren();
 }
 
 void TSmoothLabel3D::SetFont3D(std::shared_ptr<TFont3D> f) {
   if (!f) return;
+  // The owner of a shared look keeps its change event: a second label must
+  // not take it away from the first.
   font3d_ = std::move(f);
-  font3d_->OnChange = [this] { Aktualisieren(); };
+  Aktualisieren();
+}
+
+void TSmoothLabel3D::Aktualisieren() {
+  AdjustBounds3D();
   update();
 }
 
@@ -96,3 +108,66 @@ void TSmoothLabel3D::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, Render());
 }
+
+void TSmoothLabel3D::mousePressEvent(QMouseEvent* e) {
+  if (OnMouseDown) OnMouseDown(e->button(), e->modifiers(), int(e->position().x()), int(e->position().y()));
+}
+
+void TSmoothLabel3D::mouseMoveEvent(QMouseEvent* e) {
+  if (OnMouseMove) OnMouseMove(e->modifiers(), int(e->position().x()), int(e->position().y()));
+}
+
+void TSmoothLabel3D::mouseReleaseEvent(QMouseEvent* e) {
+  if (OnMouseUp) OnMouseUp(e->button(), e->modifiers(), int(e->position().x()), int(e->position().y()));
+}
+
+void TSmoothLabel3D::mouseDoubleClickEvent(QMouseEvent*) {
+  if (OnDblClick) OnDblClick();
+}
+
+namespace font3d {
+
+void ShowOverView(TSmoothLabel3D& label, TImageEnView& view) {
+  QPointer<TImageEnView> v = &view;
+  label.Beneath = [v, l = &label](const QRect& r) {
+    if (!v) return QImage();
+    // The view's frame without the label: its composite and overlays.
+    QImage frame;
+    v->PaintTo(frame);
+    const qreal dpr = frame.devicePixelRatio();
+    const QPoint at = v->viewport()->mapFrom(l->parentWidget(), l->pos() + r.topLeft());
+    const QRect device(QPointF(at * dpr).toPoint(), QSizeF(QSizeF(r.size()) * dpr).toSize());
+    QImage part = frame.copy(device);
+    part.setDevicePixelRatio(1);
+    return dpr == 1 ? part : part.scaled(r.size());
+  };
+  label.update();
+}
+
+QPoint PicturePointOf(const QWidget& label, const TImageEnView& view) {
+  const QPoint corner = view.viewport()->mapFrom(label.parentWidget(), label.pos());
+  return QPoint(int(std::floor(view.XScr2Bmp(corner.x()))), int(std::floor(view.YScr2Bmp(corner.y()))));
+}
+
+void FollowPointer(QWidget& label, int x, int y) {
+  label.move(label.x() + x - label.width() / 2, label.y() + y - label.height() / 2);
+  label.raise();
+}
+
+TIEBitmap StampText3D(const TIEBitmap& picture, QPoint at, const QString& text, const vcl::TFont& font,
+                      TFont3D& look) {
+  // The text goes into the colours only: the alpha plane stays as it was, as
+  // drawing on a layer's canvas leaves it.
+  TIEBitmap colours = picture;
+  colours.RemoveAlphaChannel();
+  QImage canvas = colours.ToQImage().convertToFormat(QImage::Format_RGB32);
+  SmoothTextOut3D(canvas, at.x(), at.y(), text, font, look, 0);
+  TIEBitmap drawn = TIEBitmap::FromQImage(canvas);
+  drawn.RemoveAlphaChannel();
+  if (picture.HasAlphaChannel())
+    for (int y = 0; y < picture.Height(); ++y)
+      std::copy_n(picture.AlphaScanLine(y), picture.Width(), drawn.AlphaScanLine(y));
+  return drawn;
+}
+
+}  // namespace font3d

@@ -22,26 +22,14 @@ const TGlyphCell& cellOf(TSmoothZeichensatz& slot, TFont3D& font3D, char32_t cod
 }
 
 // A working plane of w x h pixels with three bytes each (shadow, edge,
-// face, or blue, green, red). Kept between calls and only grown, so steady
-// drawing allocates nothing.
+// face, or blue, green, red). Made per call: two labels painting in one
+// paint, or a text drawn from inside another's callback, never share one.
 struct TPlane {
-  int w = 0, h = 0;
+  TPlane(int width, int height) : w(width), h(height), bytes(size_t(width) * size_t(height) * 3, 0) {}
+  int w, h;
   std::vector<uint8_t> bytes;
-  void Ensure(int width, int height) {
-    w = std::max(w, width);
-    h = std::max(h, height);
-    bytes.assign(size_t(w) * size_t(h) * 3, 0);
-  }
   uint8_t* At(int x, int y) { return bytes.data() + (size_t(y) * size_t(w) + size_t(x)) * 3; }
 };
-TPlane& linePlane() {
-  static TPlane p;
-  return p;
-}
-TPlane& composePlane() {
-  static TPlane p;
-  return p;
-}
 
 // Lays every character's cell side by side; take(cell pixel, line pixel) merges one pixel.
 template <class Take>
@@ -102,10 +90,7 @@ void SmoothTextOut3D(QImage& canvas, int x, int y, const QString& text, const vc
   int w = 0;
   for (char32_t c : codes) w += cellOf(slot, font3D, c).Width + font3D.CharacterMargin();
   if (w <= 0 || h <= 0) return;
-  TPlane& line = linePlane();
-  TPlane& out = composePlane();
-  line.Ensure(w, h);
-  out.Ensure(w, h);
+  TPlane line(w, h), out(w, h);
   // 3.
   if (alignment == 1) x -= w + font3D.GlyphOffset * (n - 1);
   else if (alignment == 2) {

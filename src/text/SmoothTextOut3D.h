@@ -4,7 +4,7 @@
 // their shadow, then face and edge blended in their colours, gradient or
 // texture. The colour work is done on the composed line, never on the
 // cached cells, so one cell serves every colour setting. Main thread only
-// (the glyph cache and the working buffers are shared).
+// (the glyph cache is shared); the working buffers are the call's own.
 #include <QImage>
 #include <QString>
 #include <optional>

@@ -1,10 +1,27 @@
 // Scanners through SANE: listing, options and the buffered transfer.
 #include <QThread>
+#include <cerrno>
+#include <dlfcn.h>
 #include <mutex>
+#include <pthread.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
 #include "views/AcquireSystem.h"
+
+// SANE backends run their reader in a thread that they switch to
+// asynchronous cancellation and stop with pthread_cancel from sane_cancel. A
+// reader cancelled inside malloc or free keeps the allocator's lock, hangs at
+// its own exit, and sane_cancel waits for it for ever. The readers wait in
+// read, write or a sleep, all cancellation points, so in this program
+// cancellation stays deferred: a program's definition of a libc function is
+// exported, and the backends loaded later bind to it.
+extern "C" int pthread_setcanceltype(int type, int* oldtype) noexcept {
+  using Fn = int (*)(int, int*);
+  static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+  if (!real) return ENOSYS;
+  return real(type == PTHREAD_CANCEL_ASYNCHRONOUS ? PTHREAD_CANCEL_DEFERRED : type, oldtype);
+}
 
 namespace acquire {
 

@@ -271,7 +271,9 @@ TEST_F(DispatcherShowForm, EveryKeyWithOkAndCancel) {
         EXPECT_EQ(doc->LayerCount(), 1);
         EXPECT_TRUE(AllPixels(0, kStart));
       }
-      // Released afterwards.
+      // Released afterwards (the free rotation after its pause).
+      if (!last.isNull())
+        if (auto* pause = last->findChild<vcl::TTimer*>(QStringLiteral("ReleasePause"))) pause->Fire();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       EXPECT_TRUE(last.isNull());
     }

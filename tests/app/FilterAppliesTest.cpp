@@ -3,6 +3,7 @@
 // item, the rotation preview's size, contrast masking, split toning, the
 // colour reduction.
 #include <QAction>
+#include <QPointer>
 #include <set>
 
 #include "ActionLayerWindowTest.h"
@@ -10,6 +11,7 @@
 #include "app/DialogRegistry.h"
 #include "app/FilterDialogFields.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "vcl/Timers.h"
 
 using namespace dispatch;
 
@@ -66,6 +68,41 @@ TEST(RotatePreview, ReducedFromTwoThousandRowsOn) {
     int w, h, preview;
   } cases[] = {{4000, 2999, 1499}, {3000, 1999, 3000}, {100, 80, 100}, {6000, 4500, 1125}};
   for (const auto& c : cases) EXPECT_EQ(RotatePreviewWidth(c.w, c.h), c.preview) << c.h;
+}
+
+// The rotation dialog changed the picture itself; it is released only after
+// a pause (its own last repaints), OK or Cancel, and the document is marked
+// changed on OK.
+TEST_F(FilterApplies, TheRotationDialogIsReleasedAfterItsPause) {
+  vcl::testing::HoldTimers(true);
+  doc = NewDoc(8, 6);
+  for (const bool ok : {true, false}) {
+    QPointer<QDialog> made;
+    Script<TRotateFields>("Rotate_Form", [&](TScripted<TRotateFields>& d) { made = &d; },
+                          [ok](TScripted<TRotateFields>&) { return ok; });
+    form->img_save = true;
+    form->Show_Form(form.get(), "Rotate_Form", true);
+    EXPECT_EQ(form->img_save, !ok);
+    ASSERT_TRUE(made);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(made) << "released before its pause";
+    EXPECT_FALSE(made->isVisible());
+    auto* pause = made->findChild<vcl::TTimer*>(QStringLiteral("ReleasePause"));
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->Interval(), 500);
+    EXPECT_TRUE(pause->Enabled());
+    pause->Fire();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(made);
+  }
+  // Other dialogs go at once.
+  QPointer<QDialog> other;
+  Script<TMaskKontrastFields>("MaskKontrast", [&](TScripted<TMaskKontrastFields>& d) { other = &d; },
+                              [](TScripted<TMaskKontrastFields>&) { return false; });
+  form->Show_Form(form.get(), "MaskKontrast", true);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(other);
+  vcl::testing::HoldTimers(false);
 }
 
 TEST_F(FilterApplies, ContrastMaskingComputesIntoTheActionLayer) {

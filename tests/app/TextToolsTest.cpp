@@ -76,12 +76,12 @@ TEST_F(TextTools, TheTextButtonRefusesMaskAndTextLayers) {
 TEST_F(TextTools, AKindWhoseDialogIsNotBuiltIsDisabledAndSaysSoWhenSet) {
   TMDIChild* c = NewDoc(120, 80);
   const int layers = c->Layers().LayersCount();
-  auto* glow = form->findChild<QAction*>(QStringLiteral("FxGlowText_MenuItem"));
-  ASSERT_NE(glow, nullptr);
-  EXPECT_FALSE(glow->isEnabled());
+  auto* caption = form->findChild<QAction*>(QStringLiteral("DrawTexteinfgen2"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_FALSE(caption->isEnabled());
   const int asked = int(Dialogs().Requests().size());
   Dialogs().Answer(vcl::mrOk);
-  form->TextKindClick(0);  // the glow text, as a stored setting can choose it
+  form->TextKindClick(2);  // the caption text, as a stored setting can choose it
   EXPECT_EQ(int(Dialogs().Requests().size()), asked + 1);
   EXPECT_EQ(Dialogs().Texts().back(), QStringLiteral("Diese Textart ist noch nicht verfügbar."));
   EXPECT_EQ(c->Layers().LayersCount(), layers);
@@ -125,15 +125,17 @@ TEST_F(TextTools, TheLabelFollowsThePointerAndStampsOnlyWhileActive) {
   AnswerTextDialog(QStringLiteral("Hi"));
   form->Text_SpeedButtonClick();
   ASSERT_TRUE(form->o_l);
-  vcl::TLabel* label = c->SmoothLabel3D;
+  TSmoothLabel3D* label = c->SmoothLabel3D;
   EXPECT_TRUE(label->isVisible());
   // Dragged by its centre.
-  label->resize(40, 20);
+  EXPECT_EQ(label->Caption(), QStringLiteral("Hi"));
+  EXPECT_EQ(label->Font3D(), Text_Form->Font3D()) << "the dialog's look, shared";
   label->move(10, 10);
+  const QPoint dragged(10 + 30 - label->width() / 2, 10 + 20 - label->height() / 2);
   form->SmoothLabel3DMouseDown(Qt::LeftButton, {}, 5, 5);
   form->SmoothLabel3DMouseMove({}, 30, 20);
   form->SmoothLabel3DMouseUp(Qt::LeftButton, {}, 30, 20);
-  EXPECT_EQ(label->pos(), QPoint(20, 20));
+  EXPECT_EQ(label->pos(), dragged);
   // The stamp: one step "Text", the pixels SmoothTextOut3D gives on a copy, the label 5, 5 on.
   const int undo = c->UndoCount();
   const QPoint corner = c->ImageEnVect->viewport()->mapFrom(c->ImageEnVect, label->pos());
@@ -141,18 +143,59 @@ TEST_F(TextTools, TheLabelFollowsThePointerAndStampsOnlyWhileActive) {
   QImage expected = layer.Bitmap().ToQImage().convertToFormat(QImage::Format_ARGB32);
   font3d::SmoothTextOut3D(expected, int(std::floor(c->ImageEnVect->XScr2Bmp(corner.x()))) - layer.PosX,
                           int(std::floor(c->ImageEnVect->YScr2Bmp(corner.y()))) - layer.PosY, QStringLiteral("Hi"),
-                          Text_Form->OutputFont(), Text_Form->Font3D, 0);
+                          Text_Form->OutputFont(), *label->Font3D(), 0);
   form->SmoothLabel3DDblClick();
   EXPECT_EQ(c->UndoCount(), undo + 1);
   EXPECT_EQ(c->Proc().UndoCaptions(0), QStringLiteral("Text"));
   EXPECT_EQ(c->Layers().CurrentLayer().Bitmap().ToQImage().convertToFormat(QImage::Format_ARGB32), expected);
-  EXPECT_EQ(label->pos(), QPoint(25, 25));
+  EXPECT_EQ(label->pos(), dragged + QPoint(5, 5));
   // Once the tool is left the label stamps nothing.
   form->o_l = false;
   const TIEBitmap before = c->Layers().CurrentLayer().Bitmap();
   form->SmoothLabel3DDblClick();
   EXPECT_TRUE(c->Layers().CurrentLayer().Bitmap().SameContent(before));
-  EXPECT_EQ(label->pos(), QPoint(25, 25));
+  EXPECT_EQ(label->pos(), dragged + QPoint(5, 5));
+}
+
+TEST_F(TextTools, TheThreeDKindRunsTheDialogAndOKHandsItsLookToTheLabel) {
+  TMDIChild* c = NewDoc(200, 120, TRGB{255, 255, 255});
+  c->ImageEnVect->SetZoom(200);
+  c->Changed = false;
+  const int layers = c->Layers().LayersCount();
+  // O.K. with an empty text is Cancel: no label, no action layer, nothing changed.
+  AnswerTextDialog(QString());
+  form->TextKindClick(1);  // "Normal": the 3D text
+  ASSERT_NE(Text_Form, nullptr);
+  EXPECT_FALSE(form->o_l);
+  EXPECT_FALSE(c->SmoothLabel3D->isVisible());
+  EXPECT_EQ(c->Layers().LayersCount(), layers);
+  EXPECT_FALSE(c->Changed);
+  EXPECT_TRUE(form->StatusBar1->PanelText(0).isEmpty());
+  // With a text: the label over the picture, the dialog's font at the zoom, its look shared.
+  AnswerTextDialog(QStringLiteral("Hallo"));
+  form->Glow_AdvGlowButtonClick(form->Glow_AdvGlowButton);
+  TSmoothLabel3D* label = c->SmoothLabel3D;
+  EXPECT_TRUE(form->o_l);
+  EXPECT_TRUE(form->newwork);
+  EXPECT_TRUE(c->Changed);
+  EXPECT_EQ(form->ol_text, QStringLiteral("Hallo"));
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->Caption(), QStringLiteral("Hallo"));
+  EXPECT_EQ(label->Font.Name, Text_Form->OutputFont().Name);
+  EXPECT_EQ(label->Font.Size, 2 * Text_Form->OutputFont().Size);
+  EXPECT_EQ(label->Font3D(), Text_Form->Font3D());
+  EXPECT_EQ(label->Transparent, Text_Form->SmoothLabel3D->Transparent);
+  EXPECT_EQ(form->StatusBar1->PanelText(0), QStringLiteral("Text einfügen mit Doppelklick"));
+  // The label shows its text over the picture beneath it.
+  const QImage shown = label->Render();
+  bool text = false, white = false;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor p = shown.pixelColor(x, y);
+      (p == QColor(255, 255, 255) ? white : text) = true;
+    }
+  EXPECT_TRUE(text);
+  EXPECT_TRUE(white) << "transparent: the white picture around the letters";
 }
 
 TEST_F(TextTools, TheAngleEditsRunRound) {

@@ -2,6 +2,7 @@
 
 #include "imagepack/IEEffects.h"
 
+#include <cstring>
 #include <random>
 
 #include "imagepack/IEColorOps.h"
@@ -437,6 +438,73 @@ TEST(Geometry, StraighteningAQuadrilateralFollowsItsCornersAndDiagonals) {
   // Degenerate or crossed corners give nothing.
   EXPECT_TRUE(IEStraightenQuad(ramp, {QPointF(0, 0), QPointF(50, 0), QPointF(100, 0), QPointF(0, 50)}).IsEmpty());
   EXPECT_TRUE(IEStraightenQuad(ramp, {QPointF(0, 0), QPointF(50, 50), QPointF(50, 0), QPointF(0, 50)}).IsEmpty());
+}
+
+TEST(Geometry, PerspectiveDrawingFillsTheQuadrilateralAndNothingElse) {
+  TIEBitmap ramp(200, 200, ie24RGB);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) ramp.SetPixel(x, y, TRGB{0, uint8_t(y), uint8_t(x)});
+  const TRGB blue{255, 0, 0};
+  // The full rectangle is the identity.
+  TIEBitmap same(200, 200, ie24RGB);
+  ASSERT_TRUE(IEPerspectiveDraw(same, ramp, {QPointF(0, 0), QPointF(200, 0), QPointF(200, 200), QPointF(0, 200)}));
+  EXPECT_EQ(std::memcmp(same.Bits(), ramp.Bits(), ramp.ByteSize()), 0);
+  EXPECT_FALSE(same.HasAlphaChannel());
+  // A trapezoid: its diagonals cross where the source's middle lands; the
+  // pixels beside it keep their colour.
+  const TIEQuad trap{QPointF(60, 20), QPointF(140, 20), QPointF(180, 180), QPointF(20, 180)};
+  TIEBitmap dest(200, 200, ie24RGB);
+  dest.Fill(blue);
+  ASSERT_TRUE(IEPerspectiveDraw(dest, ramp, trap));
+  const TRGB mid = dest.Pixel(100, 73);
+  EXPECT_NEAR(mid.r, 100, 2);
+  EXPECT_NEAR(mid.g, 100, 2);
+  EXPECT_EQ(dest.Pixel(30, 30), blue);     // left of the slanted edge
+  EXPECT_EQ(dest.Pixel(100, 10), blue);    // above the top edge
+  EXPECT_EQ(dest.Pixel(100, 190), blue);   // below
+  EXPECT_NEAR(dest.Pixel(60, 20).r, 0, 2);  // top-left corner of the source
+  EXPECT_NEAR(dest.Pixel(178, 179).r, 199, 3);
+  // Single-threaded gives the same bytes.
+  ie::SetMaxThreads(1);
+  TIEBitmap one(200, 200, ie24RGB);
+  one.Fill(blue);
+  IEPerspectiveDraw(one, ramp, trap);
+  ie::SetMaxThreads(0);
+  EXPECT_EQ(std::memcmp(one.Bits(), dest.Bits(), dest.ByteSize()), 0);
+  // Crossed corners draw nothing.
+  TIEBitmap kept = dest;
+  EXPECT_FALSE(IEPerspectiveDraw(kept, ramp, {QPointF(0, 0), QPointF(50, 50), QPointF(50, 0), QPointF(0, 50)}));
+  EXPECT_EQ(std::memcmp(kept.Bits(), dest.Bits(), dest.ByteSize()), 0);
+}
+
+TEST(Geometry, PerspectiveDrawingCopiesOrMergesAlphaAndKeepsItsBounds) {
+  TIEBitmap white(10, 10, ie24RGB);
+  white.Fill(TRGB{255, 255, 255});
+  white.FillAlpha(128);
+  const TIEQuad all{QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)};
+  TIEBitmap copied(10, 10, ie24RGB);  // black, no alpha plane
+  ASSERT_TRUE(IEPerspectiveDraw(copied, white, all));
+  EXPECT_EQ(copied.Pixel(5, 5), (TRGB{255, 255, 255}));
+  EXPECT_EQ(copied.Alpha(5, 5), 128);
+  TIEBitmap merged(10, 10, ie24RGB);
+  ASSERT_TRUE(IEPerspectiveDraw(merged, white, all, -1, -1, true));
+  EXPECT_EQ(merged.Pixel(5, 5), (TRGB{128, 128, 128}));
+  EXPECT_EQ(merged.Alpha(5, 5), 255);
+  TIEBitmap opaque(10, 10, ie24RGB);
+  opaque.Fill(TRGB{255, 255, 255});
+  TIEBitmap bounded(10, 10, ie24RGB);
+  ASSERT_TRUE(IEPerspectiveDraw(bounded, opaque, all, 20, 200));
+  EXPECT_EQ(bounded.Alpha(5, 5), 200);
+  // Through the processing object on the current layer, with its undo step.
+  TIELayerList layers;
+  layers.Reset(TIEBitmap(10, 10, ie24RGB));
+  TImageEnProc proc(&layers, nullptr);
+  ASSERT_TRUE(proc.PerspectiveDraw(opaque, 0, 0, 10, 0, 10, 10, 0, 10));
+  EXPECT_EQ(layers.CurrentLayer().Bitmap().Pixel(3, 3), (TRGB{255, 255, 255}));
+  EXPECT_EQ(proc.UndoCaptions(0), "PerspectiveDraw");
+  const int steps = proc.UndoCount();
+  EXPECT_FALSE(proc.PerspectiveDraw(opaque, 0, 0, 5, 5, 5, 0, 0, 5));
+  EXPECT_EQ(proc.UndoCount(), steps);
 }
 
 TEST(RedEyeRule, RedPupilsTurnGreySkinAndDarkRedStay) {

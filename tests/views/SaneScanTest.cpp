@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <dlfcn.h>
+#include <pthread.h>
 #include <sane/sane.h>
+#include <thread>
 
 #include "FakeAcquire.h"
 #include "MervaloTest.h"
@@ -143,6 +146,23 @@ TEST_F(SaneScan, AFailingDeviceGivesItsStatusTextAndNoPicture) {
   QString error;
   EXPECT_EQ(acquire::Sources().Open(missing, &error), nullptr);
   EXPECT_FALSE(error.isEmpty());
+}
+
+// The backends' reader threads ask for asynchronous cancellation; one
+// cancelled inside the allocator hung the failing scan above. What a backend
+// loaded later binds to keeps cancellation deferred.
+TEST_F(SaneScan, AReaderThreadAskingForAsynchronousCancellationGetsDeferred) {
+  using Fn = int (*)(int, int*);
+  const auto setType = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "pthread_setcanceltype"));
+  ASSERT_NE(setType, nullptr);
+  int asked = -1, kept = -1;
+  std::thread reader([&] {
+    asked = setType(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+    setType(PTHREAD_CANCEL_DEFERRED, &kept);
+  });
+  reader.join();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(kept, PTHREAD_CANCEL_DEFERRED);
 }
 
 TEST_F(SaneScan, TheOptionsDialogFollowsTheDeviceAndItsValuesStayForTheRun) {
