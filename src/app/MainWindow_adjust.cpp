@@ -5,6 +5,7 @@
 #include "adjust/ColorSaturation_Unit.h"
 #include "adjust/Tint_Unit.h"
 #include "adjust/SelColorKorr_Unit.h"
+#include "adjust/Farbtemperatur_Unit.h"
 #include "adjust/Fotofilter_Unit.h"
 #include "adjust/Kanal_Mixer_Unit.h"
 #include "adjust/SW_Unit.h"
@@ -60,9 +61,12 @@ void TForm1::buildAdjustCommands() {
   dispatch::Register(QStringLiteral("Schwellwert"), [](QWidget* owner) { return new TSW_Form(owner); });
   dispatch::Register(QStringLiteral("Kanal_Mixer"), [](QWidget* owner) { return new TKanal_Mixer_Form(owner); });
   dispatch::Register(QStringLiteral("Fotofilter_Form"), [](QWidget* owner) { return new TFotoFilter_Form(owner); });
+  dispatch::Register(QStringLiteral("Farbkorr_form"), [](QWidget* owner) { return new TFarbKorr_Form(owner); });
   // Its OK path (the full-size rebuild) is the apply of the filter commands.
   dispatch::RegisterDialog(QStringLiteral("Teiltonung_Form"), [](QWidget* owner) { return new TTeilTonFilter_Form(owner); });
   // The selective colour correction is also the settings window of its adjustment layers.
+  lyrslots::RegisterWindow(QStringLiteral("TFarbKorr_Form"),
+                           [](QWidget* owner) -> TLyrSettingWindow* { return new TFarbKorr_Form(owner); });
   lyrslots::RegisterWindow(QStringLiteral("TSelColorKorr_Form"),
                            [](QWidget* owner) -> TLyrSettingWindow* { return new TSelColorKorr_Form(owner); });
 }

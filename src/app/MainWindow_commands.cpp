@@ -474,7 +474,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Farbstrkeselektivndern1", .parent = "Farbe_Menu", .caption = "Farbstärke selektiv ändern", .tag = 4368,
      OPEN("Farbstrkeselektivndern1Click"), .rules = E | D},
     {.kind = kItem, .name = "FarbTemp1", .parent = "Farbe_Menu", .caption = "Farbkorrektur", .tag = 4369,
-     OPENS_LATER("FarbTemp1Click"), .rules = E | D},
+     OPEN("FarbTemp1Click"), .rules = E | D},
     {.kind = kItem, .name = "Schwellwert2", .parent = "Farbe_Menu", .caption = "Schwellwert", .tag = 816,
      OPEN("Schwellwert2Click"), .rules = E | D},
     {.kind = kItem, .name = "WhiteBalance1", .parent = "Farbe_Menu", .caption = "WhiteBalance", .tag = 4370,

@@ -43,6 +43,10 @@ void IESaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount)
 // IESaturatePixel over every pixel of source, written to target (may be the
 // same bitmap). False, and target untouched, when source is not 24-bit.
 bool IESaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount);
+// Vibrance, strength -100..100: HSV saturation s (0..1) becomes s^(1/k),
+// k = 1 + strength/100 (strength > 0) or 1 + strength/175; hue and value are
+// kept exactly, grey stays grey. 24-bit only.
+void IEApplySaturationCurve(TIEBitmap& picture, int strength);
 
 // One table per channel: every value c of that channel becomes table[c].
 struct TIEChannelTables {

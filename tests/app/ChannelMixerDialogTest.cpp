@@ -1,10 +1,12 @@
-// The channel mixer and the photo filter on the real main window.
+// The channel mixer, the photo filter and the colour temperature on the real main window.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include "ColourDialogTest.h"
+#include "adjust/Farbtemperatur_Unit.h"
 #include "adjust/Fotofilter_Unit.h"
+#include "imagepack/IEColorOps.h"
 #include "adjust/Kanal_Mixer_Unit.h"
 
 namespace {
@@ -88,6 +90,48 @@ TEST_F(PhotoFilterDialog, TheActionLayerBecomesTheFilterColourAtTheDensity) {
   // Cancel: no filter layer stays.
   RunItem("FotoFilter1", vcl::mrCancel, [&](TFotoFilter_Form&) {});
   EXPECT_EQ(Shown(c, 0, 0), CreateRGB(234, 137, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class ColourTemperatureDialog : public mvtest::ColourDialogTest<TFarbKorr_Form> {};
+
+TEST_F(ColourTemperatureDialog, DefaultsLeaveThePictureAndAPresetRecomputesAtOnce) {
+  TMDIChild* c = NewDoc(4, 2, CreateRGB(120, 140, 160));
+  const int before = c->Proc().UndoCount();
+  RunItem("FarbTemp1", vcl::mrCancel, [&](TFarbKorr_Form& d) {
+    EXPECT_EQ(d.FarbTemp_AdvEdit->text(), QStringLiteral("5500K"));
+    EXPECT_EQ(Shown(c, 0, 0), CreateRGB(120, 140, 160));  // 5500 K: nothing applied
+    d.AdvComboBox1->setCurrentIndex(7);                     // "Kerze"
+    d.AdvComboBox1Change();
+    EXPECT_EQ(d.Farbtemp_AdvTrackBar->Position(), -1500);
+    EXPECT_EQ(d.FarbTemp_AdvEdit->text(), QStringLiteral("1500K"));
+    TIEBitmap expected(1, 1);
+    expected.SetPixel(0, 0, CreateRGB(120, 140, 160));
+    IEAdjustTemperature(expected, 1500);
+    EXPECT_EQ(Shown(c, 0, 0), expected.Pixel(0, 0));
+    EXPECT_NE(Shown(c, 0, 0), CreateRGB(120, 140, 160));
+    // Reset: back to daylight, the picture as it was.
+    d.Reset_AdvGlowButtonClick();
+    EXPECT_EQ(d.AdvComboBox1->currentIndex(), 3);
+    EXPECT_EQ(Shown(c, 0, 0), CreateRGB(120, 140, 160));
+    d.Lum_AdvTrackBar->SetPosition(-100);
+    d.PreviewNow();
+    EXPECT_EQ(Shown(c, 0, 0), CreateRGB(0, 0, 0));
+  });
+  EXPECT_EQ(Shown(c, 0, 0), CreateRGB(120, 140, 160));
+  EXPECT_EQ(c->Proc().UndoCount(), before);
+  RunItem("FarbTemp1", vcl::mrOk, [&](TFarbKorr_Form& d) {
+    d.Hue_AdvTrackBar->SetPosition(180);
+    d.PreviewNow();
+  });
+  TIEBitmap expected(1, 1);
+  expected.SetPixel(0, 0, CreateRGB(120, 140, 160));
+  IEHSLvar(expected, 180, 0, 0);
+  EXPECT_EQ(Shown(c, 0, 0), expected.Pixel(0, 0));
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "Farbkorrektur");
 }
 
 }  // namespace
