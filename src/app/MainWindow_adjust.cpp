@@ -1,5 +1,7 @@
 // The main window's tone and colour commands and what the tool dialogs take
 // from it: the current document, the repaint report and the style's colours.
+#include <QCoreApplication>
+
 #include "adjust/ColorChange_Unit.h"
 #include "adjust/ColorHSL_Unit.h"
 #include "adjust/ColorSaturation_Unit.h"
@@ -8,10 +10,12 @@
 #include "adjust/Farbtemperatur_Unit.h"
 #include "adjust/Fotofilter_Unit.h"
 #include "adjust/Kanal_Mixer_Unit.h"
+#include "adjust/RGBChange_Unit.h"
 #include "adjust/SW_Unit.h"
 #include "adjust/Sepia_Unit.h"
 #include "adjust/TeilTonfilter_Unit.h"
 #include "app/Childwin.h"
+#include "app/OwnedDialog.h"
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
 #include "forms/EffectDialog.h"
@@ -82,3 +86,15 @@ void TForm1::SelektiveHSLGrauKorrektur1Click() {
 }
 
 void TForm1::Sepia1Click() { RunOpener("Sepia1Click", this); }
+
+void TForm1::RGBKanaltauschen1Click() {
+  if (!Active_Child(true)) return;
+  TOwnedDialog<TRGBChange_Form> dlg(this);
+  akt_sprache();
+  SetTemplayer(this, true, false);
+  const bool ok = dlg.Ok();
+  if (dlg.d) dlg->Finish(ok);
+  if (ok) QCoreApplication::processEvents();
+  else if (ActiveChild) RemoveTemplayer(this);
+  Active_Child(false);
+}

@@ -53,3 +53,28 @@ TEST(ChannelMixer, OnlyTheOutputChannelOfTheTargetChanges) {
 }
 
 }  // namespace
+
+#include "imagepack/IEChannels.h"
+
+namespace {
+
+TEST(ChannelSwap, PatternsCopyTheNamedOldChannels) {
+  struct Case {
+    const char* pattern;
+    TRGB expected;
+  } cases[] = {{"RGB", CreateRGB(10, 20, 30)}, {"BGR", CreateRGB(30, 20, 10)}, {"RRG", CreateRGB(10, 10, 20)},
+               {"GBB", CreateRGB(20, 30, 30)}, {"BGB", CreateRGB(30, 20, 30)}};
+  for (const Case& k : cases) {
+    TIEBitmap b(2, 1);
+    b.Fill(CreateRGB(10, 20, 30));
+    EXPECT_TRUE(IEDisposeChannels(b, k.pattern));
+    EXPECT_EQ(b.Pixel(1, 0), k.expected) << k.pattern;
+  }
+  TIEBitmap b(1, 1);
+  b.Fill(CreateRGB(10, 20, 30));
+  EXPECT_FALSE(IEDisposeChannels(b, "RGX"));
+  EXPECT_FALSE(IEDisposeChannels(b, "RG"));
+  EXPECT_EQ(b.Pixel(0, 0), CreateRGB(10, 20, 30));
+}
+
+}  // namespace

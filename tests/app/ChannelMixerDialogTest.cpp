@@ -135,3 +135,54 @@ TEST_F(ColourTemperatureDialog, DefaultsLeaveThePictureAndAPresetRecomputesAtOnc
 }
 
 }  // namespace
+
+#include "adjust/RGBChange_Unit.h"
+
+namespace {
+
+class ChannelSwapDialog : public mvtest::ColourDialogTest<TRGBChange_Form> {
+protected:
+  void Pick(TRGBChange_Form& d, int item) {
+    d.ColorChange_RadioGroup->SetItemIndex(item);
+    d.ColorChange_RadioGroupClick();
+  }
+};
+
+TEST_F(ChannelSwapDialog, EachPatternStartsFromThePictureAndOKKeepsOneStep) {
+  TMDIChild* c = NewDoc(3, 2, CreateRGB(10, 20, 30));
+  const int before = c->Proc().UndoCount();
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    auto* d = dynamic_cast<TRGBChange_Form*>(rq.dialog);
+    EXPECT_NE(d, nullptr);
+    if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+    Pick(*d, 1);  // BGR
+    EXPECT_EQ(Shown(c, 0, 0), CreateRGB(30, 20, 10));
+    Pick(*d, 2);  // GRB, from the unchanged picture
+    EXPECT_EQ(Shown(c, 0, 0), CreateRGB(20, 10, 30));
+    Pick(*d, 0);  // RGB: the picture, no step of the dialog
+    EXPECT_EQ(Shown(c, 0, 0), CreateRGB(10, 20, 30));
+    EXPECT_FALSE(d->HoldsSnapshot());
+    Pick(*d, 5);  // RRG
+    return vcl::TDialogAnswer{vcl::mrOk};
+  });
+  form->findChild<QAction*>("RGBKanaltauschen1")->trigger();
+  EXPECT_EQ(Shown(c, 1, 1), CreateRGB(10, 10, 20));
+  EXPECT_EQ(c->Proc().UndoCount(), before + 1);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "RGBChange");
+
+  // Cancelled: the picture as it was and no new step; a second run starts without a snapshot.
+  const int kept = c->Proc().UndoCount();
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+    auto* d = dynamic_cast<TRGBChange_Form*>(rq.dialog);
+    if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+    EXPECT_FALSE(d->HoldsSnapshot());
+    Pick(*d, 1);
+    EXPECT_EQ(Shown(c, 1, 1), CreateRGB(20, 10, 10));
+    return vcl::TDialogAnswer{vcl::mrCancel};
+  });
+  form->findChild<QAction*>("RGBKanaltauschen1")->trigger();
+  EXPECT_EQ(Shown(c, 1, 1), CreateRGB(10, 10, 20));
+  EXPECT_EQ(c->Proc().UndoCount(), kept);
+}
+
+}  // namespace
