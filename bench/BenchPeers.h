@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -59,6 +60,16 @@ double TimeRun(const std::string& key, F&& f) {
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   RecordTime(key, s);
   return s;
+}
+
+// The memory-bandwidth bound of a routine that reads and writes a picture
+// once: a plain copy of its pixels, timed under key for every iteration.
+inline void TimePlainCopy(benchmark::State& state, const TIEBitmap& src, const std::string& key = "copy") {
+  TIEBitmap dst(src.Width(), src.Height(), src.PixelFormat());
+  for (auto _ : state) {
+    TimeRun(key, [&] { std::memcpy(dst.Bits(), src.Bits(), src.ByteSize()); });
+    benchmark::DoNotOptimize(dst.Bits());
+  }
 }
 
 // "label: ours 12.3 ms, peer 10.1 ms, ours/peer 1.22 (target <= 1.5)", medians.
@@ -118,6 +129,17 @@ bool VipsRun(const VipsPicture& pic, Op&& op) {
   if (out) g_object_unref(out);
   if (in) g_object_unref(in);
   return ok;
+}
+
+// vips maplut of the picture with a 256-entry three-band table (bytes red,
+// green, blue per entry), timed as "vips maplut" for every iteration.
+inline void TimeVipsMaplut(benchmark::State& state, const VipsPicture& pic, const std::vector<uint8_t>& rgb) {
+  VipsImage* table = vips_image_new_from_memory(rgb.data(), rgb.size(), 256, 1, 3, VIPS_FORMAT_UCHAR);
+  for (auto _ : state)
+    TimeRun("vips maplut", [&] {
+      VipsRun(pic, [&](VipsImage* in, VipsImage** out) { return vips_maplut(in, out, table, nullptr); });
+    });
+  g_object_unref(table);
 }
 #endif
 

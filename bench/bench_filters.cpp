@@ -32,6 +32,7 @@
 #include "filters/SharpenPlus.h"
 #include "filters/qubFX.h"
 #include "filters/CellMosaic.h"
+#include "filters/Comic.h"
 #include "filters/Displace.h"
 #include "filters/LayerBlend.h"
 #include "filters/TileMosaic.h"
@@ -286,6 +287,10 @@ BENCHMARK_CAPTURE(BM_PictureEffect, Convolve3, "convolve3",
 BENCHMARK_CAPTURE(BM_PictureEffect, Convolve5, "convolve5",
                   [](TIEBitmap& b) { IEConvolve(b, std::vector<double>(25, 1), 5, 1.0 / 25); })
     ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The comic command's outlines: Sobel, negative, blur 1.0, the cast of all
+// but near white to black, 3 x 3 cells.
+BENCHMARK_CAPTURE(BM_PictureEffect, Comic, "comic", [](TIEBitmap& b) { filters::ComicPicture(b); })
+    ->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // Every row read once and written once, into a picture allocated before.
 BENCHMARK_CAPTURE(BM_PictureEffect, Copy, "plaincopy",
                   [](TIEBitmap& b) {
@@ -481,6 +486,26 @@ void BM_VipsConv5(benchmark::State& s) {
       "vips_conv failed");
 }
 BENCHMARK(BM_VipsConv5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The comic chain in vips: sobel, invert, gaussblur at the blur's sigma, a
+// threshold at 246, and the cells as a shrink and zoom by 2.
+void BM_VipsComic(benchmark::State& s) {
+  TimeVips(
+      s, "vipscomic",
+      [](VipsImage* in, VipsImage** out) {
+        VipsImage *edges = nullptr, *neg = nullptr, *blur = nullptr, *cut = nullptr, *small = nullptr;
+        int r = vips_sobel(in, &edges, nullptr);
+        if (!r) r = vips_invert(edges, &neg, nullptr);
+        if (!r) r = vips_gaussblur(neg, &blur, IEBlurSigma(1.0), nullptr);
+        if (!r) r = vips_moreeq_const1(blur, &cut, 246, nullptr);
+        if (!r) r = vips_shrink(cut, &small, 2, 2, nullptr);
+        if (!r) r = vips_zoom(small, out, 2, 2, nullptr);
+        for (VipsImage* i : {edges, neg, blur, cut, small})
+          if (i) g_object_unref(i);
+        return r;
+      },
+      "vips comic chain failed");
+}
+BENCHMARK(BM_VipsComic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // The tile mosaic in vips: the centre square replicated over the picture's
 // size, composited over it in hard light at 150 / 255.
 void BM_VipsTileMosaic(benchmark::State& s) {
@@ -590,6 +615,7 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("convolution 5 x 5 vs vips conv", "convolve5", "vipsconv5", "vips", 1.5);
     vsConvert("convolution 3 x 3 vs -morphology Convolve", "convolve3", "convertconvolve3");
     vsConvert("convolution 5 x 5 vs -morphology Convolve", "convolve5", "convertconvolve5");
+    mvbench::PrintRatio("comic outlines vs vips sobel/invert/gaussblur/threshold/shrink/zoom", "comic", "vipscomic", "vips", 1.5);
     mvbench::PrintRatio("cell mosaic vs one vips conv 3 x 3", "cellmosaic", "vipsconv3", "vips", 3);
     mvbench::PrintRatio("tile mosaic vs vips replicate + composite", "tilemosaic", "vipstilemosaic", "vips", 1.5);
   });

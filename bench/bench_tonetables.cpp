@@ -64,14 +64,7 @@ void BM_ApplyToneTablesOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyToneTablesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PlainCopy(benchmark::State& state) {
-  const TIEBitmap src = Picture();
-  TIEBitmap dst(W, H);
-  for (auto _ : state) {
-    mvbench::TimeRun("copy", [&] { std::memcpy(dst.Bits(), src.Bits(), src.ByteSize()); });
-    benchmark::DoNotOptimize(dst.Bits());
-  }
-}
+void BM_PlainCopy(benchmark::State& state) { mvbench::TimePlainCopy(state, Picture()); }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CurvesPreview(benchmark::State& state) {
@@ -233,12 +226,7 @@ void BM_VipsMaplut(benchmark::State& state) {
     rgb[size_t(k) * 3 + 1] = t.G[size_t(k)];
     rgb[size_t(k) * 3 + 2] = t.B[size_t(k)];
   }
-  VipsImage* table = vips_image_new_from_memory(rgb.data(), rgb.size(), 256, 1, 3, VIPS_FORMAT_UCHAR);
-  for (auto _ : state)
-    mvbench::TimeRun("vips maplut", [&] {
-      mvbench::VipsRun(pic, [&](VipsImage* in, VipsImage** out) { return vips_maplut(in, out, table, nullptr); });
-    });
-  g_object_unref(table);
+  mvbench::TimeVipsMaplut(state, pic, rgb);
 }
 BENCHMARK(BM_VipsMaplut)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

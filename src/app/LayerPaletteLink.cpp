@@ -95,8 +95,9 @@ void InstallLayerPalette() {
     if (Form1) Form1->Show_Form(nullptr, QStringLiteral("FxTextLayerForm"), false);
   };
   h.OpenEffectText = [](const QString& name) {
-    // Only the glow text has its dialog so far; the effect text ("FXText") opens once its dialog is built.
-    if (Form1 && name == QLatin1String("FxGlowText")) Form1->Show_Form(nullptr, QStringLiteral("FxGlowForm"), true);
+    if (!Form1) return;
+    if (name == QLatin1String("FxGlowText")) Form1->Show_Form(nullptr, QStringLiteral("FxGlowForm"), true);
+    else if (name == QLatin1String("FXText")) Form1->Show_Form(nullptr, QStringLiteral("FxForm"), false);
   };
   h.OpenLayerSettings = [] {
     if (!Form1) return;

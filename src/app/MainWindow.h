@@ -362,7 +362,8 @@ public:
   void CloneLabelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
   void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-  bool TriangleSelection = false;  // the triangle selection tool is on
+  // The triangle mirror made a tile: its next press turns it by 45 degrees (the button stays enabled).
+  bool TriangelRotatePending = false;
   // Layer of the clone source (0 or more) while the clone tool works from a
   // layer; -1: none. The clone tool itself keeps it; the switch only reads it.
   int CloneSourceLayer = -1;
@@ -986,12 +987,23 @@ private:
   void featherSelection(int width);
   void restoredSelectionLook(TImageEnVect* v);
   QString selectionFolder() const;
+  QAction* guideItem(const char* name) const;
+  bool guideChecked(const char* name) const;
+  void setGuideIncrements(int step);
+  void gridItemClick(QObject* Sender, const char* item, const char* other);
 public:
   // Commits the action layer, removes every vector object of the document and ends the tool.
   void allObjdelete1Click();
-  void SetHelpLines() {}
-  void ReSetHelpLines() {}
-  void ExHelpLinesView() {}
+  // ---- guide lines over the picture (MainWindow_guides.cpp) ----
+  void SetHelpLines();     // shows the guides the menu has checked on the current document
+  void ReSetHelpLines();   // takes them away (the menu keeps its checks)
+  void ExHelpLinesView();  // before writing: nothing to take out, the guides are never in the pixels
+  void OneLine1Click(QObject* Sender);
+  void TwoLine1Click(QObject* Sender);
+  void MagnRastersichtbar1Click(QObject* Sender);
+  void MagnRasterunsichtbar1Click(QObject* Sender);
+  void AlleAus1Click();
+  void GridDisplayOff();  // Close: the grid items off, the guides away
   // The text-layer tool bar shows, enabled, exactly while layer lyr is a text layer.
   void SetTxtLyrToolbar(int lyr);
   // ---- the text-layer tool bar (MainWindow_textlayerbar.cpp) ----
@@ -1032,6 +1044,15 @@ public:
   void RunBanner();
   // The browser's "Banner erstellen": the editor on the selection list.
   void RunBrowserBanner(const QStringList& files);
+  // The browser's other hand-overs (MainWindow_browser.cpp): the print
+  // window with the file shown first (the window pages through the rest),
+  // the poster window on the browser's pictures, the video creator filled
+  // frame by frame on the browser's batch runner, the thumbnail-sheet print
+  // preview.
+  void RunBrowserPrint(const QString& file);
+  void RunBrowserPoster();
+  void RunBrowserVideoCreator(const QStringList& files);
+  void RunBrowserThumbnailPreview(const QStringList& files);
   void AVi1_AdvGlowButtonClick(QObject* Sender);
   // ==== the picture browser (MainWindow_browser.cpp) ====
   // The browser button and menu: shows the browser modally; OK opens the
@@ -1073,6 +1094,21 @@ public:
   // After a free rotation: crops to the pixels that are not transparent.
   void cropRotationCorners(TMDIChild* doc);
   void buildGeometryButtons();  // the right-button hooks of the rotate and mirror buttons
+  // ---- pixel effects (MainWindow_pixeleffects.cpp) ----
+  void StrichzeichnungClick(QObject* Sender);
+  void PixeldistributionClick(QObject* Sender);
+  void dunkleBereicheerweiternClick(QObject* Sender);
+  void HelleBereichevergroessern1Click(QObject* Sender);
+  void SharpenMedian1Click(QObject* Sender);
+  void Autosharp1Click(QObject* Sender);
+  void GlaettenmitKantenschutzClick(QObject* Sender);
+  void weicheKante1Click(QObject* Sender);
+  void tranzparenzmitHintergrundfuellen1Click(QObject* Sender);
+  void setzeFarbeuntenrechtsalsTransparent1Click(QObject* Sender);
+  void setzeselektiertenBerechTransparent1Click(QObject* Sender);
+  void AnzahlFarben1Click();
+  void RGBChannel_ToolButtonClick(QObject* Sender);
+  void growAreas(QObject* Sender, bool light);
   int aktpic = 0;  // number (1-based) of the current picture of the page strip
   // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----
   TImageEnMView* TN_ImageEnMView = nullptr;
@@ -1594,6 +1630,8 @@ public:
   void MaskeMask2Click(QObject* Sender);
   // "Convolution Filter": a typed, preset or loaded kernel (key "Convolve_Form", undo step "Convolve").
   void ConvolveFilter1Click(QObject* Sender);
+  // The comic outlines over the current layer, one undo step, no dialog.
+  void Comic1Click(QObject* Sender);
   // "Mosaik Effekte": the cell mosaic of "MosaikEffekte".
   void MosaikEffekte1Click(QObject* Sender);
   // Gaussian blur through the dispatcher key "Blurform" for an image layer;
@@ -1651,6 +1689,39 @@ private:
   bool applyOnActionLayer(QObject* Sender, const QString& caption, const std::function<void(TIEBitmap&)>& work);
 public:
   // ==== end of filters ====
+  // ==== false colours, tone transfer and decorations (MainWindow_colormaps.cpp, MainWindow_decorations.cpp) ====
+  // The map named by the clicked item's hint (Rainbow, HotIron, PET,
+  // PET20Step, HotMetalBlue), in one step captioned as the hint.
+  void GrayToColorMap0Click(QObject* Sender);
+  // The colour statistics of a picture file ("Farbton von Bild").
+  void FarbetonausanderenBildanuebernehmenClick(QObject* Sender);
+  // Scan lines: the left button darkens the odd rows, the right one lightens them.
+  void Scanline_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
+  void Black1Click(QObject* Sender);
+  void White1Click(QObject* Sender);
+  // Dots in the foreground colour, RasterWidth apart; the right button asks the spacing.
+  void Raster_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button);
+  void Raster1Click(QObject* Sender);
+  void Reflexion_AdvGlowButtonClick(QObject* Sender);
+  // Rounded corners of CornerDiameter (asked unless RightClickOnDocument).
+  void Eckenabrunden1Click(QObject* Sender);
+  void SoftShadow_AdvGlowButtonMouseUp(QObject* Sender);
+  void SoftShadowClick(QObject* Sender);
+  // The selection's lower-left triangle mirrored into a square; the right
+  // button distorts it and makes a tile of four mirrored copies, which the
+  // next press turns by 45 degrees.
+  void Triangel_AdvGlowButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  // The effect preview dialog ("Effekte2") on the action layer.
+  void KorrekturClick(QObject* Sender);
+  int RasterWidth = 1;       // [Filter] Raster
+  int CornerDiameter = 20;   // [New] CornerSize, 2..500
+private:
+  void buildDecorationCommands();
+  // The current document when its current layer is an image layer and no paste is pending (action layer committed).
+  TMDIChild* decorationStart(QObject* Sender);
+  // Text 170 in an information box unless the current layer is 24-bit; true when refused.
+  bool refuseUnlessTruecolor(TMDIChild* c);
+public:
   // ==== gradient commands (MainWindow_gradient.cpp) ====
   void VerlaufsumsetzungClick(QObject* Sender);
   void Verlauf_AdvGlowButtonMouseUp(QObject* Sender);

@@ -5,10 +5,21 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
+#include "app/MyTools.h"
+#include "app/OwnedDialog.h"
+#include "app/SaveDialog.h"
 #include "browser/Exif_Unit.h"
 #include "browser/GM_Unit.h"
 #include "browser/Iptc_Unit.h"
 #include "browser/thumbnail.h"
+#include "imagepack/io/TImageEnIO.h"
+#include "imagepack/view/TImageEnMView.h"
+#include "imagepack/view/TImageEnView.h"
+#include "print/PosterPrint_Unit.h"
+#include "print/PrintSetup.h"
+#include "print/PrintUnit.h"
+#include "print/ThumbnailSheets.h"
+#include "video/AVICreator_Unit.h"
 #include "vcl/Dialogs.h"
 
 void TForm1::ConnectBrowser() {
@@ -40,7 +51,88 @@ void TForm1::ConnectBrowser() {
       .Scramble = [this] { Guarded("Encrypt_AdvGlowButtonClick", [this] { ScrambleSelection(); }); },
       .Banner = [this](const QStringList& files) { Guarded("Banner_AdvGlowButtonClick", [&] { RunBrowserBanner(files); }); },
       .Collage = [this] { Guarded("TNCollage_AdvGlowButtonClick", [this] { RunBrowserCollage(); }); },
+      .Print = [this](const QString& file) { Guarded("Print_AdvGlowButtonClick", [&] { RunBrowserPrint(file); }); },
+      .PosterPrint = [this] { Guarded("PosterPrint_AdvGlowButtonClick", [this] { RunBrowserPoster(); }); },
+      .VideoCreator =
+          [this](const QStringList& files) { Guarded("AVI_AdvGlowButtonClick", [&] { RunBrowserVideoCreator(files); }); },
+      .PluginBatch = [this] { TN_Plugin_Timer->SetEnabled(true); },
+      .ThumbnailPreview =
+          [this](const QStringList& files) {
+            Guarded("Sel_AdvGlowButtonxClick", [&] { RunBrowserThumbnailPreview(files); });
+          },
+      .TiffSaveDialog =
+          [this](QString& file, TIOParams& params, const TIEBitmap& first) {
+            return savepic::ExecuteFormatSaveDialog(QStringLiteral("TIFF-Datei speichern"),
+                                                    QStringLiteral("TIFF-Files|*.tif;*.tiff"), file, params, &first,
+                                                    LangOffset);
+          },
   };
+}
+
+void TForm1::RunBrowserPrint(const QString& file) {
+  TIEBitmap picture;
+  TImageEnIO io(&picture);
+  if (!io.LoadFromFile(file)) {
+    vcl::MessageDlg(QFileInfo(file).fileName() + QStringLiteral(": ") + io.LastError(), vcl::TMsgDlgType::mtError,
+                    vcl::mbOK);
+    return;
+  }
+  hhTopic = QStringLiteral("drucken.htm");
+  TPrint_form* window = printForm();
+  window->ImageEnView3->IEBitmap() = picture;
+  window->ImageEnView3->Update();
+  window->ImageEnView1->IEBitmap() = picture;
+  window->ImageEnView1->Update();
+  window->Foto_AdvOfficeCheckBox->setEnabled(true);
+  vcl::ShowModal(window);
+}
+
+void TForm1::RunBrowserPoster() {
+  hhTopic = QStringLiteral("drucken.htm");
+  TPosterPrint_Form* window = posterForm();
+  if (!window->BrowserSelection)
+    window->BrowserSelection = [] { return Thumbnail_form ? Thumbnail_form->Memo2->Lines() : QStringList(); };
+  PosterFromBrowser = true;
+  vcl::ShowModal(window);
+  PosterFromBrowser = false;
+}
+
+void TForm1::RunBrowserVideoCreator(const QStringList& files) {
+  if (!Thumbnail_form) return;
+  hhTopic = QStringLiteral("video.htm");
+  TOwnedDialog<TAVICreator_Form> creator(this);
+  Set_Akt_Sprache(creator.d);
+  // Every frame or page a picture; a file that cannot be read is reported
+  // at the end and the others stay.
+  QStringList wrong;
+  creator->State.loading = true;
+  browser::TBrowserBatch batch = Thumbnail_form->Batch();
+  const browser::TBatchReport r = [&] {
+    mytools::TBusyCursor busy;
+    return batch.Run(files, [&](const QString& f, int) -> browser::TBatchStep {
+      if (creator->AppendFramesOf(f) > 0) return {};
+      wrong << QStringLiteral("wrong ") + f + QStringLiteral(" !");
+      return browser::TBatchStep::Fail(wrong.last());
+    });
+  }();
+  if (!creator.d) return;
+  creator->State.loading = false;
+  creator->State.framesCurrent = false;
+  if (!wrong.isEmpty()) vcl::MessageDlg(wrong.join(QLatin1Char('\n')), vcl::TMsgDlgType::mtError, vcl::mbOK);
+  if (r.stopped) return;
+  creator->AddBmp_List();
+  creator->Get_Audiotime();
+  creator->button_on();
+  creator.Ok();
+}
+
+void TForm1::RunBrowserThumbnailPreview(const QStringList& files) {
+  QPrinter* printer = CurrentPrinter();
+  if (!printer) {
+    NoPrinterMessage();
+    return;
+  }
+  thumbsheets::PreviewSheets(Thumbnail_form ? static_cast<QWidget*>(Thumbnail_form) : this, *printer, files);
 }
 
 bool TForm1::IsVideoFileName(const QString& file) {

@@ -9,6 +9,7 @@
 #include "app/FilterDialogFields.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
+#include "app/frmRotate.h"
 #include "imagepack/IEQuantize.h"
 #include "imagepack/IEResample.h"
 #include "imagepack/TImageEnProc.h"
@@ -66,6 +67,12 @@ void TForm1::buildFilterApplies() {
     img_save = false;
   };
   RegisterApply(QStringLiteral("Rotate_Form"), rotate);
+  RegisterDialog(QStringLiteral("Rotate_Form"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TfRotate(owner);
+    d->Document = ActiveChild;
+    d->RotateAntialiasing = &rotate_antialiasing;
+    return d;
+  });
 
   TBranchHooks maskContrast;
   maskContrast.Prepare = [](TBranchContext& c) {

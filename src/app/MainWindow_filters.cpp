@@ -10,6 +10,7 @@
 #include "app/OwnedDialog.h"
 #include "app/DialogRegistry.h"
 #include "filters/Blur_Unit.h"
+#include "filters/Comic.h"
 #include "filters/Contours.h"
 #include "filters/Edge_Unit.h"
 #include "filters/FilterShell.h"
@@ -78,6 +79,7 @@ void TForm1::buildFilterCommands() {
   app::InstallFilterLink();
   buildLensCommands();
   buildBorderCommands();
+  buildDecorationCommands();
   buildStampCommands();
   // Work on the hidden scratch view shows its progress in our status bar.
   ScratchProgressSink() = [self = QPointer<TForm1>(this)](int percent) {
@@ -299,3 +301,33 @@ void TForm1::GlaettenmitUSM1Click(QObject* Sender) {
 }
 
 void TForm1::SharpPic_AdvGlowButtonMouseUp(QObject* Sender) { RunOpener("SharpPic_AdvGlowButtonMouseUp", Sender); }
+
+void TForm1::Comic1Click(QObject* Sender) {
+  QPointer<TMDIChild> c = filterCommandStart(Sender);
+  if (!c) return;
+  mytools::TBusyCursor busy;
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("Comic"), false, true, &step)) return;
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  c->ImageEnVect->HideSelection();
+  TIELayerList& layers = c->Layers();
+  TIELayer& layer = layers.CurrentLayer();
+  // The outlines darken what lies below them.
+  layer.Transparency = 255;
+  layer.Locked = true;
+  layer.Visible = true;
+  layer.Operation = ielMIN;
+  if (!layer.IsImageLayer() || !filters::ComicPicture(layer.Bitmap())) {
+    filterCommandDone(c);
+    return;
+  }
+  // The layer below takes the darker of both; the outlines stay on top as the action layer.
+  const int current = layers.LayersCurrent();
+  if (current > 0) {
+    const TIELayer outlines = layers[current];
+    if (layers.LayersMerge(current - 1, current)) layers.LayersInsert(current, outlines);
+  }
+  step.Commit();
+  filterCommandDone(c);
+}

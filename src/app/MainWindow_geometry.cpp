@@ -17,6 +17,7 @@
 #include "app/TransformDialog.h"
 #include "imagepack/IEEffects.h"
 #include "imagepack/IEGeometry.h"
+#include "imagepack/IEPixelEffects.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "vcl/Dialogs.h"

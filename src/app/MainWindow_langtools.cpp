@@ -8,6 +8,7 @@
 
 #include "app/LanguageTemplate.h"
 #include "app/MainWindow.h"
+#include "text/CopyRight_Unit.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 
@@ -25,6 +26,9 @@ void reportWriteFailure(const QString& path, const QString& why) {
 }  // namespace
 
 void TForm1::buildLanguageTools() {
+  // Made only for the walks; it carries the blend-operation texts.
+  langtemplate::RegisterWindowClass(QStringLiteral("TCopyright_Form"),
+                                    [](QWidget* owner) -> QWidget* { return new TCopyright_Form(owner); });
   auto* button = new QToolButton(this);
   button->setObjectName(QStringLiteral("Components_Button"));
   button->setFixedSize(10, 10);

@@ -206,8 +206,7 @@ void TForm1::ImageEnVect1DblClick() {
     return;
   }
   if (name == QLatin1String("FXText")) {
-    for (int i = layers.LayersCount() - 1; i >= 1; --i)
-      if (layers[i].Name == QLatin1String("FXText")) v->LayersRemove(i);
+    // Only the clicked layer is edited; it stays until O.K. replaces it.
     Show_Form(this, QStringLiteral("FxForm"), false);
     SetDocControlEnabled(QStringLiteral("ObjPaste_AdvGlowMenuButton"), true);
     return;

@@ -37,12 +37,6 @@ TIEBitmap selectedPart(const TIEBitmap& pic, QPoint layerPos, const TIEMask& sel
   return part;
 }
 
-// Said instead of printing when the run has no printer: nothing is printed.
-void NoPrinterMessage() {
-  vcl::MessageDlg(QStringLiteral("Kein Drucker eingerichtet: Drucken ist nicht möglich"), vcl::TMsgDlgType::mtError,
-                  vcl::mbOK);
-}
-
 }  // namespace
 
 void TForm1::SetPrintKind(int kind) {

@@ -138,7 +138,7 @@ std::vector<TIniKey> buildTable() {
       {"New", "New_Image_BackStyle", T::I, 7, 0, TIntField{[](F& f) { return &f.NewImage.new_image_BackStyle; }}},
       {"New", "New_SizeFilterindex", T::I, 8, 0, TIntField{[](F& f) { return &f.NewImage.new_sizefilterindex; }}},
       {"New", "Pic_max", T::B, false, 0, &F::bildmax},
-      {"New", "CornerSize", T::I, 20, 0, {}},
+      {"New", "CornerSize", T::I, 20, 0, &F::CornerDiameter},
       // [Window]
       {"Window", "Screen_Ram", T::B, false, 0, &F::warnung},
       // [View]
@@ -269,7 +269,7 @@ std::vector<TIniKey> buildTable() {
       {"Filter", "Strong", T::D, "1.2", 0, {}},
       {"Filter", "Blur", T::D, "3", 0, {}},
       {"Filter", "Sharp", T::I, 1, 0, {}},
-      {"Filter", "Raster", T::I, 1, 0, {}},
+      {"Filter", "Raster", T::I, 1, 0, &F::RasterWidth},
       // [Rotate]
       {"Rotate", "Antialiasing", T::B, true, 0, &F::rotate_antialiasing},
       {"Rotate", "Antialiasmode", T::I, 1, 0, TIntField{[](F& f) { return &f.Prefs.RotateQuality; }}, clampRotateQuality},

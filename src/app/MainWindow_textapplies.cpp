@@ -11,12 +11,16 @@
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/SoftShadowFrame.h"
+#include "app/Transform_Unit.h"
 #include "app/TextDialogFields.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/Size_Unit.h"
+#include "text/AntialiasTxt_Unit.h"
+#include "text/FXUnit.h"
 #include "text/GlowText_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Numbers.h"
@@ -118,32 +122,51 @@ void TForm1::buildTextApplies() {
   };
   RegisterApply(QStringLiteral("FancyForm"), fancy);
 
-  // ---- effect text: a new movable layer "FXText" inside the visible area ----
+  // ---- effect text: a new movable layer "FXText" inside the visible area, or the reopened one replaced ----
+  auto fxRun = std::make_shared<int>(-1);  // the effect-text layer the dialog reopened
   TBranchHooks fx;
-  fx.Prepare = [](TBranchContext& c) {
-    if (auto* p = FieldsOf<TPictureViewFields>(c.dialog)) GivePicture(p->View, c.doc->Layers().CurrentLayer().Bitmap());
+  fx.Prepare = [fxRun](TBranchContext& c) {
+    const TIELayerList& layers = c.doc->Layers();
+    const int cur = layers.LayersCurrent();
+    *fxRun = cur > 0 && layers[cur].Name == QLatin1String("FXText") ? cur : -1;
+    if (auto* p = FieldsOf<TPictureViewFields>(c.dialog)) GivePicture(p->View, layers[*fxRun > 0 ? cur - 1 : cur].Bitmap());
   };
-  fx.AfterOk = [this](TBranchContext& c) {
+  fx.AfterOk = [this, fxRun](TBranchContext& c) {
     auto* p = FieldsOf<TPictureViewFields>(c.dialog);
     if (!p || !p->View || p->View->LayerList().LayersCount() < 2) return;
     const TIELayerList& dlg = p->View->LayerList();
     TImageEnVect* v = c.doc->ImageEnVect;
+    TIELayerList& layers = c.doc->Layers();
     limeGrips(v);
-    const int at = addTextLayer(c.doc, dlg[1].Bitmap(), QStringLiteral("FXText"));
+    // The reopened layer is replaced in its place, keeping its position, in one step.
+    const int edited = *fxRun > 0 && *fxRun < layers.LayersCount() && layers[*fxRun].Name == QLatin1String("FXText")
+                           ? *fxRun
+                           : -1;
+    const QPoint kept = edited > 0 ? QPoint(layers[edited].PosX, layers[edited].PosY) : insideVisibleArea(v);
+    int at;
+    {
+      TIEEditScope step(c.doc->Proc(), QStringLiteral("FXText"));
+      if (edited > 0) layers.LayersRemove(edited);
+      TIELayer l(dlg[1].Bitmap());
+      at = edited > 0 ? layers.LayersInsert(edited, l) : layers.LayersAdd(l);
+      step.Commit();
+    }
+    c.doc->LastActiveLayer = at;
+    c.doc->Proc().AutoUndo = false;
     v->SetZoomFilter(rfLanczos3);
-    TIELayer& l = c.doc->Layers()[at];
+    TIELayer& l = layers[at];
     l.Name = QStringLiteral("FXText");
     Set_MouseInteractLayers(7);
     l.Width = dlg.CurrentLayer().Width;
     l.Height = dlg.CurrentLayer().Height;
-    c.doc->Layers().LayersFixBorders(at);
-    const QPoint pos = insideVisibleArea(v);
-    l.PosX = pos.x();
-    l.PosY = pos.y();
+    layers.LayersFixBorders(at);
+    l.PosX = kept.x();
+    l.PosY = kept.y();
     c.doc->Changed = true;
     c.doc->PictureChanged();
   };
   RegisterApply(QStringLiteral("FxForm"), fx);
+  RegisterDialog(QStringLiteral("FxForm"), [](QWidget* owner) -> QDialog* { return new TFXForm(owner); });
 
   // ---- glow and shadow text: new, or replacing the glow text it was opened on ----
   struct TGlowRun {
@@ -246,6 +269,7 @@ void TForm1::buildTextApplies() {
     LyrsMove_AdvGlowButtonMouseUp();
   };
   RegisterApply(QStringLiteral("AntialiasText_Form"), antialias);
+  RegisterDialog(QStringLiteral("AntialiasText_Form"), [](QWidget* owner) -> QDialog* { return new TAntialiasTxt_Form(owner); });
 
   // ---- picture frames: the frame layer into the action layer, the picture under it ----
   TBranchHooks frame;
@@ -333,4 +357,12 @@ void TForm1::buildTextApplies() {
     v->Deselect();
   };
   RegisterApply(QStringLiteral("SoftShadowFrame"), shadow);
+  RegisterDialog(QStringLiteral("SoftShadowFrame"), [this](QWidget* owner) -> QDialog* {
+    auto* d = new TSoftshadowFrame_Form(owner);
+    d->NewPictureColor = NewImage.New_image_color;
+    d->NewPictureColor2 = NewImage.New_image_color2;
+    return d;
+  });
+  // The perspective dialog of the two perspective commands.
+  SetTransformDialog([](QWidget* owner) -> TTransformFields* { return new TTransform_Form(owner); });
 }

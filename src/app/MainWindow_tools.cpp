@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QStandardPaths>
 
+#include "app/FilterUnit.h"
+#include "app/DialogRegistry.h"
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "views/Lupe_Unit.h"
@@ -407,6 +409,7 @@ void TForm1::buildToolEngine() {
   buildMaskControls();
   buildCorrectionTools();
   buildGeometryButtons();
+  dispatch::RegisterDialog(QStringLiteral("Filterform"), [](QWidget* owner) -> QDialog* { return new TFilterForm(owner); });
   wireColourPanel();
   buildMarkCommands();
   // The paste commands follow the clipboard's picture, not a poll.

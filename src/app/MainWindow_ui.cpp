@@ -105,6 +105,7 @@ private:
     a->setCheckable(r.flags & commands::cfCheckable);
     a->setChecked(r.flags & commands::cfChecked);
     a->ImageIndex = r.imageIndex;
+    if (r.hint) a->SetHint(text(r.hint));
     if (r.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(r.shortcut), QKeySequence::PortableText));
     if (r.flags & commands::cfHidden) a->setVisible(false);
     if (r.flags & commands::cfDisabled) a->setEnabled(false);

@@ -232,4 +232,16 @@ bool ExecuteSaveDialog(const QString& title, QString& fileName, int* filterIndex
   return true;
 }
 
+bool ExecuteFormatSaveDialog(const QString& title, const QString& filter, QString& fileName, TIOParams& params,
+                             const TIEBitmap* picture, int langOffset) {
+  TSaveOptionsPane pane(params, picture, langOffset);
+  const QString formatName = QStringLiteral("picture") + filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0).mid(1);
+  pane.ShowFormatOf(0, formatName);
+  vcl::TFileDialogPane hook;
+  hook.widget = &pane;
+  if (!vcl::PromptSaveFile(title, filter, fileName, nullptr, QString(), hook)) return false;
+  pane.ControlsToParams(params);
+  return true;
+}
+
 }  // namespace savepic

@@ -64,4 +64,10 @@ private:
 bool ExecuteSaveDialog(const QString& title, QString& fileName, int* filterIndex, const QString& initialDir,
                        TIOParams& params, const TIEBitmap* picture, int langOffset);
 
+// The same dialog for one format only: filter is its one entry
+// ("TIFF-Files|*.tif;*.tiff"), and the pane shows the options of the format
+// its first pattern names, whatever name the user types.
+bool ExecuteFormatSaveDialog(const QString& title, const QString& filter, QString& fileName, TIOParams& params,
+                             const TIEBitmap* picture, int langOffset);
+
 }  // namespace savepic

@@ -366,36 +366,66 @@ void TThumbnail_form::buildDocks() {
     });
 }
 
-// The batch and hand-over buttons: the tools that come later keep their
-// button disabled until they are built.
+// The batch and hand-over buttons, one row each: name, caption, hint, text
+// number, what enables it and what a click runs. A tool not built yet keeps
+// its button disabled. A row naming a button made elsewhere on the tool bar
+// (member already set) takes that one.
 void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
+  using E = TEnable;
   struct Row {
     const char* name;
     const char* caption;
     const char* hint;
     int tag;
     std::function<void()> run;
+    TEnable enable = E::WithList;
+    vcl::TAdvGlowButton** member = nullptr;
+  };
+  auto target = [](const auto& hook) {
+    return [&hook] {
+      if (hook) hook();
+    };
   };
   const Row rows[] = {
       {"WorkAll_AdvGlowButton", "Öffnen", "Alle ausgewählten Bilder öffnen", 3050, [this] { WorkAll_AdvGlowButtonClick(); }},
-      {"Print_AdvGlowButton", "Drucken", "Ausgewählte Bilder drucken", 3051, {}},
-      {"Poster_AdvGlowButton", "Poster", "Posterdruck der ausgewählten Bilder", 3052, {}},
-      {"Video_AdvGlowButton", "Video", "Video aus den ausgewählten Bildern erzeugen", 3053,
+      // ---- the hand-overs to the other windows ----
+      {"Print_AdvGlowButton", "Drucken", "Drucke alle ausgewählten Bilder", 3051, [this] { Print_AdvGlowButtonClick(); }},
+      {"PosterPrint_AdvGlowButton", "Poster", "Posterdruck", 3052, target(Target.PosterPrint)},
+      {"Banner_AdvGlowButton", "Banner", "Banner erstellen", 3072,
+       [this] {
+         if (Target.Banner) Target.Banner(Memo2->Lines());
+       }},
+      {"TNCollage_AdvGlowButton", "Collage", "Collage erstellen", 3073, target(Target.Collage)},
+      {"AVI_AdvGlowButton", "Videobilder", "Video-Datei erzeugen", 4434, [this] { AVI_AdvGlowButtonClick(); }},
+      {"Video_AdvGlowButton", "Video", "Video-Datei erzeugen", 3053,
        [this] {
          // The creator opens over a browser that stays where it is.
          setWindowState(windowState() & ~Qt::WindowMinimized);
          if (Target.ShowForm) Target.ShowForm(QStringLiteral("Avicreator_Form"));
        }},
-      {"Converter_AdvGlowButton", "Konverter", "Ausgewählte Videos konvertieren", 3054, [this] { Convert_AdvGlowButtonClick(); }},
-      {"Slideshow_AdvGlowButton", "Diashow", "Diashow der ausgewählten Bilder", 3055,
+      {"Convert_AdvGlowButton", "Konverter", "Videos konvertieren", 3054, [this] { Convert_AdvGlowButtonClick(); }},
+      {"SlideShow_AdvGlowButton", "Diashow", "Bildershow mit allen ausgewählten Bildern", 3055,
        [this] {
          QStringList list = Memo2->Lines();
          if (list.size() <= 1 || !Target.SlideShow) return;
-         if (Target.SlideShow(list)) Memo2->SetLines(list);  // deleted files leave the list
+         // Files deleted in the show: the view lists the folder again.
+         if (Target.SlideShow(list)) {
+           Search(Go_AdvGlowButton);
+           SetImgView(this);
+         }
        }},
-      {"Exif_AdvGlowButton", "Exif", "Exif Daten der ausgewählten Bilder", 3056, [this] { Exif_AdvGlowButtonClick(); }},
-      {"Iptc_AdvGlowButton", "IPTC", "IPTC Daten der ausgewählten Bilder", 3057, [this] { Iptc_AdvGlowButtonClick(); }},
-      {"GPS_AdvGlowButton", "GPS", "Ausgewählte Bilder auf der Karte", 3058, [this] { GPS_AdvGlowButtonClick(); }},
+      {"Exif_AdvGlowButton", "Exif", "Zeigen und bearbeiten von EXIFdaten", 3056, [this] { Exif_AdvGlowButtonClick(); }},
+      {"Iptc_AdvGlowButton", "IPTC", "Zeigen und bearbeiten von IPTCdaten", 3057, [this] { Iptc_AdvGlowButtonClick(); }},
+      {"GPS_AdvGlowButton", "GPS", "GPS Daten anzeigen, aendern oder erzeugen", 3058, [this] { GPS_AdvGlowButtonClick(); }},
+      {"Plugin_AdvGlowButton", "Plugin", "Plugin auf die ausgewählten Bilder anwenden", 3074, target(Target.PluginBatch),
+       E::WithListAndPlugin},
+      {"PDF_AdvGlowButton", "PDF", "Speichern aller ausgewählten Bilder in PDF-Datei", 3069, [this] { PDF_AdvGlowButtonClick(); }},
+      {"TIFF_AdvGlowButton", "TIFF", "speichere alle selektierten Bilder in TIFF-Datei", 3070, [this] { TIFF_AdvGlowButtonClick(); }},
+      {"Sel_AdvGlowButtonx", "", "umstellen der Selektionsanzeige (dünn/dick)", 3016, [this] { Sel_AdvGlowButtonxClick(); },
+       E::WithList, &Sel_AdvGlowButtonx},
+      {"Dicom_ToolBarButton", "DICOM", "Dicom Bilder ohne Endung in xxx.DIC umbenennen", 4435, [this] { DicomRename(); },
+       E::Always, &Dicom_ToolBarButton},
+      // ---- the batch tools ----
       {"Copy_AdvGlowButton", "Kopieren", "Kopiere ausgewählte Bilder, rechte Maustaste=ohne Formularaufruf", 3059,
        [this] { CopyFiles(TCopyForm::TOperation::Copy, true); }},
       {"Move_AdvGlowButton", "Verschieben", "Verschiebe ausgewählte Bilder", 3060,
@@ -403,36 +433,25 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
       {"Rename_AdvGlowButton", "Umbenennen", "Umbenennen ausgewählte Bilder", 3061, [this] { Rename1Click(); }},
       {"Rotate_AdvGlowButton", "Rotieren", "Drehe alle ausgewählten Bilder,\r\nJPG verlustfrei !", 3062, [this] { Rotate1Click(); }},
       {"Small_AdvGlowButton", "Verkleinern", "Speichern in anderer Grösse", 3063, [this] { Savesmall1Click(); }},
-      {"Encrypt_AdvGlowButton", "Verschlüsseln", "Ausgewählte Bilder verschlüsseln", 3064,
-       [this] {
-         if (Target.Scramble) Target.Scramble();
-       }},
+      {"Encrypt_AdvGlowButton", "Verschlüsseln", "Ausgewählte Bilder verschlüsseln", 3064, target(Target.Scramble)},
       {"Date_AdvGlowButton", "Datum", "Datum der ausgewählten Bilder ändern", 3065, [this] { SetDateClick(); }},
       {"ExifDate_AdvGlowButton", "Datum +/-", "Exif Datum der ausgewählten Bilder verschieben", 3066, [this] { ExifDateShiftClick(); }},
       {"DateRepair_AdvGlowButton", "Datum reparieren", "Exif Datum der ausgewählten Bilder reparieren", 3067, [this] { DateRepairClick(false); }},
-      {"Copyright_AdvGlowButton", "Copyright", "Copyright Text in die ausgewählten Bilder", 3068,
-       [this] {
-         if (Target.TextStamp) Target.TextStamp();
-       }},
-      {"PDF_AdvGlowButton", "PDF", "Ausgewählte Bilder als PDF speichern", 3069, [this] { PDF_AdvGlowButtonClick(); }},
-      {"Tiff_AdvGlowButton", "TIFF", "Ausgewählte Bilder als mehrseitiges TIFF speichern", 3070, [this] { TIFF_AdvGlowButtonClick(); }},
+      {"Copyright_AdvGlowButton", "Copyright", "Copyright Text in die ausgewählten Bilder", 3068, target(Target.TextStamp)},
       {"FileList_AdvGlowButton", "Liste", "Liste der ausgewählten Bilder", 3071, {}},
-      {"Banner_AdvGlowButton", "Banner", "Banner aus den ausgewählten Bildern", 3072,
-       [this] {
-         if (Target.Banner) Target.Banner(Memo2->Lines());
-       }},
-      {"Collage_AdvGlowButton", "Collage", "Collage aus den ausgewählten Bildern", 3073,
-       [this] {
-         if (Target.Collage) Target.Collage();
-       }},
-      {"Plugin_AdvGlowButton", "Plugin", "Plugin auf die ausgewählten Bilder anwenden", 3074, {}},
-      {"AutoTone_AdvGlowButton", "Auto", "Automatische Tonwertkorrektur der ausgewählten Bilder", 3075, {}},
+      {"AutoTone_AdvGlowButton", "Auto", "Automatische Tonwertkorrektur der ausgewählten Bilder", 3075, {}, E::Never},
   };
   for (const Row& r : rows) {
-    auto* b = glow(bar, r.name, QString::fromUtf8(r.caption), QString::fromUtf8(r.hint), r.tag);
-    b->setEnabled(false);
-    bar->addWidget(b);
-    BatchButtons.push_back({r.name, b, r.run});
+    vcl::TAdvGlowButton* b = r.member ? *r.member : nullptr;
+    if (b) {
+      b->setToolTip(QString::fromUtf8(r.hint));
+    } else {
+      b = glow(bar, r.name, QString::fromUtf8(r.caption), QString::fromUtf8(r.hint), r.tag);
+      bar->addWidget(b);
+      if (r.member) *r.member = b;
+    }
+    b->setEnabled(r.enable == E::Always && r.run);
+    BatchButtons.push_back({r.name, b, r.run, r.enable});
     if (r.run) connect(b, &QToolButton::clicked, this, [run = r.run] { run(); });
   }
   // The right button on "Kopieren" copies at once into the last target.
@@ -473,7 +492,9 @@ void TThumbnail_form::buildContextMenu() {
       {"Copyright", 3047,
        [this] {
          if (Target.TextStamp) Target.TextStamp();
-       }},     {"Drucken", 3048, {}},         {"Löschen", 3049, [this] { DeleteSelected(); }},
+       }},
+      {"Drucken", 3048, [this] { Print_AdvGlowButtonClick(); }},
+      {"Löschen", 3049, [this] { DeleteSelected(); }},
   };
   MyPopupMenu = new QMenu(this);
   MyPopupMenu->setObjectName(QStringLiteral("MyPopupMenu"));

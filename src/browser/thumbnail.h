@@ -84,6 +84,19 @@ struct TBrowserTarget {
   std::function<void(const QStringList& files)> Banner;
   // The collage window placing the selection list's pictures.
   std::function<void()> Collage;
+  // The print window on the selection: file is line 0, the picture shown first.
+  std::function<void(const QString& file)> Print;
+  // The poster and thumbnail-sheet window on the browser's pictures.
+  std::function<void()> PosterPrint;
+  // The video creator filled with every frame or page of the files.
+  std::function<void(const QStringList& files)> VideoCreator;
+  // The main window's plug-in batch over the selection list (its timer).
+  std::function<void()> PluginBatch;
+  // The print preview of the files as thumbnail sheets, 2 x 2 a page.
+  std::function<void(const QStringList& files)> ThumbnailPreview;
+  // The save dialog of the multi-page TIFF export with its TIFF options,
+  // showing the first picture; false after Cancel.
+  std::function<bool(QString& file, TIOParams& params, const TIEBitmap& first)> TiffSaveDialog;
 };
 
 class TThumbnail_form : public TDialogForm {
@@ -144,7 +157,12 @@ public:
   bool Searching() const;  // a listing is still running
   void Stop();             // the stop buttons
   void DeleteSelected();   // the delete button and menu item
-  void DicomRename();      // renames extension-less DICOM files of the folder to name.DIC
+  // The DICOM button: renames the extension-less DICOM files of the folder
+  // to name.DIC after one question naming their count; a taken name is
+  // skipped and reported; then a new search.
+  void DicomRename();
+  // The extension-less files of CurrentFolder that hold a DICOM picture.
+  QStringList DicomCandidates();
   // Its dock panels in the tool-bar layout file ([TN_Top], [TN_left],
   // [TN_Bottom]); the other windows' sections stay as they are.
   void SaveDockLayout();
@@ -166,6 +184,7 @@ public:
   vcl::TAdvGlowButton *StopAdvGlowButton, *Stop_AdvGlowButton, *Back_AdvGlowButton, *AdvGlowButton1,
       *Refresh_AdvGlowButton, *Selall_AdvGlowButton, *Eraseall_AdvGlowButton, *Style_AdvGlowButton,
       *Help_AdvGlowButton, *Sel_AdvGlowButtonx, *BildDirectory_Button, *BildDirectory_Button1;
+  vcl::TAdvGlowButton* Dicom_ToolBarButton = nullptr;  // made by the batch-button table
   vcl::TEdit *BildDirectory_AdvEditBtn, *BildDirectory_AdvEditBtn1, *Search_Edit;
   vcl::TCheckBox *With_Subdirs, *subdirs1, *ShowFolders_AdvOfficeCheckBox, *Anz_RightAdvOfficeCheckBox,
       *Listview_AdvOfficeCheckBox, *DateiNamen_AdvOfficeCheckBox, *TNHint_AdvOfficeCheckBox,
@@ -182,12 +201,19 @@ public:
   QMenu *MyPopupMenu, *Style_PopupMenu;
   QList<QAction*> StyleItems;  // "Kachel", "Banner", "Liste", "Dateinamen"
   vcl::TTimer* DblClick_Timer;  // 250 ms: the folder tree's double click starts a search
-  // The batch and hand-over buttons enabled together (Button_on), with the
-  // plug-in batch and the automatic tone correction.
+  // The batch and hand-over buttons, one row each: what Button_on does to
+  // the button, and what a click runs.
+  enum class TEnable {
+    WithList,            // enabled exactly while the selection list holds files
+    WithListAndPlugin,   // ... and the main window's plug-in button is enabled
+    Never,               // Button_on only ever disables it
+    Always,              // works on the folder, not on the selection
+  };
   struct TBatchButton {
     const char* name;
     vcl::TAdvGlowButton* button;
     std::function<void()> run;  // null: the tool is not built yet, the button stays disabled
+    TEnable enable = TEnable::WithList;
   };
   std::vector<TBatchButton> BatchButtons;
   vcl::TAdvGlowButton* BatchButton(const QString& name) const;
@@ -251,6 +277,13 @@ public:
   // The exports of the selection list: one PDF file, one multi-page TIFF file.
   void PDF_AdvGlowButtonClick();
   void TIFF_AdvGlowButtonClick();
+  // "Drucken": the print window on the selection ("Es wurden keine Bilder
+  // selektiert !" with an empty list).
+  void Print_AdvGlowButtonClick();
+  // The video creator filled with every frame of the selected files.
+  void AVI_AdvGlowButtonClick();
+  // The selection as thumbnail sheets in the print preview.
+  void Sel_AdvGlowButtonxClick();
   // The EXIF date tools: the shift dialog, the repair (with the report file
   // Exif_Dates.txt when report is set: the right button), and the set-date dialog.
   void ExifDateShiftClick();
@@ -313,6 +346,7 @@ private:
   void applyReadSettings();
   void firstShow();
   void listingDone(bool stopped);
+  void renameDicom(const QStringList& files);
   void afterSearch(bool stopped);
   void setFolderTexts(bool both);
   void setTreeFolder(const QString& folder);

@@ -47,10 +47,18 @@ void TThumbnail_form::PDF_AdvGlowButtonClick() {
 void TThumbnail_form::TIFF_AdvGlowButtonClick() {
   const QStringList files = SelectedOrTell();
   if (files.isEmpty()) return;
-  QString target;
-  if (!vcl::PromptSaveFile(QStringLiteral("TIFF-Datei speichern"), QStringLiteral("TIFF-Files|*.tif;*.tiff"), target) ||
-      target.isEmpty())
+  // Line 0 first: the save dialog's TIFF options start from its parameters.
+  TImageEnIO first;
+  if (!first.LoadFromFile(files.first())) {
+    vcl::ShowMessage(QFileInfo(files.first()).fileName() + QStringLiteral(": ") + first.LastError());
     return;
+  }
+  QString target;
+  TIOParams options = first.Params();
+  const QString filter = QStringLiteral("TIFF-Files|*.tif;*.tiff");
+  const bool chosen = Target.TiffSaveDialog ? Target.TiffSaveDialog(target, options, *first.IEBitmap())
+                                            : vcl::PromptSaveFile(QStringLiteral("TIFF-Datei speichern"), filter, target);
+  if (!chosen || target.isEmpty()) return;
   if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".tif");
   // Pages go into a temporary file; only a whole file replaces the target.
   vcl::TTempTarget temp(target);
@@ -63,7 +71,11 @@ void TThumbnail_form::TIFF_AdvGlowButtonClick() {
   browser::TBrowserBatch batch = Batch();
   const browser::TBatchReport r = batch.Run(files, [&](const QString& f, int i) -> browser::TBatchStep {
     TImageEnIO io;
-    const bool ok = io.LoadFromFile(f) &&
+    const bool loaded = io.LoadFromFile(f);
+    // Every page is written with the options chosen.
+    io.Params().TIFF_Compression = options.TIFF_Compression;
+    io.Params().TIFF_JPEGQuality = options.TIFF_JPEGQuality;
+    const bool ok = loaded &&
                     (i == 0 ? io.SaveToFile(temp.TempPath(), ioTIFF) : io.InsertToFileTIFF(temp.TempPath(), -1));
     if (!ok) {
       failed = QFileInfo(f).fileName() + QStringLiteral(": ") + io.LastError();

@@ -302,12 +302,17 @@ void TThumbnail_form::listingDone(bool stopped) {
   Img_ListBox->addItems(ListedFiles());
   const QString types = browser::ExtensionsOfTypeText(typeText()).join(QLatin1Char(','));
   if (count == 0 && !stopped && browser::IsDicomTypeText(types)) {
-    if (vcl::MessageDlg(QStringLiteral("Im Verzeichnis: %1 wurden keine Bilder mit Dicom Endung funden !\r"
+    // Asked only when there is something to rename, with the count.
+    const QStringList dicom = DicomCandidates();
+    if (!dicom.isEmpty() &&
+        vcl::MessageDlg(QStringLiteral("Im Verzeichnis: %1 wurden keine Bilder mit Dicom Endung funden !\r"
                                        "Manchmal haben die Bilddateien keine Endungen, sollen evtl. vorhandene "
-                                       "DICOM Bilder jetzt in xxx.DIC geändert werden ?")
-                            .arg(IEFolderMView1->Folder()),
+                                       "DICOM Bilder jetzt in xxx.DIC geändert werden ?\r"
+                                       "(%2 DICOM Bilder ohne Endung gefunden)")
+                            .arg(IEFolderMView1->Folder())
+                            .arg(dicom.size()),
                         vcl::TMsgDlgType::mtWarning, vcl::mbYesNo) == vcl::mrYes) {
-      DicomRename();
+      renameDicom(dicom);
       return;
     }
   }
@@ -445,24 +450,57 @@ void TThumbnail_form::FormClosing() {
 
 // ---- DICOM files without an extension ---------------------------------------------------------
 
-void TThumbnail_form::DicomRename() {
-  if (BrowserStop) return;
+QStringList TThumbnail_form::DicomCandidates() {
+  QStringList found;
+  if (BrowserStop) return found;
   TBusyCursor busy;
-  QStringList failed;
   QDirIterator it(CurrentFolder, QDir::Files | QDir::Hidden | QDir::System);
   int n = 0;
   while (it.hasNext() && !BrowserStop) {
     const QString path = it.next();
     const QFileInfo fi(path);
-    if (!fi.suffix().isEmpty()) continue;
+    if (!fi.suffix().isEmpty() || !fi.isFile()) continue;
     if (++n % 20 == 0) QApplication::processEvents();
-    if (!ImageEnIO1.ParamsFromFile(path) || ImageEnIO1.Params().FileType != ioDICOM) continue;
-    // The name keeps its case; a taken name is never overwritten.
-    const QString to = path + QStringLiteral(".DIC");
-    if (QFileInfo::exists(to) || !QFile::rename(path, to)) failed << path;
+    // The reader knows DICOM by its content ("DICM" at 128, or a bare data set).
+    if (ImageEnIO1.ParamsFromFile(path) && ImageEnIO1.Params().FileType == ioDICOM) found << path;
   }
-  if (!failed.isEmpty())
-    vcl::MessageDlg(QStringLiteral("Diese Dateien konnten nicht umbenannt werden:\n") + failed.join(QLatin1Char('\n')),
-                    vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+  found.sort();
+  return found;
+}
+
+void TThumbnail_form::DicomRename() {
+  const QStringList dicom = DicomCandidates();
+  if (dicom.isEmpty()) {
+    vcl::ShowMessage(QStringLiteral("Im Verzeichnis: %1 gibt es keine DICOM Bilder ohne Endung.").arg(CurrentFolder));
+    return;
+  }
+  if (vcl::MessageDlg(QStringLiteral("Im Verzeichnis: %1 wurden %2 DICOM Bilder ohne Endung gefunden.\r"
+                                     "Sollen sie jetzt in xxx.DIC umbenannt werden ?")
+                          .arg(CurrentFolder)
+                          .arg(dicom.size()),
+                      vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes)
+    return;
+  renameDicom(dicom);
+}
+
+void TThumbnail_form::renameDicom(const QStringList& files) {
+  QStringList taken;
+  browser::TBrowserBatch batch = Batch();
+  const browser::TBatchReport r = batch.Run(files, [&taken](const QString& path, int) -> browser::TBatchStep {
+    // The name keeps its case, only the new extension is upper-case; a
+    // taken name is never overwritten.
+    const QString to = path + QStringLiteral(".DIC");
+    if (QFileInfo::exists(to)) {
+      taken << QFileInfo(to).fileName();
+      return {browser::TBatchStep::Skipped, {}};
+    }
+    if (!QFile::rename(path, to)) return browser::TBatchStep::Fail(QStringLiteral("nicht umbenannt"));
+    return {};
+  });
+  QString text = browser::TBrowserBatch::FailureText(r, QStringLiteral("Nicht umbenannt:"));
+  if (!taken.isEmpty())
+    text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
+            QStringLiteral("Übersprungen, diese Namen gibt es schon:\n") + taken.join(QLatin1Char('\n'));
+  if (!text.isEmpty()) vcl::MessageDlg(text, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
   Search(nullptr);
 }

@@ -31,13 +31,16 @@ QStringList TThumbnail_form::ListedFiles() const {
 // ---- buttons that work on the selection ----------------------------------------------------
 
 void TThumbnail_form::Button_on(bool on) {
+  const bool plugin = Target.PluginButtonEnabled && Target.PluginButtonEnabled();
   for (const TBatchButton& b : BatchButtons) {
-    if (QLatin1String(b.name) == QLatin1String("Plugin_AdvGlowButton"))
-      b.button->setEnabled(on && b.run && Target.PluginButtonEnabled && Target.PluginButtonEnabled());
-    else if (QLatin1String(b.name) == QLatin1String("AutoTone_AdvGlowButton"))
-      b.button->setEnabled(on && b.run);  // nothing else enables it
-    else
-      b.button->setEnabled(on && bool(b.run));
+    bool enabled = on;
+    switch (b.enable) {
+      case TEnable::WithList: break;
+      case TEnable::WithListAndPlugin: enabled = on && plugin; break;
+      case TEnable::Never: enabled = false; break;
+      case TEnable::Always: enabled = true; break;
+    }
+    b.button->setEnabled(enabled && bool(b.run));
   }
   Eraseall_AdvGlowButton->setEnabled(on);
   for (QAction* a : MyPopupMenu->actions())

@@ -68,6 +68,8 @@ const std::vector<TPreviewRule> kRules = {
   {"Vintage",             V::CopyPreview,      5,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ShowsOriginal, 1},
   {"Bleach",              V::CopyPreview,      3,   100,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   -1,  P::ReleaseArms,   1},
   {"GlowText",            V::TextPreview,      3,   150,   0,      F::BelowZeroAfter,       R::Nothing},
+  {"AntialiasText",       V::TextPreview,      3,   75,    0,      F::AtMostZeroAfter,      R::Nothing},
+  {"FXText",              V::ParameterDialog,  0,   0,     0,      F::AtMostZeroAfter,      R::Nothing},
 };
 // clang-format on
 }  // namespace

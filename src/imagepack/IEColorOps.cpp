@@ -21,6 +21,19 @@ void forRows(TIEBitmap& bmp, F f) {
     for (int y = y0; y < y1; ++y) f(y, bits + size_t(y) * row);
   });
 }
+// f(pixel) on every pixel of the picture, made 24-bit first.
+template <class F>
+void forPixels24(TIEBitmap& bmp, F f) {
+  if (bmp.IsEmpty()) return;
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  const int w = bmp.Width();
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      for (int x = 0; x < w; ++x) f(p[x]);
+    }
+  });
+}
 }  // namespace
 
 void IENegative(TIEBitmap& bmp) {
@@ -361,17 +374,15 @@ void IEConvertToBWOrdered(TIEBitmap& bmp) {
 }
 
 void IEConvertToSepia(TIEBitmap& bmp, int depth) {
-  if (bmp.IsEmpty()) return;
-  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
-  const int w = bmp.Width();
-  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      TRGB* p = bmp.PPixels_ie24RGB(0, y);
-      for (int x = 0; x < w; ++x) {
-        const int g = IELuma601(p[x]);
-        p[x] = TRGB{vcl::ClampToByte(g - depth), vcl::ClampToByte(g + depth), vcl::ClampToByte(g + 2 * depth)};
-      }
-    }
+  forPixels24(bmp, [depth](TRGB& p) {
+    const int g = IELuma601(p);
+    p = TRGB{vcl::ClampToByte(g - depth), vcl::ClampToByte(g + depth), vcl::ClampToByte(g + 2 * depth)};
+  });
+}
+
+void IECastColorRange(TIEBitmap& bmp, TRGB begin, TRGB end, TRGB cast) {
+  forPixels24(bmp, [&](TRGB& c) {
+    if (c.r >= begin.r && c.r <= end.r && c.g >= begin.g && c.g <= end.g && c.b >= begin.b && c.b <= end.b) c = cast;
   });
 }
 
@@ -463,5 +474,30 @@ void IEApplySaturationCurve(TIEBitmap& picture, int strength) {
         for (int i = 0; i < 3; ++i) p[i] = uint8_t(std::clamp(int(std::lround(mx - (mx - p[i]) * q)), 0, 255));
       }
     }
+  });
+}
+
+// ---- false colours ----
+
+void BuildGrayColorMap(uint8_t index, TIEColorMap& map) {
+  map.assign(256, TRGB{0, 0, 0});
+  // The menu order differs from the stored one: PET20Step is stored last.
+  static constexpr int kStored[] = {0, 1, 2, 4, 3};
+  if (index < 5) {
+    const auto& planes = GrayColorMapTables[kStored[index]];
+    for (int i = 0; i < 256; ++i) map[size_t(i)] = CreateRGB(planes[0][i], planes[1][i], planes[2][i]);
+  } else if (index == 5) {
+    for (int i = 0; i < 256; ++i) map[size_t(i)] = CreateRGB(255 - i, 255 - i, 255 - i);
+  }
+}
+
+void MapGrayToColor(TIEBitmap& bmp, const TIEColorMap& map) {
+  if (bmp.IsEmpty() || map.size() != 256) return;
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  const int w = bmp.Width();
+  const TRGB* m = map.data();
+  forRows(bmp, [&](int, uint8_t* p) {
+    TRGB* px = reinterpret_cast<TRGB*>(p);
+    for (int x = 0; x < w; ++x) px[x] = m[IELuma601(px[x])];
   });
 }

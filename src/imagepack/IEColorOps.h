@@ -7,6 +7,7 @@
 // gives the same bytes on any number of threads.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "imagepack/TIEBitmap.h"
 
@@ -31,6 +32,10 @@ void IEConvertToBWOrdered(TIEBitmap& bmp);
 // Sepia of depth d: the Rec.601 grey g becomes (g + 2d, g + d, g - d), held
 // to 0..255 (red, green, blue).
 void IEConvertToSepia(TIEBitmap& bmp, int depth);
+// The colour-range cast: every pixel whose red, green and blue each lie
+// between those of begin and end (inclusive) takes the cast colour; the
+// others and the alpha plane stay. The picture becomes 24-bit.
+void IECastColorRange(TIEBitmap& bmp, TRGB begin, TRGB end, TRGB cast);
 // The 8 x 8 Bayer matrix (values 0..63) of the ordered ditherings.
 int IEBayer8(int x, int y);
 // Composes the picture over a solid colour and drops the alpha plane.
@@ -121,3 +126,19 @@ struct TIEHistogram {
 // Counts every pixel, or only those with a non-zero selection value; the hue
 // counts only with withHue.
 TIEHistogram IEGetHistogram(const TIEBitmap& bmp, const TIEMask* selection = nullptr, bool withHue = false);
+
+// ---- false colours ----
+// The five built-in maps (IEGrayColorMaps.cpp says how each was made):
+// [map][plane red, green, blue][grey value], maps stored in the order
+// Rainbow, HotIron, PET, HotMetalBlue, PET20Step.
+extern const uint8_t GrayColorMapTables[5][3][256];
+// A map for MapGrayToColor: entry i is the colour given to the grey value i.
+using TIEColorMap = std::vector<TRGB>;
+// Sets map to 256 black entries and fills it: index 0 Rainbow, 1 HotIron and
+// 2 PET from the first three stored maps, 3 PET20Step from the fifth, 4
+// HotMetalBlue from the fourth, 5 inverted grey (255 - i); any other index
+// leaves it black.
+void BuildGrayColorMap(uint8_t index, TIEColorMap& map);
+// Every pixel takes the map's colour of its grey value (IELuma601); the
+// picture becomes 24-bit. A map without exactly 256 entries changes nothing.
+void MapGrayToColor(TIEBitmap& bmp, const TIEColorMap& map);

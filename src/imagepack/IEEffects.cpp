@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -230,32 +229,6 @@ void IESetAlphaRangePixelsColor(TIEBitmap& bmp, uint8_t lo, uint8_t hi, TRGB col
         if (a[x] >= lo && a[x] <= hi) p[x] = color;
     }
   });
-}
-
-int IEFirstUnusedColor(const TIEBitmap& src) {
-  // The values the search may answer stop below 0xFD0300 (16581376).
-  constexpr int kLimit = 16581376;
-  TIEBitmap conv;
-  const TIEBitmap* b = &src;
-  if (src.PixelFormat() != ie24RGB) {
-    conv = src;
-    conv.ConvertTo(ie24RGB);
-    b = &conv;
-  }
-  std::vector<uint64_t> used((1u << 24) / 64, 0);
-  for (int y = 0; y < b->Height(); ++y) {
-    const TRGB* p = b->PPixels_ie24RGB(0, y);
-    for (int x = 0; x < b->Width(); ++x) {
-      const uint32_t v = uint32_t(p[x].r) | uint32_t(p[x].g) << 8 | uint32_t(p[x].b) << 16;
-      used[v >> 6] |= uint64_t(1) << (v & 63);
-    }
-  }
-  for (int w = 0; w * 64 < kLimit; ++w) {
-    if (used[size_t(w)] == ~uint64_t(0)) continue;
-    const int v = w * 64 + std::countr_one(used[size_t(w)]);
-    return v < kLimit ? v : -1;
-  }
-  return -1;
 }
 
 void IEDrawOver(TIEBitmap& bmp, const std::function<void(QPainter&)>& draw) {

@@ -50,10 +50,6 @@ void IESetTransparentColors(TIEBitmap& bmp, TRGB lo, TRGB hi, uint8_t alpha);
 // Every pixel whose alpha lies between lo and hi (inclusive) takes the colour;
 // a picture without an alpha plane is left alone.
 void IESetAlphaRangePixelsColor(TIEBitmap& bmp, uint8_t lo, uint8_t hi, TRGB color);
-// The first colour value v = R + 256 G + 65536 B (v < 16581376) that no pixel
-// of a 24-bit picture has, -1 when every one is used: one pass marks the used
-// values in a bitset (2 MB), then the first clear bit is the answer.
-int IEFirstUnusedColor(const TIEBitmap& bmp);
 
 // Text output on a picture, antialiased when asked, turned by angle degrees
 // (counter-clockwise) about its top-left corner (x, y); drawn "over" what is

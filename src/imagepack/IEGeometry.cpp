@@ -152,7 +152,128 @@ void flip(TIEBitmap& bmp, bool vertical) {
 
 }  // namespace
 
-TIEBitmap IERotate(const TIEBitmap& src0, double angle, bool antialias, TRGB background, bool transparentBackground) {
+namespace {
+
+// Catmull-Rom weights of the four taps at -1, 0, 1, 2 for 256 sub-pixel
+// positions, in units of 1/2048; each set sums to exactly 2048.
+struct TCubicTable {
+  int16_t w[256][4];
+  TCubicTable() {
+    for (int i = 0; i < 256; ++i) {
+      const double f = i / 256.0, f2 = f * f, f3 = f2 * f;
+      const double d[4] = {(-f3 + 2 * f2 - f) / 2, (3 * f3 - 5 * f2 + 2) / 2, (-3 * f3 + 4 * f2 + f) / 2,
+                           (f3 - f2) / 2};
+      int sum = 0, big = 0;
+      for (int k = 0; k < 4; ++k) {
+        w[i][k] = int16_t(std::lround(d[k] * 2048));
+        sum += w[i][k];
+        if (d[k] > d[big]) big = k;
+      }
+      w[i][big] = int16_t(w[i][big] + 2048 - sum);
+    }
+  }
+};
+const TCubicTable& cubicTable() {
+  static const TCubicTable t;
+  return t;
+}
+
+inline uint8_t clampByte(int v) { return uint8_t(std::clamp(v, 0, 255)); }
+
+// A sample of a rotation's source: the pixel and its alpha, or the
+// background beyond the picture.
+struct TTap {
+  TRGB p;
+  int a;
+};
+inline TTap tapAt(const TRGB* bits, const uint8_t* alpha, int w, int h, int x, int y, TRGB background,
+                  int outsideA) {
+  if (x < 0 || y < 0 || x >= w || y >= h) return {background, outsideA};
+  const size_t i = size_t(y) * size_t(w) + size_t(x);
+  return {bits[i], alpha ? alpha[i] : 255};
+}
+
+// Bicubic rotation into out (ow x oh, alpha plane when alpha): every output
+// pixel centre is mapped back into src and weighed over its 4 x 4
+// neighbours; taps beyond the picture are the background (alpha outsideA).
+// With alpha the colour is weighed by it, so that transparent pixels add no
+// colour.
+void rotateBicubic(const TIEBitmap& src, TIEBitmap& out, double c, double s, TRGB background, bool alpha,
+                   uint8_t outsideA) {
+  const int w = src.Width(), h = src.Height(), ow = out.Width(), oh = out.Height();
+  const TCubicTable& table = cubicTable();
+  const TRGB* sbits = reinterpret_cast<const TRGB*>(src.Bits());
+  const uint8_t* sa = src.HasAlphaChannel() ? src.AlphaScanLine(0) : nullptr;
+  TRGB* obits = reinterpret_cast<TRGB*>(out.Bits());
+  uint8_t* oa = alpha ? out.AlphaScanLine(0) : nullptr;
+  const double ocx = ow / 2.0, ocy = oh / 2.0, scx = w / 2.0, scy = h / 2.0;
+  ie::ParallelRows(oh, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const double dy = y + 0.5 - ocy, dx0 = 0.5 - ocx;
+      const double fx0 = dx0 * c - dy * s + scx - 0.5, fy0 = dx0 * s + dy * c + scy - 0.5;
+      TRGB* orow = obits + size_t(y) * size_t(ow);
+      uint8_t* oarow = oa ? oa + size_t(y) * size_t(ow) : nullptr;
+      for (int x = 0; x < ow; ++x) {
+        const double fx = fx0 + x * c, fy = fy0 + x * s;
+        // Fixed point with 8 fraction bits; +4096 keeps the shift a floor.
+        const int px = int((fx + 4096.0) * 256.0) - 4096 * 256, py = int((fy + 4096.0) * 256.0) - 4096 * 256;
+        const int ix = px >> 8, iy = py >> 8;
+        if (ix < -2 || iy < -2 || ix > w || iy > h) {
+          orow[x] = background;
+          if (oarow) oarow[x] = outsideA;
+          continue;
+        }
+        const int16_t* wx = table.w[px & 255];
+        const int16_t* wy = table.w[py & 255];
+        const bool inside = ix >= 1 && iy >= 1 && ix + 2 < w && iy + 2 < h;
+        if (inside && !sa) {
+          int acc[3] = {0, 0, 0};
+          const TRGB* p = sbits + size_t(iy - 1) * size_t(w) + size_t(ix - 1);
+          for (int r = 0; r < 4; ++r, p += w) {
+            const int b = wx[0] * p[0].b + wx[1] * p[1].b + wx[2] * p[2].b + wx[3] * p[3].b;
+            const int g = wx[0] * p[0].g + wx[1] * p[1].g + wx[2] * p[2].g + wx[3] * p[3].g;
+            const int rr = wx[0] * p[0].r + wx[1] * p[1].r + wx[2] * p[2].r + wx[3] * p[3].r;
+            acc[0] += wy[r] * b;
+            acc[1] += wy[r] * g;
+            acc[2] += wy[r] * rr;
+          }
+          orow[x] = TRGB{clampByte((acc[0] + (1 << 21)) >> 22), clampByte((acc[1] + (1 << 21)) >> 22),
+                         clampByte((acc[2] + (1 << 21)) >> 22)};
+          if (oarow) oarow[x] = 255;
+          continue;
+        }
+        // Near the edges, or with alpha: tap by tap. Sums in 64 bits: the
+        // weights (2^22) times alpha (255) times a colour (255) would not fit.
+        int64_t acc[3] = {0, 0, 0}, accA = 0;
+        for (int r = 0; r < 4; ++r) {
+          const int sy = iy - 1 + r;
+          for (int k = 0; k < 4; ++k) {
+            const auto [p, pa] = tapAt(sbits, sa, w, h, ix - 1 + k, sy, background, outsideA);
+            const int64_t wt = int64_t(wx[k]) * wy[r] * (alpha ? pa : 255);
+            acc[0] += wt * p.b;
+            acc[1] += wt * p.g;
+            acc[2] += wt * p.r;
+            accA += wt;
+          }
+        }
+        if (accA <= 0) {
+          orow[x] = background;
+          if (oarow) oarow[x] = 0;
+          continue;
+        }
+        orow[x] = TRGB{clampByte(int((acc[0] + accA / 2) / accA)), clampByte(int((acc[1] + accA / 2) / accA)),
+                       clampByte(int((acc[2] + accA / 2) / accA))};
+        if (oarow) oarow[x] = clampByte(int((accA + (int64_t(1) << 21)) >> 22));
+      }
+    }
+  });
+}
+
+}  // namespace
+
+TIEBitmap IERotate(const TIEBitmap& src0, double angle, TIERotateQuality quality, TRGB background,
+                   bool transparentBackground) {
+  const bool antialias = quality != TIERotateQuality::Nearest;
   if (src0.IsEmpty()) return src0;
   double a = std::fmod(angle, 360.0);
   if (a < 0) a += 360.0;
@@ -175,6 +296,10 @@ TIEBitmap IERotate(const TIEBitmap& src0, double angle, bool antialias, TRGB bac
   const TRGB* sbits = reinterpret_cast<const TRGB*>(std::as_const(src).Bits());
   const uint8_t* sa = src.HasAlphaChannel() ? std::as_const(src).AlphaScanLine(0) : nullptr;
   const uint8_t outsideA = transparentBackground ? 0 : 255;
+  if (quality == TIERotateQuality::Bicubic) {
+    rotateBicubic(src, out, c, s, background, alpha, outsideA);
+    return out;
+  }
   const double ocx = ow / 2.0, ocy = oh / 2.0, scx = w / 2.0, scy = h / 2.0;
   ie::ParallelRows(oh, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -207,14 +332,7 @@ TIEBitmap IERotate(const TIEBitmap& src0, double angle, bool antialias, TRGB bac
         const int wts[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
         int acc[3] = {0, 0, 0}, accA = 0;
         for (int k = 0; k < 4; ++k) {
-          const int px = ix + (k & 1), py = iy + (k >> 1);
-          TRGB p = background;
-          int pa = outsideA;
-          if (px >= 0 && py >= 0 && px < w && py < h) {
-            const size_t si = size_t(py) * size_t(w) + size_t(px);
-            p = sbits[si];
-            pa = sa ? sa[si] : 255;
-          }
+          const auto [p, pa] = tapAt(sbits, sa, w, h, ix + (k & 1), iy + (k >> 1), background, outsideA);
           if (alpha) {  // weight colour by alpha so transparent corners add no colour
             const int wa = wts[k] * pa / 255;
             acc[0] += p.b * wa;
@@ -375,6 +493,51 @@ inline double cubicWeight(double t) {
   return 0;
 }
 
+// The bicubic sample of a 24-bit picture at (fx, fy), pixel centres at whole
+// numbers, premultiplied by alpha. With clampEdges the taps beyond the
+// picture repeat its edge pixels; without, they count as transparent. alpha
+// is the covered share (0 when nothing opaque contributes; the colour is then
+// white).
+struct TSample {
+  TRGB c;
+  uint8_t a;
+};
+TSample bicubicSample(const TIEBitmap& s, bool srcAlpha, double fx, double fy, bool clampEdges) {
+  const int W = s.Width(), H = s.Height();
+  const int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+  double wx[4], wy[4];
+  for (int k = 0; k < 4; ++k) {
+    wx[k] = cubicWeight(fx - (ix - 1 + k));
+    wy[k] = cubicWeight(fy - (iy - 1 + k));
+  }
+  double sb = 0, sg = 0, sr = 0, sa = 0;
+  for (int j = 0; j < 4; ++j) {
+    int py = iy - 1 + j;
+    if (py < 0 || py >= H) {
+      if (!clampEdges) continue;
+      py = std::clamp(py, 0, H - 1);
+    }
+    const TRGB* row = s.PPixels_ie24RGB(0, py);
+    const uint8_t* ar = srcAlpha ? s.AlphaScanLine(py) : nullptr;
+    for (int k = 0; k < 4; ++k) {
+      int px = ix - 1 + k;
+      if (px < 0 || px >= W) {
+        if (!clampEdges) continue;
+        px = std::clamp(px, 0, W - 1);
+      }
+      const double wt = wx[k] * wy[j] * (ar ? ar[px] / 255.0 : 1.0);
+      sb += wt * row[px].b;
+      sg += wt * row[px].g;
+      sr += wt * row[px].r;
+      sa += wt;
+    }
+  }
+  const uint8_t a = uint8_t(std::lround(std::clamp(sa, 0.0, 1.0) * 255));
+  if (sa <= 1e-6) return {TRGB{255, 255, 255}, a};
+  auto ch = [&](double c) { return uint8_t(std::clamp(std::lround(c / sa), 0L, 255L)); };
+  return {TRGB{ch(sb), ch(sg), ch(sr)}, a};
+}
+
 }  // namespace
 
 QSize IEQuadStraightSize(const TIEQuad& q) {
@@ -412,36 +575,9 @@ TIEBitmap IEStraightenQuad(const TIEBitmap& src0, const TIEQuad& quad, QPoint sr
           oa[x] = 0;
           continue;
         }
-        double wx[4], wy[4];
-        for (int k = 0; k < 4; ++k) {
-          wx[k] = cubicWeight(fx - (ix - 1 + k));
-          wy[k] = cubicWeight(fy - (iy - 1 + k));
-        }
-        // Premultiplied by alpha: taps outside the picture count as transparent.
-        double sb = 0, sg = 0, sr = 0, sa = 0;
-        for (int j = 0; j < 4; ++j) {
-          const int py = iy - 1 + j;
-          if (py < 0 || py >= H) continue;
-          const TRGB* row = s.PPixels_ie24RGB(0, py);
-          const uint8_t* ar = srcAlpha ? s.AlphaScanLine(py) : nullptr;
-          for (int k = 0; k < 4; ++k) {
-            const int px = ix - 1 + k;
-            if (px < 0 || px >= W) continue;
-            const double wt = wx[k] * wy[j] * (ar ? ar[px] / 255.0 : 1.0);
-            sb += wt * row[px].b;
-            sg += wt * row[px].g;
-            sr += wt * row[px].r;
-            sa += wt;
-          }
-        }
-        const double a = std::clamp(sa, 0.0, 1.0);
-        oa[x] = uint8_t(std::lround(a * 255));
-        if (sa <= 1e-6) {
-          o[x] = TRGB{255, 255, 255};
-          continue;
-        }
-        auto ch = [&](double c) { return uint8_t(std::clamp(std::lround(c / sa), 0L, 255L)); };
-        o[x] = TRGB{ch(sb), ch(sg), ch(sr)};
+        const TSample t = bicubicSample(s, srcAlpha, fx, fy, false);
+        o[x] = t.c;
+        oa[x] = t.a;
       }
     }
   });
@@ -504,24 +640,11 @@ bool IEPerspectiveDraw(TIEBitmap& dest, const TIEBitmap& source0, const TIEQuad&
         if (std::fabs(w) < 1e-12) continue;
         const double u = (A * px + B * py + C) / w, v = (D * px + E * py + F) / w;
         if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) continue;
-        // Bilinear sample, edges clamped.
-        const double fx = std::clamp(u * SW - 0.5, 0.0, SW - 1.0), fy = std::clamp(v * SH - 0.5, 0.0, SH - 1.0);
-        const int ix = int(fx), iy = int(fy), jx = std::min(ix + 1, SW - 1), jy = std::min(iy + 1, SH - 1);
-        const double tx = fx - ix, ty = fy - iy;
-        const double w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
-        const TRGB p00 = *s.PPixels_ie24RGB(ix, iy), p10 = *s.PPixels_ie24RGB(jx, iy);
-        const TRGB p01 = *s.PPixels_ie24RGB(ix, jy), p11 = *s.PPixels_ie24RGB(jx, jy);
-        auto mix = [&](uint8_t c00, uint8_t c10, uint8_t c01, uint8_t c11) {
-          return w00 * c00 + w10 * c10 + w01 * c01 + w11 * c11;
-        };
-        double a = 255;
-        if (srcAlpha) {
-          const uint8_t *r0 = s.AlphaScanLine(iy), *r1 = s.AlphaScanLine(jy);
-          a = mix(r0[ix], r0[jx], r1[ix], r1[jx]);
-        }
-        const int alpha = std::clamp(int(std::lround(a)), lo, hi);
-        const double cb = mix(p00.b, p10.b, p01.b, p11.b), cg = mix(p00.g, p10.g, p01.g, p11.g),
-                     cr = mix(p00.r, p10.r, p01.r, p11.r);
+        // Bicubic, the sampler of the straightening; inside the quadrilateral
+        // the source's edge pixels repeat, so its border stays as opaque as the source.
+        const TSample sample = bicubicSample(s, srcAlpha, u * SW - 0.5, v * SH - 0.5, true);
+        const double cb = sample.c.b, cg = sample.c.g, cr = sample.c.r;
+        const int alpha = std::clamp(int(sample.a), lo, hi);
         auto byte = [](double c) { return uint8_t(std::clamp(std::lround(c), 0L, 255L)); };
         if (!mergeAlpha) {
           o[x] = TRGB{byte(cb), byte(cg), byte(cr)};

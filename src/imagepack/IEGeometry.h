@@ -10,12 +10,24 @@
 enum TIEHAlign { iehLeft, iehCenter, iehRight };
 enum TIEVAlign { ievTop, ievCenter, ievBottom };
 
+// How a rotation samples the source: the nearest pixel, bilinearly (Fast
+// and Bilinear both: 2 x 2 pixels with 8-bit weights), or bicubically
+// (4 x 4 pixels, the Catmull-Rom kernel).
+enum class TIERotateQuality { Nearest, Fast, Bilinear, Bicubic };
+
 // Rotation counter-clockwise by angle degrees. Multiples of 90 are exact
-// pixel moves; other angles grow the picture to hold the turned rectangle,
-// sample bilinearly when antialias is set (else nearest), and fill the
-// corners with background (transparent when transparentBackground).
-TIEBitmap IERotate(const TIEBitmap& src, double angle, bool antialias, TRGB background,
+// pixel moves in every quality; other angles grow the picture to hold the
+// turned rectangle and fill the corners with background (transparent when
+// transparentBackground). Samples beyond the picture are the background, so
+// its edges blend into the corners.
+TIEBitmap IERotate(const TIEBitmap& src, double angle, TIERotateQuality quality, TRGB background,
                    bool transparentBackground = false);
+// The same, bilinear when antialias is set, else nearest.
+inline TIEBitmap IERotate(const TIEBitmap& src, double angle, bool antialias, TRGB background,
+                          bool transparentBackground = false) {
+  return IERotate(src, angle, antialias ? TIERotateQuality::Bilinear : TIERotateQuality::Nearest, background,
+                  transparentBackground);
+}
 
 void IEFlipHorizontal(TIEBitmap& bmp);  // mirror left-right
 void IEFlipVertical(TIEBitmap& bmp);    // mirror top-bottom
@@ -73,7 +85,8 @@ bool IECropLayersToQuad(TIELayerList& layers, const TIEQuad& quad);
 // Perspective drawing, the reverse of straightening: source is drawn into
 // the quadrilateral corners (top-left, top-right, bottom-right, bottom-left,
 // in dest's coordinates; they may lie outside dest). A dest pixel whose
-// centre lies inside takes the bilinear sample of source at
+// centre lies inside takes the bicubic sample of source (the straightening's
+// kernel, its edge pixels repeated) at
 // (u W - 1/2, v H - 1/2), (u, v) the point of the unit square that the
 // projective map sends to that centre; every other dest pixel is untouched.
 // Alpha: with alphaMin/alphaMax >= 0 the drawn alpha is clamped to that

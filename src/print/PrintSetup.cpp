@@ -71,3 +71,8 @@ vcl::TAdvGlowButton* AddPrintButtons(QDialog* window, QBoxLayout* column, std::f
   column->addLayout(buttons);
   return ok;
 }
+
+void NoPrinterMessage() {
+  vcl::MessageDlg(QStringLiteral("Kein Drucker eingerichtet: Drucken ist nicht möglich"), vcl::TMsgDlgType::mtError,
+                  vcl::mbOK);
+}

@@ -23,6 +23,9 @@ QPrinter* CurrentPrinter();
 using TPrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void SetPrinterFactory(TPrinterFactory factory);
 
+// Said instead of printing when the run has no printer: nothing is printed.
+void NoPrinterMessage();
+
 // How far from the paper's edges the printer can print, horizontally and
 // vertically, in centimetres rounded to two decimals.
 struct TPrinterOffsets {

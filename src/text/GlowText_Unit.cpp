@@ -25,26 +25,6 @@ const char16_t kCharacters[] = {u'©', u'ª', u'™', u'•', u'”', u'<', u'>'
 
 const QString kTestHint = QStringLiteral("Glow-Text zum Test einfügen = Doppelklick");
 
-vcl::TAdvSpinEdit* spin(QWidget* parent, const char* name, int min, int max, int value) {
-  auto* s = new vcl::TAdvSpinEdit(parent, min, max, value);
-  s->setObjectName(QLatin1String(name));
-  return s;
-}
-
-vcl::TColorSelector* colour(QWidget* parent, const char* name, vcl::TColor c, const char* hint = nullptr) {
-  auto* s = new vcl::TColorSelector(parent, c);
-  s->setObjectName(QLatin1String(name));
-  if (hint) s->SetHint(QString::fromUtf8(hint));
-  return s;
-}
-
-vcl::TAdvOfficeCheckBox* check(QWidget* parent, const char* name, const char* caption, bool on) {
-  auto* c = new vcl::TAdvOfficeCheckBox(parent, QString::fromUtf8(caption));
-  c->setObjectName(QLatin1String(name));
-  c->SetChecked(on);
-  return c;
-}
-
 // A row of the grid: a label and its control.
 void row(QGridLayout* g, int r, const char* label, QWidget* w, int column = 0) {
   if (label) g->addWidget(vcl::NewLabel(w->parentWidget(), "", label), r, column);
@@ -92,13 +72,13 @@ void TGlowText_Form::buildControls() {
   AdvOfficeFontSelector1 = new vcl::TFontSelector(style);
   AdvOfficeFontSelector1->setObjectName(QStringLiteral("AdvOfficeFontSelector1"));
   AdvOfficeFontSelector1->setCurrentFont(QFont(QStringLiteral("Arial Black")));
-  Fontsize_AdvSpinEdit = spin(style, "Fontsize_AdvSpinEdit", 3, 2000, 80);
+  Fontsize_AdvSpinEdit = vcl::NewSpin(style, "Fontsize_AdvSpinEdit", 3, 2000, 80);
   Bold_AdvGlowButton = vcl::NewButton(style, "Bold_AdvGlowButton", "B");
   Italic_AdvGlowButton = vcl::NewButton(style, "Italic_AdvGlowButton", "I");
   Unterline_AdvGlowButton = vcl::NewButton(style, "Unterline_AdvGlowButton", "U");
   for (auto* b : {Bold_AdvGlowButton, Italic_AdvGlowButton, Unterline_AdvGlowButton}) b->setCheckable(true);
-  Text_ColorSelector = colour(style, "Text_ColorSelector", vcl::RGBColor(255, 255, 0), "Textfarbe");
-  Back_ColorSelector = colour(style, "Back_ColorSelector", vcl::RGBColor(128, 0, 0), "Text Hintergrundfarbe");
+  Text_ColorSelector = vcl::NewColor(style, "Text_ColorSelector", vcl::RGBColor(255, 255, 0), "Textfarbe");
+  Back_ColorSelector = vcl::NewColor(style, "Back_ColorSelector", vcl::RGBColor(128, 0, 0), "Text Hintergrundfarbe");
   Transparent_CheckBox = vcl::NewCheck(style, "Transparent_CheckBox", "Transparent", 0, true);
   Kurve_AdvGlowMenuButton = new vcl::TAdvGlowMenuButton(style, QStringLiteral("Standard"));
   Kurve_AdvGlowMenuButton->setObjectName(QStringLiteral("Kurve_AdvGlowMenuButton"));
@@ -111,23 +91,23 @@ void TGlowText_Form::buildControls() {
     connect(item, &QAction::triggered, this, [this, k] { ChooseKind(k); });
   }
   Kurve_AdvGlowMenuButton->SetDropDownMenu(Kurve_AdvPopupMenu);
-  Forward_AdvOfficeCheckBox = check(style, "Forward_AdvOfficeCheckBox", "Forward", true);
-  SinCosAngel_AdvSpinEdit = spin(style, "SinCosAngel_AdvSpinEdit", -360, 360, 0);
-  CharAngel_AdvSpinEdit = spin(style, "CharAngel_AdvSpinEdit", 0, 360, 0);
+  Forward_AdvOfficeCheckBox = vcl::NewOfficeCheck(style, "Forward_AdvOfficeCheckBox", "Forward", true);
+  SinCosAngel_AdvSpinEdit = vcl::NewSpin(style, "SinCosAngel_AdvSpinEdit", -360, 360, 0);
+  CharAngel_AdvSpinEdit = vcl::NewSpin(style, "CharAngel_AdvSpinEdit", 0, 360, 0);
   CharAngel_AdvSpinEdit->SetHint(QStringLiteral("Buchstabenwinkel, -1 ist auto"));
-  Width_AdvSpinEdit = spin(style, "Width_AdvSpinEdit", -100, 100, 0);
-  TextAngel_AdvSpinEdit = spin(style, "TextAngel_AdvSpinEdit", 0, 180, 0);
+  Width_AdvSpinEdit = vcl::NewSpin(style, "Width_AdvSpinEdit", -100, 100, 0);
+  TextAngel_AdvSpinEdit = vcl::NewSpin(style, "TextAngel_AdvSpinEdit", 0, 180, 0);
   TextAngel_AdvSpinEdit->setSingleStep(2);
   Verhaeltnis_AdvSpinEdit = new vcl::TAdvFloatSpinEdit(style, 0.1, 5, 1, 2);
   Verhaeltnis_AdvSpinEdit->setObjectName(QStringLiteral("Verhaeltnis_AdvSpinEdit"));
   Verhaeltnis_AdvSpinEdit->setSingleStep(0.02);
-  Frame_AdvOfficeCheckBox = check(style, "Frame_AdvOfficeCheckBox", "with frame", false);
+  Frame_AdvOfficeCheckBox = vcl::NewOfficeCheck(style, "Frame_AdvOfficeCheckBox", "with frame", false);
   AdvOfficePenStyleSelector1 = new vcl::TComboBox(style);
   AdvOfficePenStyleSelector1->setObjectName(QStringLiteral("AdvOfficePenStyleSelector1"));
   AdvOfficePenStyleSelector1->SetHint(QStringLiteral("Rahmenstil"));
   for (const char* s : kFrameStyles) AdvOfficePenStyleSelector1->addItem(QString::fromLatin1(s));
-  FrameWidth_AdvSpinEdit = spin(style, "FrameWidth_AdvSpinEdit", 1, 100, 1);
-  Antialias_AdvOfficeCheckBox = check(style, "Antialias_AdvOfficeCheckBox", "Antialias", true);
+  FrameWidth_AdvSpinEdit = vcl::NewSpin(style, "FrameWidth_AdvSpinEdit", 1, 100, 1);
+  Antialias_AdvOfficeCheckBox = vcl::NewOfficeCheck(style, "Antialias_AdvOfficeCheckBox", "Antialias", true);
   Operation_AdvGlowMenuButton = new vcl::TAdvGlowMenuButton(style, QStringLiteral("Normal"));
   Operation_AdvGlowMenuButton->setObjectName(QStringLiteral("Operation_AdvGlowMenuButton"));
   Operation_AdvPopupMenu = blendmenu::Build(this, QStringLiteral("Operation_AdvPopupMenu"),
@@ -166,21 +146,21 @@ void TGlowText_Form::buildControls() {
   // ---- page "Shadow/Glow" ----
   auto* glow = new QWidget(pages);
   auto* h = new QGridLayout(glow);
-  SAbstand_AdvSpinEdit = spin(glow, "SAbstand_AdvSpinEdit", 0, 150, 5);
-  SWinkel_AdvSpinEdit = spin(glow, "SWinkel_AdvSpinEdit", 0, 360, 45);
-  OutRad_AdvSpinEdit = spin(glow, "OutRad_AdvSpinEdit", 1, 360, 2);
-  OutShadow_ColorSelector = colour(glow, "OutShadow_ColorSelector", 0);
-  OutShadow1_AdvOfficeCheckBox = check(glow, "OutShadow1_AdvOfficeCheckBox", "äußerer Schatten", false);
-  InnGlow1_AdvOfficeCheckBox = check(glow, "InnGlow1_AdvOfficeCheckBox", "Innerer Glanz", false);
-  AddInnGlow1_ADVOfficeCheckBox = check(glow, "AddInnGlow1_ADVOfficeCheckBox", "zus. Innerer Glanz +180°", false);
-  InleftRad_AdvSpinEdit = spin(glow, "InleftRad_AdvSpinEdit", 1, 360, 3);
-  InleftWinkel_AdvSpinEdit = spin(glow, "InleftWinkel_AdvSpinEdit", 1, 360, 45);
-  InleftAbstand_AdvSpinEdit = spin(glow, "InleftAbstand_AdvSpinEdit", 0, 150, 2);
-  Inleft_ColorSelector = colour(glow, "Inleft_ColorSelector", 0);
-  InrightRad_AdvSpinEdit = spin(glow, "InrightRad_AdvSpinEdit", 1, 360, 3);
-  InrightWinkel_AdvSpinEdit = spin(glow, "InrightWinkel_AdvSpinEdit", 1, 360, 225);
-  InrightAbstand_AdvSpinEdit = spin(glow, "InrightAbstand_AdvSpinEdit", 0, 150, 2);
-  Inright_ColorSelector = colour(glow, "Inright_ColorSelector", vcl::RGBColor(255, 255, 255));
+  SAbstand_AdvSpinEdit = vcl::NewSpin(glow, "SAbstand_AdvSpinEdit", 0, 150, 5);
+  SWinkel_AdvSpinEdit = vcl::NewSpin(glow, "SWinkel_AdvSpinEdit", 0, 360, 45);
+  OutRad_AdvSpinEdit = vcl::NewSpin(glow, "OutRad_AdvSpinEdit", 1, 360, 2);
+  OutShadow_ColorSelector = vcl::NewColor(glow, "OutShadow_ColorSelector", 0);
+  OutShadow1_AdvOfficeCheckBox = vcl::NewOfficeCheck(glow, "OutShadow1_AdvOfficeCheckBox", "äußerer Schatten", false);
+  InnGlow1_AdvOfficeCheckBox = vcl::NewOfficeCheck(glow, "InnGlow1_AdvOfficeCheckBox", "Innerer Glanz", false);
+  AddInnGlow1_ADVOfficeCheckBox = vcl::NewOfficeCheck(glow, "AddInnGlow1_ADVOfficeCheckBox", "zus. Innerer Glanz +180°", false);
+  InleftRad_AdvSpinEdit = vcl::NewSpin(glow, "InleftRad_AdvSpinEdit", 1, 360, 3);
+  InleftWinkel_AdvSpinEdit = vcl::NewSpin(glow, "InleftWinkel_AdvSpinEdit", 1, 360, 45);
+  InleftAbstand_AdvSpinEdit = vcl::NewSpin(glow, "InleftAbstand_AdvSpinEdit", 0, 150, 2);
+  Inleft_ColorSelector = vcl::NewColor(glow, "Inleft_ColorSelector", 0);
+  InrightRad_AdvSpinEdit = vcl::NewSpin(glow, "InrightRad_AdvSpinEdit", 1, 360, 3);
+  InrightWinkel_AdvSpinEdit = vcl::NewSpin(glow, "InrightWinkel_AdvSpinEdit", 1, 360, 225);
+  InrightAbstand_AdvSpinEdit = vcl::NewSpin(glow, "InrightAbstand_AdvSpinEdit", 0, 150, 2);
+  Inright_ColorSelector = vcl::NewColor(glow, "Inright_ColorSelector", vcl::RGBColor(255, 255, 255));
   r = 0;
   h->addWidget(OutShadow1_AdvOfficeCheckBox, r, 0);
   h->addWidget(OutShadow_ColorSelector, r++, 1);

@@ -15,10 +15,6 @@ vcl::TAdvGlowButton* styleButton(QWidget* owner, const char* name, const QString
   return b;
 }
 
-forms::TBinding bindDown(vcl::TAdvGlowButton* b) {
-  return {[b] { return QVariant(b->Down()); }, [b](const QVariant& v) { b->SetDown(v.toBool()); }};
-}
-
 }  // namespace
 
 Tftext::Tftext(QWidget* owner) : TDialogForm(owner, QStringLiteral("ftext"), QStringLiteral("ITPC")) {
@@ -71,6 +67,9 @@ Tftext::Tftext(QWidget* owner) : TDialogForm(owner, QStringLiteral("ftext"), QSt
   // Esc closes without a stamp: the answer No.
   CancelResult = vcl::mrNo;
   connect(AdvOfficeFontSizeSelector, &QComboBox::editTextChanged, this, &Tftext::sizeChanged);
+  // A chosen font keeps the selector at its height.
+  connect(AdvOfficeFontSelector, &QFontComboBox::currentFontChanged, this,
+          [this] { AdvOfficeFontSelector->setFixedHeight(23); });
 
   auto* fonts = AdvOfficeFontSelector;
   auto* sizes = AdvOfficeFontSizeSelector;
@@ -80,8 +79,8 @@ Tftext::Tftext(QWidget* owner) : TDialogForm(owner, QStringLiteral("ftext"), QSt
       {"Fontsize", forms::TKeyType::Text, QStringLiteral("14"), {},
        {[sizes] { return QVariant(sizes->currentText()); },
         [sizes](const QVariant& v) { sizes->setEditText(v.toString()); }}},
-      {"FontBold", forms::TKeyType::Bool, false, {}, bindDown(Bold_AdvGlowButton)},
-      {"FontItalic", forms::TKeyType::Bool, false, {}, bindDown(Italic_AdvGlowButton)},
+      {"FontBold", forms::TKeyType::Bool, false, {}, forms::BindDown(Bold_AdvGlowButton)},
+      {"FontItalic", forms::TKeyType::Bool, false, {}, forms::BindDown(Italic_AdvGlowButton)},
       {"FontColor", forms::TKeyType::Color, 0, {}, forms::Bind(AdvOfficeColorSelector)},
       {"DatenTyp", forms::TKeyType::Int, 0, forms::WithinOrDefault(0, 1), forms::Bind(DatenTyp_AdvOfficeRadioGroup)},
       {"Position", forms::TKeyType::Int, 0, forms::WithinOrDefault(0, 2),

@@ -34,6 +34,26 @@ TAdvGlowButton* NewButton(QWidget* parent, const char* name, const char* caption
   return b;
 }
 
+TAdvSpinEdit* NewSpin(QWidget* parent, const char* name, int min, int max, int value, const char* hint) {
+  auto* s = Named(new TAdvSpinEdit(parent, min, max, value), name);
+  if (hint) s->SetHint(QString::fromUtf8(hint));
+  return s;
+}
+
+TColorSelector* NewColor(QWidget* parent, const char* name, TColor color, const char* hint) {
+  auto* s = Named(new TColorSelector(parent, color), name);
+  if (hint) s->SetHint(QString::fromUtf8(hint));
+  return s;
+}
+
+TAdvOfficeCheckBox* NewOfficeCheck(QWidget* parent, const char* name, const char* caption, bool checked,
+                                   const char* hint) {
+  auto* c = Named(new TAdvOfficeCheckBox(parent, QString::fromUtf8(caption)), name);
+  c->setChecked(checked);
+  if (hint) c->SetHint(QString::fromUtf8(hint));
+  return c;
+}
+
 TRadioGroup* NewRadio(QWidget* parent, const char* name, const char* caption, const QStringList& items, int index) {
   auto* g = Named(new TRadioGroup(parent, QString::fromUtf8(caption)), name);
   g->SetItems(items);

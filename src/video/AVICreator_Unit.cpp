@@ -492,6 +492,16 @@ QString TAVICreator_Form::WorkDirectory() const { return WithSlash(Video_AdvDire
 
 // ---- the picture list ------------------------------------------------------------------------
 
+int TAVICreator_Form::AppendFramesOf(const QString& file) {
+  if (!QFileInfo(file).isFile()) return 0;
+  const int first = ImageEnMView1->ImageCount();
+  const int frames = ImageEnMView1->AppendPagesOf(file);
+  for (int p = 0; p < frames; ++p)
+    ImageEnMView1->SetImageTopText(first + p, frames == 1 ? QStringLiteral("-1") : QString::number(p));
+  updateCount();
+  return frames;
+}
+
 void TAVICreator_Form::AppendPictures(const QStringList& files, bool fromProject) {
   AVI_StatusBar->SetPanelText(0, QString());
   ImageEnMView1->DeselectNone();

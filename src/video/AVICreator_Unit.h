@@ -89,6 +89,10 @@ public:
   // Appends the files as pictures (multi-frame files give one entry a
   // frame); fromProject keeps the first line whatever its extension.
   void AppendPictures(const QStringList& files, bool fromProject);
+  // The browser's fill: one entry a frame or page of file, each with the
+  // top text "-1" when the file is one picture, else 0, 1, 2, ... for its
+  // frames. The count added; 0 when the file cannot be read.
+  int AppendFramesOf(const QString& file);
   void AddPicture_ButtonClick();
   void Del_ButtonClick(bool all);
   void MoveSelected(int step);  // > 0: ">", < 0: "<"

@@ -9,7 +9,6 @@
 #include "app/Childwin.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
-#include "print/Banner_Unit.h"
 #include "print/Collage_Unit.h"
 
 namespace {
@@ -120,50 +119,6 @@ TEST_F(CollageCommand, BrowserCollagePlacesTheSelectionAndMakesANewDocument) {
   EXPECT_EQ(made->Layers()[0].Bitmap().Pixel(100, 100), (TRGB{0, 255, 0}));
   EXPECT_FALSE(form->tncollage);
   EXPECT_FALSE(browser->tncollage);
-}
-
-}  // namespace
-
-namespace {
-
-// The browser's "Banner" and "Collage" buttons hand its selection to the
-// banner editor and the collage window of the main window.
-using BrowserHandOver = mvtest::MainWindowTest<>;
-
-TEST_F(BrowserHandOver, TheBannerAndCollageButtonsOpenTheirWindowsOnTheSelection) {
-  QStringList files;
-  for (const char* n : {"one.png", "two.png"}) {
-    QImage img(30, 20, QImage::Format_RGB32);
-    img.fill(qRgb(0, 255, 0));
-    files << TempPath(n);
-    ASSERT_TRUE(img.save(files.back()));
-  }
-  form->ConnectBrowser();
-  browser->Memo2->SetLines(files);
-  browser->Button_on(true);
-  vcl::TAdvGlowButton* banner = browser->BatchButton("Banner_AdvGlowButton");
-  vcl::TAdvGlowButton* collage = browser->BatchButton("Collage_AdvGlowButton");
-  ASSERT_TRUE(banner && collage);
-  ASSERT_TRUE(banner->isEnabled());
-  ASSERT_TRUE(collage->isEnabled());
-  int listed = -1;
-  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
-    if (auto* b = qobject_cast<TBanner_Form*>(rq.dialog)) listed = b->ImageEnMView1->ImageCount();
-    return vcl::TDialogAnswer{vcl::mrCancel, {}, {}, 1};
-  });
-  banner->click();
-  EXPECT_EQ(listed, 2);
-  form->Testbild_AdvGlowButtonClick();  // the collage wants a document
-  bool collageShown = false;
-  Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
-    collageShown = qobject_cast<TCollage_Form*>(rq.dialog) != nullptr;
-    EXPECT_TRUE(form->tncollage);
-    return vcl::TDialogAnswer{vcl::mrCancel, {}, {}, 1};
-  });
-  collage->click();
-  EXPECT_TRUE(collageShown);
-  EXPECT_FALSE(form->tncollage);
-  for (TMDIChild* c : form->MDIChildren()) c->Changed = false;
 }
 
 }  // namespace

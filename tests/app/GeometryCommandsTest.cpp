@@ -10,9 +10,10 @@
 #include "app/OpenDocument.h"
 #include "app/RotatePreview_Form.h"
 #include "app/TransformDialog.h"
-#include "filters/FilterCommandTest.h"
+#include "MenuCommandTest.h"
 #include "imagepack/IEEffects.h"
 #include "imagepack/IEGeometry.h"
+#include "imagepack/IEPixelEffects.h"
 #include "imagepack/view/TImageEnVect.h"
 
 namespace {
@@ -102,19 +103,8 @@ TEST(CanvasMarker, NearlyClearPixelsBecomeClearWhite) {
 
 // ---- the commands on a document ----
 
-class GeometryCommands : public mvtest::FilterCommandTest {
+class GeometryCommands : public mvtest::MenuCommandTest {
 protected:
-  TMDIChild* Doc(int w = 40, int h = 30) {
-    TMDIChild* c = Picture(w, h);
-    form->Active_Child(true);
-    return c;
-  }
-  void Trigger(const char* name) {
-    auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-  }
   vcl::TAdvGlowButton* Button(const char* name) {
     auto* b = form->findChild<vcl::TAdvGlowButton*>(QString::fromLatin1(name));
     EXPECT_NE(b, nullptr) << name;

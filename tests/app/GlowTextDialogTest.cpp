@@ -4,52 +4,25 @@
 #include <QAction>
 #include <QPointer>
 
-#include "ActionLayerWindowTest.h"
-#include "app/LayerPaletteLink.h"
+#include "TextDialogTest.h"
 #include "forms/FormSettings.h"
-#include "layers/Layer_option_Unit.h"
 #include "text/GlowText_Unit.h"
 #include "vcl/IniFiles.h"
 
 namespace {
 
-class GlowTextDialog : public mvtest::WithHeldTimers<mvtest::DispatchWindowTest> {
-protected:
-  void SetUp() override {
-    WithHeldTimers::SetUp();
-    app::InstallLayerPalette();
-    palette = new TLayer_Option_Form;
-    mvtest::ProcessEvents(0);
-  }
-  void TearDown() override {
-    delete palette;
-    layerpalette::Hooks() = {};
-    WithHeldTimers::TearDown();
-  }
-  // Answers the glow dialog: it is activated as its showing does, then the user acts.
-  void User(std::function<bool(TGlowText_Form&)> act) {
-    Dialogs().Handle([act](const vcl::TDialogRequest& rq) {
-      auto* f = qobject_cast<TGlowText_Form*>(rq.dialog);
-      vcl::TDialogAnswer a;
-      a.result = vcl::mrCancel;
-      if (!f) return a;
-      f->FormActivate();
-      a.result = act(*f) ? vcl::mrOk : vcl::mrCancel;
-      return a;
-    });
-  }
-  static TIELayer Glow(int x, int y, TRGB colour) {
-    TIEBitmap b(12, 8);
-    b.Fill(colour);
-    b.EnsureAlphaChannel(255);
-    TIELayer l(b);
-    l.Name = QStringLiteral("FxGlowText");
-    l.PosX = x;
-    l.PosY = y;
-    return l;
-  }
-  TLayer_Option_Form* palette = nullptr;
-};
+using GlowTextDialog = mvtest::TextDialogTest<TGlowText_Form>;
+
+TIELayer Glow(int x, int y, TRGB colour) {
+  TIEBitmap b(12, 8);
+  b.Fill(colour);
+  b.EnsureAlphaChannel(255);
+  TIELayer l(b);
+  l.Name = QStringLiteral("FxGlowText");
+  l.PosX = x;
+  l.PosY = y;
+  return l;
+}
 
 TEST_F(GlowTextDialog, TheTextButtonsKindAddsTheDialogsTextAsAGlowLayer) {
   TMDIChild* doc = NewDoc(300, 200, TRGB{0, 0, 0});

@@ -115,6 +115,22 @@ TEST_F(LanguageTools, TemplateWrittenIntoTheProgramFolderWithTheMessage) {
   EXPECT_EQ(app::ApplicationWindows(form.get()).size(), windowsAfter);
 }
 
+TEST_F(LanguageTools, TheCopyrightFormIsMadeForTheWalkWithItsTags) {
+  TCreatedWindows made = CreateMissingWindows({"TCopyright_Form"}, {}, form.get());
+  ASSERT_EQ(made.windows.size(), 1u);
+  EXPECT_TRUE(made.missing.isEmpty());
+  const QStringList lines = TemplateLines({made.windows.front().get()});
+  EXPECT_TRUE(lines.contains("704c = Normal"));
+  EXPECT_TRUE(lines.contains("723c = ColorBurn/Farbig nachbelichten"));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("746c = "); }));
+  EXPECT_FALSE(made.windows.front()->isVisible());
+  // The component list names the hidden operation button with its Tag.
+  const QStringList components = ComponentLines({made.windows.front().get()});
+  EXPECT_TRUE(std::any_of(components.begin(), components.end(), [](const QString& l) {
+    return l.startsWith("Copyright_Form.Operation_AdvGlowButton.Tag; 611 ;");
+  })) << components.join("\n").toStdString();
+}
+
 TEST_F(LanguageTools, ComponentButtonOnlyWithoutADocument) {
   const QString path = ProgramDir() + "Form_Sprache.txt";
   auto* button = form->findChild<QWidget*>("Components_Button");

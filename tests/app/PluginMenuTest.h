@@ -2,6 +2,7 @@
 // A shown main window with a plug-in menu of the given lines, and documents
 // of one 8 x 6 layer of colour (10, 20, 30) for its items to work on.
 #include <QAction>
+#include <QCoreApplication>
 
 #include "MainWindowTestSupport.h"
 
@@ -20,6 +21,23 @@ protected:
     return c;
   }
   QAction* Item(int i) { return form->findChild<QAction*>(QStringLiteral("FilterItem%1").arg(i)); }
+};
+
+// The same window with its first activation done before any document (it
+// would take the documents' commands away again), for commands run from
+// their menu items by name.
+class MenuCommandTest : public PluginMenuTest {
+protected:
+  void SetUp() override {
+    PluginMenuTest::SetUp();
+    QCoreApplication::processEvents();
+  }
+  void Trigger(const char* name) {
+    auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_TRUE(a->isEnabled()) << name;
+    a->trigger();
+  }
 };
 
 }  // namespace mvtest

@@ -24,11 +24,12 @@ TEST_F(VideoConverterCommand, TheBrowserHandsOverOnlyVideosAndTheMenuOpensItEmpt
   form->ConnectBrowser();
   browser->show();
   browser->Button_on(true);
-  vcl::TAdvGlowButton* convert = browser->BatchButton("Converter_AdvGlowButton");
+  vcl::TAdvGlowButton* convert = browser->BatchButton("Convert_AdvGlowButton");
   ASSERT_NE(convert, nullptr);
   ASSERT_TRUE(convert->isEnabled());
   // A picture among the videos: the message, no converter.
-  for (const QStringList& lines : {QStringList{"/v/a.mp4", "/v/b.jpg", "/v/c.MKV"}, QStringList{"/v/b.jpg", "/v/a.mp4"}}) {
+  for (const QStringList& lines : {QStringList{"/v/a.mp4", "/v/b.jpg", "/v/c.MKV"}, QStringList{"/v/b.jpg", "/v/a.mp4", "/v/c.MKV"},
+                                   QStringList{"/v/a.mp4", "/v/c.MKV", "/v/b.jpg"}}) {
     browser->Memo2->SetLines(lines);
     Dialogs().Answer(vcl::mrOk);
     QTest::mouseClick(convert, Qt::LeftButton);

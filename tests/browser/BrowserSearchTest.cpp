@@ -20,6 +20,18 @@ protected:
     const int i = b->Type_AdvComboBox->findText(text);
     if (i >= 0) b->Type_AdvComboBox->setCurrentIndex(i);
   }
+  // A DICOM file without an extension, made by dcmtk from a JPEG; false
+  // without dcmtk.
+  bool MakeDicom(const QString& name) {
+    const QString img2dcm = QStandardPaths::findExecutable("img2dcm");
+    if (img2dcm.isEmpty()) return false;
+    Picture("source.jpg", 32, 32);
+    QProcess p;
+    p.start(img2dcm, {"-i", "JPEG", Path("source.jpg"), Path(name)});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return true;
+  }
   QStringList Names() const {
     QStringList n;
     for (int i = 0; i < b->IEFolderMView1->ImageCount(); ++i) n << Shown(i);
@@ -89,7 +101,7 @@ TEST_F(BrowserSearch, DamagedAndEmptyFilesShowTheUnknownIconAndTheSearchGoesOn) 
   for (int i = 2; i < 5; ++i) EXPECT_FALSE(b->IEFolderMView1->ThumbnailImage(i).isNull()) << i;
 }
 
-TEST_F(BrowserSearch, TheDicomQuestionComesOnlyForItsItemWithNoHits) {
+TEST_F(BrowserSearch, TheDicomQuestionComesOnlyForItsItemWithNoHitsAndNamesTheCount) {
   Pictures(1);
   Make();
   ShowLoaded();
@@ -99,35 +111,66 @@ TEST_F(BrowserSearch, TheDicomQuestionComesOnlyForItsItemWithNoHits) {
   Search();
   ASSERT_EQ(Dialogs().Requests().size(), 1u);
   EXPECT_EQ(Dialogs().Requests()[0].text, "Es wurden keine Bilder gefunden, evtl. Bildtyp oder Suchbegriff ändern !");
-  // The DICOM item without hits asks first.
+  // The DICOM item without hits and nothing to rename: no question.
   ChooseType("DICOM,DCM,DIC,V2");
+  Dialogs().Answer(vcl::mrOk);
+  Search();
+  ASSERT_EQ(Dialogs().Requests().size(), 2u);
+  EXPECT_EQ(Dialogs().Requests()[1].text, "Es wurden keine Bilder gefunden, evtl. Bildtyp oder Suchbegriff ändern !");
+  // With an extension-less DICOM file the question comes first and names the count.
+  if (!MakeDicom("scan")) GTEST_SKIP() << "img2dcm (dcmtk) is not installed";
   Dialogs().Answer(vcl::mrNo);
   Dialogs().Answer(vcl::mrOk);
   Search();
-  ASSERT_EQ(Dialogs().Requests().size(), 3u);
-  EXPECT_TRUE(Dialogs().Requests()[1].text.startsWith("Im Verzeichnis: " + dir + " wurden keine Bilder mit Dicom Endung funden !"));
-  EXPECT_EQ(Dialogs().Requests()[1].type, vcl::TMsgDlgType::mtWarning);
-  EXPECT_EQ(Dialogs().Requests()[2].text, "Es wurden keine Bilder gefunden, evtl. Bildtyp oder Suchbegriff ändern !");
+  ASSERT_EQ(Dialogs().Requests().size(), 4u);
+  EXPECT_TRUE(Dialogs().Requests()[2].text.startsWith("Im Verzeichnis: " + dir + " wurden keine Bilder mit Dicom Endung funden !"));
+  EXPECT_TRUE(Dialogs().Requests()[2].text.endsWith("(1 DICOM Bilder ohne Endung gefunden)"));
+  EXPECT_EQ(Dialogs().Requests()[2].type, vcl::TMsgDlgType::mtWarning);
+  EXPECT_EQ(Dialogs().Requests()[3].text, "Es wurden keine Bilder gefunden, evtl. Bildtyp oder Suchbegriff ändern !");
+  EXPECT_TRUE(QFileInfo::exists(Path("scan"))) << "No renames nothing";
 }
 
 TEST_F(BrowserSearch, YesRenamesDicomFilesWithoutAnExtensionAndSearchesAgain) {
-  const QString img2dcm = QStandardPaths::findExecutable("img2dcm");
-  if (img2dcm.isEmpty()) GTEST_SKIP() << "img2dcm (dcmtk) is not installed";
-  Picture("source.jpg", 32, 32);
-  QProcess p;
-  p.start(img2dcm, {"-i", "JPEG", Path("source.jpg"), Path("SCAN0001")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  if (!MakeDicom("Scan0001")) GTEST_SKIP() << "img2dcm (dcmtk) is not installed";
   Write("notes", "not a picture");
   Make();
   ShowLoaded();
   ChooseType("DICOM,DCM,DIC,V2");
   Dialogs().Answer(vcl::mrYes);
   Search();
-  EXPECT_TRUE(QFileInfo::exists(Path("SCAN0001.DIC")));
-  EXPECT_FALSE(QFileInfo::exists(Path("SCAN0001")));
+  EXPECT_TRUE(QFileInfo::exists(Path("Scan0001.DIC"))) << "the name keeps its case, the extension is upper-case";
+  EXPECT_FALSE(QFileInfo::exists(Path("Scan0001")));
   EXPECT_TRUE(QFileInfo::exists(Path("notes"))) << "only DICOM files are renamed";
-  EXPECT_EQ(Names(), QStringList{"SCAN0001.DIC"});
+  EXPECT_EQ(Names(), QStringList{"Scan0001.DIC"});
+}
+
+TEST_F(BrowserSearch, TheDicomButtonAsksWithTheCountAndSkipsTakenNames) {
+  if (!MakeDicom("a1")) GTEST_SKIP() << "img2dcm (dcmtk) is not installed";
+  ASSERT_TRUE(QFile::copy(Path("a1"), Path("B2")));
+  ASSERT_TRUE(QFile::copy(Path("a1"), Path("c3")));
+  Write("c3.DIC", "taken");
+  Write("readme", "text");
+  Make();
+  ShowLoaded();
+  ASSERT_TRUE(b->Dicom_ToolBarButton->isEnabled()) << "it works on the folder, not on the selection";
+  // No: nothing renamed.
+  Dialogs().Answer(vcl::mrNo);
+  b->Dicom_ToolBarButton->click();
+  ASSERT_EQ(Dialogs().Requests().size(), 1u);
+  EXPECT_TRUE(Dialogs().Requests()[0].text.contains("3 DICOM Bilder ohne Endung")) << Dialogs().Requests()[0].text.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Path("a1")));
+  // Yes: two renamed, the taken name skipped and reported.
+  Dialogs().Answer(vcl::mrYes);
+  Dialogs().Answer(vcl::mrOk);
+  b->Dicom_ToolBarButton->click();
+  ASSERT_TRUE(Loaded());
+  ASSERT_EQ(Dialogs().Requests().size(), 3u);
+  EXPECT_TRUE(Dialogs().Requests()[2].text.contains("c3.DIC")) << Dialogs().Requests()[2].text.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Path("a1.DIC")));
+  EXPECT_TRUE(QFileInfo::exists(Path("B2.DIC")));
+  EXPECT_TRUE(QFileInfo::exists(Path("c3")));
+  EXPECT_EQ(QFile(Path("c3.DIC")).size(), 5) << "a taken name is never overwritten";
+  EXPECT_TRUE(QFileInfo::exists(Path("readme")));
 }
 
 TEST_F(BrowserSearch, ANameWithoutCommasBecomesTheDisplayFilter) {

@@ -25,7 +25,7 @@ TEST_F(BrowserSelection, ClickedPicturesAreListedInDisplayOrder) {
   EXPECT_EQ(b->LoadFileName, Path("p09.jpg")) << "the picture clicked last opens first";
   EXPECT_TRUE(b->Eraseall_AdvGlowButton->isEnabled());
   EXPECT_TRUE(b->BatchButton("WorkAll_AdvGlowButton")->isEnabled());
-  EXPECT_FALSE(b->BatchButton("Print_AdvGlowButton")->isEnabled()) << "a tool not built yet stays disabled";
+  EXPECT_FALSE(b->BatchButton("FileList_AdvGlowButton")->isEnabled()) << "a tool not built yet stays disabled";
   // Ctrl+click on a selected picture takes it out again.
   Click(5, Qt::ControlModifier);
   EXPECT_EQ(b->Memo2->Lines(), (QStringList{Path("p02.jpg"), Path("p09.jpg")}));

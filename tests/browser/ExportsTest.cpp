@@ -37,6 +37,7 @@ TEST_F(Exports, PdfHasAPagePerReadablePicture) {
   b->Target.PdfOptions = [&asked](const QString&, ieio::TPdfSettings& s) {
     ++asked;
     s.title = "Urlaub";
+    s.paper = ieio::PdfPaperIndex("A5");
     return true;
   };
   // Another extension: a message, nothing written, no options asked.
@@ -55,6 +56,36 @@ TEST_F(Exports, PdfHasAPagePerReadablePicture) {
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->numPages(), 3);
   EXPECT_EQ(doc->info("Title"), "Urlaub");
+  // A5 in points: 420 x 595.
+  std::unique_ptr<Poppler::Page> page(doc->page(0));
+  ASSERT_TRUE(page);
+  EXPECT_NEAR(page->pageSizeF().width(), 419.5, 1.5);
+  EXPECT_NEAR(page->pageSizeF().height(), 595.3, 1.5);
+}
+
+TEST_F(Exports, TiffPagesTakeTheCompressionChosenInTheSaveDialog) {
+  QStringList files;
+  for (int i = 0; i < 3; ++i) {
+    Coloured(QString("c%1.png").arg(i), i);
+    files << Path(QString("c%1.png").arg(i));
+  }
+  Make();
+  b->Memo2->SetLines(files);
+  int shownWidth = 0;
+  b->Target.TiffSaveDialog = [&](QString& file, TIOParams& params, const TIEBitmap& first) {
+    shownWidth = first.Width();
+    file = Path("zip");
+    params.TIFF_Compression = ioTIFF_ZIP;
+    return true;
+  };
+  b->TIFF_AdvGlowButtonClick();
+  EXPECT_EQ(shownWidth, 40) << "the dialog shows line 0";
+  TImageEnIO io;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(io.LoadFromFile(Path("zip.tif"), i)) << io.LastError().toStdString();
+    EXPECT_EQ(io.Params().TIFF_Compression, ioTIFF_ZIP) << "page " << i;
+    EXPECT_EQ(io.IEBitmap()->Width(), 40 + i);
+  }
 }
 
 TEST_F(Exports, TiffPagesInListOrderAndAStopKeepsTheOldFile) {

@@ -67,6 +67,31 @@ TEST(Convolve, SumsWithTheEdgeRepeated) {
   EXPECT_FALSE(IEConvolve(a, std::vector<double>(16, 1), 4, 1));
 }
 
+// Whole weights small enough for 16-bit sums, large ones, and fractions:
+// every pixel against the sum worked out here, on a picture wider than the
+// row chunk the sums run in.
+TEST(Convolve, WholeLargeAndFractionalWeightsMatchTheSum) {
+  const TIEBitmap pic = Texture(1100, 5);
+  const std::vector<std::pair<std::vector<double>, double>> kernels = {
+      {{1, 2, 1, 2, 4, 2, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 1.0 / 17},
+      {{0, 0, 0, 0, 0, 0, -9999, 0, 0, 0, 0, 0, 9999, 0, 0, 0, 0, 0, 120, 0, 0, 0, 0, 0, 0}, 1.0 / 97},
+      {{0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.25, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -0.5}, 1.0}};
+  for (const auto& [k, factor] : kernels) {
+    TIEBitmap out = pic;
+    ASSERT_TRUE(IEConvolve(out, k, 5, factor));
+    for (int y = 0; y < pic.Height(); ++y)
+      for (int x = 0; x < pic.Width(); ++x) {
+        double r = 0, g = 0, b = 0;
+        for (int i = 0; i < 25; ++i) {
+          const TRGB p = pic.Pixel(std::clamp(x + i % 5 - 2, 0, pic.Width() - 1), std::clamp(y + i / 5 - 2, 0, pic.Height() - 1));
+          r += k[size_t(i)] * p.r, g += k[size_t(i)] * p.g, b += k[size_t(i)] * p.b;
+        }
+        auto byte = [factor](double s) { return uint8_t(std::clamp(std::round(s * factor), 0.0, 255.0)); };
+        ASSERT_EQ(out.Pixel(x, y), (TRGB{byte(b), byte(g), byte(r)})) << x << "," << y << " factor " << factor;
+      }
+  }
+}
+
 TEST(Convolve, EveryPresetGivesTheSameBytesOnBothPaths) {
   const TIEBitmap pic = Texture(23, 17);
   for (size_t i = 0; i < filters::kConvolvePresets.size(); ++i) {

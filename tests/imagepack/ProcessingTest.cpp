@@ -2,6 +2,7 @@
 
 #include "imagepack/IEEffects.h"
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -173,6 +174,93 @@ TEST(Geometry, FreeRotationGrowsAndSoftensTheEdges) {
     TRGB p = hard.Pixel(x, 7);
     EXPECT_TRUE(p == CreateRGB(1, 2, 3) || p == CreateRGB(200, 100, 50));
   }
+}
+
+TEST(Geometry, QuarterTurnsMoveWholePixelsInEveryQuality) {
+  const TIEBitmap src = noise(7, 4, 11);
+  for (TIERotateQuality q : {TIERotateQuality::Nearest, TIERotateQuality::Fast, TIERotateQuality::Bilinear,
+                             TIERotateQuality::Bicubic}) {
+    const TIEBitmap left = IERotate(src, 90, q, CreateRGB(1, 2, 3), true);
+    const TIEBitmap half = IERotate(src, -180, q, CreateRGB(1, 2, 3));
+    const TIEBitmap right = IERotate(src, 270, q, CreateRGB(1, 2, 3));
+    ASSERT_EQ(left.Width(), 4);
+    ASSERT_EQ(left.Height(), 7);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 7; ++x) {
+        // Counter-clockwise: the top row becomes the left column, read upwards.
+        ASSERT_EQ(left.Pixel(y, 6 - x), src.Pixel(x, y)) << int(q);
+        ASSERT_EQ(left.Alpha(y, 6 - x), src.Alpha(x, y)) << int(q);
+        ASSERT_EQ(half.Pixel(6 - x, 3 - y), src.Pixel(x, y)) << int(q);
+        ASSERT_EQ(right.Pixel(3 - y, x), src.Pixel(x, y)) << int(q);
+      }
+    EXPECT_TRUE(IERotate(src, 360, q, CreateRGB(1, 2, 3)).SameContent(src));
+  }
+}
+
+TEST(Geometry, BicubicRotationFollowsARampAndKeepsFlatColour) {
+  // Red rises by 2 a column, green by 3 a row: a plane the cubic kernel
+  // reproduces exactly, so every inner pixel holds the plane's value at the
+  // point its centre came from (mapped back by hand).
+  const int w = 60, h = 50;
+  TIEBitmap ramp(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ramp.SetPixel(x, y, CreateRGB(40 + 2 * x, 20 + 3 * y, 77));
+  const double angle = 7.3, rad = angle * M_PI / 180.0;
+  const TIEBitmap out = IERotate(ramp, angle, TIERotateQuality::Bicubic, CreateRGB(0, 0, 0));
+  ASSERT_FALSE(out.HasAlphaChannel());
+  int checked = 0;
+  for (int y = 0; y < out.Height(); ++y)
+    for (int x = 0; x < out.Width(); ++x) {
+      const double dx = x + 0.5 - out.Width() / 2.0, dy = y + 0.5 - out.Height() / 2.0;
+      const double sx = dx * std::cos(rad) - dy * std::sin(rad) + w / 2.0 - 0.5;
+      const double sy = dx * std::sin(rad) + dy * std::cos(rad) + h / 2.0 - 0.5;
+      if (sx < 2 || sy < 2 || sx > w - 3 || sy > h - 3) continue;
+      const TRGB p = out.Pixel(x, y);
+      ASSERT_NEAR(p.r, 40 + 2 * sx, 1.0) << x << "," << y;
+      ASSERT_NEAR(p.g, 20 + 3 * sy, 1.0) << x << "," << y;
+      ASSERT_EQ(p.b, 77);
+      ++checked;
+    }
+  EXPECT_GT(checked, 1500);
+
+  // A flat picture over transparency: inside opaque and unchanged, the
+  // corners clear, the soft edge of the picture's own colour.
+  TIEBitmap flat(30, 20);
+  flat.Fill(CreateRGB(200, 100, 50));
+  const TIEBitmap soft = IERotate(flat, -33, TIERotateQuality::Bicubic, CreateRGB(0, 0, 255), true);
+  EXPECT_EQ(soft.Alpha(0, 0), 0);
+  EXPECT_EQ(soft.Alpha(soft.Width() / 2, soft.Height() / 2), 255);
+  EXPECT_EQ(soft.Pixel(soft.Width() / 2, soft.Height() / 2), CreateRGB(200, 100, 50));
+  int partial = 0;
+  for (int x = 0; x < soft.Width(); ++x) {
+    const uint8_t a = soft.Alpha(x, soft.Height() / 2);
+    if (a == 0 || a == 255) continue;
+    ++partial;
+    EXPECT_EQ(soft.Pixel(x, soft.Height() / 2), CreateRGB(200, 100, 50)) << x;
+  }
+  EXPECT_GE(partial, 2);
+}
+
+TEST(Geometry, BicubicTurnsBackCloserThanBilinear) {
+  // A smooth picture turned and turned back: the cubic kernel loses less.
+  const int w = 80, h = 64;
+  auto red = [](double x, double y) { return 128 + 100 * std::sin(x * 0.5) * std::cos(y * 0.4); };
+  TIEBitmap wave(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) wave.SetPixel(x, y, CreateRGB(uint8_t(std::lround(red(x, y))), 0, 0));
+  auto loss = [&](TIERotateQuality q) {
+    const TIEBitmap there = IERotate(wave, 21, q, CreateRGB(0, 0, 0));
+    const TIEBitmap back = IERotate(there, -21, q, CreateRGB(0, 0, 0));
+    // The centres meet; a grown side of odd growth puts the original half a pixel off.
+    const double ox = (back.Width() - w) / 2.0, oy = (back.Height() - h) / 2.0;
+    double sum = 0;
+    int n = 0;
+    for (int y = int(oy) + 16; y < int(oy) + h - 16; ++y)
+      for (int x = int(ox) + 16; x < int(ox) + w - 16; ++x, ++n) sum += std::abs(back.Pixel(x, y).r - red(x - ox, y - oy));
+    return sum / n;
+  };
+  const double cubic = loss(TIERotateQuality::Bicubic), linear = loss(TIERotateQuality::Bilinear);
+  EXPECT_LT(cubic, linear * 0.8) << cubic << " vs " << linear;
 }
 
 TEST(Resample, FiltersKeepFlatAreasAndHitKnownValues) {

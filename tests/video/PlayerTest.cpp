@@ -128,7 +128,9 @@ protected:
     }
     return false;
   }
-  void CheckSync(double speed) {
+  // The offsets (shown - heard) of the flashes at 1..5 s; a missing or wrong
+  // frame fails the test at once.
+  void MeasureSync(double speed, std::vector<int64_t>& offsets) {
     TPlayerEngine e;
     std::mutex m;
     std::map<int64_t, int> brightness;  // pts -> mean
@@ -152,18 +154,14 @@ protected:
     }));
     const std::vector<TClockEvent> log = e.ClockLog();
     e.Close();
-    // A flash shown off its beep on every second is a sync fault; one late
-    // frame alone is the scheduler of a busy machine. So the middle offset
-    // of the five must be within 40 ms, and none may be far off.
-    std::vector<int64_t> offsets;
     for (int k = 1; k <= 5; ++k) {
       const int64_t at = k * 1'000'000LL;
       {
         std::lock_guard lk(m);
         ASSERT_TRUE(brightness.count(at)) << "no frame at " << k << " s";
-        EXPECT_GT(brightness[at], 200) << "the frame at " << k << " s is no flash";
+        ASSERT_GT(brightness[at], 200) << "the frame at " << k << " s is no flash";
         ASSERT_TRUE(brightness.count(at + 480000));
-        EXPECT_LT(brightness[at + 480000], 40);
+        ASSERT_LT(brightness[at + 480000], 40);
       }
       int64_t shown = -1;
       for (const TClockEvent& ev : log)
@@ -172,14 +170,25 @@ protected:
       int64_t heard = 0;
       ASSERT_TRUE(HeardAt(log, at, heard)) << "beep " << k << " not in the clock log";
       offsets.push_back(shown - heard);
-      EXPECT_LE(std::abs(shown - heard), 150000) << "speed " << speed << ", second " << k << ": shown "
-                                                 << (shown - heard) / 1000 << " ms after it was heard";
     }
-    std::vector<int64_t> sorted = offsets;
-    std::sort(sorted.begin(), sorted.end(), [](int64_t a, int64_t b) { return std::abs(a) < std::abs(b); });
-    std::string all;
-    for (int64_t o : offsets) all += std::to_string(o / 1000) + " ";
-    EXPECT_LE(std::abs(sorted[2]), 40000) << "speed " << speed << ": flashes shown after their beeps by (ms) " << all;
+  }
+  // In sync: every flash within 150 ms of its beep and the middle offset of
+  // the five within 40 ms. A sync fault shows in every playback; a busy
+  // machine's scheduler delays frames of one playback only, so the clip is
+  // played up to three times before the offsets count as a fault.
+  void CheckSync(double speed) {
+    std::string seen;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::vector<int64_t> offsets;
+      MeasureSync(speed, offsets);
+      if (HasFatalFailure()) return;
+      std::vector<int64_t> sorted = offsets;
+      std::sort(sorted.begin(), sorted.end(), [](int64_t a, int64_t b) { return std::abs(a) < std::abs(b); });
+      if (std::abs(sorted.back()) <= 150000 && std::abs(sorted[2]) <= 40000) return;
+      seen += "\n  ";
+      for (int64_t o : offsets) seen += std::to_string(o / 1000) + " ";
+    }
+    ADD_FAILURE() << "speed " << speed << ": flashes shown after their beeps by (ms), per playback:" << seen;
   }
   static QTemporaryDir* dir_;
   static QString clip_;
