@@ -456,8 +456,6 @@ const std::vector<TCommandRow> kRows = {
     // ---- Tone and colour commands ----
     {.kind = kMenu, .name = "Farbe_Menu", .caption = "&Farbe", .tag = 1475},
     {.kind = kItem, .name = "Sepia1", .parent = "Farbe_Menu", .caption = "Sepia", .tag = 1476, CALL(Sepia1Click)},
-    {.kind = kItem, .name = "RGBKanaltauschen1", .parent = "Farbe_Menu", .caption = "RGB Kanäle tauschen", .tag = 879,
-     CALL(RGBKanaltauschen1Click), .rules = E | D},
     // Dialog-opening commands; one whose dialog is not built yet is shown disabled until it is.
     {.kind = kItem, .name = "Teiltonung", .parent = "Farbe_Menu", .caption = "Teiltonung", .tag = 4343,
      OPEN("TeiltonungClick"), .rules = E | D},
@@ -736,9 +734,8 @@ const std::vector<TCommandRow> kRows = {
      .rules = E | D},
     {.kind = kItem, .name = "AnzahlFarben2", .parent = "Farbe_Menu", .caption = "Anzahl Farbwerte", .tag = 73,
      CALL(AnzahlFarben1Click), .rules = E | D},
-    // The channel swap's dialog comes with the channel mixer.
     {.kind = kItem, .name = "RGBKanaltauschen1", .parent = "Farbe_Menu", .caption = "RGB Kanäle tauschen", .tag = 879,
-     .handlerName = "RGBKanaltauschen1Click", .rules = E | D},
+     CALL(RGBKanaltauschen1Click), .rules = E | D},
     // Orientation, size and resolution.
     SEPARATOR("Farbe_Menu"),
     {.kind = kItem, .name = "flipdown1", .parent = "Farbe_Menu", .caption = "Spiegeln horizontal", .tag = 49,
