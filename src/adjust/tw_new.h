@@ -187,6 +187,11 @@ struct THooks {
   // The black and white point window waits for clicks into the picture
   // (pick) or stops waiting (null).
   std::function<void(std::function<void(int r, int g, int b, bool white)> pick)> BlackWhitePicks;
+  // The colour replacement waits for clicks into the document (pick gets the
+  // colour of the action's source layer there) or stops waiting (null).
+  std::function<void(std::function<void(TRGB colour)> pick)> ColorChangePicks;
+  // The main window's tool bar, disabled while a dialog takes the picture's clicks.
+  std::function<void(bool enabled)> ToolBarEnabled;
   // The Lab form of an RGB picture (L in the red byte, a and b in green and
   // blue), and the L bytes of such a picture merged back into the RGB
   // picture it was made from (its a and b kept); false when they fail.

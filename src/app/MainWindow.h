@@ -1591,6 +1591,7 @@ public:
   void SelektiveHSLGrauKorrektur1Click();  // "Farbkorrektur selektiv"
   void HSLFarbkorrektur1Click();           // "HSL Farbkorrektur"
   void Sepia1Click();
+  void RGBKanaltauschen1Click();  // "RGB Kanäle tauschen"
 private:
   void buildAdjustCommands();
 public:

@@ -3,6 +3,8 @@
 // (dispatcher keys "Kontrast", "Mitten", "TL_Form", "Histogramm_Form"), and
 // what the tone dialogs take from the window: the clipping indicators of the
 // histogram panel, its caption and the Lab conversions.
+#include <QToolBar>
+
 #include "adjust/Blende_Unit.h"
 #include "adjust/Curves_Unit.h"
 #include "adjust/Schwarzwert_Unit.h"
@@ -34,6 +36,32 @@ void TForm1::buildToneCommands() {
   h.BlackWhitePicks = [this](std::function<void(int, int, int, bool)> pick) {
     BlackFormPickActive = bool(pick);
     tools::PickHooks().BlackWhitePick = std::move(pick);
+  };
+  h.ColorChangePicks = [this](std::function<void(TRGB)> pick) {
+    ColorChangePickActive = bool(pick);
+    if (!pick) {
+      tools::PickHooks().ColorChangePick = nullptr;
+      return;
+    }
+    tools::PickHooks().ColorChangePick = [this, pick = std::move(pick)](QPoint p) {
+      TMDIChild* doc = ActiveChild;
+      if (!doc) return;
+      // The colour of the layer the action layer was made from; a user's own layer is its own source.
+      const TIELayerList& layers = doc->Layers();
+      int n = layers.LayersCurrent();
+      if (layers.CurrentLayer().Name == QLatin1String("TempLayer")) n = doc->befortemplayernr;
+      if (n < 0 || n >= layers.LayersCount()) return;
+      const TIELayer& source = layers[n];
+      const TIEBitmap& bmp = source.Bitmap();
+      const int x = p.x() - source.PosX, y = p.y() - source.PosY;
+      if (!source.IsImageLayer() || bmp.PixelFormat() != ie24RGB || x < 0 || y < 0 || x >= bmp.Width() ||
+          y >= bmp.Height())
+        return;
+      pick(bmp.Pixel(x, y));
+    };
+  };
+  h.ToolBarEnabled = [this](bool on) {
+    if (Werkzeug_AdvToolBar) Werkzeug_AdvToolBar->setEnabled(on);
   };
   h.SplitLab = [](const TIEBitmap& rgb, TIEBitmap& lab) { return mytools::SplitLab(rgb, lab, QLatin1Char('m'), true); };
   h.MergeLabL = [](const TIEBitmap& lab, TIEBitmap& rgb) { return mytools::MergeLab(lab, rgb, QStringLiteral("L")); };

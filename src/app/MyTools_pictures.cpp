@@ -31,28 +31,7 @@ float PowerF(float base, float exponent) { return std::exp(std::log(base) * expo
 void ApplySaturationCurve(TIEBitmap& picture, int strength) {
   if (!is24(picture) || strength == 0) return;
   TBusyCursor busy;
-  const float k = strength > 0 ? 1.0f + strength / 100.0f : 1.0f + strength / 175.0f;
-  // For a fixed hue and value every channel is value - (value - c) scaled by
-  // the saturation, so the new saturation s' scales the distances to the
-  // brightest channel by s'/s: hue and value stay exact, with no quantised
-  // HSV round trip. The ratio depends only on (max, min): one table.
-  std::vector<float> ratio(256 * 256, 1.0f);
-  for (int mx = 1; mx < 256; ++mx)
-    for (int mn = 0; mn < mx; ++mn) {
-      const float s = float(mx - mn) / float(mx);
-      ratio[mx * 256 + mn] = std::min(1.0f, PowerF(s, 1.0f / k)) / s;
-    }
-  ForEachRowBand(picture, picture.Height(), [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      uint8_t* p = picture.ScanLine(y);
-      for (int x = 0; x < picture.Width(); ++x, p += 3) {
-        const int mx = std::max(p[0], std::max(p[1], p[2])), mn = std::min(p[0], std::min(p[1], p[2]));
-        if (mx == mn) continue;  // grey has no saturation to change
-        const float q = ratio[mx * 256 + mn];
-        for (int i = 0; i < 3; ++i) p[i] = ClampByte(int(std::lround(mx - (mx - p[i]) * q)));
-      }
-    }
-  });
+  IEApplySaturationCurve(picture, strength);
 }
 
 void ContrastPixel(int x1, int x2, int x3, int& y1, int& y2, int& y3, int amount) {

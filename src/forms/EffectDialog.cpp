@@ -38,6 +38,8 @@ const std::vector<TPreviewRule> kRules = {
   {"GaussianBlur",        V::ViewportPreview,  3,   100,   0,      F::AtMostOneBefore,      R::Recompute,        5,   1},
   {"Vignette",            V::LivePreview,      5,   50,    0,      F::AtMostOneBefore,      R::Recompute},
   {"HueRange",            V::ReducedPreview,   3,   50,    0,      F::AtMostZeroAfter,      R::Recompute},
+  {"ColorChange",         V::LivePreview,      5,   50,    0,      F::AtMostOneBefore,      R::Nothing},
+  {"Threshold",           V::LivePreview,      0,   100,   0,      F::AtMostOneBefore,      R::Nothing},
   {"RotatePreview",       V::CopyPreview,      3,   50,    0,      F::AtMostZeroAfter,      R::Recompute},
   {"BlackAndWhite",       V::ParameterDialog,  0,   0,     0,      F::AtMostOneBefore,      R::Nothing},
   {"USM",                 V::ViewportPreview,  3,   250,   0,      F::AtMostZeroAfter,      R::Nothing,          0,   0,   0},
@@ -348,7 +350,7 @@ void EffectDialog::recompute() {
   ++previews_;
   switch (rule_.variant) {
     case TVariant::LivePreview:
-      RestoreSnapshot();
+      if (RestoreEachPreview) RestoreSnapshot();
       Preview();
       break;
     case TVariant::CopyPreview:

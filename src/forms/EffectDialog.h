@@ -199,6 +199,9 @@ public:
   bool SnapshotTaken() const { return preview_.IsOpen(); }
   // Puts the picture of the dialog's own undo step back (before each preview).
   void RestoreSnapshot();
+  // LivePreview: false for a dialog whose recomputes may build on the last
+  // one; it restores what it needs itself.
+  bool RestoreEachPreview = true;
   // A live preview whose own step is the undo step of the change: keeps it
   // (the closing then leaves it in the list).
   void KeepSnapshotAsStep() { preview_.Commit(); }

@@ -345,8 +345,8 @@ int IEBayer8(int x, int y) {
   return m[y & 7][x & 7];
 }
 
-int IEAutoBWThreshold(const TIEBitmap& bmp) {
-  if (bmp.IsEmpty()) return 128;
+TRGB IEAverageRGB(const TIEBitmap& bmp) {
+  if (bmp.IsEmpty()) return TRGB{128, 128, 128};
   TIEBitmap rgb = bmp;
   if (rgb.PixelFormat() != ie24RGB) rgb.ConvertTo(ie24RGB);
   uint64_t sum[3] = {0, 0, 0};
@@ -355,7 +355,12 @@ int IEAutoBWThreshold(const TIEBitmap& bmp) {
     for (int x = 0; x < rgb.Width(); ++x, p += 3) sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
   }
   const uint64_t n = uint64_t(rgb.Width()) * uint64_t(rgb.Height());
-  const uint8_t mean[3] = {uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
+  return TRGB{uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
+}
+
+int IEAutoBWThreshold(const TIEBitmap& bmp) {
+  const TRGB m = IEAverageRGB(bmp);
+  const uint8_t mean[3] = {m.b, m.g, m.r};
   return bwGrey(mean);
 }
 
@@ -442,6 +447,32 @@ void IEHSLvar(TIEBitmap& bmp, double hue, int saturation, int lightness) {
     for (int y = y0; y < y1; ++y) {
       TRGB* p = bmp.PPixels_ie24RGB(0, y);
       for (int x = 0; x < bmp.Width(); ++x) IEHSLvarPixel(p[x].r, p[x].g, p[x].b, hue, saturation, lightness);
+    }
+  });
+}
+
+void IEApplySaturationCurve(TIEBitmap& picture, int strength) {
+  if (picture.IsEmpty() || picture.PixelFormat() != ie24RGB || strength == 0) return;
+  const float k = strength > 0 ? 1.0f + strength / 100.0f : 1.0f + strength / 175.0f;
+  // For a fixed hue and value every channel is value - (value - c) scaled by
+  // the saturation, so the new saturation s' scales the distances to the
+  // brightest channel by s'/s: hue and value stay exact, with no quantised
+  // HSV round trip. The ratio depends only on (max, min): one table.
+  std::vector<float> ratio(256 * 256, 1.0f);
+  for (int mx = 1; mx < 256; ++mx)
+    for (int mn = 0; mn < mx; ++mn) {
+      const float s = float(mx - mn) / float(mx);
+      ratio[size_t(mx * 256 + mn)] = std::min(1.0f, std::exp(std::log(s) * (1.0f / k))) / s;
+    }
+  ie::ParallelRows(picture, picture.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* p = picture.ScanLine(y);
+      for (int x = 0; x < picture.Width(); ++x, p += 3) {
+        const int mx = std::max(p[0], std::max(p[1], p[2])), mn = std::min(p[0], std::min(p[1], p[2]));
+        if (mx == mn) continue;  // grey has no saturation to change
+        const float q = ratio[size_t(mx * 256 + mn)];
+        for (int i = 0; i < 3; ++i) p[i] = uint8_t(std::clamp(int(std::lround(mx - (mx - p[i]) * q)), 0, 255));
+      }
     }
   });
 }

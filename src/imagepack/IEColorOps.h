@@ -23,6 +23,8 @@ void IEConvertToGray(TIEBitmap& bmp);
 void IEConvertToBWThreshold(TIEBitmap& bmp, int threshold);
 // The mean colour's grey level that threshold -1 takes.
 int IEAutoBWThreshold(const TIEBitmap& bmp);
+// The mean of each channel over the picture, each cut to an integer.
+TRGB IEAverageRGB(const TIEBitmap& bmp);
 // Black and white by ordered dithering on the same grey level: white where
 // grey x 64 >= (2 M + 1) x 128 with M the 8 x 8 Bayer matrix entry (0..63)
 // at (x mod 8, y mod 8), so a flat grey g turns about g / 255 of the pixels white.
@@ -46,6 +48,10 @@ void IESaturatePixel(int r, int g, int b, int& ro, int& go, int& bo, int amount)
 // IESaturatePixel over every pixel of source, written to target (may be the
 // same bitmap). False, and target untouched, when source is not 24-bit.
 bool IESaturateBitmap(TIEBitmap& target, const TIEBitmap& source, int amount);
+// Vibrance, strength -100..100: HSV saturation s (0..1) becomes s^(1/k),
+// k = 1 + strength/100 (strength > 0) or 1 + strength/175; hue and value are
+// kept exactly, grey stays grey. 24-bit only.
+void IEApplySaturationCurve(TIEBitmap& picture, int strength);
 
 // One table per channel: every value c of that channel becomes table[c].
 struct TIEChannelTables {

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "ActionLayerWindowTest.h"
+#include "ColourDialogTest.h"
 #include "adjust/ColorHSL_Unit.h"
 #include "adjust/ColorSaturation_Unit.h"
 #include "adjust/Tint_Unit.h"
@@ -14,40 +14,12 @@
 
 namespace {
 
-// A colour dialog run from its menu item; during the run `during` drives the
-// real dialog as the user would, then it ends with `answer`.
-template <class D>
-class ColourDialogTest : public mvtest::WindowTest {
-protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    GrayLayerActive = false;
-    mvtest::ProcessEvents(0);
-  }
-  void RunItem(const char* item, int answer, const std::function<void(D&)>& during) {
-    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
-      auto* d = dynamic_cast<D*>(rq.dialog);
-      EXPECT_NE(d, nullptr);
-      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
-      d->show();
-      if (during) during(*d);
-      if (answer == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
-      else QTest::keyClick(d, Qt::Key_Escape);
-      return vcl::TDialogAnswer{answer};
-    });
-    form->findChild<QAction*>(item)->trigger();
-  }
-};
+using mvtest::ColourDialogTest;
 
 class SelColorKorrDialog : public ColourDialogTest<TSelColorKorr_Form> {
 protected:
   void Run(int answer, const std::function<void(TSelColorKorr_Form&)>& during = {}) {
     RunItem("SelektiveHSLGrauKorrektur1", answer, during);
-  }
-  static TRGB Shown(TMDIChild* c, int x, int y) {
-    TIEBitmap b;
-    c->Layers().Render(b);
-    return b.Pixel(x, y);
   }
   static int HueOf(TRGB p) {
     int h, s, v;

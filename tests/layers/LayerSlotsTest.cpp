@@ -268,10 +268,12 @@ TEST_F(LayerSlots, AKindWithoutAWindowIsDisabled) {
   NewDoc();
   P().Layer_AdvPopupMenuPopup();
   EXPECT_TRUE(P().VolltonEbene1->isEnabled());
-  EXPECT_FALSE(P().FarbtonSttigung1->isEnabled());
+  EXPECT_TRUE(P().FarbtonSttigung1->isEnabled());          // the colour correction's window
   EXPECT_TRUE(P().SelektiveFarbkorrektur1->isEnabled());  // the selective colour correction's window
   lyrslots::RegisterWindow(QStringLiteral("TVollTonFarbeForm"), nullptr);
   EXPECT_FALSE(P().VolltonEbene1->isEnabled());
+  lyrslots::RegisterWindow(QStringLiteral("TFarbKorr_Form"), nullptr);
+  EXPECT_FALSE(P().FarbtonSttigung1->isEnabled());
   P().NewOrChange_Layer("FarbKorr", 0);  // nothing happens
   EXPECT_EQ(ActiveChild->Layers().LayersCount(), 1);
   EXPECT_EQ(LyrSettingSlots[1].Used, 0);
