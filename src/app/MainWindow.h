@@ -987,12 +987,23 @@ private:
   void featherSelection(int width);
   void restoredSelectionLook(TImageEnVect* v);
   QString selectionFolder() const;
+  QAction* guideItem(const char* name) const;
+  bool guideChecked(const char* name) const;
+  void setGuideIncrements(int step);
+  void gridItemClick(QObject* Sender, const char* item, const char* other);
 public:
   // Commits the action layer, removes every vector object of the document and ends the tool.
   void allObjdelete1Click();
-  void SetHelpLines() {}
-  void ReSetHelpLines() {}
-  void ExHelpLinesView() {}
+  // ---- guide lines over the picture (MainWindow_guides.cpp) ----
+  void SetHelpLines();     // shows the guides the menu has checked on the current document
+  void ReSetHelpLines();   // takes them away (the menu keeps its checks)
+  void ExHelpLinesView();  // before writing: nothing to take out, the guides are never in the pixels
+  void OneLine1Click(QObject* Sender);
+  void TwoLine1Click(QObject* Sender);
+  void MagnRastersichtbar1Click(QObject* Sender);
+  void MagnRasterunsichtbar1Click(QObject* Sender);
+  void AlleAus1Click();
+  void GridDisplayOff();  // Close: the grid items off, the guides away
   // The text-layer tool bar shows, enabled, exactly while layer lyr is a text layer.
   void SetTxtLyrToolbar(int lyr);
   // ---- the text-layer tool bar (MainWindow_textlayerbar.cpp) ----
