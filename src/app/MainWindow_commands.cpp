@@ -205,7 +205,7 @@ const std::vector<TCommandRow> kRows = {
      .tag = 1420, CALL(BildausZwischenablage1Click), .rules = K, .icon = "edit-paste",
      .slot = &TForm1::BildausZwischenablage1},
     {.kind = kItem, .name = "SoftShadow", .parent = "Auswahl1", .caption = "Weicher Schatten", .tag = 1421,
-     .slot = &TForm1::SoftShadow},
+     CALL(SoftShadowClick, sender), .rules = E | D, .slot = &TForm1::SoftShadow},
     {.kind = kItem, .name = "SelOKBlur1", .parent = "Auswahl1", .caption = "Auswahl unscharf", .tag = 4175,
      CALL(SelOKBlur1Click, sender), .rules = E | D},
     {.kind = kMenu, .name = "WeicheKante1", .parent = "Auswahl1", .caption = "Weiche Kante Faktor", .tag = 1422},
@@ -1079,9 +1079,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(rotate90rigth1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "rundEckenerzeugen1", .parent = "Bild_PopupMenu", .caption = "Ecken abrunden", .tag = 4524,
      CALL(Eckenabrunden1Click, sender)},
-    // The edge-and-shadow dialog ("SoftShadowFrame") is not built yet: its three entries wait, disabled, for it
-    // (their handler is TForm1::SoftShadowClick / SoftShadow_AdvGlowButtonMouseUp).
-    {.kind = kItem, .name = "softshadow1", .parent = "Bild_PopupMenu", .caption = "Schatten erzeugen", .tag = 4525},
+    {.kind = kItem, .name = "softshadow1", .parent = "Bild_PopupMenu", .caption = "Schatten erzeugen", .tag = 4525,
+     CALL(SoftShadowClick, sender)},
     // The free-rotation button's drop-down.
     {.kind = kMenu, .name = "Rotate_AdvPopupMenu", .flags = cfPopup | cfNoText},
     {.kind = kItem, .name = "Rotate11", .parent = "Rotate_AdvPopupMenu", .caption = "Drehen Standard", .tag = 940,
@@ -1408,7 +1407,7 @@ const std::vector<TCommandRow> kRows = {
      .tag = 504, CALL(Triangel_AdvGlowButtonMouseDown, sender, Qt::LeftButton, {}), .flags = cfDisabled,
      .hint = "Dreieck im Quadrat spiegeln"},
     {.kind = kButton, .name = "SoftShadow_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Softshadow",
-     .tag = 254, .hint = "Weicher Schatten"},
+     .tag = 254, CALL(SoftShadow_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Weicher Schatten"},
     // Tool buttons of dialogs not built yet: shown disabled.
     {.kind = kButton, .name = "Frame1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Rahmen",
      .tag = 4344, OPENS_LATER("Border_SpeedButtonClick"), .rules = E | D, .hint = "Farbiger Rahmen"},

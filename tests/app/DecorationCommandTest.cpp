@@ -203,4 +203,18 @@ TEST_F(DecorationCommand, TheEffectDialogAppliesItsPageOnOkAndLeavesNothingOnCan
   EXPECT_NE(out.Pixel(2, 0), pic.Pixel(2, 0));
 }
 
+TEST_F(DecorationCommand, TheShadowEntriesOpenTheEdgeAndShadowDialog) {
+  Flat(40, 30);
+  for (const char* item : {"softshadow1", "SoftShadow"}) {
+    SCOPED_TRACE(item);
+    QString opened;
+    Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+      if (rq.dialog) opened = QString::fromLatin1(rq.dialog->metaObject()->className());
+      return vcl::TDialogAnswer{vcl::mrCancel};
+    });
+    Trigger(item);
+    EXPECT_EQ(opened, "TSoftshadowFrame_Form");
+  }
+}
+
 }  // namespace
