@@ -66,6 +66,7 @@ public:
   bool HLmitte = false;
   bool HL2fach = false;
   bool HLmagnRaster = false;
+  int GuideGrid = 0;  // the grid width whose dots are shown over the picture (0: none)
   bool pdfsave = false;
   bool encrypt = false;
   QString openfilename;
@@ -129,6 +130,8 @@ public:
   void ImageEnVectMouseLeave();
   void ImageEnVectLayerNotify(int layer, TIELayerEvent e);
   void ImageEnVectLayerNotifyEx(int layer, TIELayerEvent e);
+  // The guide lines and grid dots over the picture, as SetHelpLines chose them.
+  void PaintGuides(QPainter& p);
   void ImageEnVectLayerMoveSize(int layer, const QRectF& rect);
   void ImageEnVectLayerSelectionChange();
   void ImageEnVectDrawLayerBox(QPainter& canvas, int layer, const QRect& box);

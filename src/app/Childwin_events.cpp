@@ -11,6 +11,7 @@
 #include "app/Childwin_rules.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
+#include "layers/LayoutAids.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void TMDIChild::bindCanvas() {
   v->OnLayerMoveSize = [this](int layer, const QRectF& r) { ImageEnVectLayerMoveSize(layer, r); };
   v->OnLayerSelectionChange = [this] { ImageEnVectLayerSelectionChange(); };
   v->OnDrawLayerBox = [this](QPainter& p, int layer, const QRect& box) { ImageEnVectDrawLayerBox(p, layer, box); };
+  v->OnDrawBackBuffer = [this](QPainter& p) { PaintGuides(p); };
   v->OnSelectionChange = [this] { ImageEnVectSelectionChange(); };
   v->OnSelectionChanging = [this] { ImageEnVectSelectionChanging(); };
   v->OnNewObject = [this](int h) { ImageEnVectNewObject(h); };
@@ -155,6 +157,18 @@ void TMDIChild::ImageEnVectObjectMoveResize(int hobj, int grip) {
 }
 
 void TMDIChild::ImageEnVectBeforeDrawObject(int hobj) { Q_UNUSED(hobj); }
+
+void TMDIChild::PaintGuides(QPainter& p) {
+  if ((!HLmitte && !HL2fach && GuideGrid <= 0) || Layers().LayersCount() == 0) return;
+  // Over the background layer, in its own coordinates.
+  const TIELayer& background = Layers()[0];
+  const TImageEnVect* v = ImageEnVect;
+  const auto toScreen = [v, &background](QPointF q) {
+    return QPointF(v->XBmp2Scr(q.x() + background.PosX), v->YBmp2Scr(q.y() + background.PosY));
+  };
+  layoutaids::PaintGuides(p, QSize(background.Bitmap().Width(), background.Bitmap().Height()),
+                          {HLmitte, HL2fach, GuideGrid}, toScreen, v->viewport()->rect());
+}
 
 // ---- layers --------------------------------------------------------------------------------
 

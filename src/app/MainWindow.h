@@ -362,7 +362,8 @@ public:
   void CloneLabelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   void CloneLabelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
   void CloneLabelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-  bool TriangleSelection = false;  // the triangle selection tool is on
+  // The triangle mirror made a tile: its next press turns it by 45 degrees (the button stays enabled).
+  bool TriangelRotatePending = false;
   // Layer of the clone source (0 or more) while the clone tool works from a
   // layer; -1: none. The clone tool itself keeps it; the switch only reads it.
   int CloneSourceLayer = -1;
@@ -986,12 +987,23 @@ private:
   void featherSelection(int width);
   void restoredSelectionLook(TImageEnVect* v);
   QString selectionFolder() const;
+  QAction* guideItem(const char* name) const;
+  bool guideChecked(const char* name) const;
+  void setGuideIncrements(int step);
+  void gridItemClick(QObject* Sender, const char* item, const char* other);
 public:
   // Commits the action layer, removes every vector object of the document and ends the tool.
   void allObjdelete1Click();
-  void SetHelpLines() {}
-  void ReSetHelpLines() {}
-  void ExHelpLinesView() {}
+  // ---- guide lines over the picture (MainWindow_guides.cpp) ----
+  void SetHelpLines();     // shows the guides the menu has checked on the current document
+  void ReSetHelpLines();   // takes them away (the menu keeps its checks)
+  void ExHelpLinesView();  // before writing: nothing to take out, the guides are never in the pixels
+  void OneLine1Click(QObject* Sender);
+  void TwoLine1Click(QObject* Sender);
+  void MagnRastersichtbar1Click(QObject* Sender);
+  void MagnRasterunsichtbar1Click(QObject* Sender);
+  void AlleAus1Click();
+  void GridDisplayOff();  // Close: the grid items off, the guides away
   // The text-layer tool bar shows, enabled, exactly while layer lyr is a text layer.
   void SetTxtLyrToolbar(int lyr);
   // ---- the text-layer tool bar (MainWindow_textlayerbar.cpp) ----
@@ -1694,6 +1706,12 @@ public:
   void Eckenabrunden1Click(QObject* Sender);
   void SoftShadow_AdvGlowButtonMouseUp(QObject* Sender);
   void SoftShadowClick(QObject* Sender);
+  // The selection's lower-left triangle mirrored into a square; the right
+  // button distorts it and makes a tile of four mirrored copies, which the
+  // next press turns by 45 degrees.
+  void Triangel_AdvGlowButtonMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  // The effect preview dialog ("Effekte2") on the action layer.
+  void KorrekturClick(QObject* Sender);
   int RasterWidth = 1;       // [Filter] Raster
   int CornerDiameter = 20;   // [New] CornerSize, 2..500
 private:

@@ -580,6 +580,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Reflexion_AdvGlowButtonClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Eckenabrunden1", .parent = "Filter_Menu", .caption = "Ecken abrunden*", .tag = 4523,
      CALL(Eckenabrunden1Click, sender), .rules = E | D},
+    {.kind = kItem, .name = "Effekte4", .parent = "Filter_Menu", .caption = "Effekte2", .tag = 62,
+     CALL(KorrekturClick, sender), .rules = E | D},
     {.kind = kMenu, .name = "Weichzeichnen_Menu", .parent = "Filter_Menu", .caption = "Weichzeichnen", .tag = 4170},
     {.kind = kItem, .name = "GlaettenmitKantenschutz", .parent = "Weichzeichnen_Menu", .caption = "Glätten mit Kantenschutz",
      .tag = 752, CALL(GlaettenmitKantenschutzClick, sender), .rules = E | D},
@@ -759,11 +761,11 @@ const std::vector<TCommandRow> kRows = {
      CALL(DPIaendern1Click), .rules = E | D},
     {.kind = kItem, .name = "Ausrichten1", .parent = "Farbe_Menu", .caption = "Ausrichten an Linie", .tag = 516,
      CALL(Ausrichten1Click, sender), .rules = E | D},
-    // The perspective dialog comes with the decoration dialogs (app/TransformDialog.h).
+    // The perspective dialog (app/Transform_Unit.h).
     {.kind = kItem, .name = "StuerzendeLinien1", .parent = "Farbe_Menu", .caption = "Stürzende Linien", .tag = 125,
-     .handlerName = "StuerzendeLinienClick", .rules = E | D},
+     CALL(StuerzendeLinienClick, sender), .rules = E | D},
     {.kind = kItem, .name = "Verzerren2", .parent = "Farbe_Menu", .caption = "Ausrichten vert/horiz", .tag = 156,
-     .handlerName = "Verzerren1Click", .rules = E | D},
+     CALL(Verzerren1Click, sender), .rules = E | D},
     // The layer commands fill this menu.
     // ---- Tools: the painting tools; the brush variants are twins of the brush button's drop-down ----
     {.kind = kMenu, .name = "Werkzeuge1", .caption = "Werkzeuge", .tag = 786, .rules = E | D, .slot = &TForm1::Werkzeuge1},
@@ -942,6 +944,19 @@ const std::vector<TCommandRow> kRows = {
      .flags = Check | cfHidden | cfNoText, .slot = &TForm1::MervaloLight},
     {.kind = kItem, .name = "zentriert1", .parent = "Ansicht1", .caption = "zentriert", .tag = 38,
      CALL(zentriertClick), .flags = Checked, .slot = &TForm1::zentriert1},
+    // ---- View, the guide lines ----
+    {.kind = kMenu, .name = "Hilfslinien1", .parent = "Ansicht1", .caption = "Hilfslinien anzeigen E/A", .tag = 4331},
+    {.kind = kItem, .name = "OneLine1", .parent = "Hilfslinien1", .caption = "Mittellinie", .tag = 4332,
+     CALL(OneLine1Click, sender), .rules = E | D, .flags = Check | cfDisabled},
+    {.kind = kItem, .name = "TwoLine1", .parent = "Hilfslinien1", .caption = "Dreiteilig", .tag = 4333,
+     CALL(TwoLine1Click, sender), .rules = E | D, .flags = Check | cfDisabled},
+    {.kind = kMenu, .name = "magnRaster2", .parent = "Hilfslinien1", .caption = "magn. Raster", .tag = 4334},
+    {.kind = kItem, .name = "MagnRastersichtbar1", .parent = "magnRaster2", .caption = "sichtbar/Ein", .tag = 4335,
+     CALL(MagnRastersichtbar1Click, sender), .rules = E | D, .flags = Check | cfDisabled},
+    {.kind = kItem, .name = "MagnRasterunsichtbar1", .parent = "magnRaster2", .caption = "unsichtbar/Aus",
+     .tag = 4336, CALL(MagnRasterunsichtbar1Click, sender), .rules = E | D, .flags = Check | cfDisabled},
+    {.kind = kItem, .name = "AlleAus1", .parent = "Hilfslinien1", .caption = "alle entfernen", .tag = 4337,
+     CALL(AlleAus1Click), .rules = E | D, .flags = cfDisabled},
     // ---- View, "Zoom" ----
     {.kind = kItem, .name = "Testbild1", .parent = "Ansicht1", .caption = "Testbild", .tag = 5380,
      CALL(Testbild_AdvGlowButtonClick)},
@@ -1390,6 +1405,9 @@ const std::vector<TCommandRow> kRows = {
      .hint = "Pixelraster mit aktiver Vordergrundfarbe erzeugen,\nli MB letze Weite verwenden,\n re MB Eingabe der Rasterweite ?"},
     {.kind = kButton, .name = "Reflexion_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Reflexion",
      .tag = 503, CALL(Reflexion_AdvGlowButtonClick, sender), .rules = E | D, .hint = "Reflexion erzeugen"},
+    {.kind = kButton, .name = "Triangel_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Triangel",
+     .tag = 504, CALL(Triangel_AdvGlowButtonMouseDown, sender, Qt::LeftButton, {}), .flags = cfDisabled,
+     .hint = "Dreieck im Quadrat spiegeln"},
     {.kind = kButton, .name = "SoftShadow_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Softshadow",
      .tag = 254, .hint = "Weicher Schatten"},
     // Tool buttons of dialogs not built yet: shown disabled.

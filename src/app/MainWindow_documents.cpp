@@ -401,7 +401,7 @@ void TForm1::ActionList1Update() {
     };
     if (ctl.rules & docstate::dcIdleSelection) set(!blocked && sel);
     if (ctl.rules & docstate::dcIdleNotBlocked) set(!blocked);
-    if (ctl.rules & docstate::dcIdleTriangle) set(sel || TriangleSelection);
+    if (ctl.rules & docstate::dcIdleTriangle) set(sel || TriangelRotatePending);
     if (ctl.rules & docstate::dcIdlePasteable) set(clip);
     if (ctl.rules & docstate::dcIdleObjects) set(objects);
   }

@@ -113,7 +113,7 @@ enum TDocControlRule : uint32_t {
   dcDisableOnOpen = 1u << 5, // disabled when the first document opens (page strip: only page sets)
   dcIdleSelection = 1u << 6, // idle: enabled when not blocked by a paste and the canvas has a selection
   dcIdleNotBlocked = 1u << 7,// idle: enabled when not blocked by a paste
-  dcIdleTriangle = 1u << 8,  // idle: enabled with a selection or the triangle selection on
+  dcIdleTriangle = 1u << 8,  // idle: enabled with a selection or the triangle's turn pending
   dcIdlePasteable = 1u << 9, // idle: enabled exactly when the clipboard holds a picture
   dcIdleObjects = 1u << 10,  // idle: enabled when the canvas has vector objects
   dcTickPasteable = 1u << 11,// status tick, while Clip_AdvGlowButton is disabled: follows the clipboard

@@ -461,6 +461,7 @@ void TForm1::Close_ToolButtonClick() {
   if (!Active_Child(true)) return;
   MergeTemplayer(true);
   hhTopic = QStringLiteral("bildschliessen.htm");
+  GridDisplayOff();
   if (ActiveChild) ActiveChild->close();
 }
 

@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
 #include "app/SoftShadowFrame.h"
+#include "app/Transform_Unit.h"
 #include "app/TextDialogFields.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/TImageEnProc.h"
@@ -362,4 +363,6 @@ void TForm1::buildTextApplies() {
     d->NewPictureColor2 = NewImage.New_image_color2;
     return d;
   });
+  // The perspective dialog of the two perspective commands.
+  SetTransformDialog([](QWidget* owner) -> TTransformFields* { return new TTransform_Form(owner); });
 }

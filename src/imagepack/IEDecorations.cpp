@@ -81,3 +81,32 @@ void IERoundImage(TIEBitmap& bmp, int roundWidth, int roundHeight) {
     }
   });
 }
+
+TIEBitmap IETriangleMirror(const TIEBitmap& src0) {
+  if (src0.IsEmpty()) return src0;
+  TIEBitmap src = src0;
+  if (src.PixelFormat() != ie24RGB) src.ConvertTo(ie24RGB);
+  src.RemoveAlphaChannel();
+  const int w = src.Width(), h = src.Height();
+  const double sx = w > 1 ? double(w - 1) : 1, sy = h > 1 ? double(h - 1) : 1;
+  TIEBitmap out;
+  out.AllocateForOverwrite(w, h, ie24RGB);
+  const TIEBitmap& s = std::as_const(src);
+  ie::ParallelRows(out, h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      TRGB* o = out.PPixels_ie24RGB(0, y);
+      const TRGB* row = s.PPixels_ie24RGB(0, y);
+      for (int x = 0; x < w; ++x) {
+        // Compared as y (w - 1) >= x (h - 1): whole numbers, no rounding on the diagonal.
+        if (int64_t(y) * (w - 1) >= int64_t(x) * (h - 1)) {
+          o[x] = row[x];
+          continue;
+        }
+        const int mx = std::clamp(int(std::lround(y * sx / sy)), 0, w - 1);
+        const int my = std::clamp(int(std::lround(x * sy / sx)), 0, h - 1);
+        o[x] = *s.PPixels_ie24RGB(mx, my);
+      }
+    }
+  });
+  return out;
+}

@@ -23,3 +23,11 @@ TIEBitmap IEReflection(const TIEBitmap& src, int minAlpha, int maxAlpha, int per
 // share of its 4 x 4 sub-samples that lie inside as its alpha (times the
 // alpha it had). Nothing happens for a diameter below 2.
 void IERoundImage(TIEBitmap& bmp, int roundWidth, int roundHeight);
+
+// The triangle mirror: the lower-left triangle of src (below its diagonal
+// from the top-left to the bottom-right corner, the diagonal included) is
+// kept, and the upper-right one takes its mirror image across that
+// diagonal: out(x, y) = src(x, y) where y / (h - 1) >= x / (w - 1), else
+// src(Round(y (w - 1) / (h - 1)), Round(x (h - 1) / (w - 1))) - on a square
+// the transposed picture. Opaque 24-bit result of src's size.
+TIEBitmap IETriangleMirror(const TIEBitmap& src);

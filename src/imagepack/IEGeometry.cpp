@@ -493,6 +493,51 @@ inline double cubicWeight(double t) {
   return 0;
 }
 
+// The bicubic sample of a 24-bit picture at (fx, fy), pixel centres at whole
+// numbers, premultiplied by alpha. With clampEdges the taps beyond the
+// picture repeat its edge pixels; without, they count as transparent. alpha
+// is the covered share (0 when nothing opaque contributes; the colour is then
+// white).
+struct TSample {
+  TRGB c;
+  uint8_t a;
+};
+TSample bicubicSample(const TIEBitmap& s, bool srcAlpha, double fx, double fy, bool clampEdges) {
+  const int W = s.Width(), H = s.Height();
+  const int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+  double wx[4], wy[4];
+  for (int k = 0; k < 4; ++k) {
+    wx[k] = cubicWeight(fx - (ix - 1 + k));
+    wy[k] = cubicWeight(fy - (iy - 1 + k));
+  }
+  double sb = 0, sg = 0, sr = 0, sa = 0;
+  for (int j = 0; j < 4; ++j) {
+    int py = iy - 1 + j;
+    if (py < 0 || py >= H) {
+      if (!clampEdges) continue;
+      py = std::clamp(py, 0, H - 1);
+    }
+    const TRGB* row = s.PPixels_ie24RGB(0, py);
+    const uint8_t* ar = srcAlpha ? s.AlphaScanLine(py) : nullptr;
+    for (int k = 0; k < 4; ++k) {
+      int px = ix - 1 + k;
+      if (px < 0 || px >= W) {
+        if (!clampEdges) continue;
+        px = std::clamp(px, 0, W - 1);
+      }
+      const double wt = wx[k] * wy[j] * (ar ? ar[px] / 255.0 : 1.0);
+      sb += wt * row[px].b;
+      sg += wt * row[px].g;
+      sr += wt * row[px].r;
+      sa += wt;
+    }
+  }
+  const uint8_t a = uint8_t(std::lround(std::clamp(sa, 0.0, 1.0) * 255));
+  if (sa <= 1e-6) return {TRGB{255, 255, 255}, a};
+  auto ch = [&](double c) { return uint8_t(std::clamp(std::lround(c / sa), 0L, 255L)); };
+  return {TRGB{ch(sb), ch(sg), ch(sr)}, a};
+}
+
 }  // namespace
 
 QSize IEQuadStraightSize(const TIEQuad& q) {
@@ -530,36 +575,9 @@ TIEBitmap IEStraightenQuad(const TIEBitmap& src0, const TIEQuad& quad, QPoint sr
           oa[x] = 0;
           continue;
         }
-        double wx[4], wy[4];
-        for (int k = 0; k < 4; ++k) {
-          wx[k] = cubicWeight(fx - (ix - 1 + k));
-          wy[k] = cubicWeight(fy - (iy - 1 + k));
-        }
-        // Premultiplied by alpha: taps outside the picture count as transparent.
-        double sb = 0, sg = 0, sr = 0, sa = 0;
-        for (int j = 0; j < 4; ++j) {
-          const int py = iy - 1 + j;
-          if (py < 0 || py >= H) continue;
-          const TRGB* row = s.PPixels_ie24RGB(0, py);
-          const uint8_t* ar = srcAlpha ? s.AlphaScanLine(py) : nullptr;
-          for (int k = 0; k < 4; ++k) {
-            const int px = ix - 1 + k;
-            if (px < 0 || px >= W) continue;
-            const double wt = wx[k] * wy[j] * (ar ? ar[px] / 255.0 : 1.0);
-            sb += wt * row[px].b;
-            sg += wt * row[px].g;
-            sr += wt * row[px].r;
-            sa += wt;
-          }
-        }
-        const double a = std::clamp(sa, 0.0, 1.0);
-        oa[x] = uint8_t(std::lround(a * 255));
-        if (sa <= 1e-6) {
-          o[x] = TRGB{255, 255, 255};
-          continue;
-        }
-        auto ch = [&](double c) { return uint8_t(std::clamp(std::lround(c / sa), 0L, 255L)); };
-        o[x] = TRGB{ch(sb), ch(sg), ch(sr)};
+        const TSample t = bicubicSample(s, srcAlpha, fx, fy, false);
+        o[x] = t.c;
+        oa[x] = t.a;
       }
     }
   });
@@ -622,24 +640,11 @@ bool IEPerspectiveDraw(TIEBitmap& dest, const TIEBitmap& source0, const TIEQuad&
         if (std::fabs(w) < 1e-12) continue;
         const double u = (A * px + B * py + C) / w, v = (D * px + E * py + F) / w;
         if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) continue;
-        // Bilinear sample, edges clamped.
-        const double fx = std::clamp(u * SW - 0.5, 0.0, SW - 1.0), fy = std::clamp(v * SH - 0.5, 0.0, SH - 1.0);
-        const int ix = int(fx), iy = int(fy), jx = std::min(ix + 1, SW - 1), jy = std::min(iy + 1, SH - 1);
-        const double tx = fx - ix, ty = fy - iy;
-        const double w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
-        const TRGB p00 = *s.PPixels_ie24RGB(ix, iy), p10 = *s.PPixels_ie24RGB(jx, iy);
-        const TRGB p01 = *s.PPixels_ie24RGB(ix, jy), p11 = *s.PPixels_ie24RGB(jx, jy);
-        auto mix = [&](uint8_t c00, uint8_t c10, uint8_t c01, uint8_t c11) {
-          return w00 * c00 + w10 * c10 + w01 * c01 + w11 * c11;
-        };
-        double a = 255;
-        if (srcAlpha) {
-          const uint8_t *r0 = s.AlphaScanLine(iy), *r1 = s.AlphaScanLine(jy);
-          a = mix(r0[ix], r0[jx], r1[ix], r1[jx]);
-        }
-        const int alpha = std::clamp(int(std::lround(a)), lo, hi);
-        const double cb = mix(p00.b, p10.b, p01.b, p11.b), cg = mix(p00.g, p10.g, p01.g, p11.g),
-                     cr = mix(p00.r, p10.r, p01.r, p11.r);
+        // Bicubic, the sampler of the straightening; inside the quadrilateral
+        // the source's edge pixels repeat, so its border stays as opaque as the source.
+        const TSample sample = bicubicSample(s, srcAlpha, u * SW - 0.5, v * SH - 0.5, true);
+        const double cb = sample.c.b, cg = sample.c.g, cr = sample.c.r;
+        const int alpha = std::clamp(int(sample.a), lo, hi);
         auto byte = [](double c) { return uint8_t(std::clamp(std::lround(c), 0L, 255L)); };
         if (!mergeAlpha) {
           o[x] = TRGB{byte(cb), byte(cg), byte(cr)};

@@ -85,7 +85,8 @@ bool IECropLayersToQuad(TIELayerList& layers, const TIEQuad& quad);
 // Perspective drawing, the reverse of straightening: source is drawn into
 // the quadrilateral corners (top-left, top-right, bottom-right, bottom-left,
 // in dest's coordinates; they may lie outside dest). A dest pixel whose
-// centre lies inside takes the bilinear sample of source at
+// centre lies inside takes the bicubic sample of source (the straightening's
+// kernel, its edge pixels repeated) at
 // (u W - 1/2, v H - 1/2), (u, v) the point of the unit square that the
 // projective map sends to that centre; every other dest pixel is untouched.
 // Alpha: with alphaMin/alphaMax >= 0 the drawn alpha is clamped to that

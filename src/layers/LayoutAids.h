@@ -5,11 +5,14 @@
 // key nudging and the grouped numbers of the status panels. Routines on
 // values and pictures: no window here.
 #include <QLocale>
+#include <QRect>
 #include <QString>
 #include <Qt>
+#include <functional>
 
 #include "imagepack/TIEBitmap.h"
 
+class QPainter;
 class TIELayer;
 
 namespace layoutaids {
@@ -27,6 +30,20 @@ void DrawHelpLines(TIEBitmap& picture, THelpLines lines);
 // Marks every grid point (i * G, j * G), i, j >= 1, with three pixels of the colour:
 // the point, the one below and the one to the right. A grid of 0 marks nothing.
 void DrawGridMarks(TIEBitmap& picture, int grid, TRGB colour);
+
+// The same guides over a picture view, in screen pixels, never in the
+// picture's: toScreen maps picture coordinates to the view; the help lines
+// (centre and/or thirds) run from the picture's top to its bottom, inverted
+// and dash-dot as above, 2 screen pixels wide; the grid is a 2 x 2 grey dot
+// at every point (i * G, j * G), i, j >= 1. Only what lies in `clip` is painted.
+struct TGuides {
+  bool centre = false, thirds = false;
+  int grid = 0;  // 0: no grid shown
+};
+void PaintGuides(QPainter& p, QSize picture, const TGuides& guides,
+                 const std::function<QPointF(QPointF)>& toScreen, const QRect& clip);
+// The dash-dot pattern of the help lines: whether row y (from their top) is drawn.
+bool HelpLineRowDrawn(int y);
 
 // Zoom percent of the slider position p (-99..100): p + 100 below 1, else p * 9 + 100.
 int ZoomOfSlider(int p);

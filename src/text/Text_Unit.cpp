@@ -158,9 +158,9 @@ void TText_Form::buildControls() {
   grid->addWidget(Effectstyle, 0, 1);
   grid->addWidget(Effectcolorhight, 0, 2);
   grid->addWidget(Effect_ColorSelector, 0, 3);
-  Shadow3D_CheckBox = vcl::NewCheck(this, "Shadow3D_CheckBox", "mit Schatten", 4331);
-  Diffuse3D_CheckBox = vcl::NewCheck(this, "Diffuse3D_CheckBox", "diffuse/scharf", 4332);
-  Flying3D_CheckBox = vcl::NewCheck(this, "Flying3D_CheckBox", "abgehoben", 4333);
+  Shadow3D_CheckBox = vcl::NewCheck(this, "Shadow3D_CheckBox", "mit Schatten");
+  Diffuse3D_CheckBox = vcl::NewCheck(this, "Diffuse3D_CheckBox", "diffuse/scharf");
+  Flying3D_CheckBox = vcl::NewCheck(this, "Flying3D_CheckBox", "abgehoben");
   grid->addWidget(Shadow3D_CheckBox, 1, 0);
   grid->addWidget(Diffuse3D_CheckBox, 1, 1);
   grid->addWidget(Flying3D_CheckBox, 1, 2);
@@ -172,7 +172,7 @@ void TText_Form::buildControls() {
   grid->addWidget(ShadowStrong_TrackBar, 3, 1, 1, 3);
   Shadow_Width = newSpin(this, "Shadow_Width", 0, 100, 2, "Schattenabstand");
   Margin_AdvSpinEdit = newSpin(this, "Margin_AdvSpinEdit", 0, 100, 0, "Zeichenabstand erweitern");
-  grid->addWidget(vcl::NewLabel(this, "Altitude_Label", "Schattenabstand", 4334), 4, 0);
+  grid->addWidget(vcl::NewLabel(this, "Altitude_Label", "Schattenabstand"), 4, 0);
   grid->addWidget(Shadow_Width, 4, 1);
   grid->addWidget(Margin_AdvSpinEdit, 4, 2);
   Tr_CheckBox = vcl::NewCheck(this, "Tr_CheckBox", "Transparent", 0, true);

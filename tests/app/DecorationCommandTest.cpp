@@ -2,9 +2,11 @@
 // on odd rows, the raster's remembered spacing, the reflection's size, the
 // rounded corners' diameter and caption, and the refusals.
 #include <QAction>
+#include <QToolBar>
 
 #include "PluginMenuTest.h"
 #include "app/StringTable.h"
+#include "filters/PreviewEffects_Unit.h"
 #include "vcl/IniFiles.h"
 
 namespace {
@@ -117,6 +119,88 @@ TEST_F(DecorationCommand, RoundedCornersHoldTheirDiameterAndKeepTheTypedCaption)
   Dialogs().Answer(vcl::mrCancel);
   Trigger("Eckenabrunden1");
   EXPECT_EQ(doc->UndoCount(), steps);
+}
+
+TEST_F(DecorationCommand, TheTriangleMirrorsTheSelectionAndItsRightButtonMakesATileToTurn) {
+  TMDIChild* doc = Flat(60, 50);
+  TIEBitmap pic(60, 50);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 60; ++x) pic.SetPixel(x, y, CreateRGB(x * 4, y * 5, 90));
+  doc->SetPicture(pic);
+  TImageEnVect* v = doc->ImageEnVect;
+  auto* button = form->Filter_AdvToolBar->findChild<vcl::TAdvGlowButton*>("Triangel_AdvGlowButton");
+  ASSERT_NE(button, nullptr);
+  // Left button: the selection's square with its two halves mirroring each other.
+  v->Select(10, 5, 30, 25);
+  form->Triangel_AdvGlowButtonMouseDown(button, Qt::LeftButton, {});
+  const TIEBitmap& square = doc->Layers()[0].Bitmap();
+  ASSERT_EQ(QSize(square.Width(), square.Height()), QSize(20, 20));
+  EXPECT_EQ(square.Pixel(3, 15), pic.Pixel(13, 20));
+  EXPECT_EQ(square.Pixel(15, 3), pic.Pixel(13, 20));
+  EXPECT_TRUE(doc->Proc().UndoCaptions(0).startsWith("Triangel_Ch"));
+  EXPECT_FALSE(v->Selected());
+  EXPECT_FALSE(form->TriangelRotatePending);
+  // Right button, the distortion cancelled: nothing changes.
+  v->Select(0, 0, 20, 20);
+  const int steps = doc->UndoCount();
+  Dialogs().Answer(vcl::mrCancel);
+  form->Triangel_AdvGlowButtonMouseDown(button, Qt::RightButton, {});
+  EXPECT_EQ(doc->UndoCount(), steps);
+  EXPECT_EQ(doc->Layers()[0].Bitmap().Width(), 20);
+  // Confirmed: a tile of four mirrored copies, its corner cut away, and the next press turns it.
+  Dialogs().Answer(vcl::mrOk, "30");
+  form->Triangel_AdvGlowButtonMouseDown(button, Qt::RightButton, {});
+  form->MergeTemplayer(form.get(), true);
+  const TIEBitmap& tile = doc->Layers()[0].Bitmap();
+  ASSERT_EQ(QSize(tile.Width(), tile.Height()), QSize(40, 40));
+  EXPECT_EQ(tile.Alpha(19, 1), 0);   // the corner the distortion left
+  EXPECT_EQ(tile.Alpha(20, 1), 0);   // and its mirror image
+  EXPECT_EQ(tile.Alpha(10, 10), 255);
+  EXPECT_TRUE(form->TriangelRotatePending);
+  EXPECT_TRUE(button->isEnabled());
+  form->Triangel_AdvGlowButtonMouseDown(button, Qt::LeftButton, {});
+  EXPECT_FALSE(form->TriangelRotatePending);
+  EXPECT_FALSE(button->isEnabled());
+  // Turned by 45 degrees on its action layer: as wide as the tile's diagonal.
+  EXPECT_GT(doc->Layers().CurrentLayer().Bitmap().Width(), 50);
+  EXPECT_EQ(doc->Proc().UndoCaptions(0), "Rotate");
+}
+
+TEST_F(DecorationCommand, TheEffectDialogAppliesItsPageOnOkAndLeavesNothingOnCancel) {
+  TMDIChild* doc = Flat(80, 60);
+  TIEBitmap pic(80, 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) pic.SetPixel(x, y, x % 8 < 4 ? CreateRGB(220, 200, 180) : CreateRGB(20, 40, 60));
+  doc->SetPicture(pic);
+  const int steps = doc->UndoCount(), layers = doc->Layers().LayersCount();
+  // Cancelled: no step, no action layer left, the picture as it was.
+  Dialogs().Answer(vcl::mrCancel);
+  Trigger("Effekte4");
+  EXPECT_EQ(doc->UndoCount(), steps);
+  EXPECT_EQ(doc->Layers().LayersCount(), layers);
+  EXPECT_EQ(doc->Layers().CurrentLayer().Bitmap().Pixel(5, 5), pic.Pixel(5, 5));
+  // The wave page with its preview, then OK: the whole layer waves, in one step.
+  Dialogs().Handle([](const vcl::TDialogRequest& rq) {
+    auto* d = qobject_cast<TPreviewEffects_Form*>(rq.dialog);
+    EXPECT_NE(d, nullptr);
+    if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+    const int before = d->Computations;
+    d->PageControl->setCurrentIndex(previewfx::pgWave);
+    d->Amplitude_AdvTrackBar->SetPosition(2);
+    d->Wavelength_AdvTrackBar->SetPosition(60);
+    d->Phase_AdvTrackBar->SetPosition(90);
+    d->UpdatePreview();
+    EXPECT_GT(d->Computations, before);
+    return vcl::TDialogAnswer{vcl::mrOk};
+  });
+  Trigger("Effekte4");
+  form->MergeTemplayer(form.get(), true);
+  ASSERT_EQ(doc->UndoCount(), steps + 1);
+  EXPECT_EQ(doc->Proc().UndoCaptions(0), "Effekte2");
+  // Row 0 samples two pixels to the right: column 2 shows column 4's dark stripe.
+  const TIEBitmap& out = doc->Layers().CurrentLayer().Bitmap();
+  EXPECT_EQ(out.Pixel(2, 0), pic.Pixel(4, 0));
+  EXPECT_NE(out.Pixel(2, 0), pic.Pixel(2, 0));
 }
 
 }  // namespace

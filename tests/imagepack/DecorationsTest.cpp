@@ -80,4 +80,24 @@ TEST(Decorations, RoundedCornersAreTransparentOutsideTheirCurve) {
   EXPECT_FALSE(kept.HasAlphaChannel());
 }
 
+TEST(Decorations, TheTriangleMirrorKeepsTheLowerLeftHalfAndMirrorsIt) {
+  TIEBitmap sq(6, 6, ie24RGB);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) sq.SetPixel(x, y, CreateRGB(x * 40, y * 40, 7));
+  const TIEBitmap m = IETriangleMirror(sq);
+  ASSERT_EQ(QSize(m.Width(), m.Height()), QSize(6, 6));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(m.Pixel(x, y), y >= x ? sq.Pixel(x, y) : sq.Pixel(y, x)) << x << "," << y;
+  // A rectangle mirrors across its own diagonal; alpha goes.
+  TIEBitmap wide(9, 3, ie24RGB);
+  for (int x = 0; x < 9; ++x) wide.FillRect(QRect(x, 0, 1, 3), CreateRGB(x * 20, 0, 0));
+  wide.EnsureAlphaChannel(10);
+  const TIEBitmap r = IETriangleMirror(wide);
+  EXPECT_FALSE(r.HasAlphaChannel());
+  EXPECT_EQ(r.Pixel(8, 2), wide.Pixel(8, 2));  // on the diagonal
+  EXPECT_EQ(r.Pixel(0, 2), wide.Pixel(0, 2));  // below it
+  EXPECT_EQ(r.Pixel(8, 0), wide.Pixel(0, 2));  // the top-right corner mirrors the bottom-left one
+}
+
 }  // namespace

@@ -804,6 +804,7 @@ void TImageEnView::paintOverlays(QPainter& p) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   paintGrid(p);
+  if (OnDrawBackBuffer) OnDrawBackBuffer(p);
   // The area a zoom-to-area drag will show.
   if (drag_ == Drag::ZoomRect && moved_) {
     p.setBrush(Qt::NoBrush);

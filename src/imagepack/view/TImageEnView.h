@@ -258,6 +258,9 @@ public:
   // Owner-drawn layer box: `box` is the layer's client rectangle on screen.
   std::function<void(QPainter& canvas, int layer, const QRect& box)> OnDrawLayerBox;
   std::function<void(const QString& caption)> OnSaveUndo;
+  // Paints over the picture on the screen (guides and marks that are never
+  // part of the pixels), below the selection and the grips; client pixels.
+  std::function<void(QPainter& canvas)> OnDrawBackBuffer;
   std::function<void(int percent)> OnProgress;
   std::function<void()> OnFinishWork;
   std::function<void()> OnViewChange;           // zoom or scroll position changed
