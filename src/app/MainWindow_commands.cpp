@@ -1050,7 +1050,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "N16MTrueColor1", .parent = "AdvColor_PopupMenu", .caption = "16M TrueColor", .tag = 69,
      CALL(Schwarzwei1Click, sender), .rules = E | D, .imageIndex = 4},
     {.kind = kItem, .name = "N2256Farbenvariabel1", .parent = "AdvColor_PopupMenu", .caption = "2-256 Farben variabel",
-     .tag = 70, .imageIndex = 5},
+     .tag = 70, CALL(Schwarzwei1Click, sender), .rules = E | D, .imageIndex = 5},
     {.kind = kMenu, .name = "Print_AdvPopupMenu", .flags = cfPopup | cfNoText},
     {.kind = kItem, .name = "Print2", .parent = "Print_AdvPopupMenu", .caption = "Drucken", .tag = 366,
      CALL(Print1Click), .icon = "document-print", .imageIndex = 41},
