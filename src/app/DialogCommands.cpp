@@ -6,6 +6,7 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/StringTable.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
@@ -23,7 +24,7 @@ const std::vector<TOpener> kOpeners = {
   {"SelektiveHSLGrauKorrektur1Click",  "SelektiveHSLGrauKorrektur1",                              0,                nullptr,                 "SelColorKorr_form"},
   {"TeiltonungClick",                  "Teiltonung",                                              0,                nullptr,                 "Teiltonung_Form"},
   {"Border_SpeedButtonClick",          "Frame1_AdvGlowButton|Border1",                            D | I,            "rahmen.htm",            "Border_Form"},
-  {"SpecialClick",                     "Special1",                                                0,                nullptr,                 "Custom_Form"},
+  {"SpecialClick",                     "Special1",                                                D | ckPixelFormat, nullptr,                "Custom_Form"},
   {"Effects2Click",                    "Effects1_AdvGlowButton|Effekte3",                         D | I,            nullptr,                 "Pictureeffects_Form"},
   {"KontrastMaskierung1Click",         "KontrastMaskierung1",                                     A,                "MaskKontrast.htm",      "MaskKontrast"},
   {"Lens_DistortionClick",             "Lens_Distortion",                                         0,                nullptr,                 "Distortion_form"},
@@ -39,7 +40,7 @@ const std::vector<TOpener> kOpeners = {
   {"LocalKontrastKorrektur1Click",     "LocalKontrastKorrektur1",                                 0,                nullptr,                 "LocalKontrast"},
   {"AnalogUhr1Click",                  "AnalogUhr1",                                              0,                nullptr,                 "AnalogUhr"},
   {"HSLFarbkorrektur1Click",           "HSLFarbkorrektur1",                                       0,                nullptr,                 "ColorHSL_Form"},
-  {"TWSt_ToolButtonClick",             "TWsT_AdvGlowButton|AnzahlTWStufebnndern1|TW_Reduction",   D | ckImageElseActive, nullptr,          "TW_Stufen"},
+  {"TWSt_ToolButtonClick",             "TWsT_AdvGlowButton|AnzahlTWStufebnndern1|TW_Reduction",   D | ckImageElseActive | ckPixelFormat, nullptr, "TW_Stufen"},
   {"KanalMixer_FilterClick",           "KanalMixer_Filter1",                                      0,                nullptr,                 "Kanal_Mixer"},
   {"VerlaufsumsetzungClick",           "verlaufsumsetzung",                                       0,                "verlaufsumsetzung.htm", "Verlaufsumsetzung"},
   {"Verlauf_AdvGlowButtonMouseUp",     "Verlauf_AdvGlowButton",                                   D | I,            nullptr,                 "GradientForm", stGradientMap},
@@ -113,7 +114,9 @@ bool TForm1::openerChecks(const TOpener& o) {
   if (o.checks & ckPixelFormat) {
     const TIELayer& layer = ActiveChild->Layers().CurrentLayer();
     if (layer.Bitmap().PixelFormat() != ie24RGB && !layer.IsMask) {
-      vcl::MessageDlg(QString::fromUtf8(o.pixelMessage), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+      // Without a message of its own the row tells that the picture is not true colour.
+      vcl::MessageDlg(o.pixelMessage ? QString::fromUtf8(o.pixelMessage) : app::LoadResText(170 + LangOffset),
+                      vcl::TMsgDlgType::mtInformation, vcl::mbOK);
       return false;
     }
   }

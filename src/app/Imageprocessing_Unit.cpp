@@ -272,7 +272,7 @@ const std::vector<TPixelRule>& PixelRules() {
   using S = TRuleSource;
   static const std::vector<TPixelRule> rules = {
       {"TiefenLichter", S::ShadowsHighlights, false, copyAtWork},
-      {"TW_Stufen", S::Posterize, false, copyAtWork},
+      {"TW_Stufen", S::Posterize, false, copyLevels},
       {"BewUnscharf", S::Scratch, false, copyAtWork},
       {"Tonwertkor", S::Levels, false, copyLevels, true},
       {"Maske", S::Mask, true, copyMask},

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "app/Childwin.h"
+#include "app/ColourReduction.h"
 #include "app/DialogRegistry.h"
 #include "app/FilterDialogFields.h"
 #include "app/Imageprocessing_Unit.h"
@@ -119,9 +120,22 @@ void TForm1::buildFilterApplies() {
     // While one channel is edited the palette's colour picture is reduced.
     if (EditChannel != QLatin1Char('A') && Layer_Option_Form && Layer_Option_Form->RGB_ImageEnView)
       bmp = Layer_Option_Form->RGB_ImageEnView->IEBitmap();
-    IEConvertToColors(bmp, std::clamp(p->Colors, 2, 256), TIEDither::Ordered);
+    IEConvertToOrdered(bmp, std::clamp(p->Colors, 2, 256));
     Refresh_Channel(EditChannel.unicode());
     c.doc->PictureChanged();
   };
   RegisterApply(QStringLiteral("Custom_Form"), colours);
+  RegisterDialog(QStringLiteral("Custom_Form"), [](QWidget* owner) -> QDialog* { return new TCustom_Form(owner); });
+  // The posterized view is what the runner's rule "TW_Stufen" copies into the layer.
+  Register(
+      QStringLiteral("TW_Stufen"), [](QWidget* owner) -> QDialog* { return new TTwStufen_Form(owner); },
+      {.Run =
+           [](TBranchContext& ctx) {
+             const int r = vcl::ShowModal(ctx.dialog);
+             if (auto* d = qobject_cast<TTwStufen_Form*>(ctx.dialog); d && r == vcl::mrOk)
+               RunnerViews().Posterize = d->ResultPicture(QStringLiteral("ImageEnVect1"));
+             return r;
+           },
+       .AfterOk = [](TBranchContext&) { RunnerViews().Posterize = nullptr; }});
+  Register(QStringLiteral("Dithering"), [](QWidget* owner) -> QDialog* { return new TDitherForm(owner); });
 }

@@ -70,6 +70,9 @@ const std::vector<TPreviewRule> kRules = {
   {"GlowText",            V::TextPreview,      3,   150,   0,      F::BelowZeroAfter,       R::Nothing},
   {"AntialiasText",       V::TextPreview,      3,   75,    0,      F::AtMostZeroAfter,      R::Nothing},
   {"FXText",              V::ParameterDialog,  0,   0,     0,      F::AtMostZeroAfter,      R::Nothing},
+  {"CustomColors",        V::CopyPreview,      4,   100,   0,      F::AtMostOneBefore,      R::Nothing},
+  {"Posterize",           V::CopyPreview,      0,   0,     0,      F::AtMostZeroAfter,      R::Nothing},
+  {"Dither",              V::CopyPreview,      0,   0,     0,      F::AtMostZeroAfter,      R::Nothing},
 };
 // clang-format on
 }  // namespace

@@ -114,28 +114,18 @@ std::vector<TRGB> IEMedianCutPalette(const TIEBitmap& src, int colours) {
   return palette;
 }
 
+namespace {
+std::vector<uint8_t> nearestCells(const std::vector<TRGB>& palette);
+}
+
 void IEConvertToColors(TIEBitmap& bmp, int colours, TIEDither dither) {
   if (bmp.IsEmpty()) return;
   if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
   const std::vector<TRGB> palette = IEMedianCutPalette(bmp, colours);
   if (palette.empty()) return;
-  // The nearest palette colour of every cell, from the cell's centre (a
-  // dithered value lands in cells no pixel had).
-  std::vector<uint8_t> nearest(kCells);
-  ie::ParallelRows(32, [&](int r0, int r1) {
-    for (int r = r0; r < r1; ++r)
-      for (int g = 0; g < 32; ++g)
-        for (int b = 0; b < 32; ++b) {
-          const int cr = r * 8 + 4, cg = g * 8 + 4, cb = b * 8 + 4;
-          int best = 0, bestD = INT32_MAX;
-          for (size_t i = 0; i < palette.size(); ++i) {
-            const int dr = cr - palette[i].r, dg = cg - palette[i].g, db = cb - palette[i].b;
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < bestD) bestD = d, best = int(i);
-          }
-          nearest[size_t((r << 10) | (g << 5) | b)] = uint8_t(best);
-        }
-  }, 1);
+  // The nearest palette colour of every cell (a dithered value lands in
+  // cells no pixel had).
+  const std::vector<uint8_t> nearest = nearestCells(palette);
   const double spacing = 255.0 / std::cbrt(double(std::clamp(colours, 2, 256)));
   std::array<int, 64> offset{};
   for (int m = 0; m < 64; ++m) offset[size_t(m)] = int(std::lround(((m + 0.5) / 64.0 - 0.5) * spacing));
@@ -153,4 +143,291 @@ void IEConvertToColors(TIEBitmap& bmp, int colours, TIEDither dither) {
       }
     }
   });
+}
+
+// ---- fixed palettes and dithering ----
+
+namespace {
+
+using F = TIEDitherFormat;
+using P = TIEPaletteType;
+using T = TIEDitherType;
+
+uint8_t levelValue(int i, int levels) { return uint8_t((i * 510 + (levels - 1)) / (2 * (levels - 1))); }
+
+// The nearest palette index of every 5-bit cell, from the cell's centre.
+std::vector<uint8_t> nearestCells(const std::vector<TRGB>& palette) {
+  std::vector<uint8_t> nearest(kCells);
+  ie::ParallelRows(32, [&](int r0, int r1) {
+    for (int r = r0; r < r1; ++r)
+      for (int g = 0; g < 32; ++g)
+        for (int b = 0; b < 32; ++b) {
+          const int cr = r * 8 + 4, cg = g * 8 + 4, cb = b * 8 + 4;
+          int best = 0, bestD = INT32_MAX;
+          for (size_t i = 0; i < palette.size(); ++i) {
+            const int dr = cr - palette[i].r, dg = cg - palette[i].g, db = cb - palette[i].b;
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestD) bestD = d, best = int(i);
+          }
+          nearest[size_t((r << 10) | (g << 5) | b)] = uint8_t(best);
+        }
+  }, 1);
+  return nearest;
+}
+
+// Solid: the nearest level of each value.
+std::array<uint8_t, 256> solidTable(int levels) {
+  std::array<uint8_t, 256> t{};
+  for (int v = 0; v < 256; ++v) t[size_t(v)] = levelValue((v * (levels - 1) * 2 + 255) / 510, levels);
+  return t;
+}
+
+// Ordered: per rank the level of each value (ranks x 256 entries).
+std::vector<uint8_t> orderedTable(int levels, int ranks) {
+  std::vector<uint8_t> t(size_t(ranks) * 256);
+  for (int k = 0; k < ranks; ++k)
+    for (int v = 0; v < 256; ++v) {
+      const int i = int(std::floor(v * (levels - 1) / 255.0 + (k + 0.5) / ranks));
+      t[size_t(k) * 256 + size_t(v)] = levelValue(std::clamp(i, 0, levels - 1), levels);
+    }
+  return t;
+}
+
+std::vector<int> spiral(int n) {
+  std::vector<int> rank(size_t(n) * size_t(n), -1);
+  int x = n / 2 - 1, y = n / 2 - 1, placed = 0, step = 1, dir = 0;
+  const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+  auto put = [&] {
+    if (x >= 0 && y >= 0 && x < n && y < n && rank[size_t(y * n + x)] < 0) rank[size_t(y * n + x)] = placed++;
+  };
+  put();
+  while (placed < n * n) {
+    for (int twice = 0; twice < 2; ++twice, dir = (dir + 1) % 4)
+      for (int s = 0; s < step; ++s) x += dx[dir], y += dy[dir], put();
+    ++step;
+  }
+  return rank;
+}
+
+// Applies one table set to a plane of bytes (stride channels apart, one
+// table per channel), ordered by the matrix or solid.
+template <int C>
+void mapRows(TIEBitmap& bmp, const std::array<const uint8_t*, 3>& tables, const TIEThresholdMatrix& m) {
+  const int w = bmp.Width();
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* p = bmp.ScanLine(y);
+      if (!m.n) {
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < C; ++c) p[x * C + c] = tables[size_t(c)][p[x * C + c]];
+        continue;
+      }
+      const int* row = m.rank.data() + (y % m.n) * m.n;
+      for (int x = 0; x < w; ++x) {
+        const size_t k = size_t(row[x % m.n]) * 256;
+        for (int c = 0; c < C; ++c) p[x * C + c] = tables[size_t(c)][k + p[x * C + c]];
+      }
+    }
+  });
+}
+
+// Floyd-Steinberg on C channels: quantise(wanted values, out) writes the
+// chosen colour into the pixel's bytes.
+template <int C, class Q>
+void diffuse(TIEBitmap& bmp, Q quantise) {
+  const int w = bmp.Width();
+  std::vector<int> cur(size_t(w + 2) * C), next(size_t(w + 2) * C);
+  for (int y = 0; y < bmp.Height(); ++y) {
+    uint8_t* p = bmp.ScanLine(y);
+    std::fill(next.begin(), next.end(), 0);
+    for (int x = 0; x < w; ++x) {
+      int want[C];
+      for (int c = 0; c < C; ++c) want[c] = std::clamp(p[x * C + c] + (cur[size_t(x + 1) * C + c] + 8) / 16, 0, 255);
+      quantise(want, p + x * C);
+      for (int c = 0; c < C; ++c) {
+        const int e = want[c] - p[x * C + c];
+        cur[size_t(x + 2) * C + c] += e * 7;
+        next[size_t(x) * C + c] += e * 3;
+        next[size_t(x + 1) * C + c] += e * 5;
+        next[size_t(x + 2) * C + c] += e;
+      }
+    }
+    std::swap(cur, next);
+  }
+}
+
+}  // namespace
+
+TIEPaletteLevels IEPaletteLevels(TIEPaletteType type) {
+  switch (type) {
+    case P::MedianCut: return {};
+    case P::FixedBW: return {2, 2, 2, true};
+    case P::Halftone8: return {2, 2, 2};
+    case P::Halftone27: return {3, 3, 3};
+    case P::Halftone64: return {4, 4, 4};
+    case P::Halftone125: return {5, 5, 5};
+    case P::Web: return {6, 6, 6};
+    case P::Halftone252: return {6, 7, 6};
+    case P::Halftone256: return {8, 8, 4};
+    case P::Gray4: return {4, 4, 4, true};
+    case P::Gray16: return {16, 16, 16, true};
+    case P::Gray256: return {256, 256, 256, true};
+  }
+  return {};
+}
+
+std::vector<TRGB> IEFixedPalette(TIEPaletteType type) {
+  const TIEPaletteLevels l = IEPaletteLevels(type);
+  std::vector<TRGB> out;
+  if (!l.r) return out;
+  if (l.grey) {
+    for (int i = 0; i < l.r; ++i) {
+      const uint8_t v = levelValue(i, l.r);
+      out.push_back(TRGB{v, v, v});
+    }
+    return out;
+  }
+  for (int r = 0; r < l.r; ++r)
+    for (int g = 0; g < l.g; ++g)
+      for (int b = 0; b < l.b; ++b) out.push_back(TRGB{levelValue(b, l.b), levelValue(g, l.g), levelValue(r, l.r)});
+  return out;
+}
+
+bool IEDitherAccepted(TIEDitherFormat format, TIEPaletteType palette, TIEDitherType dither) {
+  const bool greyPalette = IEPaletteLevels(palette).grey;
+  switch (format) {
+    case F::BlackWhite: return palette == P::FixedBW;
+    case F::Gray: return greyPalette;
+    case F::Palette: return palette != P::MedianCut || dither == T::Solid || dither == T::ErrorDiffusion;
+  }
+  return false;
+}
+
+TIEThresholdMatrix IEThresholdMatrix(TIEDitherType type) {
+  TIEThresholdMatrix m;
+  switch (type) {
+    case T::Ordered4: case T::Ordered8: case T::Ordered16: {
+      const int n = type == T::Ordered4 ? 4 : type == T::Ordered8 ? 8 : 16;
+      std::vector<int> r{0};
+      for (int s = 1; s < n; s *= 2) {
+        std::vector<int> next(size_t(4 * s * s));
+        for (int y = 0; y < s; ++y)
+          for (int x = 0; x < s; ++x) {
+            const int v = 4 * r[size_t(y * s + x)];
+            next[size_t(y * 2 * s + x)] = v;
+            next[size_t(y * 2 * s + x + s)] = v + 2;
+            next[size_t((y + s) * 2 * s + x)] = v + 3;
+            next[size_t((y + s) * 2 * s + x + s)] = v + 1;
+          }
+        r = std::move(next);
+      }
+      return {n, n * n, r};
+    }
+    case T::Spiral4: case T::Spiral8: {
+      const int n = type == T::Spiral4 ? 4 : 8;
+      return {n, n * n, spiral(n)};
+    }
+    case T::DualSpiral4: case T::DualSpiral8: {
+      const int n = type == T::DualSpiral4 ? 4 : 8, h = n / 2;
+      const std::vector<int> s = spiral(h);
+      m.n = n;
+      m.ranks = n * n / 2;
+      m.rank.resize(size_t(n * n));
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          const bool odd = (x < h) != (y < h);
+          m.rank[size_t(y * n + x)] = 2 * s[size_t((y % h) * h + x % h)] + (odd ? 1 : 0);
+        }
+      return m;
+    }
+    case T::Solid: case T::ErrorDiffusion: break;
+  }
+  return m;
+}
+
+int IECountColours(const TIEBitmap& bmp) {
+  if (bmp.IsEmpty() || bmp.PixelFormat() != ie24RGB) return 0;
+  std::vector<uint64_t> seen(size_t(1) << 18);
+  int n = 0;
+  for (int y = 0; y < bmp.Height(); ++y) {
+    const TRGB* p = bmp.PPixels_ie24RGB(0, y);
+    for (int x = 0; x < bmp.Width(); ++x) {
+      const uint32_t k = (uint32_t(p[x].r) << 16) | (uint32_t(p[x].g) << 8) | p[x].b;
+      uint64_t& word = seen[k >> 6];
+      const uint64_t bit = uint64_t(1) << (k & 63);
+      if (!(word & bit)) word |= bit, ++n;
+    }
+  }
+  return n;
+}
+
+bool IEDitherConvert(TIEBitmap& bmp, TIEDitherFormat format, TIEPaletteType palette, TIEDitherType dither,
+                     int* usedColours) {
+  if (usedColours) *usedColours = 0;
+  if (!IEDitherAccepted(format, palette, dither) || bmp.IsEmpty()) return false;
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  const TIEPaletteLevels l = IEPaletteLevels(palette);
+  const TIEThresholdMatrix m = IEThresholdMatrix(dither);
+  if (!l.r) {
+    // Median cut: an arbitrary palette of at most 256 colours.
+    if (dither == T::Solid) {
+      IEConvertToColors(bmp, 256, TIEDither::None);
+    } else {
+      const std::vector<TRGB> pal = IEMedianCutPalette(bmp, 256);
+      const std::vector<uint8_t> nearest = nearestCells(pal);
+      diffuse<3>(bmp, [&](const int* want, uint8_t* out) {
+        const TRGB& c = pal[nearest[size_t(cellOf(want[2], want[1], want[0]))]];
+        out[0] = c.b, out[1] = c.g, out[2] = c.r;
+      });
+    }
+  } else if (l.grey) {
+    bmp.ConvertTo(ie8g);
+    const std::array<uint8_t, 256> solid = solidTable(l.r);
+    if (dither == T::ErrorDiffusion) {
+      diffuse<1>(bmp, [&](const int* want, uint8_t* out) { out[0] = solid[size_t(want[0])]; });
+    } else {
+      const std::vector<uint8_t> ordered = m.n ? orderedTable(l.r, m.ranks) : std::vector<uint8_t>();
+      const uint8_t* t = m.n ? ordered.data() : solid.data();
+      mapRows<1>(bmp, {t, t, t}, m);
+    }
+    if (format == F::BlackWhite) bmp.ConvertTo(ie1g);
+    else if (format == F::Palette) bmp.ConvertTo(ie24RGB);
+  } else {
+    // A regular grid: the nearest colour is the nearest level per channel.
+    const std::array<int, 3> levels{l.b, l.g, l.r};  // byte order b, g, r
+    std::array<std::array<uint8_t, 256>, 3> solid;
+    std::array<std::vector<uint8_t>, 3> ordered;
+    std::array<const uint8_t*, 3> tables{};
+    for (size_t c = 0; c < 3; ++c) {
+      solid[c] = solidTable(levels[c]);
+      if (m.n) ordered[c] = orderedTable(levels[c], m.ranks);
+      tables[c] = m.n ? ordered[c].data() : solid[c].data();
+    }
+    if (dither == T::ErrorDiffusion) {
+      diffuse<3>(bmp, [&](const int* want, uint8_t* out) {
+        for (size_t c = 0; c < 3; ++c) out[c] = solid[c][size_t(want[c])];
+      });
+    } else {
+      mapRows<3>(bmp, tables, m);
+    }
+  }
+  if (usedColours && format == F::Palette) *usedColours = IECountColours(bmp);
+  return true;
+}
+
+std::array<uint8_t, 256> IEPosterizeTable(int levels) {
+  levels = std::clamp(levels, 2, 255);
+  std::array<uint8_t, 256> t{};
+  // Exact in whole numbers: i > g s is i N > 255 g, so the last band passed
+  // is g = (i N - 1) div 255; its value Trunc((g + 1) s) = (g + 1) 255 div N.
+  for (int i = 1; i < 256; ++i) {
+    const int g = (i * levels - 1) / 255;
+    if (g >= 1) t[size_t(i)] = uint8_t(std::min(255, (g + 1) * 255 / levels));
+  }
+  return t;
+}
+
+void IEConvertToOrdered(TIEBitmap& bmp, int colours) {
+  if (colours <= 2) IEConvertToBWOrdered(bmp);
+  else IEConvertToColors(bmp, std::min(colours, 256), TIEDither::Ordered);
 }

@@ -2,6 +2,7 @@
 // Shared by the action-layer and undo window tests: a main window with
 // documents, and the runner's globals as at start.
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <memory>
@@ -90,6 +91,22 @@ protected:
     WithHeldTimers<WindowTest>::SetUp();
     GrayLayerActive = false;
     ProcessEvents(0);
+  }
+  // The next dialog of type Dialog: shown, its controls set by `during`, the
+  // preview computed, then OK (a click) or Esc.
+  template <class Dialog>
+  void Answer(bool ok, const std::function<void(Dialog&)>& during) {
+    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
+      auto* d = qobject_cast<Dialog*>(rq.dialog);
+      EXPECT_NE(d, nullptr);
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      during(*d);
+      d->PreviewNow();
+      if (ok) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
+      else QTest::keyClick(d, Qt::Key_Escape);
+      return vcl::TDialogAnswer{ok ? vcl::mrOk : vcl::mrCancel};
+    });
   }
   // 256 wide: row 0 a grey ramp, row 1 (x, 255 - x, x / 2), further rows white.
   TMDIChild* Ramp(int rows = 2) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ActionLayerWindowTest.h"
+#include "app/ColourReduction.h"
 #include "adjust/BlackAndWhite.h"
 #include "adjust/Belichtunskorr.h"
 #include "adjust/ConvBW.h"
@@ -292,11 +293,18 @@ TEST_F(AutoTone, ColourDepthAsksThenConvertsAsOneStep) {
   EXPECT_EQ(DocumentIOParams(c).BitsPerSample, 8);
   EXPECT_EQ(DocumentIOParams(c).SamplesPerPixel, 1);
   EXPECT_EQ(form->AdvColorMenu_Button->Caption(), n256->text());
-  // The custom colour count's dialog is not built: its entries are disabled.
+  // Both entries of the custom colour count open its dialog.
   for (const char* name : {"Special1", "N2256Farbenvariabel1"}) {
     auto* a = form->findChild<QAction*>(name);
     ASSERT_NE(a, nullptr) << name;
-    EXPECT_FALSE(a->isEnabled()) << name;
+    ASSERT_TRUE(a->isEnabled()) << name;
+    bool opened = false;
+    Dialogs().Handle([&](const vcl::TDialogRequest& rq) {
+      opened = qobject_cast<TCustom_Form*>(rq.dialog) != nullptr;
+      return vcl::TDialogAnswer{vcl::mrCancel};
+    });
+    a->trigger();
+    EXPECT_TRUE(opened) << name;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <map>
 
 #include "ActionLayerWindowTest.h"
+#include "app/Language.h"
+#include "app/StringTable.h"
 #include "app/CommandTable.h"
 #include "app/DialogCommands.h"
 
@@ -31,7 +33,7 @@ const TExpect kExpected[] = {
     {"SelektiveHSLGrauKorrektur1Click", gNone, "SelColorKorr_form"},
     {"TeiltonungClick", gNone, "Teiltonung_Form"},
     {"Border_SpeedButtonClick", gImage, "Border_Form"},
-    {"SpecialClick", gNone, "Custom_Form"},
+    {"SpecialClick", gImage, "Custom_Form"},  // true colour (or a mask) only
     {"Effects2Click", gImage, "Pictureeffects_Form"},
     {"KontrastMaskierung1Click", gActive, "MaskKontrast"},
     {"Lens_DistortionClick", gNone, "Distortion_form"},
@@ -47,7 +49,7 @@ const TExpect kExpected[] = {
     {"LocalKontrastKorrektur1Click", gNone, "LocalKontrast"},
     {"AnalogUhr1Click", gNone, "AnalogUhr"},
     {"HSLFarbkorrektur1Click", gNone, "ColorHSL_Form"},
-    {"TWSt_ToolButtonClick", gTwSt, "TW_Stufen"},
+    {"TWSt_ToolButtonClick", gImage, "TW_Stufen"},  // true colour (or a mask) only
     {"KanalMixer_FilterClick", gNone, "Kanal_Mixer"},
     {"VerlaufsumsetzungClick", gNone, "Verlaufsumsetzung"},
     {"Verlauf_AdvGlowButtonMouseUp", gImage, "GradientForm"},
@@ -135,6 +137,8 @@ bool Reaches(TGate g, TState s) {
 
 TEST_F(DialogCommands, EveryHandlerInEveryStateReachesItsKeyOrNothing) {
   EXPECT_EQ(dialogcmd::Openers().size(), std::size(kExpected) + 1);  // and the unsharp-mask button
+  // The true-colour rows tell a text layer that it is not true colour; no other message comes.
+  Dialogs().AnswerAllWith(vcl::mrOk);
   for (TState s : {sNoDocument, sTextLayer, sImageLayer, sMaskLayer}) {
     Enter(s);
     for (const TExpect& e : kExpected) {
@@ -145,6 +149,7 @@ TEST_F(DialogCommands, EveryHandlerInEveryStateReachesItsKeyOrNothing) {
       EXPECT_EQ(keys, Reaches(e.gate, s) ? QStringList{e.key} : QStringList());
     }
   }
+  for (const QString& text : Dialogs().Texts()) EXPECT_EQ(text, app::LoadResText(170 + LangOffset));
 }
 
 TEST_F(DialogCommands, HelpTopicsAndTheGradientButtonsRightClick) {

@@ -156,7 +156,7 @@ TEST_P(RunnerCopyRules, CopyFromTheirViewInTheViewsLayout) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, RunnerCopyRules,
     ::testing::Values(CopyCase{"TiefenLichter", &TRunnerViews::ShadowsHighlights, {0, 0}},
-                      CopyCase{"TW_Stufen", &TRunnerViews::Posterize, {0, 0}},
+                      CopyCase{"TW_Stufen", &TRunnerViews::Posterize, {2, 1}},
                       CopyCase{"BewUnscharf", &TRunnerViews::Scratch, {0, 0}},
                       CopyCase{"Tonwertkor", &TRunnerViews::Levels, {2, 1}},
                       CopyCase{"Maske", &TRunnerViews::Mask, {0, 0}},

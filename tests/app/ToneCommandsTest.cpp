@@ -13,24 +13,7 @@
 
 namespace {
 
-class ToneCommands : public mvtest::ToneWindowTest {
-protected:
-  // The dialog shown, its sliders set by `during`, the preview computed, then OK or Esc.
-  template <class Dialog>
-  void Answer(bool ok, const std::function<void(Dialog&)>& during) {
-    Dialogs().Handle([=](const vcl::TDialogRequest& rq) {
-      auto* d = qobject_cast<Dialog*>(rq.dialog);
-      EXPECT_NE(d, nullptr);
-      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
-      d->show();
-      during(*d);
-      d->PreviewNow();
-      if (ok) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
-      else QTest::keyClick(d, Qt::Key_Escape);
-      return vcl::TDialogAnswer{ok ? vcl::mrOk : vcl::mrCancel};
-    });
-  }
-};
+class ToneCommands : public mvtest::ToneWindowTest {};
 
 TEST_F(ToneCommands, ContrastMapsTheActionLayerThroughItsCurve) {
   TMDIChild* c = Ramp();

@@ -7,18 +7,11 @@
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/IEQuantize.h"
+#include "ColourSet.h"
 
 namespace {
 
-std::set<uint32_t> coloursOf(const TIEBitmap& b) {
-  std::set<uint32_t> out;
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) {
-      const TRGB p = b.Pixel(x, y);
-      out.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
-    }
-  return out;
-}
+using mvtest::ColoursOf;
 
 TEST(IEColorReduce, ThresholdAutomaticThresholdOrderedAndSepia) {
   // Grey levels (30 R + 59 G + 11 B) div 100 of 127 and 128 at threshold 128.
@@ -42,7 +35,7 @@ TEST(IEColorReduce, ThresholdAutomaticThresholdOrderedAndSepia) {
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) n += flat.Pixel(x, y).r == 255;
     EXPECT_EQ(n, white) << grey;
-    EXPECT_EQ(coloursOf(flat).size(), white == 0 || white == 64 ? 1u : 2u);
+    EXPECT_EQ(ColoursOf(flat).size(), white == 0 || white == 64 ? 1u : 2u);
   }
   // Sepia 20 of grey 100 and of grey 250 (held to 255).
   TIEBitmap s(2, 1, ie24RGB);
@@ -65,7 +58,7 @@ TEST(IEColorReduce, MedianCutKeepsFewColoursAndReducesMany) {
   EXPECT_TRUE(three.SameContent(before));
   // Two colours asked for: the two largest groups' means.
   IEConvertToColors(three, 2);
-  EXPECT_LE(coloursOf(three).size(), 2u);
+  EXPECT_LE(ColoursOf(three).size(), 2u);
   // A colourful picture: at most the colours asked for, dithered or not, and
   // the same bytes on one thread.
   TIEBitmap rich(256, 64, ie24RGB);
@@ -75,8 +68,8 @@ TEST(IEColorReduce, MedianCutKeepsFewColoursAndReducesMany) {
     for (TIEDither d : {TIEDither::None, TIEDither::Ordered}) {
       TIEBitmap many = rich, one = rich;
       IEConvertToColors(many, n, d);
-      EXPECT_LE(coloursOf(many).size(), size_t(n)) << n;
-      EXPECT_GT(coloursOf(many).size(), size_t(n / 4)) << n;
+      EXPECT_LE(ColoursOf(many).size(), size_t(n)) << n;
+      EXPECT_GT(ColoursOf(many).size(), size_t(n / 4)) << n;
       ie::SetMaxThreads(1);
       IEConvertToColors(one, n, d);
       ie::SetMaxThreads(0);
