@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "MervaloTest.h"
 #include "layers/BlendModeMenu.h"
 #include "platform/Paths.h"
 #include "text/CopyRight_Unit.h"
@@ -15,7 +16,12 @@
 
 namespace {
 
-TEST(StampStyle, AnEmptiedSizeGoesBackToTheLastOneTyped) {
+// Each test reads and writes the settings file of a program folder of its own:
+// tests run side by side must not see each other's [ITPC] or [Copyright].
+class StampStyle : public mvtest::MervaloTest {};
+class CopyrightForm : public mvtest::MervaloTest {};
+
+TEST_F(StampStyle, AnEmptiedSizeGoesBackToTheLastOneTyped) {
   Tftext d;
   EXPECT_EQ(d.AdvOfficeFontSizeSelector->currentText(), "14");
   d.AdvOfficeFontSizeSelector->setEditText("");
@@ -27,7 +33,7 @@ TEST(StampStyle, AnEmptiedSizeGoesBackToTheLastOneTyped) {
   EXPECT_EQ(d.Stamp().Style.Height, 22);
 }
 
-TEST(StampStyle, TheStoredStyleTakesEffectAsTheButtonsShowIt) {
+TEST_F(StampStyle, TheStoredStyleTakesEffectAsTheButtonsShowIt) {
   {
     vcl::TIniFile ini(platform::SettingsFile());
     ini.WriteBool("ITPC", "FontBold", true);
@@ -48,7 +54,7 @@ TEST(StampStyle, TheStoredStyleTakesEffectAsTheButtonsShowIt) {
   QFile::remove(platform::SettingsFile());
 }
 
-TEST(StampStyle, EscapeAnswersNoAndOkStoresTheStyle) {
+TEST_F(StampStyle, EscapeAnswersNoAndOkStoresTheStyle) {
   QFile::remove(platform::SettingsFile());
   {
     Tftext d;
@@ -70,7 +76,7 @@ TEST(StampStyle, EscapeAnswersNoAndOkStoresTheStyle) {
   QFile::remove(platform::SettingsFile());
 }
 
-TEST(CopyrightForm, CarriesTheHiddenOperationButtonAndTheWholeBlendMenu) {
+TEST_F(CopyrightForm, CarriesTheHiddenOperationButtonAndTheWholeBlendMenu) {
   TCopyright_Form f;
   EXPECT_EQ(f.windowTitle(), "Add Copyright");
   EXPECT_EQ(vcl::TagOf(f.Operation_AdvGlowButton), 611);
@@ -82,7 +88,7 @@ TEST(CopyrightForm, CarriesTheHiddenOperationButtonAndTheWholeBlendMenu) {
   }
 }
 
-TEST(CopyrightForm, ReadsItsSectionAndWritesNothing) {
+TEST_F(CopyrightForm, ReadsItsSectionAndWritesNothing) {
   {
     vcl::TIniFile ini(platform::SettingsFile());
     ini.WriteString("Copyright", "CopyrightText", "(c) Anna");
