@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "MervaloTest.h"
 #include "layers/BlendModeMenu.h"
 #include "platform/Paths.h"
 #include "text/CopyRight_Unit.h"
