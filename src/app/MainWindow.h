@@ -885,6 +885,7 @@ public:
   void AVI_ToolButtonClick();  // "Record": show the recorder, or stop its recording
   void Rec_TimerTimer();       // the LED blinks while the recorder records
   void WireRecorder();
+  void WireFillForm();  // the fill colour window's hold on the colour, fill_color and the tolerances
   void SetRecordLed(bool on);
   vcl::TLED* Record_LED = nullptr;  // the recording lamp, red
   bool RecordLedOn = false;

@@ -496,3 +496,22 @@ void TForm1::PipetteSizeClick(QObject* Sender) {
     for (const char* item : s.items) check(*this, item, s.size == Pipsize);
   Pipette_ToolButtonClick(Sender);
 }
+
+void TForm1::WireFillForm() {
+  if (!Fill_Form) return;
+  TFillTarget& t = Fill_Form->Target;
+  t.Foreground = [this] {
+    const QColor c = VShape ? VShape->palette().color(QPalette::Window) : QColor(Qt::white);
+    return vcl::RGBColor(c.red(), c.green(), c.blue());
+  };
+  t.SetForeground = [this](vcl::TColor c) {
+    if (VShape) SetSwatchColour(VShape, c);
+  };
+  t.SetFillColor = [this](vcl::TColor c) { fill_color = int(c); };
+  t.FillDif = [this] { return fill_dif; };
+  t.SetTolerance = [this](int tolerance) {
+    if (Ra_AdvGlowButton) Ra_AdvGlowButton->SetCaption(QString::number(tolerance));
+    Magic_toleranz = tolerance;
+    if (ActiveChild && ActiveChild->ImageEnVect) ActiveChild->ImageEnVect->SetMagicWandTolerance(tolerance);
+  };
+}

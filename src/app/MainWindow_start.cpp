@@ -204,7 +204,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
        [form] { form->WirePreferences(); }},
       {"TSnap_Form", make(Snap_Form), 10, nullptr},
       {"TLayerName_Form", {}, 15, "Fill_Form"},
-      {"TFill_Form", make(Fill_Form), 20, "DektopAVI_Form"},
+      {"TFill_Form", make(Fill_Form), 20, "DektopAVI_Form", [form] { form->WireFillForm(); }},
       {"TDesktop_AVI_Form", make(Desktop_AVI_Form), 25, "Lade AVI_Form...", [form] { form->WireRecorder(); }},
       {"Tffplay", make(ffplay), -1, nullptr},
       {"TLupe_Form", make(Lupe_Form), -1, nullptr},

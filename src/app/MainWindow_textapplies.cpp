@@ -20,8 +20,11 @@
 #include "layers/Layer_option_Unit.h"
 #include "layers/Size_Unit.h"
 #include "text/AntialiasTxt_Unit.h"
+#include "text/DrawText_Unit.h"
+#include "text/FancyText_unit.h"
 #include "text/FXUnit.h"
 #include "text/GlowText_Unit.h"
+#include "text/PictureFrame_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Numbers.h"
 
@@ -108,6 +111,7 @@ void TForm1::buildTextApplies() {
     textIntoActionLayer(c, QStringLiteral("DrawText"));
   };
   RegisterApply(QStringLiteral("DrawTextForm"), drawText);
+  RegisterDialog(QStringLiteral("DrawTextForm"), [](QWidget* owner) -> QDialog* { return new TDrawText_Form(owner); });
 
   // ---- text on a curve: the dialog's current layer into the action layer ----
   TBranchHooks fancy;
@@ -121,6 +125,7 @@ void TForm1::buildTextApplies() {
     textIntoActionLayer(c, QStringLiteral("FancyText"));
   };
   RegisterApply(QStringLiteral("FancyForm"), fancy);
+  RegisterDialog(QStringLiteral("FancyForm"), [](QWidget* owner) -> QDialog* { return new TFancyText_Form(owner); });
 
   // ---- effect text: a new movable layer "FXText" inside the visible area, or the reopened one replaced ----
   auto fxRun = std::make_shared<int>(-1);  // the effect-text layer the dialog reopened
@@ -288,6 +293,7 @@ void TForm1::buildTextApplies() {
     c.doc->PictureChanged();
   };
   RegisterApply(QStringLiteral("PictureFrame_Form"), frame);
+  RegisterDialog(QStringLiteral("PictureFrame_Form"), [](QWidget* owner) -> QDialog* { return new TPictureFrame_Form(owner); });
 
   // ---- colour borders: the bordered picture; a fitted border grows the picture below ----
   TBranchHooks border;

@@ -43,19 +43,14 @@ QPainterPath IECurvePath(int shape, const QRectF& box, bool forward, int phase) 
   return forward ? path : path.toReversed();
 }
 
-void IEDrawCurvedText(QPainter& p, int shape, const QRectF& box, const QString& text, const QFont& font,
-                      const QColor& colour, bool forward, int phase, int charRotation, double fontAngle) {
-  if (text.isEmpty() || box.isEmpty()) return;
-  const QPainterPath path = IECurvePath(shape, box, forward, phase);
+void IELayoutTextOnPath(const QPainterPath& path, const QString& text, const QFont& font, int charRotation,
+                        double fontAngle, const std::function<void(QChar letter, const QTransform& at)>& put) {
   const double length = path.length();
-  if (length <= 0) return;
+  if (text.isEmpty() || length <= 0) return;
   const QFontMetricsF fm(font);
   double total = 0;
   for (const QChar ch : text) total += fm.horizontalAdvance(ch);
   const double squeeze = total > length ? length / total : 1.0;
-  p.save();
-  p.setFont(font);
-  p.setPen(colour);
   double at = 0;
   for (const QChar ch : text) {
     const double adv = fm.horizontalAdvance(ch) * squeeze;
@@ -64,12 +59,27 @@ void IEDrawCurvedText(QPainter& p, int shape, const QRectF& box, const QString& 
     const QPointF pos = path.pointAtPercent(pct);
     // angleAtPercent is counter-clockwise on the screen; QPainter turns clockwise.
     const double angle = charRotation < 0 ? -path.angleAtPercent(pct) : -(charRotation + fontAngle);
-    p.save();
-    p.translate(pos);
-    p.rotate(angle);
-    p.drawText(QPointF(-fm.horizontalAdvance(ch) / 2, fm.ascent() / 2 - fm.descent() / 2), QString(ch));
-    p.restore();
+    QTransform t;
+    t.translate(pos.x(), pos.y());
+    t.rotate(angle);
+    t.translate(-fm.horizontalAdvance(ch) / 2, fm.ascent() / 2 - fm.descent() / 2);
+    put(ch, t);
     at += adv;
   }
+}
+
+void IEDrawCurvedText(QPainter& p, int shape, const QRectF& box, const QString& text, const QFont& font,
+                      const QColor& colour, bool forward, int phase, int charRotation, double fontAngle) {
+  if (text.isEmpty() || box.isEmpty()) return;
+  p.save();
+  p.setFont(font);
+  p.setPen(colour);
+  IELayoutTextOnPath(IECurvePath(shape, box, forward, phase), text, font, charRotation, fontAngle,
+                     [&p](QChar ch, const QTransform& at) {
+                       p.save();
+                       p.setTransform(at, true);
+                       p.drawText(QPointF(0, 0), QString(ch));
+                       p.restore();
+                     });
   p.restore();
 }

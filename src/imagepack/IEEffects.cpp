@@ -245,17 +245,22 @@ void IEDrawOver(TIEBitmap& bmp, const std::function<void(QPainter&)>& draw) {
   composeOver(bmp, TIEBitmap::FromQImage(sheet), QPoint(0, 0));
 }
 
+QFont IETextFont(const TIETextOutParams& t) {
+  QFont f(t.FontName);
+  f.setPixelSize(IEFontPixelSize(t.Size));
+  f.setBold(t.Bold);
+  f.setItalic(t.Italic);
+  f.setUnderline(t.Underline);
+  if (!t.AntiAlias) f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
 void IETextOut(TIEBitmap& bmp, int x, int y, const QString& text, const TIETextOutParams& t) {
   if (text.isEmpty()) return;
   IEDrawOver(bmp, [&](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, t.AntiAlias);
     p.setRenderHint(QPainter::TextAntialiasing, t.AntiAlias);
-    QFont f(t.FontName);
-    f.setPixelSize(IEFontPixelSize(t.Size));
-    f.setBold(t.Bold);
-    f.setItalic(t.Italic);
-    f.setUnderline(t.Underline);
-    if (!t.AntiAlias) f.setStyleStrategy(QFont::NoAntialias);
+    const QFont f = IETextFont(t);
     p.setFont(f);
     p.setPen(QColor(int(t.Color & 0xFF), int((t.Color >> 8) & 0xFF), int((t.Color >> 16) & 0xFF)));
     p.translate(x, y);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFont;
 class QPainter;
 
 #include "imagepack/TIEBitmap.h"
@@ -64,6 +65,8 @@ struct TIETextOutParams {
   bool AntiAlias = true;
 };
 void IETextOut(TIEBitmap& bmp, int x, int y, const QString& text, const TIETextOutParams& font);
+// The font IETextOut draws with (pixel size from the points at 96 per inch).
+QFont IETextFont(const TIETextOutParams& font);
 // What draw paints on a clear sheet of the picture's size, laid "over" the
 // picture as IETextOut lays its text (24-bit pictures only).
 void IEDrawOver(TIEBitmap& bmp, const std::function<void(QPainter&)>& draw);

@@ -449,6 +449,10 @@ double triangleArea(QPointF a, QPointF b, QPointF c) {
 
 }  // namespace
 
+QBrush IEGradientBrush(const QRectF& r, int dir, const QColor& c1, const QColor& c2) {
+  return gradientBrush(r, dir, c1, c2);
+}
+
 QPainterPath IELineEndPath(int kind, QPointF tip, QPointF dir, double size, double lineWidth) {
   const QPointF n(-dir.y(), dir.x());
   QPainterPath p;

@@ -10,6 +10,7 @@
 // and IEMaxDrawingPixels in all: larger ones are refused with a message
 // instead of allocating without bound. Text needs the font database, so a
 // program that draws text layers has a QGuiApplication (offscreen will do).
+#include <QBrush>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -35,6 +36,10 @@ TIEBitmap IERenderVectorLayer(const TIELayer& layer, double scale = 1.0, QString
 // The shape at a line's end (TIELineEndShape) as a filled path: tip is the
 // end point, dir the unit direction pointing away from the line.
 QPainterPath IELineEndPath(int kind, QPointF tip, QPointF dir, double size, double lineWidth);
+
+// The brush of a fill gradient (TIEGradientDir) over r from c1 to c2, as
+// the layers' fills draw it.
+QBrush IEGradientBrush(const QRectF& r, int dir, const QColor& c1, const QColor& c2);
 
 // Font pixel size of a point size (fonts are set in points at 96 pixels per inch).
 int IEFontPixelSize(double points);

@@ -34,12 +34,7 @@ TAntialiasResult RenderAntialiasText(const TAntialiasParams& p) {
   font.Italic = p.Italic;
   font.Underline = p.Underline;
   font.Angle = angle;
-  QFont f(p.FontName);
-  f.setPixelSize(IEFontPixelSize(p.Size));
-  f.setBold(p.Bold);
-  f.setItalic(p.Italic);
-  f.setUnderline(p.Underline);
-  const QFontMetrics fm(f);
+  const QFontMetrics fm(IETextFont(font));
   const int W = fm.horizontalAdvance(p.Text + QLatin1Char(' '));
   const int H = fm.height();
   const QSize size = TurnedSize(W, H, angle);

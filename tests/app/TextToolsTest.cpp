@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "ActionLayerWindowTest.h"
+#include "app/DialogRegistry.h"
 #include "app/LayerPaletteLink.h"
 #include "app/TextKinds.h"
 #include "layers/Layer_option_Unit.h"
@@ -73,15 +74,19 @@ TEST_F(TextTools, TheTextButtonRefusesMaskAndTextLayers) {
   EXPECT_EQ(Dialogs().Texts().back(), QStringLiteral("Text in dieser Ebene nicht möglich -> Ebene wechseln !"));
 }
 
-TEST_F(TextTools, AKindWhoseDialogIsNotBuiltIsDisabledAndSaysSoWhenSet) {
+TEST_F(TextTools, AKindWhoseDialogIsMissingSaysSoWhenSet) {
   TMDIChild* c = NewDoc(120, 80);
   const int layers = c->Layers().LayersCount();
-  auto* caption = form->findChild<QAction*>(QStringLiteral("DrawTexteinfgen2"));
-  ASSERT_NE(caption, nullptr);
-  EXPECT_FALSE(caption->isEnabled());
+  // Every kind's dialog is built; a kind whose dialog went missing says so instead of starting nothing.
+  for (const char* item : {"DrawTexteinfgen2", "FxGlowText_MenuItem", "CurvedText1", "FxText_MenuItem", "AntialiasText1"}) {
+    auto* a = form->findChild<QAction*>(QString::fromLatin1(item));
+    ASSERT_NE(a, nullptr) << item;
+    EXPECT_TRUE(a->isEnabled()) << item;
+  }
+  dispatch::Unregister(QStringLiteral("FancyForm"));
   const int asked = int(Dialogs().Requests().size());
   Dialogs().Answer(vcl::mrOk);
-  form->TextKindClick(2);  // the caption text, as a stored setting can choose it
+  form->TextKindClick(4);  // the curved text, as a stored setting can choose it
   EXPECT_EQ(int(Dialogs().Requests().size()), asked + 1);
   EXPECT_EQ(Dialogs().Texts().back(), QStringLiteral("Diese Textart ist noch nicht verfügbar."));
   EXPECT_EQ(c->Layers().LayersCount(), layers);
