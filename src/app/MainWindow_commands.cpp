@@ -625,7 +625,7 @@ const std::vector<TCommandRow> kRows = {
      CALL(EffekteFXClick, sender)},
     // Dialog-opening filter commands whose dialogs are not built yet: shown disabled.
     {.kind = kItem, .name = "Border1", .parent = "Filter_Menu", .caption = "&Rahmen", .tag = 4344,
-     OPENS_LATER("Border_SpeedButtonClick"), .rules = E | D},
+     OPEN("Border_SpeedButtonClick"), .rules = E | D},
     {.kind = kItem, .name = "Rahmenfestlegen2", .parent = "Filter_Menu", .caption = "Rahmen1", .tag = 4349,
      OPEN("Rahmenfestlegen1Click"), .rules = E | D},
     {.kind = kItem, .name = "AnalogUhr1", .parent = "Filter_Menu", .caption = "AnalogUhr", .tag = 4350,
@@ -1410,7 +1410,7 @@ const std::vector<TCommandRow> kRows = {
      .tag = 254, CALL(SoftShadow_AdvGlowButtonMouseUp, sender), .rules = E | D, .hint = "Weicher Schatten"},
     // Tool buttons of dialogs not built yet: shown disabled.
     {.kind = kButton, .name = "Frame1_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Rahmen",
-     .tag = 4344, OPENS_LATER("Border_SpeedButtonClick"), .rules = E | D, .hint = "Farbiger Rahmen"},
+     .tag = 4344, OPEN("Border_SpeedButtonClick"), .rules = E | D, .hint = "Farbiger Rahmen"},
     {.kind = kButton, .name = "Frame2_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "Bilderrahmen",
      .tag = 4348, OPEN("Frame2_ToolButtonClick"), .rules = E | D, .hint = "Rahmen aus einem Bild"},
     {.kind = kButton, .name = "TWsT_AdvGlowButton", .parent = "Filter_AdvToolBar", .caption = "TwReduction",

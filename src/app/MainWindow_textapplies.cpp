@@ -11,6 +11,7 @@
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/Border_Unit.h"
 #include "app/SoftShadowFrame.h"
 #include "app/Transform_Unit.h"
 #include "app/TextDialogFields.h"
@@ -322,7 +323,18 @@ void TForm1::buildTextApplies() {
     layer.Height = result->Height;
     c.doc->PictureChanged();
   };
+  border.Prepare = [](TBranchContext& c) {
+    auto* p = FieldsOf<TBorderFields>(c.dialog);
+    if (!p) return;
+    TIELayerList& layers = c.doc->Layers();
+    p->Picture = &layers.CurrentLayer().Bitmap();
+    p->Bottom = &layers[0].Bitmap();
+    p->Background = TRGB2TColor(c.doc->Proc().Background);
+    const TImageEnVect* v = c.doc->ImageEnVect;
+    p->Selection = v->Selected() ? QRect(QPoint(v->SelX1(), v->SelY1()), QPoint(v->SelX2(), v->SelY2())) : QRect();
+  };
   RegisterApply(QStringLiteral("Border_Form"), border);
+  RegisterDialog(QStringLiteral("Border_Form"), [](QWidget* owner) -> QDialog* { return new TBorder_Form(owner); });
 
   // ---- soft shadows and edges: into the selection, or the grown picture centred ----
   TBranchHooks shadow;

@@ -294,7 +294,6 @@ void TForm1::showCloneSource(TMDIChild* doc, bool showMarker) {
   for (TMDIChild* c : MDIChildren()) c->CloneLabel->hide();
   CloneSourceChild = doc;
   if (!showMarker) return;
-  TImageEnVect* v = doc->ImageEnVect;
   const TIELayer& layer = doc->Layers().CurrentLayer();
   placeCloneMarker(doc, CloneSourceX + layer.PosX, CloneSourceY + layer.PosY);
   doc->CloneLabel->show();

@@ -12,6 +12,7 @@
 // picture into the input view before the run and reads the result from it
 // afterwards, so a field is a pointer to the dialog's view.
 #include <QDialog>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -39,6 +40,18 @@ struct TPublishedFields {
 // - "Border_Form": its current layer is the bordered picture.
 struct TPictureViewFields : TPublishedFields {
   TImageEnView* View = nullptr;
+};
+
+// "Border_Form": besides its view (whose current layer is the frame after
+// OK) the dialog is handed what it draws on: the document's action layer, the
+// selection's rectangle, the bottom layer for the half-transparent style and
+// the view's background colour for the margin of a fitted picture.
+struct TBorderFields : TPictureViewFields {
+  const TIEBitmap* Picture = nullptr;  // the action layer's picture
+  const TIEBitmap* Bottom = nullptr;   // the document's bottom layer
+  QRect Selection;                     // corners included; empty: the picture's edges
+  vcl::TColor Background = vcl::clWhite;
+  bool border_paint = false;           // true after OK
 };
 
 // "FxGlowForm": the view gets the picture under the glow text; its current

@@ -13,7 +13,6 @@
 #include "text/CopyRight_Unit.h"
 #include "text/InfoStampStyle.h"
 #include "vcl/IniFiles.h"
-#include "MervaloTest.h"
 
 namespace {
 
