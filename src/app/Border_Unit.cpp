@@ -73,6 +73,7 @@ void TBorder_Form::buildControls() {
 
   Image1 = vcl::Named(new vcl::TColorWheel(this), "Image1");
   Image1->setToolTip(QStringLiteral("li MB= Color, re MB = zu Color"));
+  Image1->SetPickCursor(app::cursorFor(9));  // the colour-picking pointer
   connect(Image1, &vcl::TColorWheel::Picked, this,
           [this](vcl::TColor c, Qt::MouseButton button) { setcolor(button != Qt::RightButton, c); });
   connect(Image1, &vcl::TColorWheel::Hovered, this, [this](vcl::TColor c) { showChannels(c); });

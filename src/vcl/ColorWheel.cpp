@@ -99,7 +99,7 @@ void TColorWheel::mousePressEvent(QMouseEvent* e) { PickAt(e->position().toPoint
 void TColorWheel::mouseMoveEvent(QMouseEvent* e) {
   const QPoint at = e->position().toPoint();
   const bool inRing = InWheelRing(at.x(), at.y(), r_), inSquare = InWheelSquare(at.x(), at.y(), r_);
-  setCursor(inRing || inSquare ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setCursor(inRing || inSquare ? pickCursor_ : QCursor(Qt::ArrowCursor));
   if (inRing) emit Hovered(WheelHue(WheelAngle(at.x(), at.y(), r_)));
   // Drag picking with the left button.
   if (e->buttons() & Qt::LeftButton) PickAt(at, Qt::LeftButton, false);

@@ -6,6 +6,7 @@
 // top right, black at the bottom). A press in the ring picks its hue and
 // repaints the square for it; a press in the square (bounds included) picks
 // its pixel; moving with the left button held keeps picking.
+#include <QCursor>
 #include <QImage>
 #include <QWidget>
 
@@ -35,6 +36,8 @@ public:
   const QImage& Picture() const { return img_; }
   // What a press or a drag at a wheel pixel picks; false outside ring and square.
   bool PickAt(QPoint at, Qt::MouseButton button, bool press);
+  // The pointer over ring and square (a window's colour-picking pointer).
+  void SetPickCursor(const QCursor& c) { pickCursor_ = c; }
 
 signals:
   void Picked(vcl::TColor colour, Qt::MouseButton button);
@@ -50,6 +53,7 @@ private:
   TColor background_;
   TColor hue_ = RGBColor(255, 0, 0);
   QImage img_;
+  QCursor pickCursor_{Qt::PointingHandCursor};
 };
 
 }  // namespace vcl
