@@ -1496,8 +1496,17 @@ public:
   void Slider_PanelDblClick();  // redraws the preview
   void BrushStep_AdvOfficeCheckBoxClick();
   void ContinueBrush_AdvOfficeCheckBoxClick();
-  // The gradient brush rebuilds itself from its controls (its own dialog fills this in).
-  void GradBrushControlsChange() {}
+  // The gradient brush ("Spez. Pinsel"): the current view's brush and clone
+  // tools take the brush bar's settings; nothing unless the gradient brush is active.
+  void GradBrushControlsChange(QObject* Sender = nullptr);
+  void Continous1Click(QObject* Sender);  // "kontinuierlich", "diskret", "Stempel"
+  void Standard1Click(QObject* Sender);   // the ten fill modes
+  // The text bar's gradient list: item Index as its gradient between the current layer's fill colours.
+  void Gradient_ComboBoxDrawItem(int Index);
+  int fillindex = 0, paintindex = 0;
+  vcl::TAdvGlowButton *PaintMode_AdvGlowButton = nullptr, *FillMode_AdvGlowButton = nullptr;
+  QMenu *PaintMode_AdvPopupMenu = nullptr, *FillMode_AdvPopupMenu = nullptr;
+  vcl::TLabel* IEGradientBar2 = nullptr;  // the gradient from the second to the first colour
   // The layer brush: one dab as a hidden layer of the current document.
   void CreateLayerBrush();
   // The brush outline: an overlay object of the current document's canvas.

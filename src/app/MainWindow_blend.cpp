@@ -34,4 +34,5 @@ void TForm1::Normal1Click(QAction* item) {
   brushmod = op;
   if (Operation_AdvGlowButton) Operation_AdvGlowButton->SetCaption(blendmenu::ButtonCaption(item));
   blendmenu::Mark(Operation_AdvPopupMenu, op);
+  if (gradbrushdraw) GradBrushControlsChange();
 }

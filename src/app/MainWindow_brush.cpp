@@ -64,4 +64,5 @@ void TForm1::brushShapeChanged() {
                                                      .arg(WinkelEllipse));
   Durchmesser_Array();
   My_BrushObj();
+  if (gradbrushdraw) GradBrushControlsChange();
 }

@@ -179,7 +179,8 @@ void TForm1::setsliderbutton(bool vis, bool brush_Btn, bool operation, bool Grad
       enable(Ra_AdvGlowButton, true);
       enable(Step_AdvGlowButton, true);
     }
-    enable(Gradient_ColorSelector, Grad);
+    for (QWidget* w : std::initializer_list<QWidget*>{Gradient_ColorSelector, PaintMode_AdvGlowButton, FillMode_AdvGlowButton})
+      enable(w, Grad);
     if (operation) enable(Operation_AdvGlowButton, true);
   } else if (!IniCurrent(QStringLiteral("Text"), QStringLiteral("TxtLyr")).toBool()) {
     // 4.

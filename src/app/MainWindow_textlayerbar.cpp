@@ -146,10 +146,8 @@ void TForm1::TextEbeneSetParams(QObject* Sender) {
 void TForm1::refreshGradientLists() {
   const uint32_t silver = 0xC0C0C0, grey = 0x808080;
   const TIELayer* l = ActiveChild ? &ActiveChild->Layers().CurrentLayer() : nullptr;
-  if (Gradient_ComboBox) {
-    const uint32_t from = colour(TextBack_Color), to = colour(TextGradient_Color);
-    for (int i = 0; i < Gradient_ComboBox->count(); ++i) Gradient_ComboBox->setItemIcon(i, gradientIcon(i, from, to));
-  }
+  if (Gradient_ComboBox)
+    for (int i = 0; i < Gradient_ComboBox->count(); ++i) Gradient_ComboBoxDrawItem(i);
   if (TextGradient_ComboBox) {
     const uint32_t from = TranzParColor_ColorSelector ? colour(TranzParColor_ColorSelector) : silver;
     const uint32_t to = TextLayer_FontColor ? colour(TextLayer_FontColor) : grey;

@@ -181,8 +181,9 @@ TEST_F(PaintTools, StepsPointersAndTheWayIn) {
   EXPECT_TRUE(form->layerbrushdraw);
   EXPECT_TRUE(qobject_cast<QAction*>(Control("LayerPinselM"))->isChecked());
   EXPECT_EQ(form->Brush_AdvGlowButton->ImageIndex(), 62);
-  // The gradient brush's own controls are not built yet: its items cannot be chosen.
-  EXPECT_FALSE(qobject_cast<QAction*>(Control("SpezPinselD"))->isEnabled());
+  qobject_cast<QAction*>(Control("SpezPinselD"))->trigger();
+  EXPECT_TRUE(form->gradbrushdraw);
+  EXPECT_TRUE(qobject_cast<QAction*>(Control("SpezPinselM"))->isChecked());
 }
 
 TEST_F(PaintTools, TheCloneMarkerIsDraggedWithinThePicture) {

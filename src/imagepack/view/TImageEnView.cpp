@@ -1134,6 +1134,10 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
 
   // The first tool that takes the press wins.
+  if (mouseInteract_ & (miBrushTool | miCloneTool)) {
+    pressPaint(pressBmp_, e->modifiers());
+    return;
+  }
   if (mouseInteractLayers_ && !selectionMode() && pressLayer(s)) return;
   if (mouseInteract_ & miZoom) {
     ZoomIn(int(s.x()), int(s.y()));
@@ -1160,6 +1164,47 @@ void TImageEnView::mousePressEvent(QMouseEvent* e) {
     return;
   }
   if (mouseInteract_ & miScroll) startScrollDrag(s);
+}
+
+QPoint TImageEnView::layerPixelAt(QPointF b) const {
+  const int cur = stack_->Current();
+  const QRectF r = stack_->Rect(cur);
+  const TIEBitmap& bmp = stack_->Bitmap(cur);
+  const double sx = r.width() > 0 ? bmp.Width() / r.width() : 1, sy = r.height() > 0 ? bmp.Height() / r.height() : 1;
+  return QPoint(int(std::floor((b.x() - r.x()) * sx)), int(std::floor((b.y() - r.y()) * sy)));
+}
+
+void TImageEnView::pressPaint(QPointF b, Qt::KeyboardModifiers m) {
+  const QPoint at = layerPixelAt(b);
+  TIEBitmap& bmp = stack_->Bitmap(stack_->Current());
+  if (mouseInteract_ & miCloneTool) {
+    if (m & Qt::ControlModifier) {
+      cloneTool_.SetSource(at);
+      return;
+    }
+    drag_ = Drag::Paint;
+    paintChanged(cloneTool_.Begin(bmp, at));
+    return;
+  }
+  drag_ = Drag::Paint;
+  paintChanged(brushTool_.Begin(bmp, at, chromaTolerance_));
+}
+
+void TImageEnView::dragPaint(QPointF b) {
+  const QPoint at = layerPixelAt(b);
+  TIEBitmap& bmp = stack_->Bitmap(stack_->Current());
+  paintChanged(cloneTool_.Active() ? cloneTool_.MoveTo(bmp, at) : brushTool_.MoveTo(bmp, at));
+}
+
+void TImageEnView::paintChanged(const QRect& lr) {
+  if (lr.isEmpty()) return;
+  const int cur = stack_->Current();
+  const QRectF r = stack_->Rect(cur);
+  const TIEBitmap& bmp = stack_->Bitmap(cur);
+  if (int(r.width()) == bmp.Width() && int(r.height()) == bmp.Height() && stack_->Rotate(cur) == 0)
+    UpdateRect(lr.translated(int(r.x()), int(r.y())));
+  else
+    Update();
 }
 
 void TImageEnView::startScrollDrag(QPointF s) {
@@ -1290,6 +1335,9 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
     case Drag::CropMove:
     case Drag::CropCorner:
       dragCrop(b, d);
+      break;
+    case Drag::Paint:
+      dragPaint(b);
       break;
   }
 }
@@ -1444,6 +1492,10 @@ void TImageEnView::mouseReleaseEvent(QMouseEvent* e) {
     case Drag::ZoomRect:
       if (moved_) ZoomToRect(QRectF(pressBmp_, toBmp(s)).normalized());
       repaintOverlays();
+      break;
+    case Drag::Paint:
+      brushTool_.End();
+      cloneTool_.End();
       break;
     case Drag::Scroll:
     case Drag::None:

@@ -4,6 +4,7 @@
 // selections, zooming, scrolling and layer moves according to its
 // interaction sets. Handlers are plain function members, assigned by the
 // owning window as it binds the canvas (OnMouseDown = ...).
+#include "imagepack/IEBrushTool.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/TIELayer.h"
@@ -215,6 +216,16 @@ public:
   const TIEQuad& CropPolygon() const { return cropQuad_; }
   void SetCropPolygon(const TIEQuad& q);
 
+  // ---- Brush and clone tools (interactions miBrushTool, miCloneTool) ----
+  // The left button paints into the current layer with the brush tool; with
+  // the clone tool Ctrl + click sets the source and later strokes copy from it.
+  TIEBrushTool& BrushTool() { return brushTool_; }
+  TIECloneTool& CloneTool() { return cloneTool_; }
+  // The smart eraser's tolerance: the largest channel difference from the
+  // key colour it erases, as a share of 255 (0..1).
+  double ChromaKeyTolerance() const { return chromaTolerance_; }
+  void SetChromaKeyTolerance(double t) { chromaTolerance_ = std::clamp(t, 0.0, 1.0); }
+
   int MagicWandTolerance() const { return wand_.tolerance; }
   void SetMagicWandTolerance(int t) { wand_.tolerance = std::max(0, t); }
   TIEMagicWandMode MagicWandMode() const { return wand_.mode; }
@@ -294,7 +305,7 @@ protected:
 
 private:
   enum class Drag { None, Scroll, ZoomRect, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize,
-                    LayerRotate, CropFrame, CropGrip, CropMove, CropCorner };
+                    LayerRotate, CropFrame, CropGrip, CropMove, CropCorner, Paint };
 
   void syncGeometry();
   void syncScrollBars();
@@ -313,6 +324,11 @@ private:
   int selGripAt(QPointF screen) const;
   int cropGripAt(QPointF screen) const;  // rectangle 0..7, perspective corners 0..3, -1 none
   bool pressCrop(QPointF screen);
+  // The brush and clone tools: a stroke in the current layer's pixels.
+  QPoint layerPixelAt(QPointF bmp) const;
+  void pressPaint(QPointF bmp, Qt::KeyboardModifiers m);
+  void dragPaint(QPointF bmp);
+  void paintChanged(const QRect& layerRect);
   void dragCrop(QPointF bmp, QPointF delta);
   void paintCrop(QPainter& p) const;
   QRectF layerScreenRect(int layer) const;
@@ -401,6 +417,9 @@ private:
   bool selShapeEllipse_ = false;
 
   TMagicWandParams wand_;
+  TIEBrushTool brushTool_;
+  TIECloneTool cloneTool_;
+  double chromaTolerance_ = 0;
   bool autoUndo_ = true;
 
   Drag drag_ = Drag::None;
