@@ -61,8 +61,8 @@ void TForm1::GradBrushControlsChange(QObject* Sender) {
   TIEBrushTool& brush = v->BrushTool();
   TIECloneTool& clone = v->CloneTool();
   // 1.
-  const TIEBrushShape shape =
-      Quadratbrush_AdvOfficeCheckBox && Quadratbrush_AdvOfficeCheckBox->Checked() ? iebshRectangle : iebshCircle;
+  const TIEDabShape shape =
+      Quadratbrush_AdvOfficeCheckBox && Quadratbrush_AdvOfficeCheckBox->Checked() ? iedsRectangle : iedsCircle;
   brush.Dab.Shape = clone.Dab.Shape = shape;
   // 2.
   if (fillindex >= iebfSolid && fillindex <= iebfEraser) brush.Fill = TIEBrushFill(fillindex);

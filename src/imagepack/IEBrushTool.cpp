@@ -13,11 +13,11 @@ struct TFillSample {
 
 // Distance of a dab pixel from the centre as the shape measures it: round
 // brushes by Euclid, square ones by the larger axis.
-double shapeDistance(TIEBrushShape shape, int dx, int dy) {
-  return shape == iebshRectangle ? double(std::max(std::abs(dx), std::abs(dy))) : std::hypot(double(dx), double(dy));
+double shapeDistance(TIEDabShape shape, int dx, int dy) {
+  return shape == iedsRectangle ? double(std::max(std::abs(dx), std::abs(dy))) : std::hypot(double(dx), double(dy));
 }
 
-double edgeOf(TIEBrushShape shape, int radius, int feather, int dx, int dy) {
+double edgeOf(TIEDabShape shape, int radius, int feather, int dx, int dy) {
   const double d = shapeDistance(shape, dx, dy);
   if (d > radius) return 0;
   const int f = std::min(feather, radius);
@@ -100,7 +100,7 @@ QRect TIEBrushTool::PaintDab(TIEBitmap& bmp, QPoint c, uint32_t seed) const {
   const TRGB c1 = TColor2TRGB(Color1), c2 = TColor2TRGB(Color2);
   const int r = Dab.Size, side = 2 * r + 1;
   // The image covers the dab's whole square, whatever the shape.
-  const TIEBrushShape shape = image ? iebshRectangle : Dab.Shape;
+  const TIEDabShape shape = image ? iedsRectangle : Dab.Shape;
   const int keyLimit = int(std::lround(std::clamp(tolerance_, 0.0, 1.0) * 255));
   for (int y = box.top(); y <= box.bottom(); ++y) {
     for (int x = box.left(); x <= box.right(); ++x) {

@@ -35,11 +35,11 @@ enum TIEPaintMode {
   iepmStamp,           // one dab at the press
 };
 
-enum TIEBrushShape { iebshCircle = 0, iebshRectangle };
+enum TIEDabShape { iedsCircle = 0, iedsRectangle };
 
 // What both tools share.
 struct TIEDabSettings {
-  TIEBrushShape Shape = iebshCircle;
+  TIEDabShape Shape = iedsCircle;
   int Size = 10;        // radius in pixels (1..)
   TIERenderOperation Operation = ielNormal;
   int Feathering = 0;   // width of the soft rim in pixels; 0 is a hard edge

@@ -74,8 +74,8 @@ TEST_F(GradientBrush, TheBrushMenuChoosesItAndTheBarSetsTheBrushTool) {
   EXPECT_EQ(form->PaintMode_AdvGlowButton->Caption(), "Stempel");
   form->Quadratbrush_AdvOfficeCheckBox->SetChecked(true);
   form->QuadratBrush_AdvOfficeCheckBoxClick();
-  EXPECT_EQ(Brush(c).Dab.Shape, iebshRectangle);
-  EXPECT_EQ(Clone(c).Dab.Shape, iebshRectangle);
+  EXPECT_EQ(Brush(c).Dab.Shape, iedsRectangle);
+  EXPECT_EQ(Clone(c).Dab.Shape, iedsRectangle);
   form->brushmod = ielMul;
   form->GradBrushControlsChange();
   EXPECT_EQ(Brush(c).Dab.Operation, ielMul);

@@ -137,7 +137,7 @@ TEST(BrushTool, TheRimFadesOverTheFeatheringAndOpacityScalesTheDab) {
   // A square brush reaches the corners of its box.
   TIEBitmap sq = Backdrop();
   TIEBrushTool s = Tool(iebfSolid);
-  s.Dab.Shape = iebshRectangle;
+  s.Dab.Shape = iedsRectangle;
   s.Begin(sq, kC);
   EXPECT_EQ(sq.Pixel(kC.x() + kR, kC.y() + kR), TColor2TRGB(0x0000FF));
   EXPECT_EQ(sq.Pixel(kC.x() + kR + 1, kC.y() + kR), kBack);
