@@ -488,7 +488,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "LabKontrast1", .parent = "Farbe_Menu", .caption = "Lab-Korrektur", .tag = 4376,
      OPENS_LATER("LabKontrast1Click"), .rules = E | D},
     {.kind = kItem, .name = "Markierungensetzen", .parent = "Farbe_Menu", .caption = "Markierungen", .tag = 4373,
-     OPENS_LATER("MarkierungensetzenClick"), .rules = E | D},
+     OPEN("MarkierungensetzenClick"), .rules = E | D},
     // ---- Filters ----
     {.kind = kMenu, .name = "Filter_Menu", .caption = "&Filter", .tag = 4000, .rules = E | D},
     {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4143},
