@@ -486,7 +486,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Tint1", .parent = "Farbe_Menu", .caption = "Tint (entfärben)", .tag = 1188,
      OPEN("Tint1Click"), .rules = E | D},
     {.kind = kItem, .name = "LabKontrast1", .parent = "Farbe_Menu", .caption = "Lab-Korrektur", .tag = 4376,
-     OPENS_LATER("LabKontrast1Click"), .rules = E | D},
+     OPEN("LabKontrast1Click"), .rules = E | D},
     {.kind = kItem, .name = "Markierungensetzen", .parent = "Farbe_Menu", .caption = "Markierungen", .tag = 4373,
      OPENS_LATER("MarkierungensetzenClick"), .rules = E | D},
     // ---- Filters ----
