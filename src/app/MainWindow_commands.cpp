@@ -460,7 +460,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Teiltonung", .parent = "Farbe_Menu", .caption = "Teiltonung", .tag = 4343,
      OPEN("TeiltonungClick"), .rules = E | D},
     {.kind = kItem, .name = "KontrastMaskierung1", .parent = "Farbe_Menu", .caption = "Kontrast Maskierung (T/L)", .tag = 4345,
-     OPENS_LATER("KontrastMaskierung1Click"), .rules = E | D},
+     OPEN("KontrastMaskierung1Click"), .rules = E | D},
     {.kind = kItem, .name = "AnzahlTWStufebnndern1", .parent = "Farbe_Menu", .caption = "Anzahl Tonwertstufen ändern", .tag = 4353,
      OPEN("TWSt_ToolButtonClick"), .rules = E | D},
     {.kind = kItem, .name = "TW_Reduction", .parent = "Farbe_Menu", .caption = "Tonwertreduction", .tag = 4354,
