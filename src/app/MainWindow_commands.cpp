@@ -482,7 +482,7 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Schwellwert2", .parent = "Farbe_Menu", .caption = "Schwellwert", .tag = 816,
      OPEN("Schwellwert2Click"), .rules = E | D},
     {.kind = kItem, .name = "WhiteBalance1", .parent = "Farbe_Menu", .caption = "WhiteBalance", .tag = 4370,
-     OPENS_LATER("WhiteBalance1Click"), .rules = E | D},
+     OPEN("WhiteBalance1Click"), .rules = E | D},
     {.kind = kItem, .name = "Tint1", .parent = "Farbe_Menu", .caption = "Tint (entfärben)", .tag = 1188,
      OPEN("Tint1Click"), .rules = E | D},
     {.kind = kItem, .name = "LabKontrast1", .parent = "Farbe_Menu", .caption = "Lab-Korrektur", .tag = 4376,

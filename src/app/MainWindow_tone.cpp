@@ -10,6 +10,7 @@
 #include "adjust/Schwarzwert_Unit.h"
 #include "adjust/Kontrast_Unit.h"
 #include "adjust/MaskKontrast_Unit.h"
+#include "app/WhiteBalance_Unit.h"
 #include "adjust/TL_Unit.h"
 #include "adjust/histogramm_Unit.h"
 #include "adjust/tw_new.h"
@@ -84,6 +85,7 @@ void TForm1::buildToneCommands() {
   dispatch::Register(QStringLiteral("Mitten"), [](QWidget* owner) { return new TMitten_Form(owner); });
   // Its apply (the full-size masking after OK) is the dispatcher's own.
   dispatch::RegisterDialog(QStringLiteral("MaskKontrast"), [](QWidget* owner) { return new TMaskKontrast_Form(owner); });
+  dispatch::Register(QStringLiteral("WB_Form"), [](QWidget* owner) { return new TWB_Form(owner); });
   dispatch::Register(QStringLiteral("Histogramm_Form"), [](QWidget* owner) { return new THistogramm_Form(owner); });
   dispatch::Register(QStringLiteral("Blende_form"), [](QWidget* owner) { return new TBlende_Form(owner); });
   if (auto* gamma = findChild<vcl::TAdvGlowButton*>(QStringLiteral("Gamma_AdvGlowButton")))
