@@ -23,6 +23,7 @@
 #pragma pop_macro("signals")
 #endif
 
+#include "imagepack/IEParallel.h"
 #include "imagepack/TIEBitmap.h"
 
 namespace mvbench {
@@ -68,6 +69,24 @@ inline void TimePlainCopy(benchmark::State& state, const TIEBitmap& src, const s
   TIEBitmap dst(src.Width(), src.Height(), src.PixelFormat());
   for (auto _ : state) {
     TimeRun(key, [&] { std::memcpy(dst.Bits(), src.Bits(), src.ByteSize()); });
+    benchmark::DoNotOptimize(dst.Bits());
+  }
+}
+
+// The same copy with its rows spread over the cores as the pixel routines
+// spread theirs (ie::ParallelRows): the bound of a routine that runs on all
+// cores, where one core alone may not saturate the memory.
+inline void TimeParallelCopy(benchmark::State& state, const TIEBitmap& src, const std::string& key = "copy mt") {
+  TIEBitmap dst(src.Width(), src.Height(), src.PixelFormat());
+  const size_t row = size_t(src.RowLen());
+  for (auto _ : state) {
+    uint8_t* d = dst.Bits();
+    const uint8_t* s = src.Bits();
+    TimeRun(key, [&] {
+      ie::ParallelRows(dst.Height(), [&](int y0, int y1) {
+        std::memcpy(d + row * size_t(y0), s + row * size_t(y0), row * size_t(y1 - y0));
+      });
+    });
     benchmark::DoNotOptimize(dst.Bits());
   }
 }

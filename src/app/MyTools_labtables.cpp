@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/MyTools.h"
+#include "imagepack/IELab.h"
 #include "platform/Paths.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Controls.h"
@@ -25,34 +26,18 @@ namespace {
 
 constexpr size_t kSlice = size_t(256) * 256 * 3;  // 196,608 bytes: the entries of one first index
 
-// sRGB primaries with the D65 white of the image pack (0.95047, 1, 1.08883).
-constexpr double kM[3][3] = {{0.4124, 0.3576, 0.1805}, {0.2126, 0.7152, 0.0722}, {0.0193, 0.1192, 0.9505}};
-constexpr double kWhite[3] = {0.95047, 1.0, 1.08883};
+using ielab::kWhite;
+using ielab::LabOfLinear;
+using ielab::LinearTable;
+using ielab::RoundByte;
+using ielab::RoundSigned;
+constexpr const auto& kM = ielab::kSRGBToXYZ;
 
-double linearise(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double labF(double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; }
 double labFInverse(double f) {
   const double t = f * f * f;
   return t > 0.008856 ? t : (f - 16.0 / 116.0) / 7.787;
 }
 double encode(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055; }
-int roundByte(double v) {
-  const double r = std::nearbyint(v);  // halves to even
-  return r < 0 ? 0 : (r > 255 ? 255 : int(r));
-}
-int roundSigned(double v) {
-  const double r = std::nearbyint(v);
-  return r < -128 ? -128 : (r > 127 ? 127 : int(r));
-}
-
-const std::array<double, 256>& linearTable() {
-  static const std::array<double, 256> t = [] {
-    std::array<double, 256> a{};
-    for (int i = 0; i < 256; ++i) a[i] = linearise(i / 255.0);
-    return a;
-  }();
-  return t;
-}
 
 // The exact inverse of kM, so that a colour survives the trip there and back.
 struct Inverse {
@@ -72,16 +57,6 @@ struct Inverse {
 const Inverse& inverse() {
   static const Inverse inv;
   return inv;
-}
-
-// Lab of linear RGB (0..1): L* 0..100, a*, b*.
-void labOfLinear(double r, double g, double b, double& L, double& A, double& B) {
-  const double fx = labF((kM[0][0] * r + kM[0][1] * g + kM[0][2] * b) / kWhite[0]);
-  const double fy = labF(kM[1][0] * r + kM[1][1] * g + kM[1][2] * b);
-  const double fz = labF((kM[2][0] * r + kM[2][1] * g + kM[2][2] * b) / kWhite[2]);
-  L = 116.0 * fy - 16.0;
-  A = 500.0 * (fx - fy);
-  B = 200.0 * (fy - fz);
 }
 
 struct Tables {
@@ -106,15 +81,15 @@ bool allocate(Tables& t) {
 }
 
 void computeSlice(Tables& t, int i) {
-  const auto& lin = linearTable();
+  const auto& lin = LinearTable();
   uint8_t* fwd = t.rgbToLab.get() + size_t(i) * kSlice;
   for (int j = 0; j < 256; ++j)
     for (int k = 0; k < 256; ++k) {
       double L, A, B;
-      labOfLinear(lin[i], lin[j], lin[k], L, A, B);
-      *fwd++ = uint8_t(roundSigned(B) + 127);
-      *fwd++ = uint8_t(roundSigned(A) + 127);
-      *fwd++ = uint8_t(roundByte(L * 2.55));
+      LabOfLinear(lin[i], lin[j], lin[k], L, A, B);
+      *fwd++ = uint8_t(RoundSigned(B) + 127);
+      *fwd++ = uint8_t(RoundSigned(A) + 127);
+      *fwd++ = uint8_t(RoundByte(L * 2.55));
     }
   uint8_t* back = t.labToRgb.get() + size_t(i) * kSlice;
   for (int j = 0; j < 256; ++j)
@@ -175,14 +150,7 @@ bool readTables(Tables& t, const QString& fwdPath, const QString& backPath, TLab
 
 }  // namespace
 
-void ColorToLab(uint32_t pixel, uint8_t& L, int8_t& a, int8_t& b) {
-  const auto& lin = linearTable();
-  double l, A, B;
-  labOfLinear(lin[(pixel >> 16) & 0xFF], lin[(pixel >> 8) & 0xFF], lin[pixel & 0xFF], l, A, B);
-  L = uint8_t(roundByte(l * 2.55));
-  a = int8_t(roundSigned(A));
-  b = int8_t(roundSigned(B));
-}
+void ColorToLab(uint32_t pixel, uint8_t& L, int8_t& a, int8_t& b) { IEColorToLab(pixel, L, a, b); }
 
 TRGB LabToColor(int Lbyte, int a, int b) {
   const double fy = (Lbyte * 100.0 / 255.0 + 16.0) / 116.0;
@@ -193,7 +161,7 @@ TRGB LabToColor(int Lbyte, int a, int b) {
   auto channel = [&](int row) {
     double c = m[row][0] * X + m[row][1] * Y + m[row][2] * Z;
     c = c < 0 ? 0 : (c > 1 ? 1 : c);
-    return roundByte(encode(c) * 255.0);
+    return RoundByte(encode(c) * 255.0);
   };
   return CreateRGB(channel(0), channel(1), channel(2));
 }

@@ -335,6 +335,21 @@ void toBlackAndWhite(TIEBitmap& bmp, White white) {
     }
   });
 }
+
+// One row of the fixed threshold: grey >= t with grey = (30 R + 59 G + 11 B)
+// div 100 is 30 R + 59 G + 11 B >= 100 t (whole numbers, the sum never
+// negative), so no division per pixel. Branch-free so that the compiler
+// vectorises it; the AVX2 clone (picked when the program loads) has the byte
+// shuffles that take three-byte pixels apart, which keeps the pass at the
+// speed of a copy. Both clones give the same bytes.
+__attribute__((target_clones("avx2", "default"))) void thresholdRow(uint8_t* p, int w, int limit) {
+  for (int x = 0; x < w; ++x, p += 3) {
+    const uint8_t v = 30 * p[2] + 59 * p[1] + 11 * p[0] >= limit ? 255 : 0;
+    p[0] = v;
+    p[1] = v;
+    p[2] = v;
+  }
+}
 }  // namespace
 
 int IEBayer8(int x, int y) {
@@ -347,13 +362,25 @@ int IEBayer8(int x, int y) {
 
 TRGB IEAverageRGB(const TIEBitmap& bmp) {
   if (bmp.IsEmpty()) return TRGB{128, 128, 128};
-  TIEBitmap rgb = bmp;
-  if (rgb.PixelFormat() != ie24RGB) rgb.ConvertTo(ie24RGB);
-  uint64_t sum[3] = {0, 0, 0};
-  for (int y = 0; y < rgb.Height(); ++y) {
-    const uint8_t* p = rgb.ScanLine(y);
-    for (int x = 0; x < rgb.Width(); ++x, p += 3) sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
+  TIEBitmap converted;
+  if (bmp.PixelFormat() != ie24RGB) {
+    converted = bmp;
+    converted.ConvertTo(ie24RGB);
   }
+  // Read through a const reference: a shared buffer is read, never copied.
+  const TIEBitmap& rgb = bmp.PixelFormat() == ie24RGB ? bmp : converted;
+  const int w = rgb.Width();
+  uint64_t sum[3] = {0, 0, 0};
+  std::mutex m;
+  ie::ParallelRows(rgb.Height(), [&](int y0, int y1) {
+    uint64_t part[3] = {0, 0, 0};
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* p = rgb.ScanLine(y);
+      for (int x = 0; x < w; ++x, p += 3) part[0] += p[0], part[1] += p[1], part[2] += p[2];
+    }
+    std::lock_guard<std::mutex> lock(m);
+    for (int c = 0; c < 3; ++c) sum[c] += part[c];
+  });
   const uint64_t n = uint64_t(rgb.Width()) * uint64_t(rgb.Height());
   return TRGB{uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
 }
@@ -365,8 +392,14 @@ int IEAutoBWThreshold(const TIEBitmap& bmp) {
 }
 
 void IEConvertToBWThreshold(TIEBitmap& bmp, int threshold) {
-  const int t = threshold < 0 ? IEAutoBWThreshold(bmp) : threshold;
-  toBlackAndWhite(bmp, [t](int g, int, int) { return g >= t; });
+  if (bmp.IsEmpty()) return;
+  // Beyond 0..256 every grey level falls on the same side as at the ends.
+  const int t = std::clamp(threshold < 0 ? IEAutoBWThreshold(bmp) : threshold, 0, 256);
+  if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
+  const int w = bmp.Width();
+  ie::ParallelRows(bmp, bmp.Height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) thresholdRow(bmp.ScanLine(y), w, 100 * t);
+  });
 }
 
 void IEConvertToBWOrdered(TIEBitmap& bmp) {

@@ -28,6 +28,19 @@ void TOpacityDropDown::DropDown() {
   QCursor::setPos(thumbX, QCursor::pos().y());
   const QRect edit = anchor_->geometry();
   slider_->move(std::max(0, std::min(edit.left(), form_->width() - kSliderWidth)), edit.bottom() + 2);
+  show();
+}
+
+void TOpacityDropDown::DropDownUnderPointer() {
+  const QPoint at = form_->mapFromGlobal(QCursor::pos());
+  const int thumb = int(slider_->Position() * 1.4);
+  const int x = std::max(0, std::min(at.x() - thumb - kThumbWidth / 2, form_->width() - kSliderWidth));
+  const int y = std::max(0, std::min(at.y() - slider_->sizeHint().height() / 2, form_->height() - 1));
+  slider_->move(x, y);
+  show();
+}
+
+void TOpacityDropDown::show() {
   slider_->show();
   slider_->raise();
   timer_->SetEnabled(false);

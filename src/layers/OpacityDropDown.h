@@ -20,6 +20,9 @@ public:
   // form owns the slider, anchor is the edit the slider drops below.
   TOpacityDropDown(QWidget* form, vcl::TAdvTrackBar* slider, vcl::TTimer* timer, QWidget* anchor);
   void DropDown();
+  // The same without moving the pointer (which Wayland forbids): the slider
+  // opens with its thumb under the pointer and holds the mouse.
+  void DropDownUnderPointer();
   // The timer's tick: the slider goes away and lets the pointer go.
   void Hide();
   // The form closes: the pointer goes free and the timer stops.
@@ -32,6 +35,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+  void show();
   QWidget* form_;
   vcl::TAdvTrackBar* slider_;
   vcl::TTimer* timer_;

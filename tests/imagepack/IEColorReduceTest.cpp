@@ -46,6 +46,32 @@ TEST(IEColorReduce, ThresholdAutomaticThresholdOrderedAndSepia) {
   EXPECT_EQ(s.Pixel(1, 0), CreateRGB(255, 255, 230));
 }
 
+// Rows long enough for the vectorised pass and its remainder, of scattered
+// colours, against the grey level written out; thresholds at and beyond the
+// ends of the byte range.
+TEST(IEColorReduce, ThresholdOnWideRowsMatchesTheGreyLevelAtEveryThreshold) {
+  TIEBitmap src(203, 7, ie24RGB);
+  uint32_t seed = 12345;
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      src.SetPixel(x, y, TRGB{uint8_t(seed >> 8), uint8_t(seed >> 16), uint8_t(seed >> 24)});
+    }
+  for (int t : {0, 1, 64, 127, 128, 200, 254, 255, 256, 1000}) {
+    TIEBitmap b = src;
+    IEConvertToBWThreshold(b, t);
+    int wrong = 0;
+    for (int y = 0; y < src.Height(); ++y)
+      for (int x = 0; x < src.Width(); ++x) {
+        const TRGB c = src.Pixel(x, y);
+        const int grey = (30 * c.r + 59 * c.g + 11 * c.b) / 100;
+        const uint8_t v = grey >= t ? 255 : 0;
+        wrong += !(b.Pixel(x, y) == CreateRGB(v, v, v));
+      }
+    EXPECT_EQ(wrong, 0) << t;
+  }
+}
+
 TEST(IEColorReduce, MedianCutKeepsFewColoursAndReducesMany) {
   // Three colours and room for more: the palette is exactly them.
   TIEBitmap three(30, 10, ie24RGB);
