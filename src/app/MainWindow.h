@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "app/HelpMenu.h"
@@ -961,7 +962,9 @@ public:
   void RotKanal1Click(QObject* Sender);
   void maskSoft(bool weich, int Value);
   void Kantenschutz_hartClick(QObject* Sender);
-  void FlaechenSchutz_hartClick(QObject* Sender);
+  // Any other Sender than its own two items only asks and inverts the
+  // selection. False when the question was cancelled.
+  bool FlaechenSchutz_hartClick(QObject* Sender);
   void SchwellwertClick();
   // The soft selection.
   void weicher1Click();
@@ -984,7 +987,7 @@ private:
   bool toneSelectionStart(bool commitAlways);
   void applyPixelSelection(const TIEMask& selection);
   bool askKantenschutz(bool fromTable);
-  void protectionSelection(QObject* Sender, bool area);
+  bool protectionSelection(QObject* Sender, bool area);
   void featherSelection(int width);
   void restoredSelectionLook(TImageEnVect* v);
   QString selectionFolder() const;
@@ -1100,6 +1103,10 @@ public:
   // threshold, else grey; then negative; "Sobelfarbig1" multiplies.
   void Sobel1Click(QObject* Sender);
   void StrichzeichnungClick(QObject* Sender);
+  // The variant: sharpened outside the protected areas, grey Sobel edges,
+  // the threshold dialog, grown dark areas; one step, and a Cancel on the
+  // way leaves the picture as it was.
+  void Strichzeichnung1Click(QObject* Sender);
   void PixeldistributionClick(QObject* Sender);
   void dunkleBereicheerweiternClick(QObject* Sender);
   void HelleBereichevergroessern1Click(QObject* Sender);
@@ -1112,7 +1119,7 @@ public:
   void setzeselektiertenBerechTransparent1Click(QObject* Sender);
   void AnzahlFarben1Click();
   void RGBChannel_ToolButtonClick(QObject* Sender);
-  void growAreas(QObject* Sender, bool light);
+  bool growAreas(QObject* Sender, bool light);  // false: asked and cancelled or refused
   void Crossentwicklung1Click(QObject* Sender);  // MainWindow_crossprocess.cpp
   int aktpic = 0;  // number (1-based) of the current picture of the page strip
   // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----
@@ -1773,6 +1780,13 @@ public:
   // The same frame for an operation that is no table: it runs on the action
   // layer's bitmap (24-bit), inside the selection.
   void actionLayerOperation(QObject* Sender, const QString& undoName, const std::function<void(TIEBitmap&)>& op);
+  // The frame of a dialog that works on a copy of the current layer: the
+  // named step and the action layer come first; what the dialog hands back (a
+  // picture of the layer's size) becomes the action layer's picture, as that
+  // step. No result, a document closed meanwhile or another size leave the
+  // document as it was, without the step and without the action layer.
+  void actionLayerDialog(QObject* Sender, const QString& undoName,
+                         const std::function<std::optional<TIEBitmap>(const TIEBitmap& picture)>& dialog);
   void GainOffset1Click(QObject* Sender);
   void Wallis1Click(QObject* Sender);
   // The colour-depth entries, told apart by their image index; the custom

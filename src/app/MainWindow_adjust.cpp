@@ -15,6 +15,7 @@
 #include "adjust/Sepia_Unit.h"
 #include "adjust/TeilTonfilter_Unit.h"
 #include "app/Childwin.h"
+#include "app/LabKontrast_Unit.h"
 #include "app/OwnedDialog.h"
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
@@ -66,6 +67,7 @@ void TForm1::buildAdjustCommands() {
   dispatch::Register(QStringLiteral("Kanal_Mixer"), [](QWidget* owner) { return new TKanal_Mixer_Form(owner); });
   dispatch::Register(QStringLiteral("Fotofilter_Form"), [](QWidget* owner) { return new TFotoFilter_Form(owner); });
   dispatch::Register(QStringLiteral("Farbkorr_form"), [](QWidget* owner) { return new TFarbKorr_Form(owner); });
+  dispatch::Register(QStringLiteral("LabKorrektur"), [](QWidget* owner) { return new TLabKontrast_Form(owner); });
   // Its OK path (the full-size rebuild) is the apply of the filter commands.
   dispatch::RegisterDialog(QStringLiteral("Teiltonung_Form"), [](QWidget* owner) { return new TTeilTonFilter_Form(owner); });
   // The selective colour correction is also the settings window of its adjustment layers.

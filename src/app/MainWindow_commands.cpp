@@ -486,9 +486,9 @@ const std::vector<TCommandRow> kRows = {
     {.kind = kItem, .name = "Tint1", .parent = "Farbe_Menu", .caption = "Tint (entfärben)", .tag = 1188,
      OPEN("Tint1Click"), .rules = E | D},
     {.kind = kItem, .name = "LabKontrast1", .parent = "Farbe_Menu", .caption = "Lab-Korrektur", .tag = 4376,
-     OPENS_LATER("LabKontrast1Click"), .rules = E | D},
+     OPEN("LabKontrast1Click"), .rules = E | D},
     {.kind = kItem, .name = "Markierungensetzen", .parent = "Farbe_Menu", .caption = "Markierungen", .tag = 4373,
-     OPENS_LATER("MarkierungensetzenClick"), .rules = E | D},
+     OPEN("MarkierungensetzenClick"), .rules = E | D},
     // ---- Filters ----
     {.kind = kMenu, .name = "Filter_Menu", .caption = "&Filter", .tag = 4000, .rules = E | D},
     {.kind = kMenu, .name = "Schaerfen_Menu", .parent = "Filter_Menu", .caption = "Schärfen", .tag = 4143},
@@ -525,9 +525,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Sobel1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Strichzeichnung", .parent = "Filter_Menu", .caption = "Strichzeichnung", .tag = 930,
      CALL(StrichzeichnungClick, sender), .rules = E | D},
-    // Needs the threshold dialog, which comes with the black-and-white commands.
     {.kind = kItem, .name = "Strichzeichnung1", .parent = "Filter_Menu", .caption = "Strichzeichnung var.", .tag = 929,
-     .handlerName = "Strichzeichnung1Click", .rules = E | D},
+     CALL(Strichzeichnung1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Pixeldistribution", .parent = "Filter_Menu", .caption = "Pixeldistribution", .tag = 4572,
      CALL(PixeldistributionClick, sender), .rules = E | D},
     {.kind = kItem, .name = "dunkleBereicheerweitern", .parent = "Filter_Menu", .caption = "Dunkle Bereiche vergrössern",
