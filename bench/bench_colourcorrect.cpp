@@ -73,6 +73,12 @@ void BM_OursThreshold(benchmark::State& s) {
 }
 BENCHMARK(BM_OursThreshold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
+// "Durchschnitt": the threshold taken from the picture's mean colour first.
+void BM_OursThresholdAuto(benchmark::State& s) {
+  TimeInPlace(s, "threshold auto", [](TIEBitmap& b) { IEConvertToBWThreshold(b, -1); });
+}
+BENCHMARK(BM_OursThresholdAuto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+
 // On one core, like the plain copy: the pass's own cost per pixel, apart
 // from how its bands are scheduled on a busy machine.
 void BM_OursThresholdOneThread(benchmark::State& s) {
@@ -157,6 +163,7 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("threshold 128 vs copy on all cores", "threshold", "copy mt", "copy mt", 1.5);
     mvbench::PrintRatio("threshold 128, one core, vs plain copy", "threshold 1", "copy", "copy");
     mvbench::PrintRatio("threshold 128", "threshold", "convert threshold", "convert", 1.5);
+    mvbench::PrintRatio("threshold from the mean colour", "threshold auto", "convert threshold", "convert", 1.5);
     mvbench::PrintRatio("colour temperature 3500 K", "temperature", "vips linear", "vips", 1.5);
   });
 }

@@ -379,7 +379,8 @@ void TLabKorrTabs::buildChannelCalc(vcl::TPageControl* tabs) {
        {QuelleUmkehren_AdvOfficeCheckBox, ZielUmkehren_AdvOfficeCheckBox, UmkMask_AdvOfficeCheckBox})
     connect(c, &QAbstractButton::clicked, this, [this] { ChannelCalcRun(); });
   connect(Mask_AdvOfficeCheckBox, &QAbstractButton::clicked, this, [this](bool on) {
-    if (on && host_.AlphaOn) host_.AlphaOn();
+    // Every click switches the main window's alpha box on (a mask needs it).
+    if (host_.AlphaOn) host_.AlphaOn();
     Mask_GroupBox->setVisible(on);
     Timer2->SetEnabled(true);
   });
@@ -650,6 +651,10 @@ void TLabKorrTabs::Reset() {
   SharpSchwelle_AdvTrackBar->SetPosition(kSoftThreshold);
   SharpStaerke_AdvTrackBar->SetPosition(kStrength);
   CurveReset(true);
+  // The snapshots are back: the curve takes the Lab form of the work picture
+  // anew (at once when its tab is shown, else at the switch to it).
+  curveSourceFromStep_ = false;
+  if (Curve_TabSheet->isVisible()) curveTabShown();
 }
 
 void TLabKorrTabs::FormClosing() {

@@ -961,7 +961,9 @@ public:
   void RotKanal1Click(QObject* Sender);
   void maskSoft(bool weich, int Value);
   void Kantenschutz_hartClick(QObject* Sender);
-  void FlaechenSchutz_hartClick(QObject* Sender);
+  // Any other Sender than its own two items only asks and inverts the
+  // selection. False when the question was cancelled.
+  bool FlaechenSchutz_hartClick(QObject* Sender);
   void SchwellwertClick();
   // The soft selection.
   void weicher1Click();
@@ -984,7 +986,7 @@ private:
   bool toneSelectionStart(bool commitAlways);
   void applyPixelSelection(const TIEMask& selection);
   bool askKantenschutz(bool fromTable);
-  void protectionSelection(QObject* Sender, bool area);
+  bool protectionSelection(QObject* Sender, bool area);
   void featherSelection(int width);
   void restoredSelectionLook(TImageEnVect* v);
   QString selectionFolder() const;
@@ -1100,6 +1102,10 @@ public:
   // threshold, else grey; then negative; "Sobelfarbig1" multiplies.
   void Sobel1Click(QObject* Sender);
   void StrichzeichnungClick(QObject* Sender);
+  // The variant: sharpened outside the protected areas, grey Sobel edges,
+  // the threshold dialog, grown dark areas; one step, and a Cancel on the
+  // way leaves the picture as it was.
+  void Strichzeichnung1Click(QObject* Sender);
   void PixeldistributionClick(QObject* Sender);
   void dunkleBereicheerweiternClick(QObject* Sender);
   void HelleBereichevergroessern1Click(QObject* Sender);
@@ -1112,7 +1118,7 @@ public:
   void setzeselektiertenBerechTransparent1Click(QObject* Sender);
   void AnzahlFarben1Click();
   void RGBChannel_ToolButtonClick(QObject* Sender);
-  void growAreas(QObject* Sender, bool light);
+  bool growAreas(QObject* Sender, bool light);  // false: asked and cancelled or refused
   void Crossentwicklung1Click(QObject* Sender);  // MainWindow_crossprocess.cpp
   int aktpic = 0;  // number (1-based) of the current picture of the page strip
   // ---- page sets: the page strip and its tool bar (MainWindow_pages.cpp) ----

@@ -525,9 +525,8 @@ const std::vector<TCommandRow> kRows = {
      CALL(Sobel1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Strichzeichnung", .parent = "Filter_Menu", .caption = "Strichzeichnung", .tag = 930,
      CALL(StrichzeichnungClick, sender), .rules = E | D},
-    // Needs the threshold dialog, which comes with the black-and-white commands.
     {.kind = kItem, .name = "Strichzeichnung1", .parent = "Filter_Menu", .caption = "Strichzeichnung var.", .tag = 929,
-     .handlerName = "Strichzeichnung1Click", .rules = E | D},
+     CALL(Strichzeichnung1Click, sender), .rules = E | D},
     {.kind = kItem, .name = "Pixeldistribution", .parent = "Filter_Menu", .caption = "Pixeldistribution", .tag = 4572,
      CALL(PixeldistributionClick, sender), .rules = E | D},
     {.kind = kItem, .name = "dunkleBereicheerweitern", .parent = "Filter_Menu", .caption = "Dunkle Bereiche vergrössern",

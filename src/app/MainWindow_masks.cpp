@@ -402,12 +402,19 @@ bool TForm1::askKantenschutz(bool fromTable) {
   return true;
 }
 
-void TForm1::protectionSelection(QObject* Sender, bool area) {
-  if (!Active_Child(true)) return;
-  if (!askKantenschutz(!area)) return;
-  if (!Active_Child(true)) return;
+bool TForm1::protectionSelection(QObject* Sender, bool area) {
+  if (!Active_Child(true)) return false;
+  if (!askKantenschutz(!area)) return false;
+  if (!Active_Child(true)) return false;
   TMDIChild* doc = ActiveChild;
   TImageEnVect* v = doc->ImageEnVect;
+  if (area && !nameOf(Sender).startsWith(QLatin1String("FlaechenSchutz_"))) {
+    // A command that borrows the area protection (the line drawing) only
+    // wants the selection turned round.
+    v->InvertSelection();
+    v->Update();
+    return true;
+  }
   const bool soft = nameOf(Sender).contains(QLatin1String("weich"));
   // A protection made before is replaced.
   if (v->Selected() && v->SelColor2() == 0x00FFFF) {
@@ -436,10 +443,11 @@ void TForm1::protectionSelection(QObject* Sender, bool area) {
   StatusBar1->SetPanelText(0, caption);
   copyreg = true;
   copy_ok(true);
+  return true;
 }
 
 void TForm1::Kantenschutz_hartClick(QObject* Sender) { protectionSelection(Sender, false); }
-void TForm1::FlaechenSchutz_hartClick(QObject* Sender) { protectionSelection(Sender, true); }
+bool TForm1::FlaechenSchutz_hartClick(QObject* Sender) { return protectionSelection(Sender, true); }
 void TForm1::SchwellwertClick() { askKantenschutz(false); }
 
 // ==== the soft selection ====

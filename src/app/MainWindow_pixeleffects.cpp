@@ -75,6 +75,70 @@ void TForm1::StrichzeichnungClick(QObject* Sender) {
   c->PictureChanged();
 }
 
+void TForm1::Strichzeichnung1Click(QObject* Sender) {
+  if (!Active_Child(true)) return;
+  QPointer<TMDIChild> c = ActiveChild;
+  TIEEditScope step;
+  if (!RunPixelOperation(QStringLiteral("Strichzeichnung var."), false, true, &step)) return;
+  const int before = c->Proc().UndoCount();
+  const TIEMask selection = c->ImageEnVect->Selection().Mask();
+  // Only "Strichzeichnung var." stays in the list: the steps the borrowed
+  // commands kept go. A Cancel on the way also puts the picture back.
+  auto dropInnerSteps = [&] {
+    while (c && c->Proc().UndoCount() > before) c->Proc().ClearUndo();
+  };
+  auto abandon = [&] {
+    if (!c) return;
+    RemoveTemplayer(Sender);
+    dropInnerSteps();
+    step.Rollback();
+    RemoveTemplayer(Sender);  // the bookkeeping follows the layers put back
+    c->PictureChanged();
+    Active_Child(false);
+  };
+  SetTemplayer(Sender, true, false);
+  if (!c) return;
+  // Sharpened where the inverted selection lies: everywhere without one.
+  if (!FlaechenSchutz_hartClick(Sender)) return abandon();
+  if (!c) return;
+  c->Proc().Sharpen(10, 4);
+  // Committed, and the edges are found on a copy of the sharpened layer
+  // placed right above it, so that the last merge lands where it began.
+  MergeTemplayer(Sender, true);
+  if (!c) return;
+  {
+    TIELayerList& layers = c->Layers();
+    const TIELayer& from = layers.CurrentLayer();
+    TIELayer copy(from.Bitmap());
+    copy.PosX = from.PosX;
+    copy.PosY = from.PosY;
+    layers.LayersInsert(layers.LayersCurrent() + 1, copy);
+  }
+  Sobel1Click(Sender);
+  if (!c) return;
+  const int beforeThreshold = c->Proc().UndoCount();
+  RunOpener("Schwellwert2Click", Sender);
+  if (!c) return;
+  // The threshold dialog keeps a step only when it was left with OK.
+  if (c->Proc().UndoCount() <= beforeThreshold) return abandon();
+  if (!growAreas(Sender, false)) return abandon();
+  if (!c) return;
+  MergeTemplayer(Sender, true);
+  TIELayerList& layers = c->Layers();
+  const int top = layers.LayersCurrent();
+  if (top < 1 || !layers.LayersMerge(top - 1, top)) return abandon();
+  layers.SetLayersCurrent(top - 1);
+  RemoveTemplayer(Sender);
+  dropInnerSteps();
+  // The selection was only turned round for the sharpening.
+  if (selection.IsEmpty()) c->ImageEnVect->Deselect();
+  else c->ImageEnVect->SelectCustom(selection, iespReplace);
+  step.Commit();
+  UpdateUndoRedoMenu();
+  c->PictureChanged();
+  Active_Child(false);
+}
+
 // ---- black and white by error diffusion ----
 
 void TForm1::PixeldistributionClick(QObject* Sender) {
@@ -110,41 +174,44 @@ void TForm1::dunkleBereicheerweiternClick(QObject* Sender) { growAreas(Sender, f
 
 void TForm1::HelleBereichevergroessern1Click(QObject* Sender) { growAreas(Sender, true); }
 
-void TForm1::growAreas(QObject* Sender, bool light) {
+bool TForm1::growAreas(QObject* Sender, bool light) {
   MergeTemplayer(Sender, true);
-  if (!Active_Child(true)) return;
+  if (!Active_Child(true)) return false;
   QPointer<TMDIChild> c = ActiveChild;
   QString& remembered = light ? LightAreaWidth : DarkAreaWidth;
   if (remembered.isEmpty()) remembered = QStringLiteral("1");
   QString value = remembered;
   if (!vcl::InputQuery(light ? QStringLiteral("Helle Bereiche vergrößern") : QStringLiteral("Dunkle Bereiche vergrößern"),
                        QStringLiteral("Werte zwischen 1..15 Px"), value))
-    return;
+    return false;
   bool ok = false;
   const int typed = QLocale::c().toInt(value.trimmed(), &ok);
   if (!ok) {
     // Not a whole number: said, and nothing changes.
     vcl::MessageDlg(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(value), vcl::TMsgDlgType::mtError, vcl::mbOK);
-    return;
+    return false;
   }
   const int n = std::clamp(typed, 1, 15);
   remembered = QString::number(n);
   QCoreApplication::processEvents();
-  if (!c) return;
+  if (!c) return false;
   SetTemplayer(Sender, true, false);
-  if (!c) return;
+  if (!c) return false;
   TScratchBorrow scratch = BorrowScratchView(light ? "LightArea" : "DarkArea");
-  if (!scratch) return;
+  if (!scratch) return false;
   mytools::TBusyCursor busy;
   const QString rule = light ? QStringLiteral("LightArea") : QStringLiteral("DarkArea");
+  bool ran = false;
   for (int i = 0; i < n && c; ++i) {
     // Each pass reads what the last one left; the first records the step.
     scratch.Clean().Assign(c->Layers().CurrentLayer().Bitmap());
     if (!RunScratchOperation(scratch, rule, i == 0)) break;
+    ran = true;
   }
-  if (!c) return;
+  if (!c) return false;
   c->PictureChanged();
   Active_Child(false);
+  return ran;
 }
 
 // ---- sharpening and smoothing ----

@@ -362,13 +362,25 @@ int IEBayer8(int x, int y) {
 
 TRGB IEAverageRGB(const TIEBitmap& bmp) {
   if (bmp.IsEmpty()) return TRGB{128, 128, 128};
-  TIEBitmap rgb = bmp;
-  if (rgb.PixelFormat() != ie24RGB) rgb.ConvertTo(ie24RGB);
-  uint64_t sum[3] = {0, 0, 0};
-  for (int y = 0; y < rgb.Height(); ++y) {
-    const uint8_t* p = rgb.ScanLine(y);
-    for (int x = 0; x < rgb.Width(); ++x, p += 3) sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
+  TIEBitmap converted;
+  if (bmp.PixelFormat() != ie24RGB) {
+    converted = bmp;
+    converted.ConvertTo(ie24RGB);
   }
+  // Read through a const reference: a shared buffer is read, never copied.
+  const TIEBitmap& rgb = bmp.PixelFormat() == ie24RGB ? bmp : converted;
+  const int w = rgb.Width();
+  uint64_t sum[3] = {0, 0, 0};
+  std::mutex m;
+  ie::ParallelRows(rgb.Height(), [&](int y0, int y1) {
+    uint64_t part[3] = {0, 0, 0};
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* p = rgb.ScanLine(y);
+      for (int x = 0; x < w; ++x, p += 3) part[0] += p[0], part[1] += p[1], part[2] += p[2];
+    }
+    std::lock_guard<std::mutex> lock(m);
+    for (int c = 0; c < 3; ++c) sum[c] += part[c];
+  });
   const uint64_t n = uint64_t(rgb.Width()) * uint64_t(rgb.Height());
   return TRGB{uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
 }

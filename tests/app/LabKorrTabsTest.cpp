@@ -144,6 +144,9 @@ TEST(LabKorrSteps, SharpeningChangesTheLightnessOnly) {
   lab = before;
   Sharpen(lab, TSharpening{0, 0, 150});
   EXPECT_TRUE(SameByte(lab, before, 2));
+  // The largest radius (625 px) on a picture far smaller than its reach.
+  Sharpen(lab, TSharpening{250, 10, 250});
+  EXPECT_TRUE(SameByte(lab, before, 1) && SameByte(lab, before, 0));
 }
 
 TEST(LabKorrSteps, ChannelCalculationBlendsTheSourceIntoTheTargets) {
@@ -385,6 +388,11 @@ TEST_F(LabKorrTabsWindow, TheCurveTabReceivesTheLabFormUntilACurveStepRan) {
   t_->CurveStep();
   tabs_->setCurrentWidget(t_->Curve_TabSheet);
   EXPECT_EQ(workLabCalls_, 1);  // the curve step's Lab picture stays its source
+  // After the dialog's Reset the next switch takes the Lab form again.
+  t_->Reset();
+  tabs_->setCurrentIndex(0);
+  tabs_->setCurrentWidget(t_->Curve_TabSheet);
+  EXPECT_EQ(workLabCalls_, 2);
 }
 
 TEST_F(LabKorrTabsWindow, CurvesAreSavedIntoLabCurvesAndLoadedBack) {

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "MenuCommandTest.h"
+#include "adjust/SW_Unit.h"
 #include "imagepack/IEPixelEffects.h"
 #include "imagepack/view/TImageEnVect.h"
 
@@ -220,6 +221,97 @@ TEST_F(PixelEffectCommands, CrossProcessingLiftsRedAndGreenAndLowersBlue) {
   EXPECT_LT(p.b, 128);
   EXPECT_EQ(c->Proc().UndoCount(), steps + 1);
   EXPECT_EQ(c->Proc().UndoCaptions(0), "CrossEntwicklung");
+}
+
+}  // namespace
+
+namespace {
+
+// The variant of the line drawing asks three things on its way: the area
+// protection's threshold, the threshold dialog, the width of the dark areas.
+class LineDrawingVariant : public PixelEffectCommands {
+protected:
+  // Dark grey on the left, light grey on the right: one edge at x = 20.
+  TMDIChild* Halves() {
+    TMDIChild* c = Doc(40, 30);
+    TIEBitmap& b = c->Layers()[0].Bitmap();
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) b.SetPixel(x, y, x < 20 ? CreateRGB(60, 60, 60) : CreateRGB(200, 200, 200));
+    c->PictureChanged();
+    return c;
+  }
+  // Queues the answers; the threshold dialog is shown, its preview run, then left with `dialog`.
+  void Script(int protection, int dialog, int width) {
+    Dialogs().Answer(protection, QStringLiteral("25"));
+    if (protection != vcl::mrOk) return;
+    Dialogs().Handle([this, dialog](const vcl::TDialogRequest& rq) {
+      auto* d = dynamic_cast<TSW_Form*>(rq.dialog);
+      EXPECT_NE(d, nullptr) << "the threshold dialog comes second";
+      if (!d) return vcl::TDialogAnswer{vcl::mrCancel};
+      d->show();
+      mvtest::ProcessEvents(0);
+      for (int i = 0; i < 30 && d->Timer1->Enabled(); ++i) d->Timer1->Fire();
+      if (dialog == vcl::mrOk) QTest::mouseClick(d->OK_AdvGlowButton, Qt::LeftButton);
+      else QTest::keyClick(d, Qt::Key_Escape);
+      return vcl::TDialogAnswer{dialog};
+    });
+    if (dialog == vcl::mrOk) Dialogs().Answer(width, QStringLiteral("1"));
+  }
+};
+
+TEST_F(LineDrawingVariant, DrawsTheEdgeBlackOnWhiteInOneLayerAndOneUndoRestores) {
+  TMDIChild* c = Halves();
+  const TIEBitmap before = c->Layers()[0].Bitmap();
+  const int steps = c->Proc().UndoCount();
+  Script(vcl::mrOk, vcl::mrOk, vcl::mrOk);
+  Trigger("Strichzeichnung1");
+  EXPECT_EQ(Dialogs().Pending(), 0) << "all three questions were asked";
+  ASSERT_EQ(c->LayerCount(), 1) << "the drawing is merged into the picture";
+  EXPECT_FALSE(c->templayer);
+  const TIEBitmap& b = c->Layers()[0].Bitmap();
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const TRGB p = b.Pixel(x, y);
+      ASSERT_TRUE(p == CreateRGB(0, 0, 0) || p == CreateRGB(255, 255, 255)) << x << "," << y;
+    }
+  EXPECT_EQ(b.Pixel(19, 15), CreateRGB(0, 0, 0)) << "the edge is a black line";
+  EXPECT_EQ(b.Pixel(20, 15), CreateRGB(0, 0, 0));
+  EXPECT_EQ(b.Pixel(5, 15), CreateRGB(255, 255, 255)) << "flat areas are white";
+  EXPECT_EQ(b.Pixel(34, 15), CreateRGB(255, 255, 255));
+  EXPECT_EQ(c->Proc().UndoCount(), steps + 1);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "Strichzeichnung var.");
+  EXPECT_FALSE(c->ImageEnVect->Selected()) << "the turned selection does not stay";
+  form->UndoClick(form->Undo_AdvGlowButton);
+  ASSERT_EQ(c->LayerCount(), 1);
+  EXPECT_EQ(c->Layers()[0].Bitmap().Pixel(5, 15), before.Pixel(5, 15));
+  EXPECT_EQ(c->Layers()[0].Bitmap().Pixel(34, 15), before.Pixel(34, 15));
+  EXPECT_EQ(c->Proc().UndoCount(), steps);
+}
+
+TEST_F(LineDrawingVariant, ACancelOnTheWayLeavesPictureLayersAndUndoListAsBefore) {
+  struct Case {
+    const char* what;
+    int protection, dialog, width;
+  };
+  for (const Case& k : {Case{"the protection's threshold", vcl::mrCancel, 0, 0},
+                        Case{"the threshold dialog", vcl::mrOk, vcl::mrCancel, 0},
+                        Case{"the width of the dark areas", vcl::mrOk, vcl::mrOk, vcl::mrCancel}}) {
+    SCOPED_TRACE(k.what);
+    TMDIChild* c = Halves();
+    c->ImageEnVect->Select(2, 2, 10, 10);
+    const int steps = c->Proc().UndoCount();
+    Script(k.protection, k.dialog, k.width);
+    Trigger("Strichzeichnung1");
+    EXPECT_EQ(Dialogs().Pending(), 0);
+    EXPECT_EQ(c->LayerCount(), 1);
+    EXPECT_FALSE(c->templayer);
+    EXPECT_EQ(Px(c, 0, 5, 15), CreateRGB(60, 60, 60));
+    EXPECT_EQ(Px(c, 0, 34, 15), CreateRGB(200, 200, 200));
+    EXPECT_EQ(c->Proc().UndoCount(), steps);
+    ASSERT_TRUE(c->ImageEnVect->Selected());
+    EXPECT_EQ(c->ImageEnVect->SelX1(), 2);
+    EXPECT_EQ(c->ImageEnVect->SelY2(), 10);
+  }
 }
 
 }  // namespace
