@@ -637,11 +637,12 @@ void TLabKontrast_Form::Reset_AdvGlowButtonClick() {
   Fixa_AdvOfficeCheckBox->setEnabled(false);
   Fixb_AdvOfficeCheckBox->setEnabled(false);
   for (vcl::TAdvRangeSlider* s : {a_AdvRangeSlider, b_AdvRangeSlider, Lum_AdvRangeSlider}) s->SetPositions(0, 255);
-  Tabs->Reset();
   hideGreyPoint();
   restoreSnapshot();
   work_ = snapshot_;
   workIsLab_ = false;
+  // The tabs last: their curve takes the work picture as it is now.
+  Tabs->Reset();
   setProgress(0);
   Work_Timer->SetEnabled(true);
 }

@@ -280,6 +280,20 @@ TEST_F(LabDialog, TheFourTabsJoinThePipelineAfterTheirCountdown) {
     Tick(d);
     previewed = d.Labkor_ImageEnView->IEBitmap().Pixel(7, 5);
     EXPECT_NE(previewed, edge);
+    // Reset: every slider and tab back, the mode kept, and the picture as it was after the next recompute.
+    d.ColorChange_RadioGroup->SetItemIndex(2);
+    d.ColorChange_RadioGroupClick();
+    d.b_AdvRangeSlider->SetPositions(30, 200);
+    d.Reset_AdvGlowButtonClick();
+    EXPECT_EQ(Thumbs(d.b_AdvRangeSlider), std::pair(0, 255));
+    EXPECT_EQ(d.Tabs->SoftRadius_AdvTrackBar->Position(), 0);
+    EXPECT_EQ(d.ColorChange_RadioGroup->ItemIndex(), 2);
+    for (int i = 0; i < 6; ++i) Tick(d);
+    EXPECT_EQ(d.Labkor_ImageEnView->IEBitmap().Pixel(7, 5), edge);
+    // Set again for OK.
+    d.Tabs->SoftRadius_AdvTrackBar->SetPosition(20);
+    for (int i = 0; i < 5; ++i) Tick(d);
+    EXPECT_EQ(d.Labkor_ImageEnView->IEBitmap().Pixel(7, 5), previewed);
   });
   EXPECT_EQ(Shown(c, 7, 5), previewed);
   // The tabs' keys are in [LabKorrektur] too.
