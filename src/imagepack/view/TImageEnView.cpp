@@ -235,6 +235,12 @@ void TImageEnView::ZoomOut(int x, int y) {
   ZoomAt(x, y, z);
 }
 
+void TImageEnView::SetZoomToFit(bool fit) {
+  SetAutoFit(fit);
+  if (fit) Fit();
+  else SetZoom(100);
+}
+
 void TImageEnView::Fit() {
   geo_.Fit();
   viewChanged(true);

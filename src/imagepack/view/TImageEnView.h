@@ -74,6 +74,8 @@ public:
   void Fit();                                 // shows the whole picture; AutoFit keeps doing it on resize
   bool AutoFit() const { return autoFit_; }
   void SetAutoFit(bool b);
+  // The dialogs' "Zoom to Fit": on fits the picture and keeps it fitted, off shows it at 100 %.
+  void SetZoomToFit(bool fit);
   bool Center() const { return geo_.Center(); }
   void SetCenter(bool b);
   int ViewX() const { return geo_.ViewX(); }
