@@ -72,8 +72,8 @@ TWB_Form::TWB_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral("WB_Form
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setMinimumSize(810, 510);
   setMouseTracking(true);
+  SetPlaceDefaults(80, 50);  // before the rows, which take it as their default
   AddPlaceRows("Top", "Left");
-  SetPlaceDefaults(80, 50);
   // The slider positions start neutral with every dialog.
   auto& st = State();
   st.aLow = st.bLow = st.LLow = 0;

@@ -11,6 +11,7 @@
 #include "app/MyTools.h"
 #include "app/WhiteBalance_Unit.h"
 #include "imagepack/IELab.h"
+#include "imagepack/view/THistogramBox.h"
 #include "imagepack/view/TImageEnView.h"
 
 namespace {
@@ -193,6 +194,30 @@ TEST_F(WhiteBalanceDialog, CancelLeavesPixelsAndUndoAndOtherFormatsAreRefused) {
   EXPECT_FALSE(dialog);
   ASSERT_FALSE(Dialogs().Requests().empty());
   EXPECT_EQ(Dialogs().Requests().back().text, QString::fromUtf8("Nur Pixelformat 24bit wird unterstützt !"));
+}
+
+TEST_F(WhiteBalanceDialog, ItsSettingsStartAtTheirDefaultsAndComeBack) {
+  Doc();
+  Run(vcl::mrCancel, [&](TWB_Form& d) {
+    EXPECT_EQ(d.y(), 80);
+    EXPECT_EQ(d.x(), 50);
+    EXPECT_TRUE(d.Lum_AdvOfficeCheckBox->Checked());
+    EXPECT_FALSE(d.Anz_AdvOfficeCheckBox->Checked());
+    EXPECT_FALSE(d.Autofit_AdvOfficeCheckBox->Checked());
+    EXPECT_EQ(d.HistogramBox->HistogramStyle(), hsFilledLines);
+    d.Red_AdvOfficeCheckBox->click();
+    d.Anz_AdvOfficeCheckBox->click();
+    EXPECT_EQ(d.HistogramBox->HistogramStyle(), hsBars);
+    EXPECT_EQ(d.HistogramBox->HistogramKind(), unsigned(hkGreen | hkBlue | hkGray));
+  });
+  const QByteArray ini = ReadIni();
+  EXPECT_TRUE(ini.contains("[WB_Form]"));
+  for (const char* key : {"Top=", "Left=", "Height=", "Width=", "Red=0", "HistAnz=1", "Autofit=0"})
+    EXPECT_TRUE(ini.contains(key)) << key;
+  Run(vcl::mrCancel, [&](TWB_Form& d) {
+    EXPECT_FALSE(d.Red_AdvOfficeCheckBox->Checked());
+    EXPECT_EQ(d.HistogramBox->HistogramStyle(), hsBars);
+  });
 }
 
 }  // namespace
