@@ -191,36 +191,45 @@ TLabKontrast_Form::~TLabKontrast_Form() {
 
 void TLabKontrast_Form::buildColourTab(QWidget* page) {
   auto* lay = new QVBoxLayout(page);
+  // A slider's label, with its "Mittelpunkt fixieren" box on the same line, then the slider.
   auto sliderRow = [&](vcl::TLabel*& label, const char* labelName, vcl::TAdvRangeSlider*& slider, const char* name,
-                       const char* hint) {
+                       const char* hint, vcl::TAdvOfficeCheckBox** fix, const char* fixName) {
+    auto* line = new QHBoxLayout;
     label = vcl::NewLabel(page, labelName, "");
-    lay->addWidget(label);
+    line->addWidget(label, 1);
+    if (fix) {
+      *fix = vcl::NewOfficeCheck(page, fixName, "Mittelpunkt fixieren");
+      line->addWidget(*fix);
+    }
+    lay->addLayout(line);
     slider = rangeSlider(page, name, hint);
     lay->addWidget(slider);
   };
-  auto fixBox = [&](const char* name) {
-    auto* c = vcl::NewOfficeCheck(page, name, "Mittelpunkt fixieren");
-    lay->addWidget(c);
-    return c;
-  };
-  sliderRow(a_Label, "a_Label", a_AdvRangeSlider, "a_AdvRangeSlider", "Gruen und Magenta Korrektur");
-  Fixa_AdvOfficeCheckBox = fixBox("Fixa_AdvOfficeCheckBox");
-  sliderRow(b_Label, "b_Label", b_AdvRangeSlider, "b_AdvRangeSlider", "Blau und Gelb Korrektur");
-  Fixb_AdvOfficeCheckBox = fixBox("Fixb_AdvOfficeCheckBox");
-  sliderRow(Lum_Label, "Lum_Label", Lum_AdvRangeSlider, "Lum_AdvRangeSlider", "Tiefen und Lichter Korrektur");
+  sliderRow(a_Label, "a_Label", a_AdvRangeSlider, "a_AdvRangeSlider", "Gruen und Magenta Korrektur",
+            &Fixa_AdvOfficeCheckBox, "Fixa_AdvOfficeCheckBox");
+  sliderRow(b_Label, "b_Label", b_AdvRangeSlider, "b_AdvRangeSlider", "Blau und Gelb Korrektur",
+            &Fixb_AdvOfficeCheckBox, "Fixb_AdvOfficeCheckBox");
+  sliderRow(Lum_Label, "Lum_Label", Lum_AdvRangeSlider, "Lum_AdvRangeSlider", "Tiefen und Lichter Korrektur", nullptr,
+            nullptr);
+  auto* groups = new QHBoxLayout;
   ColorChange_RadioGroup = vcl::NewRadio(page, "ColorChange_RadioGroup", " Korrektur ",
                                          {QStringLiteral("Regler Lab min=max, a=b"), QStringLiteral("Regler ab min=max"),
                                           QStringLiteral("Farbstich Korrektur einzeln")});
-  lay->addWidget(ColorChange_RadioGroup);
+  groups->addWidget(ColorChange_RadioGroup, 1);
   Channel_Group = vcl::NewRadio(page, "Channel_Group", " Kanal ",
                                 {QStringLiteral("Lab"), QStringLiteral("L"), QStringLiteral("a"), QStringLiteral("b")});
   Channel_Group->SetColumns(4);
-  lay->addWidget(Channel_Group);
+  groups->addWidget(Channel_Group);
+  lay->addLayout(groups);
 
+  auto* histRow = new QHBoxLayout;
   HistogramBox = new THistogramBox(page);
   HistogramBox->setObjectName(QStringLiteral("HistogramBox"));
   HistogramBox->SetBackground(vcl::clSilver);
-  lay->addWidget(HistogramBox);
+  HistogramBox->setMinimumSize(150, 110);
+  histRow->addWidget(HistogramBox, 1);
+  auto* histSide = new QVBoxLayout;
+  histRow->addLayout(histSide);
   auto* hist = new vcl::TGroupBox(page, QStringLiteral(" RGB Histogramm "));
   hist->setObjectName(QStringLiteral("AdvGroupBox2"));
   auto* hl = new QGridLayout(hist);
@@ -232,12 +241,13 @@ void TLabKontrast_Form::buildColourTab(QWidget* page) {
   hl->addWidget(Green_AdvOfficeCheckBox, 0, 1);
   hl->addWidget(Blue_AdvOfficeCheckBox, 1, 0);
   hl->addWidget(Lum_AdvOfficeCheckBox, 1, 1);
-  lay->addWidget(hist);
+  histSide->addWidget(hist);
   Anz_AdvOfficeCheckBox = vcl::NewOfficeCheck(page, "Anz_AdvOfficeCheckBox", "Anzeige als Balken", true);
-  lay->addWidget(Anz_AdvOfficeCheckBox);
+  histSide->addWidget(Anz_AdvOfficeCheckBox);
   Autofit_AdvOfficeCheckBox = vcl::NewOfficeCheck(page, "Autofit_AdvOfficeCheckBox", "Bild einpassen", false,
                                                   "Achtung bei Gesamtansicht sind die Aktionen langsamer!");
-  lay->addWidget(Autofit_AdvOfficeCheckBox);
+  histSide->addWidget(Autofit_AdvOfficeCheckBox);
+  lay->addLayout(histRow);
   lay->addStretch(1);
 
   connect(a_AdvRangeSlider, &vcl::TAdvRangeSlider::Changed, this, [this](TThumb t) { a_AdvRangeSliderChange(t); });
