@@ -152,6 +152,8 @@ void EffectDialog::Init() {
 void EffectDialog::AddPlaceRows(const char* topKey, const char* leftKey) {
   if (placeAdded_) return;
   placeAdded_ = true;
+  placeTopKey_ = QString::fromLatin1(topKey);
+  placeLeftKey_ = QString::fromLatin1(leftKey);
   // A place never stored (or off the desktop's left or top) leaves the
   // dialog at its default, or where the system puts it.
   Settings().Add({
@@ -163,6 +165,11 @@ void EffectDialog::AddPlaceRows(const char* topKey, const char* leftKey) {
 void EffectDialog::SetPlaceDefaults(int top, int left) {
   placeTop_ = top;
   placeLeft_ = left;
+  // Given after the rows were added, the defaults still reach them.
+  if (placeAdded_) {
+    Settings().SetDefault(placeTopKey_, top);
+    Settings().SetDefault(placeLeftKey_, left);
+  }
 }
 
 void EffectDialog::UsePreviewRule(const QString& name) {

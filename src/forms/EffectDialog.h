@@ -290,6 +290,7 @@ private:
   int autoUndoBefore_ = -1;  // -1: not known
   bool placeAdded_ = false;
   int placeTop_ = -1, placeLeft_ = -1;
+  QString placeTopKey_, placeLeftKey_;
   bool busy_ = false;       // the hourglass shows
   bool computing_ = false;  // a recompute runs
   bool mouseDown_ = false;  // a button is held on the preview showing the original

@@ -117,6 +117,30 @@ TEST_F(EffectDialogTest, SettingsReadWhenMadeAndWrittenWhenClosed) {
   EXPECT_EQ(ini.ReadInteger("Probe", "Radius_AdvTrackBar", 0), 5);
 }
 
+// Place defaults given before or after the place rows reach the window when
+// no place is stored; a stored place wins.
+TEST_F(EffectDialogTest, PlaceDefaultsHoldInEitherOrderUntilAPlaceIsStored) {
+  struct TPlaced : EffectDialog {
+    explicit TPlaced(bool rowsFirst) : EffectDialog(nullptr, "Placed_Form", "Placed") {
+      if (rowsFirst) AddPlaceRows();
+      SetPlaceDefaults(80, 400);
+      Init();
+    }
+    void Preview() override {}
+  };
+  for (bool rowsFirst : {false, true}) {
+    TPlaced d(rowsFirst);
+    EXPECT_EQ(d.pos(), QPoint(400, 80)) << "rows first: " << rowsFirst;
+  }
+  {
+    vcl::TIniFile ini(platform::SettingsFile());
+    ini.WriteInteger("Placed", "Form_Top", 120);
+    ini.WriteInteger("Placed", "Form_Left", 30);
+  }
+  TPlaced stored(true);
+  EXPECT_EQ(stored.pos(), QPoint(30, 120));
+}
+
 // Every single-stage row: a change arms the countdown, the recompute runs on
 // the tick the row's rule names, stops the timer, and a stray tick after it
 // does nothing.
