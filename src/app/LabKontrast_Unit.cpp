@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/LabKorrTabs.h"
 #include "app/Language.h"
+#include "app/MainWindow.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
 #include "imagepack/IEChannels.h"
@@ -104,8 +106,6 @@ TLabKontrast_Form::TLabKontrast_Form(QWidget* owner)
   Farb_TabSheet = PageControl1->AddPage(QStringLiteral("Farbkorr."));
   Farb_TabSheet->setObjectName(QStringLiteral("Farb_TabSheet"));
   buildColourTab(Farb_TabSheet);
-  // Seam of the other four tabs (smoothing, Lab curve, sharpening, channel
-  // calculation) and of pipeline steps 9 to 12: see Work_TimerTimer.
 
   Auto_AdvGlowButton = vcl::NewButton(Body(), "Auto_AdvGlowButton", "auto Farbkorr.", "Farbstich autom. beseitigen !");
   right->addWidget(Auto_AdvGlowButton);
@@ -133,6 +133,34 @@ TLabKontrast_Form::TLabKontrast_Form(QWidget* owner)
   };
   previewProc_ = std::make_unique<TImageEnProc>(&Labkor_ImageEnView->LayerList());
 
+  // The other four tabs and their pipeline steps 9 to 12.
+  Tabs = new TLabKorrTabs(this, PageControl1, labtabs::TLabTabsHost{
+      .Work = [this]() -> TIEBitmap& { return work_; },
+      .LabCopy = [this]() -> TIEBitmap& { return labCopy_; },
+      .WorkLab = [this] {
+        if (workIsLab_) return work_;
+        TIEBitmap lab;
+        mytools::SplitLab(work_, lab, QLatin1Char('m'), true);
+        return lab;
+      },
+      .Arm = [this](int n) {
+        PreviewCountdown = n;
+        Work_Timer->SetEnabled(true);
+      },
+      .EnableTimer = [this] { Work_Timer->SetEnabled(true); },
+      .MouseReleased = [] { State().mouseHeld = false; },
+      .RecomputeTick = [this] { Work_TimerTimer(); },
+      .Progress = [this](int p) { setProgress(p); },
+      .ShowPreview = [this](const TIEBitmap& rgb) { showPicture(rgb, region_.x(), region_.y()); },
+      .AlphaOn = [] {
+        if (Form1 && Form1->Alpha_AdvOfficeCheckBox && !Form1->Alpha_AdvOfficeCheckBox->Checked()) {
+          Form1->Alpha_AdvOfficeCheckBox->SetChecked(true);
+          Form1->Alpha_AdvOfficeCheckBoxClick(Form1->Alpha_AdvOfficeCheckBox);
+        }
+      },
+      .BringToFront = [this] { raise(); },
+  });
+
   State().aLow = State().bLow = State().LLow = 0;
   State().aHigh = State().bHigh = State().LHigh = 255;
   SetPlaceDefaults(80, 50);
@@ -148,6 +176,7 @@ TLabKontrast_Form::TLabKontrast_Form(QWidget* owner)
       {"HistAnz", forms::TKeyType::Bool, true, {}, forms::Bind(Anz_AdvOfficeCheckBox)},
       {"Autofit", forms::TKeyType::Bool, false, {}, forms::Bind(Autofit_AdvOfficeCheckBox)},
   });
+  Tabs->AddSettings(Settings());
   Init();
   // What the read settings mean for the controls.
   ColorChange_RadioGroupClick();
@@ -245,7 +274,9 @@ void TLabKontrast_Form::FormActivate() {
   // The unprocessed picture, from which every recompute, channel view and press starts.
   snapshot_ = Labkor_ImageEnView->IEBitmap();
   work_ = snapshot_;
+  workIsLab_ = false;
   labCopy_ = work_;
+  Tabs->Menuitem2Mod(ielNormal);  // the channel calculation starts as "Normal"
   rebuildLabels();
   HistogramBox->SetAttachedImageEnProc(previewProc_.get());
   HistogramBox->Update();
@@ -294,18 +325,15 @@ TIELabLevels TLabKontrast_Form::Levels() const {
 bool TLabKontrast_Form::LabKontrast(bool* failed) {
   const TIELabLevels levels = Levels();
   if (levels.Neutral()) return false;
-  // Mapped on its own copy: a failure leaves the work picture (and so the
-  // preview) whole, never half mapped, and is told.
-  TIEBitmap mapped = work_;
+  // In place: the mapping takes its own buffer before any row is written, so
+  // a failure (no memory) leaves the work picture whole, never half mapped.
   try {
-    if (!IEApplyLabLevels(mapped, levels)) return false;
+    return IEApplyLabLevels(work_, levels);
   } catch (const std::exception&) {
     if (failed) *failed = true;
     else conversionFailed();
     return false;
   }
-  work_ = std::move(mapped);
-  return true;
 }
 
 void TLabKontrast_Form::conversionFailed() {
@@ -330,21 +358,29 @@ void TLabKontrast_Form::Work_TimerTimer() {
       // 5.-7. The region as Lab bytes, and their copy before the corrections.
       work_ = finalRun ? snapshot_ : snapshot_.Copy(region_);
       const bool lab = mytools::SplitLab(work_, work_, QLatin1Char('m'), true);
+      workIsLab_ = lab;
       failed = !lab;
-      labCopy_ = work_;
+      // The copy serves the channel calculation's own preview; the final run's
+      // calculation takes its copy itself.
+      if (!finalRun) labCopy_ = work_;
       // 8. Levels.
       if (lab) changed = LabKontrast(&failed);
       setProgress(20);
-      // 9.-12. Smoothing, Lab curve, sharpening, channel calculation: the
-      // tabs of TLabKorrTabs take their place here.
-      setProgress(40);
-      setProgress(60);
-      setProgress(80);
+      // 9.-12. Smoothing, Lab curve, sharpening, channel calculation.
+      if (lab) {
+        Tabs->SmoothStep();
+        Tabs->CurveStep();
+        Tabs->SharpenStep();
+        if (Tabs->ChannelCalcActive()) Tabs->ChannelCalcStep();
+        changed = changed || Tabs->Smoothing().Radius > 0 || Tabs->CurveEdited() || Tabs->Sharpening().Radius > 0 ||
+                  Tabs->ChannelCalcActive();
+      }
       // 13. Back to RGB and shown (or, for OK, into the layer).
       if (changed && !mytools::MergeLab(work_, work_, QStringLiteral("m"))) {
         failed = true;
         changed = false;
       }
+      if (changed) workIsLab_ = false;
       if (changed) {
         if (finalRun) {
           if (TIELayer* l = WorkLayer(); l && l->IsImageLayer()) {
@@ -604,6 +640,9 @@ void TLabKontrast_Form::Reset_AdvGlowButtonClick() {
   hideGreyPoint();
   restoreSnapshot();
   work_ = snapshot_;
+  workIsLab_ = false;
+  // The tabs last: their curve takes the work picture as it is now.
+  Tabs->Reset();
   setProgress(0);
   Work_Timer->SetEnabled(true);
 }
@@ -618,6 +657,7 @@ void TLabKontrast_Form::OK_AdvGlowButtonClick() {
 
 void TLabKontrast_Form::FormClosing() {
   Work_Timer->SetEnabled(false);
+  Tabs->FormClosing();
   HistogramBox->SetAttachedImageEnProc(nullptr);
   EffectDialog::FormClosing();
   // The pictures of the pipeline go with the showing.

@@ -134,4 +134,5 @@ private:
   bool ownZoom_ = false;  // the dialog itself zooms (fit): not the user's zoom
   int handlerDepth_ = 0;  // slider handlers re-entered by their own position changes
   int recomputes_ = 0;
+  bool workIsLab_ = false;  // the work picture holds Lab bytes (else RGB)
 };

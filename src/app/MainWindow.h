@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "app/HelpMenu.h"
@@ -1779,6 +1780,13 @@ public:
   // The same frame for an operation that is no table: it runs on the action
   // layer's bitmap (24-bit), inside the selection.
   void actionLayerOperation(QObject* Sender, const QString& undoName, const std::function<void(TIEBitmap&)>& op);
+  // The frame of a dialog that works on a copy of the current layer: the
+  // named step and the action layer come first; what the dialog hands back (a
+  // picture of the layer's size) becomes the action layer's picture, as that
+  // step. No result, a document closed meanwhile or another size leave the
+  // document as it was, without the step and without the action layer.
+  void actionLayerDialog(QObject* Sender, const QString& undoName,
+                         const std::function<std::optional<TIEBitmap>(const TIEBitmap& picture)>& dialog);
   void GainOffset1Click(QObject* Sender);
   void Wallis1Click(QObject* Sender);
   // The colour-depth entries, told apart by their image index; the custom

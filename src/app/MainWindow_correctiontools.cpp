@@ -13,9 +13,11 @@
 #include "app/Language.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
+#include "app/OwnedDialog.h"
 #include "app/StringTable.h"
 #include "imagepack/IEWarp.h"
 #include "text/Fill_Unit.h"
+#include "tools/RetouchTool_Unit.h"
 #include "vcl/Dialogs.h"
 #include "vcl/EventHook.h"
 #include "views/CursorUnit.h"
@@ -337,10 +339,15 @@ void TForm1::warpDab(TMDIChild* doc, QPointF to) {
 // ==== the effect brush ====
 
 void TForm1::EffektPinsel1Click(QObject* Sender) {
-  // 3. Then the retouch window would take a copy of the layer; without it
-  // nothing is recorded and the picture stays as it is.
+  // 3. The commit and the neutral tool; 7. the step and the action layer.
   if (!correctionToolReset(Sender, Sender)) return;
-  vcl::MessageDlg(app::LoadResText(5153 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+  actionLayerDialog(Sender, QStringLiteral("EffectBrush"), [this](const TIEBitmap& picture) -> std::optional<TIEBitmap> {
+    TOwnedDialog<TRetouchTool_Form> dlg(this);
+    Set_Akt_Sprache(dlg.d);
+    dlg->SetPicture(picture);
+    if (!dlg.Ok()) return std::nullopt;
+    return dlg->Picture();
+  });
 }
 
 // ==== red eyes ====

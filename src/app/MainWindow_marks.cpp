@@ -1,6 +1,7 @@
 // Marks a picture carries for its owner: the hidden text in its two top pixel
 // rows, the scrambling with a text key, and the look of the area around the
-// picture in its window.
+// picture in its window. And the markings dialog (key "LyerCustomDraw"),
+// whose flattened picture the dispatcher copies into the action layer.
 #include <QAction>
 
 #include "app/Childwin.h"
@@ -15,6 +16,7 @@
 #include "imagepack/view/TImageEnView.h"
 #include "tools/HautFarben_Unit.h"
 #include "tools/HiddenText.h"
+#include "tools/LyrCustomDraw.h"
 #include "tools/PenBrushColor_Unit.h"
 #include "vcl/HSVBox.h"
 #include "vcl/Dialogs.h"
@@ -158,6 +160,7 @@ void TForm1::buildMarkCommands() {
   dispatch::Register(QStringLiteral("PenBrushColor_Form"), [this](QWidget* owner) -> QDialog* {
     return new TPenBrushColor_Form(owner, TPenBrushTarget{&PenBrush_color, &penbrush_style, &pen_Style});
   });
+  dispatch::Register(QStringLiteral("LyerCustomDraw"), [](QWidget* owner) -> QDialog* { return new TLyrCustomDraw_Form(owner); });
   // The picture encryption asks for its key through the scrambling dialog.
   KeyDialog = [this] { VerEntschluesselnClick(nullptr); };
 }

@@ -9,6 +9,8 @@
 #include "adjust/Curves_Unit.h"
 #include "adjust/Schwarzwert_Unit.h"
 #include "adjust/Kontrast_Unit.h"
+#include "adjust/MaskKontrast_Unit.h"
+#include "app/WhiteBalance_Unit.h"
 #include "adjust/TL_Unit.h"
 #include "adjust/histogramm_Unit.h"
 #include "adjust/tw_new.h"
@@ -81,6 +83,9 @@ void TForm1::buildToneCommands() {
   dispatch::Register(QStringLiteral("Blackform"), [](QWidget* owner) { return new TBlack_Form(owner); });
   dispatch::Register(QStringLiteral("Kontrast"), [](QWidget* owner) { return new TKontrast_Form(owner); });
   dispatch::Register(QStringLiteral("Mitten"), [](QWidget* owner) { return new TMitten_Form(owner); });
+  // Its apply (the full-size masking after OK) is the dispatcher's own.
+  dispatch::RegisterDialog(QStringLiteral("MaskKontrast"), [](QWidget* owner) { return new TMaskKontrast_Form(owner); });
+  dispatch::Register(QStringLiteral("WB_Form"), [](QWidget* owner) { return new TWB_Form(owner); });
   dispatch::Register(QStringLiteral("Histogramm_Form"), [](QWidget* owner) { return new THistogramm_Form(owner); });
   dispatch::Register(QStringLiteral("Blende_form"), [](QWidget* owner) { return new TBlende_Form(owner); });
   if (auto* gamma = findChild<vcl::TAdvGlowButton*>(QStringLiteral("Gamma_AdvGlowButton")))

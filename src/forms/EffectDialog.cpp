@@ -73,6 +73,7 @@ const std::vector<TPreviewRule> kRules = {
   {"CustomColors",        V::CopyPreview,      4,   100,   0,      F::AtMostOneBefore,      R::Nothing},
   {"Posterize",           V::CopyPreview,      0,   0,     0,      F::AtMostZeroAfter,      R::Nothing},
   {"Dither",              V::CopyPreview,      0,   0,     0,      F::AtMostZeroAfter,      R::Nothing},
+  {"MaskKontrast",        V::CopyPreview,      5,   200,   100,    F::AtMostZeroAfter,      R::StartTimer2},
 };
 // clang-format on
 }  // namespace
@@ -94,6 +95,12 @@ TIEBitmap PreviewCopy(const TIEBitmap& picture, TCopySize size) {
   };
   if (size == TCopySize::Lanczos640) return scaled(640, rfLanczos3);
   if (size == TCopySize::Lanczos500) return scaled(500, rfLanczos3);
+  if (size == TCopySize::LanczosSideAtMost800) {
+    if (std::max(w, h) <= 800) return picture;
+    if (w >= h) return scaled(800, rfLanczos3);
+    const int width = std::max(1, int(vcl::Round(static_cast<long double>(w) * 800 / h)));
+    return IEResample(picture, width, 800, rfLanczos3);
+  }
   return w > 1200 ? scaled(1200, rfFastLinear) : picture;
 }
 
@@ -310,6 +317,9 @@ void EffectDialog::timer1Tick() {
 
 void EffectDialog::timer2Tick() {
   if (!Timer2->Enabled() || !fires()) return;
+  // Timer2 goes on ticking until Timer1 stops it: enabling Timer1 again
+  // would restart its interval at every tick, and it would never come.
+  if (Timer1->Enabled()) return;
   // The expensive recompute follows on Timer1; the hourglass tells the user first.
   Timer1->SetEnabled(true);
   showBusy(true);

@@ -80,6 +80,7 @@ enum class TCopySize {
   Lanczos640,        // Lanczos3 to 640 pixels wide, also a narrower picture
   Lanczos500,        // Lanczos3 to 500 pixels wide, also a narrower picture
   LinearAtMost1200,  // linear down to 1200 pixels wide; narrower ones as they are
+  LanczosSideAtMost800,  // Lanczos3 so that the larger side is at most 800 pixels; smaller ones as they are
 };
 // The preview copy of a picture by that rule (the height keeps the aspect, at least 1).
 TIEBitmap PreviewCopy(const TIEBitmap& picture, TCopySize size);

@@ -1,9 +1,13 @@
 #include "imagepack/IEColorOps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <vector>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "imagepack/IEParallel.h"
 #include "imagepack/IEMix.h"
@@ -13,13 +17,13 @@
 namespace {
 
 template <class F>
-void forRows(TIEBitmap& bmp, F f) {
+void forRows(TIEBitmap& bmp, F f, int minRows = 16) {
   if (bmp.PixelFormat() != ie24RGB && bmp.PixelFormat() != ie8g) bmp.ConvertTo(ie24RGB);
   uint8_t* bits = bmp.Bits();
   const size_t row = size_t(bmp.RowLen());
   ie::ParallelRows(bmp.Height(), [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) f(y, bits + size_t(y) * row);
-  });
+  }, minRows);
 }
 // f(pixel) on every pixel of the picture, made 24-bit first.
 template <class F>
@@ -112,17 +116,73 @@ TIEChannelTables TIEChannelTables::Identity() {
   return t;
 }
 
+namespace {
+
+void tableRowPlain(uint8_t* p, int w, const TIEChannelTables& t) {
+  for (int x = 0; x < w; ++x, p += 3) {
+    p[0] = t.B[p[0]];
+    p[1] = t.G[p[1]];
+    p[2] = t.R[p[2]];
+  }
+}
+
+#if defined(__x86_64__)
+#define MV_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+// Entry v of a 256-byte table held in four registers: two two-register byte
+// permutes look the low 7 bits up in either half, top (the bytes >= 128)
+// picks the half.
+MV_VBMI inline __m512i lookVbmi(const __m512i* q, __m512i v, __mmask64 top) {
+  return _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(q[0], v, q[1]), _mm512_permutex2var_epi8(q[2], v, q[3]));
+}
+
+// The plain row 64 bytes at a time: every byte is looked up in all three
+// tables and a lane mask keeps the blue, green or red answer by the byte's
+// place (channel = place mod 3, so three vectors repeat the pattern). The
+// last pixels of a row that do not fill 192 bytes go the plain way; both
+// give the same bytes.
+MV_VBMI void tableRowVbmi(uint8_t* p, int w, const TIEChannelTables& t) {
+  const std::array<uint8_t, 256>* tables[3] = {&t.B, &t.G, &t.R};
+  __m512i q[3][4];
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 4; ++k) q[c][k] = _mm512_loadu_si512(tables[c]->data() + 64 * k);
+  // Bits of the lanes whose place is 0, 1 or 2 mod 3 within a vector; vector
+  // k of a 192-byte block starts at place 64 k, which is k mod 3.
+  constexpr __mmask64 m0 = 0x9249249249249249ull, m1 = 0x2492492492492492ull, m2 = 0x4924924924924924ull;
+  constexpr __mmask64 blue[3] = {m0, m2, m1}, green[3] = {m1, m0, m2};
+  const int blocks = w / 64;  // 64 pixels = 192 bytes
+  for (int b = 0; b < blocks; ++b, p += 192)
+    for (int k = 0; k < 3; ++k) {
+      const __m512i v = _mm512_loadu_si512(p + 64 * k);
+      const __mmask64 top = _mm512_movepi8_mask(v);
+      const __m512i rg = _mm512_mask_blend_epi8(green[k], lookVbmi(q[2], v, top), lookVbmi(q[1], v, top));
+      _mm512_storeu_si512(p + 64 * k, _mm512_mask_blend_epi8(blue[k], rg, lookVbmi(q[0], v, top)));
+    }
+  tableRowPlain(p, w - 64 * blocks, t);
+}
+
+#undef MV_VBMI
+
+bool hasVbmi() {
+  static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi");
+  return yes;
+}
+#else
+constexpr auto tableRowVbmi = tableRowPlain;
+bool hasVbmi() { return false; }
+#endif
+
+}  // namespace
+
 void IEApplyChannelTables(TIEBitmap& bmp, const TIEChannelTables& t) {
   if (bmp.IsEmpty()) return;
   if (bmp.PixelFormat() != ie24RGB) bmp.ConvertTo(ie24RGB);
   const int w = bmp.Width();
-  forRows(bmp, [&](int, uint8_t* p) {
-    for (int x = 0; x < w; ++x, p += 3) {
-      p[0] = t.B[p[0]];
-      p[1] = t.G[p[1]];
-      p[2] = t.R[p[2]];
-    }
-  });
+  const auto row = hasVbmi() ? tableRowVbmi : tableRowPlain;
+  // One core already looks up as fast as memory moves: four bands fill the
+  // memory bus, and more only wait for cores on a busy machine.
+  constexpr int kBands = 4;
+  forRows(bmp, [&](int, uint8_t* p) { row(p, w, t); }, std::max(16, (bmp.Height() + kBands - 1) / kBands));
 }
 
 void IERemoveRedEyes(TIEBitmap& bmp) {

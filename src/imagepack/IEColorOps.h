@@ -59,7 +59,9 @@ struct TIEChannelTables {
   static TIEChannelTables Identity();
 };
 // Maps every pixel of a 24-bit picture through the tables (other formats are
-// converted to 24-bit first).
+// converted to 24-bit first). Row bands on threads; where the processor has
+// byte permutes (AVX-512 VBMI) 64 bytes are looked up at a time, with the
+// same bytes as the plain lookup.
 void IEApplyChannelTables(TIEBitmap& bmp, const TIEChannelTables& t);
 
 // Red eyes: a pixel whose red clearly dominates, R > 1.5 × (G + B) / 2 and

@@ -316,13 +316,4 @@ void TDrawText_Form::DrawExtended() {
   fit();
 }
 
-void TDrawText_Form::fit() {
-  if (chkAutoFit->Checked()) {
-    ImageEnView1->SetAutoFit(true);
-    ImageEnView1->Fit();
-  } else {
-    ImageEnView1->SetAutoFit(false);
-    ImageEnView1->SetZoom(100);
-  }
-  ImageEnView1->Update();
-}
+void TDrawText_Form::fit() { ImageEnView1->SetZoomToFit(chkAutoFit->Checked()); }

@@ -8,6 +8,7 @@
 
 #include "ColourDialogTest.h"
 #include "app/LabKontrast_Unit.h"
+#include "app/LabKorrTabs.h"
 #include "imagepack/IELab.h"
 #include "vcl/IniFiles.h"
 
@@ -258,6 +259,46 @@ TEST_F(LabDialog, ThePreviewRecomputesOnlyTheVisiblePart) {
   // OK: the whole picture.
   EXPECT_NE(Shown(c, 0, 0), colour);
   EXPECT_EQ(Shown(c, 0, 0), Shown(c, 1599, 1199));
+}
+
+TEST_F(LabDialog, TheFourTabsJoinThePipelineAfterTheirCountdown) {
+  // Left half dark, right half light: smoothing changes the pixels at the edge.
+  TMDIChild* c = NewDoc(16, 10, CreateRGB(40, 50, 60));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 8; x < 16; ++x) c->Layers().CurrentLayer().Bitmap().SetPixel(x, y, CreateRGB(220, 210, 200));
+  const TRGB edge = CreateRGB(40, 50, 60);
+  TRGB previewed{};
+  RunItem("LabKontrast1", vcl::mrOk, [&](TLabKontrast_Form& d) {
+    ASSERT_NE(d.Tabs, nullptr);
+    EXPECT_EQ(d.PageControl1->count(), 5);
+    EXPECT_EQ(d.PageControl1->tabText(0), QStringLiteral("Farbkorr."));
+    Tick(d);
+    d.Tabs->SoftRadius_AdvTrackBar->SetPosition(20);  // a track bar arms 5 ticks
+    EXPECT_EQ(labkontrast::PreviewCountdown, 5);
+    for (int i = 0; i < 4; ++i) Tick(d);
+    EXPECT_EQ(d.Labkor_ImageEnView->IEBitmap().Pixel(7, 5), edge);  // still counting
+    Tick(d);
+    previewed = d.Labkor_ImageEnView->IEBitmap().Pixel(7, 5);
+    EXPECT_NE(previewed, edge);
+    // Reset: every slider and tab back, the mode kept, and the picture as it was after the next recompute.
+    d.ColorChange_RadioGroup->SetItemIndex(2);
+    d.ColorChange_RadioGroupClick();
+    d.b_AdvRangeSlider->SetPositions(30, 200);
+    d.Reset_AdvGlowButtonClick();
+    EXPECT_EQ(Thumbs(d.b_AdvRangeSlider), std::pair(0, 255));
+    EXPECT_EQ(d.Tabs->SoftRadius_AdvTrackBar->Position(), 0);
+    EXPECT_EQ(d.ColorChange_RadioGroup->ItemIndex(), 2);
+    for (int i = 0; i < 6; ++i) Tick(d);
+    EXPECT_EQ(d.Labkor_ImageEnView->IEBitmap().Pixel(7, 5), edge);
+    // Set again for OK.
+    d.Tabs->SoftRadius_AdvTrackBar->SetPosition(20);
+    for (int i = 0; i < 5; ++i) Tick(d);
+    EXPECT_EQ(d.Labkor_ImageEnView->IEBitmap().Pixel(7, 5), previewed);
+  });
+  EXPECT_EQ(Shown(c, 7, 5), previewed);
+  // The tabs' keys are in [LabKorrektur] too.
+  vcl::TIniFile ini(ProgramDir() + "Mervalo.ini");
+  EXPECT_EQ(ini.ReadInteger("LabKorrektur", "Rauschreduktion", -1), 1);
 }
 
 TEST_F(LabDialog, TheKeyIsRefusedWhileAMaskLayerIsCurrent) {

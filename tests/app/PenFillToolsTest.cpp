@@ -1,7 +1,7 @@
 // The pen, fill, pipette and correction tools chosen on the real main
 // window: each tool's modes, brush bar, pointer, status text and the undo
 // step of its first click, the pen's shapes, the flood fill's window, the
-// cursor stamp, warp strokes and the effect brush that has no window yet.
+// cursor stamp, warp strokes and the effect brush's retouch window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +14,7 @@
 #include "imagepack/io/CursorFiles.h"
 #include "app/StringTable.h"
 #include "text/Fill_Unit.h"
+#include "tools/RetouchTool_Unit.h"
 #include "views/CursorUnit.h"
 
 namespace {
@@ -196,15 +197,60 @@ TEST_F(PenFillTools, WarpMakesOneStepPerStrokeAndPushesThePicture) {
   EXPECT_EQ(c->UndoCount(), steps + 2);
 }
 
-TEST_F(PenFillTools, TheEffectBrushSaysItHasNoWindowAndChangesNothing) {
+// Paints one brightening stroke in the retouch window the effect brush opens, then answers it.
+vcl::TDialogAnswer PaintInRetouchWindow(const vcl::TDialogRequest& rq, int answer, const TIEBitmap& layer) {
+  auto* d = qobject_cast<TRetouchTool_Form*>(rq.dialog);
+  EXPECT_TRUE(d);
+  if (!d) return {};
+  EXPECT_EQ(d->windowTitle(), "Pinsel Effect Tools");
+  EXPECT_EQ(d->Picture().Pixel(10, 10), layer.Pixel(10, 10));  // a copy of the current layer
+  // Captioned in the current language: the read-outs keep their number.
+  EXPECT_EQ(d->findChild<QLabel*>("lblBrushWidth")->text(), "Breite: 35");
+  EXPECT_EQ(d->trkBrushWidth->toolTip(), "Pinselbreite");
+  EXPECT_EQ(d->OK_AdvGlowButton->text(), "Übernehmen");
+  d->chkAutoFit->SetChecked(false);
+  d->ImageEnView1->SetZoom(100);
+  d->ImageEnView1->SetViewXY(0, 0);
+  d->cmbRetouchMode->SetItemIndex(8);
+  d->trkBrightnessAdjustment->SetPosition(50);
+  d->Deckung_AdvTrackBar->SetPosition(100);
+  d->edtFeathering->SetValue(0);
+  TImageEnView* v = d->ImageEnView1;
+  const int x = int(v->XBmp2Scr(20.5)), y = int(v->YBmp2Scr(20.5));
+  v->OnMouseDown(Qt::LeftButton, {}, x, y);
+  v->OnMouseUp(Qt::LeftButton, {}, x, y);
+  EXPECT_EQ(d->Picture().Pixel(20, 20).g, layer.Pixel(20, 20).g + 50);
+  return vcl::TDialogAnswer{answer};
+}
+
+TEST_F(PenFillTools, TheEffectBrushTakesThePaintedPictureOnOkAsOneStep) {
+  TMDIChild* c = Doc();
+  const int steps = c->UndoCount();
+  const TIEBitmap before = c->Layers().CurrentLayer().Bitmap();
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) { return PaintInRetouchWindow(rq, vcl::mrOk, before); });
+  form->EffektPinsel1Click(Item("EffektPinsel1"));
+  EXPECT_EQ(Dialogs().Pending(), 0);
+  EXPECT_EQ(c->UndoCount(), steps + 1);
+  EXPECT_EQ(c->Proc().UndoCaptions(0), "EffectBrush");
+  const TIEBitmap& after = c->Layers().CurrentLayer().Bitmap();
+  EXPECT_EQ(after.Pixel(20, 20), (TRGB{150, 150, 150}));
+  EXPECT_EQ(after.Pixel(50, 5), before.Pixel(50, 5));
+}
+
+TEST_F(PenFillTools, TheEffectBrushCancelledAfterPaintingLeavesTheDocumentAsItWas) {
   TMDIChild* c = Doc();
   const int steps = c->UndoCount(), layers = c->LayerCount();
-  Dialogs().Answer(vcl::mrOk);
+  const TIEBitmap before = c->Layers().CurrentLayer().Bitmap();
+  Dialogs().Handle([&](const vcl::TDialogRequest& rq) { return PaintInRetouchWindow(rq, vcl::mrCancel, before); });
   form->EffektPinsel1Click(Item("EffektPinsel1"));
-  EXPECT_EQ(Dialogs().Texts().back(), app::LoadResText(15153));
+  EXPECT_EQ(Dialogs().Pending(), 0);
   EXPECT_EQ(c->UndoCount(), steps);
+  for (int i = 0; i < c->UndoCount(); ++i) EXPECT_NE(c->Proc().UndoCaptions(i), "EffectBrush");
   EXPECT_EQ(c->LayerCount(), layers);
   EXPECT_FALSE(c->templayer);
+  const TIEBitmap& after = c->Layers().CurrentLayer().Bitmap();
+  for (int y = 0; y < after.Height(); ++y)
+    for (int x = 0; x < after.Width(); ++x) ASSERT_EQ(after.Pixel(x, y), before.Pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(PenFillTools, TheToolsAreReachableFromTheBarTheDropDownsAndTheMenu) {

@@ -235,6 +235,12 @@ void TImageEnView::ZoomOut(int x, int y) {
   ZoomAt(x, y, z);
 }
 
+void TImageEnView::SetZoomToFit(bool fit) {
+  SetAutoFit(fit);
+  if (fit) Fit();
+  else SetZoom(100);
+}
+
 void TImageEnView::Fit() {
   geo_.Fit();
   viewChanged(true);
@@ -327,7 +333,7 @@ void TImageEnView::SetMouseInteract(TIEMouseInteract m) {
 }
 
 void TImageEnView::SetMouseInteractLayers(TIEMouseInteractLayers m) {
-  mouseInteractLayers_ = m & (mlMoveLayers | mlResizeLayers | mlRotateLayers);
+  mouseInteractLayers_ = m & (mlMoveLayers | mlResizeLayers | mlRotateLayers | mlCreateImageLayers);
   repaintOverlays();
 }
 
@@ -591,10 +597,23 @@ void TImageEnView::renderComposite() {
     if (opaqueBase) p.setClipRegion(QRegion(client).subtracted(QRegion(geo_.PictureScreenRect())));
     view::PaintBackground(p, client, pic, bg_);
   }
+  view::RenderOptions opt;
+  opt.Filter = EffectiveFilter();
+  const view::ViewMapping dm = geo_.Mapping(dpr);
   std::vector<view::RenderLayer> layers;
   layers.reserve(stack_->Count());
+  const bool ownerDraws = OwnerDrawsLayer && OnDrawLayer;
   for (int i = 0; i < stack_->Count(); ++i) {
     if (stack_->IsMask(i) || stack_->Magnify(i).Enabled) continue;
+    if (ownerDraws && i > 0 && OwnerDrawsLayer(i)) {
+      if (!stack_->Visible(i)) continue;
+      // The layers below first, then the owner paints this one over them.
+      if (!layers.empty()) view::RenderComposite(composite_, composite_.rect(), dm, layers, opt);
+      layers.clear();
+      QPainter p(&composite_);
+      OnDrawLayer(p, i, geo_.Bmp2Scr(stack_->Rect(i)));
+      continue;
+    }
     view::RenderLayer L;
     L.Bitmap = &stack_->DrawBitmap(i);
     const QRectF r = stack_->DrawRect(i);
@@ -612,9 +631,6 @@ void TImageEnView::renderComposite() {
     L.Cropped = stack_->Cropped(i);
     layers.push_back(std::move(L));
   }
-  view::RenderOptions opt;
-  opt.Filter = EffectiveFilter();
-  const view::ViewMapping dm = geo_.Mapping(dpr);
   view::RenderComposite(composite_, composite_.rect(), dm, layers, opt);
   magnify(dm);
   markSelection(dm);
@@ -1098,6 +1114,8 @@ void TImageEnView::updateCursorAt(QPointF s) {
     shape = g == 8 ? Qt::CrossCursor : gripCursors[g];
   else if (mouseInteractLayers_ && !selectionMode() && layerAt(toBmp(s)) > 0 && (mouseInteractLayers_ & mlMoveLayers))
     shape = Qt::SizeAllCursor;
+  else if ((mouseInteractLayers_ & mlCreateImageLayers) && !selectionMode() && layerAt(toBmp(s)) <= 0)
+    shape = Qt::CrossCursor;
   else if (selectionMode() && (g = selGripAt(s)) >= 0) shape = gripCursors[g];
   else if (selectionMode() && (selOptions_ & iesoMoveable) && sel_.IsPointInside(int(std::floor(toBmp(s).x())), int(std::floor(toBmp(s).y()))))
     shape = Qt::SizeAllCursor;
@@ -1192,9 +1210,18 @@ bool TImageEnView::pressLayer(QPointF s) {
     return true;
   }
   const int hit = layerAt(pressBmp_);
-  if (hit < 0) return false;
-  SetLayersCurrent(hit);
-  notifyLayer(hit, ielLeftClicked);
+  const bool create = hit <= 0 && (mouseInteractLayers_ & mlCreateImageLayers) && stack_ == &ownStack_;
+  if (hit < 0 && !create) return false;
+  if (hit >= 0) {
+    SetLayersCurrent(hit);
+    notifyLayer(hit, ielLeftClicked);
+  }
+  if (create) {
+    // The layer is made by the first move, so a click makes none.
+    drag_ = Drag::LayerCreate;
+    dragLayer_ = -1;
+    return true;
+  }
   if ((mouseInteractLayers_ & mlMoveLayers) && !stack_->Locked(hit)) {
     drag_ = Drag::LayerMove;
     dragLayer_ = hit;
@@ -1280,7 +1307,10 @@ void TImageEnView::mouseMoveEvent(QMouseEvent* e) {
       dragLayerMove(d);
       break;
     case Drag::LayerResize:
-      dragLayerResize(d, forceAlt_ || (e->modifiers() & Qt::AltModifier));
+      dragLayerResize(d, forceAlt_ || shiftLock_ == iessAlt_MaintainAR || (e->modifiers() & Qt::AltModifier));
+      break;
+    case Drag::LayerCreate:
+      dragLayerCreate();
       break;
     case Drag::LayerRotate:
       dragLayerRotate(s);
@@ -1374,6 +1404,22 @@ void TImageEnView::dragLayerResize(QPointF d, bool keepAspect) {
   if (r != stack_->Rect(dragLayer_)) layerRectChanged(r, ielResizing);
 }
 
+void TImageEnView::dragLayerCreate() {
+  const QRect r = dragRectBmp();
+  if (r.width() < 1 || r.height() < 1) return;
+  if (dragLayer_ < 0) {
+    if (autoUndo_) SaveUndo(QStringLiteral("Layer create"));
+    TIEBitmap blank(1, 1, ie24RGB);
+    blank.Fill(TRGB{255, 255, 255});
+    const int was = stack_->Current();
+    dragLayer_ = LayersAdd(blank, r.x(), r.y());  // the owner may give it other pixels (ielNewLayer)
+    stack_->SetCurrent(was);  // adding made it current without the notifications
+    SetLayersCurrent(dragLayer_);
+    notifyLayer(dragLayer_, ielBeginCreating);
+  }
+  if (QRectF(r) != stack_->Rect(dragLayer_)) layerRectChanged(QRectF(r), ielCreating);
+}
+
 void TImageEnView::dragLayerRotate(QPointF s) {
   const QPointF c = layerScreenRect(dragLayer_).center();
   const double a = std::atan2(s.y() - c.y(), s.x() - c.x());
@@ -1440,6 +1486,10 @@ void TImageEnView::mouseReleaseEvent(QMouseEvent* e) {
       break;
     case Drag::LayerRotate:
       if (moved_) notifyLayer(dragLayer_, ielRotated);
+      break;
+    case Drag::LayerCreate:
+      if (dragLayer_ >= 0) notifyLayer(dragLayer_, ielCreated);
+      dragLayer_ = -1;
       break;
     case Drag::ZoomRect:
       if (moved_) ZoomToRect(QRectF(pressBmp_, toBmp(s)).normalized());

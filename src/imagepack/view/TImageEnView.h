@@ -73,6 +73,8 @@ public:
   void Fit();                                 // shows the whole picture; AutoFit keeps doing it on resize
   bool AutoFit() const { return autoFit_; }
   void SetAutoFit(bool b);
+  // The dialogs' "Zoom to Fit": on fits the picture and keeps it fitted, off shows it at 100 %.
+  void SetZoomToFit(bool fit);
   bool Center() const { return geo_.Center(); }
   void SetCenter(bool b);
   int ViewX() const { return geo_.ViewX(); }
@@ -129,9 +131,11 @@ public:
   // Alt held for good: layers resize keeping their aspect, selections are drawn square (or round).
   bool ForceALTkey() const { return forceAlt_; }
   void SetForceALTkey(bool b) { forceAlt_ = b; }
-  // A modifier held for good while selections are drawn: every new shape adds
-  // to (iessShift_AddToSel) or subtracts from (iessCtrl_SubFromSel) the selection.
-  enum TIEShiftKeyLock { iessNone = 0, iessShift_AddToSel, iessCtrl_SubFromSel };
+  // A modifier held for good: every new selection shape adds to
+  // (iessShift_AddToSel) or subtracts from (iessCtrl_SubFromSel) the
+  // selection; iessAlt_MaintainAR resizes layers keeping their aspect ratio,
+  // as with Alt held.
+  enum TIEShiftKeyLock { iessNone = 0, iessShift_AddToSel, iessCtrl_SubFromSel, iessAlt_MaintainAR };
   TIEShiftKeyLock ShiftKeyLock() const { return shiftLock_; }
   void SetShiftKeyLock(TIEShiftKeyLock l) { shiftLock_ = l; }
   TIEGripStyle& LayersGripStyle() { return layerGrips_; }
@@ -257,6 +261,14 @@ public:
   std::function<void()> OnLayerSelectionChange;
   // Owner-drawn layer box: `box` is the layer's client rectangle on screen.
   std::function<void(QPainter& canvas, int layer, const QRect& box)> OnDrawLayerBox;
+  // Layers the owner paints itself: each visible layer above the background
+  // for which OwnerDrawsLayer is true is painted by OnDrawLayer instead of
+  // from its pixels, over what the layers below it made and under the layers
+  // above it (the layers between two such layers are blended as a group).
+  // The canvas paints in client pixels; `box` is the layer's unturned
+  // rectangle on the screen. Both must be set.
+  std::function<bool(int layer)> OwnerDrawsLayer;
+  std::function<void(QPainter& canvas, int layer, const QRectF& box)> OnDrawLayer;
   std::function<void(const QString& caption)> OnSaveUndo;
   // Paints over the picture on the screen (guides and marks that are never
   // part of the pixels), below the selection and the grips; client pixels.
@@ -294,7 +306,7 @@ protected:
 
 private:
   enum class Drag { None, Scroll, ZoomRect, SelRect, SelEllipse, SelLasso, SelMove, SelGrip, LayerMove, LayerResize,
-                    LayerRotate, CropFrame, CropGrip, CropMove, CropCorner };
+                    LayerRotate, LayerCreate, CropFrame, CropGrip, CropMove, CropCorner };
 
   void syncGeometry();
   void syncScrollBars();
@@ -334,6 +346,7 @@ private:
   void dragLayerMove(QPointF delta);
   void dragLayerResize(QPointF delta, bool keepAspect);
   void dragLayerRotate(QPointF screen);
+  void dragLayerCreate();
   void layerRectChanged(const QRectF& r, TIELayerEvent e);
   void paintGrip(QPainter& p, QPointF c, const TIEGripStyle& s) const;
   void setVisibleSelection(bool v);

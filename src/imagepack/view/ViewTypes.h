@@ -22,8 +22,10 @@ enum TIEMouseInteractItem : uint32_t {
 };
 using TIEMouseInteract = uint32_t;
 
-// Layer mouse interaction (a set).
-enum TIEMouseInteractLayersItem : uint32_t { mlMoveLayers = 1, mlResizeLayers = 2, mlRotateLayers = 4 };
+// Layer mouse interaction (a set). mlCreateImageLayers: a drag that starts
+// on no layer above the background makes a new image layer of the dragged
+// rectangle (the view's own layers only).
+enum TIEMouseInteractLayersItem : uint32_t { mlMoveLayers = 1, mlResizeLayers = 2, mlRotateLayers = 4, mlCreateImageLayers = 8 };
 using TIEMouseInteractLayers = uint32_t;
 
 // Selection options (a set). The settings store animated 1, filled 8, cut

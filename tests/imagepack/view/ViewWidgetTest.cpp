@@ -393,6 +393,71 @@ TEST_F(LayerCanvasTest, OwnerDrawnLayerBoxesGetTheLayerRectangle) {
   EXPECT_EQ(QColor(img.pixel(49, 70)), QColor(0, 255, 0));
 }
 
+// Dragging on the background makes an image layer of the dragged rectangle
+// (a click makes none); the aspect lock holds a layer's ratio without Alt.
+TEST_F(CanvasTest, DragOnTheBackgroundCreatesALayerAndTheAspectLockHoldsItsRatio) {
+  std::vector<std::pair<int, TIELayerEvent>> ex;
+  view->OnLayerNotifyEx = [&](int l, TIELayerEvent e) { ex.push_back({l, e}); };
+  view->SetAutoUndo(false);
+  view->SetMouseInteractLayers(mlMoveLayers | mlResizeLayers | mlCreateImageLayers);
+  QTest::mouseClick(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+  EXPECT_EQ(view->LayersCount(), 1) << "a click makes no layer";
+  Drag(vp(), {100, 60}, {40, 20});  // up and left
+  ASSERT_EQ(view->LayersCount(), 2);
+  EXPECT_EQ(view->LayerList()[1].Rect(), QRect(40, 20, 60, 40));
+  EXPECT_EQ(view->LayersCurrent(), 1);
+  auto has = [&](TIELayerEvent e) { return std::count(ex.begin(), ex.end(), std::make_pair(1, e)); };
+  EXPECT_EQ(has(ielNewLayer), 1);
+  EXPECT_EQ(has(ielBeginCreating), 1);
+  EXPECT_EQ(has(ielCreated), 1);
+  // A drag on the new layer moves it; one beside it makes another.
+  Drag(vp(), {50, 30}, {60, 40});
+  EXPECT_EQ(view->LayerList()[1].Rect(), QRect(50, 30, 60, 40));
+  Drag(vp(), {200, 200}, {240, 220});
+  ASSERT_EQ(view->LayersCount(), 3);
+  EXPECT_EQ(view->LayerList()[2].Rect(), QRect(200, 200, 40, 20));
+  // The bottom-right grip of layer 2, dragged wider only: free, then locked.
+  Drag(vp(), {240, 220}, {280, 220});
+  EXPECT_EQ(view->LayerList()[2].Rect(), QRect(200, 200, 80, 20));
+  view->SetShiftKeyLock(TImageEnView::iessAlt_MaintainAR);
+  Drag(vp(), {280, 220}, {360, 220});
+  EXPECT_EQ(view->LayerList()[2].Rect(), QRect(200, 200, 160, 40));
+  // Without the set, a drag on the background makes nothing.
+  view->SetMouseInteractLayers(mlMoveLayers);
+  Drag(vp(), {350, 250}, {380, 280});
+  EXPECT_EQ(view->LayersCount(), 3);
+}
+
+// Owner-drawn layers are painted by the owner between the layers below and
+// above them; their own pixels are never shown.
+TEST_F(CanvasTest, OwnerDrawnLayersPaintBetweenTheLayersBelowAndAbove) {
+  view->resize(40, 30);
+  view->IEBitmap() = Filled(40, 30, TRGB{40, 80, 120});
+  view->LayersAdd(Filled(10, 10, TRGB{255, 255, 255}), 5, 5);  // owner-drawn
+  view->LayersAdd(Filled(4, 4, TRGB{0, 255, 0}), 8, 8);         // above it
+  view->SetZoom(100);
+  std::vector<std::pair<int, QRectF>> drawn;
+  view->OwnerDrawsLayer = [](int l) { return l == 1; };
+  view->OnDrawLayer = [&](QPainter& p, int l, const QRectF& box) {
+    drawn.push_back({l, box});
+    p.fillRect(box, QColor(255, 0, 0));
+  };
+  view->Update();
+  QImage shot;
+  view->PaintTo(shot);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0], std::make_pair(1, QRectF(5, 5, 10, 10)));
+  EXPECT_EQ(QColor(shot.pixel(6, 6)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(shot.pixel(9, 9)), QColor(0, 255, 0)) << "the layer above covers the owner's paint";
+  EXPECT_EQ(QColor(shot.pixel(20, 20)), QColor(120, 80, 40));
+  // A hidden owner-drawn layer is not asked for.
+  view->LayerList()[1].Visible = false;
+  view->Update();
+  view->PaintTo(shot);
+  EXPECT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(QColor(shot.pixel(6, 6)), QColor(120, 80, 40));
+}
+
 // The composite of a small two-layer picture, as the screen shows it.
 TEST_F(LayerCanvasTest, ScreenshotShowsTheCompositeOverTheChessboard) {
   TIEBitmap base(8, 6, ie24RGB);
