@@ -1,0 +1,91 @@
+// The channel calculation and the Lab curve inside the real "Lab-Korrektur"
+// dialog on the main window: what the preview shows, and what OK writes.
+#include <gtest/gtest.h>
+
+#include "ColourDialogTest.h"
+#include "adjust/IntensityCurveControl.h"
+#include "app/LabKontrast_Unit.h"
+#include "app/LabKorrTabs.h"
+#include "layers/BlendModeMenu.h"
+
+namespace {
+
+class LabTabsDialog : public mvtest::ColourDialogTest<TLabKontrast_Form> {
+protected:
+  void SetUp() override {
+    ColourDialogTest::SetUp();
+    labkontrast::ResetState();
+  }
+  static void Tick(TLabKontrast_Form& d) { d.Work_Timer->Fire(); }
+  // The colour with its a byte replaced by f(L, a), worked out here through
+  // the Lab bytes of the colour and back.
+  static TRGB WithA(TRGB c, const std::function<int(int L, int a)>& f) {
+    TIEBitmap p(1, 1);
+    p.SetPixel(0, 0, c);
+    EXPECT_TRUE(mytools::SplitLab(p, p, QLatin1Char('m'), true));
+    TRGB lab = p.Pixel(0, 0);
+    lab.g = uint8_t(f(lab.r, lab.g));
+    p.SetPixel(0, 0, lab);
+    EXPECT_TRUE(mytools::MergeLab(p, p, QStringLiteral("m")));
+    return p.Pixel(0, 0);
+  }
+  // Target "a", source "L", as the user picks them.
+  static void TargetA(TLabKontrast_Form& d) {
+    d.Tabs->ZielKanal_AdvComboBox->SetItemIndex(2);
+    emit d.Tabs->ZielKanal_AdvComboBox->activated(2);
+  }
+};
+
+TEST_F(LabTabsDialog, NormalIsOnlyShownWhileMulReachesTheLayerAtOK) {
+  const TRGB colour = CreateRGB(180, 120, 140);
+  const TRGB normal = WithA(colour, [](int L, int) { return L; });
+  const TRGB mul = WithA(colour, [](int L, int a) { return int(std::lround(L * a / 255.0)); });
+  ASSERT_NE(normal, colour);
+  ASSERT_NE(mul, colour);
+  TMDIChild* c = NewDoc(12, 8, colour);
+  RunItem("LabKontrast1", vcl::mrOk, [&](TLabKontrast_Form& d) {
+    Tick(d);  // the first recompute makes the Lab copy
+    TargetA(d);
+    EXPECT_EQ(d.Labkor_ImageEnView->IEBitmap().Pixel(5, 4), normal);
+    EXPECT_FALSE(d.Tabs->ChannelCalcActive());
+  });
+  EXPECT_EQ(Shown(c, 5, 4), colour);  // Normal stays out of OK
+
+  labkontrast::ResetState();
+  RunItem("LabKontrast1", vcl::mrOk, [&](TLabKontrast_Form& d) {
+    Tick(d);
+    TargetA(d);
+    blendmenu::FindItem(d.Tabs->Operation_AdvPopupMenu, ielMul)->trigger();
+    EXPECT_EQ(d.Labkor_ImageEnView->IEBitmap().Pixel(5, 4), mul);
+    EXPECT_TRUE(d.Tabs->ChannelCalcActive());
+  });
+  EXPECT_EQ(Shown(c, 0, 0), mul);
+  EXPECT_EQ(Shown(c, 11, 7), mul);
+}
+
+TEST_F(LabTabsDialog, AnEditedLabCurveReachesThePreviewAndTheLayer) {
+  const TRGB colour = CreateRGB(90, 140, 60);
+  // The a curve inverted: a := 255 - a (within the spline's rounding).
+  const TRGB inverted = WithA(colour, [](int, int a) { return 255 - a; });
+  TMDIChild* c = NewDoc(10, 6, colour);
+  RunItem("LabKontrast1", vcl::mrOk, [&](TLabKontrast_Form& d) {
+    Tick(d);
+    d.PageControl1->setCurrentWidget(d.Tabs->Curve_TabSheet);
+    d.Tabs->Channel_AdvOfficeRadioGroup->Button(2)->click();
+    TIntensityCurveModel& m = d.Tabs->IntensityCurve->Model();
+    m.SetNodes(2, {{0, 0}, {0, 0}, {FixedOf(255), FixedOf(255)}, {FixedOf(255), FixedOf(255)}});
+    m.SetEdited(2, true);
+    d.Tabs->IntensityCurve->ApplyAgain(true);  // as a drag ends
+    EXPECT_TRUE(d.Tabs->CurveEdited());
+    const TRGB p = d.Labkor_ImageEnView->IEBitmap().Pixel(4, 3);
+    EXPECT_NEAR(p.r, inverted.r, 3);
+    EXPECT_NEAR(p.g, inverted.g, 3);
+    EXPECT_NEAR(p.b, inverted.b, 3);
+  });
+  const TRGB after = Shown(c, 4, 3);
+  EXPECT_NEAR(after.r, inverted.r, 3);
+  EXPECT_NEAR(after.g, inverted.g, 3);
+  EXPECT_NEAR(after.b, inverted.b, 3);
+}
+
+}  // namespace
