@@ -22,6 +22,7 @@
 #include "platform/Paths.h"
 #include "vcl/ControlMakers.h"
 #include "vcl/Dialogs.h"
+#include "vcl/EventHook.h"
 #include "vcl/Numbers.h"
 #include "vcl/Timers.h"
 
@@ -37,9 +38,13 @@ double RadiusPixels(int position) {
   return r * r;
 }
 
-QString RadiusLabel(int position, bool median) {
-  if (median) return QStringLiteral("Radius: %1 Px").arg(position > 0 ? position + 1 : 0);
-  return QStringLiteral("Radius: ") + QString::number(RadiusPixels(position), 'f', 1) + QStringLiteral("Px");
+QString RadiusValue(int position, bool median) {
+  if (median) return QString::number(position > 0 ? position + 1 : 0);
+  return QString::number(RadiusPixels(position), 'f', 1);
+}
+
+QString ValueLabel(const QString& format, const QString& value) {
+  return QString(format).replace(QLatin1String("%d"), value).replace(QLatin1String("%%"), QLatin1String("%"));
 }
 
 namespace {
@@ -119,6 +124,9 @@ using namespace labtabs;
 namespace {
 
 constexpr int kSoftThreshold = 25, kStrength = 100;
+// The value labels' German formats (texts 4545-4548 give the language's own).
+constexpr const char *kRadiusFormat = "Radius: %d Px", *kThresholdFormat = "Schwelle: %d",
+                     *kStrengthFormat = "Stärke: %d %%";
 
 vcl::TTabSheet* NewPage(vcl::TPageControl* tabs, const char* caption, const char* name, int tag) {
   vcl::TTabSheet* page = tabs->AddPage(QString::fromUtf8(caption));
@@ -133,14 +141,10 @@ QGridLayout* Grid(QWidget* page) {
   return g;
 }
 
-vcl::TLabel* ValueLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* l = vcl::NewLabel(parent, name, "");
-  l->setText(text);
-  return l;
+// A bar's label shows its position through the bar's caption.
+void ShowPosition(vcl::TLabel* label, const vcl::TAdvTrackBar* bar) {
+  label->setText(ValueLabel(bar->Caption(), QString::number(bar->Position())));
 }
-
-QString ThresholdText(int v) { return QStringLiteral("Schwelle: %1").arg(v); }
-QString StrengthText(int v) { return QStringLiteral("Stärke: %1 %").arg(v); }
 
 // The slider's release ends a drag: the channel calculation runs at Timer2's next tick.
 class TReleaseWatch : public QObject {
@@ -168,6 +172,12 @@ TLabKorrTabs::TLabKorrTabs(QWidget* form, vcl::TPageControl* tabs, TLabTabsHost 
   connect(tabs, &QTabWidget::currentChanged, this, [this, tabs](int) {
     if (tabs->currentWidget() == Curve_TabSheet) curveTabShown();
   });
+  // The opener applies the language after building the dialog, before showing it.
+  new vcl::TEventHook(form, [this](QEvent* e) {
+    if (e->type() == QEvent::Show) ShowValueLabels();
+    return false;
+  });
+  ShowValueLabels();
 }
 
 TLabKorrTabs::~TLabKorrTabs() = default;
@@ -177,19 +187,18 @@ void TLabKorrTabs::addBars(QGridLayout* grid, std::initializer_list<TBarRow> row
   for (const TBarRow& r : rows) {
     QWidget* page = grid->parentWidget();
     auto* bar = *r.bar = vcl::NewTrack(page, r.barName, r.min, r.max, r.pos);
+    bar->SetTag(r.tag);
+    bar->SetCaption(QString::fromUtf8(r.format));
     bar->SetHint(QString::fromUtf8(r.hint));
-    // The first bar of each page is its radius; then threshold and strength.
-    const bool radius = row == 0;
-    auto* label = *r.label = ValueLabel(page, r.labelName,
-                                        radius ? RadiusLabel(r.pos, false) : row == 1 ? ThresholdText(r.pos) : StrengthText(r.pos));
+    auto* label = *r.label = vcl::NewLabel(page, r.labelName, "");
     grid->addWidget(label, row, 0);
     grid->addWidget(bar, row, 1);
-    if (radius) {
+    // The first bar of each page is its radius; then threshold and strength.
+    if (row == 0) {
       connect(bar, &QSlider::valueChanged, this, [this, bar] { RadiusChanged(bar); });
     } else {
-      const bool threshold = row == 1;
-      connect(bar, &QSlider::valueChanged, this, [this, label, threshold](int v) {
-        label->setText(threshold ? ThresholdText(v) : StrengthText(v));
+      connect(bar, &QSlider::valueChanged, this, [this, label, bar] {
+        ShowPosition(label, bar);
         host_.Arm(5);
       });
     }
@@ -202,11 +211,11 @@ void TLabKorrTabs::buildSmoothing(vcl::TPageControl* tabs) {
   QWidget* p = Soft_TabSheet;
   auto* g = Grid(p);
   addBars(g, {{&SoftRadius_AdvTrackBar, &SoftRadius_Label, "SoftRadius_AdvTrackBar", "SoftRadius_Label", 0, 100, 0,
-                "Radius zum Glätten,\nRadius=0=ohne keine Glättung!"},
+                4545, kRadiusFormat, "Radius zum Glätten, Radius=0=ohne keine Glättung!"},
                {&SoftSchwelle_AdvTrackBar, &SoftSchwelle_Label, "SoftSchwelle_AdvTrackBar", "SoftSchwelle_Label", 1, 255,
-                30, "Schwellwert"},
+                30, 4547, kThresholdFormat, "Schwellwert"},
                {&SoftStaerke_AdvTrackBar, &SoftStaerke_Label, "SoftStaerke_AdvTrackBar", "SoftStaerke_Label", 1, 250, 100,
-                "Stärke"}});
+                4548, kStrengthFormat, "Stärke"}});
   Rauschreduction_AdvOfficeRadioGroup = vcl::Named(new vcl::TAdvOfficeRadioGroup(p, QStringLiteral(" Rauschreduzierung ")),
                                                    "Rauschreduction_AdvOfficeRadioGroup");
   Rauschreduction_AdvOfficeRadioGroup->SetItems(
@@ -240,11 +249,11 @@ void TLabKorrTabs::buildSharpening(vcl::TPageControl* tabs) {
   QWidget* p = Sharp_TabSheet;
   auto* g = Grid(p);
   addBars(g, {{&SharpRadius_AdvTrackBar, &SharpRadius_Label, "SharpRadius_AdvTrackBar", "SharpRadius_Label", 0, 250, 0,
-                "Radius zum Schärfen,\nRadius=0=ohne Schärfung!"},
+                4546, kRadiusFormat, "Radius zum Schärfen, Radius=0=ohne Schärfung!"},
                {&SharpSchwelle_AdvTrackBar, &SharpSchwelle_Label, "SharpSchwelle_AdvTrackBar", "SharpSchwelle_Label", 0,
-                250, 0, "Schwellwert"},
+                250, 0, 4547, kThresholdFormat, "Schwellwert"},
                {&SharpStaerke_AdvTrackBar, &SharpStaerke_Label, "SharpStaerke_AdvTrackBar", "SharpStaerke_Label", 1,
-                250, 100, "Stärke"}});
+                250, 100, 4548, kStrengthFormat, "Stärke"}});
   g->setRowStretch(3, 1);
   // Releasing any of the six bars recomputes at the next tick.
   for (vcl::TAdvTrackBar* bar : {SoftRadius_AdvTrackBar, SoftSchwelle_AdvTrackBar, SoftStaerke_AdvTrackBar,
@@ -410,7 +419,7 @@ void TLabKorrTabs::AddSettings(forms::TSettings& settings) {
                          SoftRadius_AdvTrackBar->blockSignals(false);
                          SoftSchwelle_AdvTrackBar->setEnabled(v.toInt() != nfBlur);
                          SoftStaerke_AdvTrackBar->setEnabled(v.toInt() != nfBlur);
-                         SoftRadius_Label->setText(RadiusLabel(SoftRadius_AdvTrackBar->Position(), median));
+                         ShowValueLabels();
                        }}},
       {QStringLiteral("a_Kanal"), forms::TKeyType::Bool, true, {}, forms::Bind(a_Kanal_CheckBox)},
       {QStringLiteral("b_Kanal"), forms::TKeyType::Bool, true, {}, forms::Bind(B_Kanal_CheckBox)},
@@ -445,8 +454,19 @@ void TLabKorrTabs::RadiusChanged(vcl::TAdvTrackBar* bar) {
     const QSignalBlocker quiet(bar);
     bar->SetPosition(q);
   }
-  (bar == SoftRadius_AdvTrackBar ? SoftRadius_Label : SharpRadius_Label)->setText(RadiusLabel(q, median));
+  (bar == SoftRadius_AdvTrackBar ? SoftRadius_Label : SharpRadius_Label)
+      ->setText(ValueLabel(bar->Caption(), RadiusValue(q, median)));
   host_.Arm(5);
+}
+
+void TLabKorrTabs::ShowValueLabels() {
+  const bool median = Filter_RadioGroup->ItemIndex() == nfMedian;
+  SoftRadius_Label->setText(ValueLabel(SoftRadius_AdvTrackBar->Caption(), RadiusValue(SoftRadius_AdvTrackBar->Position(), median)));
+  SharpRadius_Label->setText(ValueLabel(SharpRadius_AdvTrackBar->Caption(), RadiusValue(SharpRadius_AdvTrackBar->Position(), false)));
+  ShowPosition(SoftSchwelle_Label, SoftSchwelle_AdvTrackBar);
+  ShowPosition(SoftStaerke_Label, SoftStaerke_AdvTrackBar);
+  ShowPosition(SharpSchwelle_Label, SharpSchwelle_AdvTrackBar);
+  ShowPosition(SharpStaerke_Label, SharpStaerke_AdvTrackBar);
 }
 
 void TLabKorrTabs::Filter_RadioGroupClick() {
@@ -460,7 +480,7 @@ void TLabKorrTabs::Filter_RadioGroupClick() {
   lastRadius_ = SoftRadius_AdvTrackBar->Position();
   SoftSchwelle_AdvTrackBar->setEnabled(f != nfBlur);
   SoftStaerke_AdvTrackBar->setEnabled(f != nfBlur);
-  SoftRadius_Label->setText(RadiusLabel(lastRadius_, median));
+  ShowValueLabels();
   host_.EnableTimer();
 }
 

@@ -38,8 +38,11 @@ namespace labtabs {
 int SkipRadius(int position, int previous, bool median);
 // (p / 10)^2 pixels: fine steps at small radii, 100 px at 100, 625 px at 250.
 double RadiusPixels(int position);
-// "Radius: 0.2Px"; the median's window "Radius: 3 Px" (p + 1), "Radius: 0 Px" at 0.
-QString RadiusLabel(int position, bool median);
+// The radius as its label shows it: "0.2" pixels; the median's window "3" (p + 1), "0" at 0.
+QString RadiusValue(int position, bool median);
+// A value label from its bar's caption, the language's format ("Schwelle: %d"):
+// %d becomes value, %% a percent sign.
+QString ValueLabel(const QString& format, const QString& value);
 
 // ---- smoothing ----
 enum TNoiseMode { nmColour = 0, nmLightness = 1, nmBoth = 2 };  // the radio group's items
@@ -119,6 +122,9 @@ public:
   // The dialog's Reset: the channel calculation reset without a run, both
   // radii 0, thresholds 25, strengths 100, the curve reset and not edited.
   void Reset();
+  // Rebuilds the six value labels from their bars' captions; runs whenever
+  // the dialog is shown, so they follow the language applied to it.
+  void ShowValueLabels();
   // The dialog closes: the opacity slider lets the mouse go, timers stop.
   void FormClosing();
   bool CurveEdited() const { return curveEdited_; }
@@ -174,7 +180,8 @@ private:
     vcl::TLabel** label;
     const char *barName, *labelName;
     int min, max, pos;
-    const char* hint;
+    int tag;  // the text of caption (the label's format) and hint
+    const char *format, *hint;
   };
   // Radius, threshold and strength bars with their value labels, one row each.
   void addBars(QGridLayout* grid, std::initializer_list<TBarRow> rows);

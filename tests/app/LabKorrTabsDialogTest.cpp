@@ -89,3 +89,34 @@ TEST_F(LabTabsDialog, AnEditedLabCurveReachesThePreviewAndTheLayer) {
 }
 
 }  // namespace
+
+TEST_F(LabTabsDialog, TheValueLabelsAndHintsFollowTheLanguage) {
+  NewDoc(12, 8, CreateRGB(180, 120, 140));
+  struct Case {
+    bool english;
+    const char *radius, *threshold, *strength, *radiusHint, *thresholdHint;
+  } cases[] = {
+      {true, "Radius: 0.0 Px", "Threshold: 30", "Strength: 100 %", "Radius for smoothing, radius=0=no smoothing!",
+       "Threshold"},
+      {false, "Radius: 0.0 Px", "Schwelle: 30", "Stärke: 100 %", "Radius zum Glätten, Radius=0=ohne keine Glättung!",
+       "Schwellwert"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english ? "English" : "German");
+    if (c.english) form->Englisch1Click();
+    else form->Deutsch1Click();
+    RunItem("LabKontrast1", vcl::mrCancel, [&](TLabKontrast_Form& d) {
+      TLabKorrTabs& t = *d.Tabs;
+      EXPECT_EQ(t.SoftRadius_Label->text(), c.radius);
+      EXPECT_EQ(t.SoftSchwelle_Label->text(), c.threshold);
+      EXPECT_EQ(t.SoftStaerke_Label->text(), c.strength);
+      EXPECT_EQ(t.SoftRadius_AdvTrackBar->Hint(), c.radiusHint);
+      EXPECT_EQ(t.SharpSchwelle_AdvTrackBar->Hint(), c.thresholdHint);
+      // Moving a bar keeps the language's format.
+      t.SharpStaerke_AdvTrackBar->SetPosition(40);
+      EXPECT_EQ(t.SharpStaerke_Label->text(), QString::fromUtf8(c.strength).replace("100", "40"));
+      t.SharpRadius_AdvTrackBar->SetPosition(20);
+      EXPECT_EQ(t.SharpRadius_Label->text(), "Radius: 4.0 Px");
+    });
+  }
+}

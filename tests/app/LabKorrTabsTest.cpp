@@ -63,11 +63,12 @@ TEST(LabKorrRadius, PositionsOneToThreeJumpAndTheLabelFollowsTheScale) {
   EXPECT_DOUBLE_EQ(RadiusPixels(4), 0.16);
   EXPECT_DOUBLE_EQ(RadiusPixels(100), 100.0);
   EXPECT_DOUBLE_EQ(RadiusPixels(250), 625.0);
-  EXPECT_EQ(RadiusLabel(4, false), "Radius: 0.2Px");
-  EXPECT_EQ(RadiusLabel(0, false), "Radius: 0.0Px");
-  EXPECT_EQ(RadiusLabel(250, false), "Radius: 625.0Px");
-  EXPECT_EQ(RadiusLabel(2, true), "Radius: 3 Px");
-  EXPECT_EQ(RadiusLabel(0, true), "Radius: 0 Px");
+  EXPECT_EQ(RadiusValue(4, false), "0.2");
+  EXPECT_EQ(RadiusValue(0, false), "0.0");
+  EXPECT_EQ(RadiusValue(250, false), "625.0");
+  EXPECT_EQ(RadiusValue(2, true), "3");
+  EXPECT_EQ(RadiusValue(0, true), "0");
+  EXPECT_EQ(ValueLabel("Stärke: %d %%", "100"), "Stärke: 100 %");
 }
 
 TEST(LabKorrSteps, SmoothingTouchesOnlyTheChannelsOfItsMode) {
@@ -288,10 +289,10 @@ TEST_F(LabKorrTabsWindow, TheRadiusJumpsOverOneToThreeAndArmsTheCountdown) {
   vcl::TAdvTrackBar* r = t_->SoftRadius_AdvTrackBar;
   r->SetPosition(1);
   EXPECT_EQ(r->Position(), 4);
-  EXPECT_EQ(t_->SoftRadius_Label->text(), "Radius: 0.2Px");
+  EXPECT_EQ(t_->SoftRadius_Label->text(), "Radius: 0.2 Px");
   r->SetPosition(3);
   EXPECT_EQ(r->Position(), 0);
-  EXPECT_EQ(t_->SoftRadius_Label->text(), "Radius: 0.0Px");
+  EXPECT_EQ(t_->SoftRadius_Label->text(), "Radius: 0.0 Px");
   ASSERT_FALSE(arms_.empty());
   EXPECT_EQ(arms_.back(), 5);
   // The sharpening bar shares the last position seen.
