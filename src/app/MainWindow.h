@@ -1237,6 +1237,7 @@ public:
   void OpenHelpPage(const QString& topic);
   // The About window from the help menu; its resource warnings come once per run.
   void About1Click();
+  void AboutClick();
   QImage CursorBitmap;
   QPoint CursorHotSpot;
 

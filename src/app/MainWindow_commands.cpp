@@ -1234,8 +1234,7 @@ const std::vector<TCommandRow> kRows = {
      CALL(Help_per_MailClick), .icon = "mail-message-new"},
     {.kind = kItem, .name = "InfoAnEntwickler", .parent = "Hilfe1", .caption = "Info an Entwickler",
      CALL(InfoAnEntwicklerClick), .flags = cfNoText},
-    // The about window is not opened through this item yet: shown disabled.
-    {.kind = kItem, .name = "About", .parent = "Hilfe1", .caption = "Info..", .tag = 4372, OPENS_LATER("AboutClick")},
+    {.kind = kItem, .name = "About", .parent = "Hilfe1", .caption = "Info..", .tag = 4372, CALL(AboutClick)},
     SEPARATOR("Hilfe1"),
     {.kind = kItem, .name = "Autoupdate1", .parent = "Hilfe1", .caption = "Mervalo Update", CALL(Autoupdate1Click),
      .flags = cfNoText, .icon = "system-software-update"},

@@ -368,6 +368,18 @@ void TForm1::Common_Property1Click() {
   Properties_Form->raise();
 }
 
+// The first "Info.." of the help menu: the about window as the second shows
+// it, with the splash's progress stopped and hidden, and the words about a
+// small screen or little memory said again.
+void TForm1::AboutClick() {
+  if (!AboutForm) return;
+  warnung = false;
+  AboutForm->Timer2->SetEnabled(false);
+  AboutForm->ProgressBar1->setValue(0);
+  AboutForm->ProgressBar1->hide();
+  About1Click();
+}
+
 void TForm1::About1Click() {
   if (!AboutForm) return;
   hhTopic = QStringLiteral("mervalo.html");

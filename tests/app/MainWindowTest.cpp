@@ -550,6 +550,19 @@ TEST_F(MainWindow, AboutWindowWarnsOfASmallScreenOncePerRun) {
   f->About1->trigger();
   EXPECT_EQ(int(Dialogs().Requests().size()), first);  // not again
   EXPECT_TRUE(f->warnung);
+  // The other "Info.." shows the same window, its splash progress stopped,
+  // and says the words again.
+  AboutForm->hide();
+  AboutForm->ProgressBar1->show();
+  AboutForm->Timer2->SetEnabled(true);
+  auto* about = f->findChild<QAction*>(QStringLiteral("About"));
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(about->isEnabled());
+  about->trigger();
+  EXPECT_TRUE(AboutForm->isVisible());
+  EXPECT_FALSE(AboutForm->ProgressBar1->isVisibleTo(AboutForm));
+  EXPECT_FALSE(AboutForm->Timer2->Enabled());
+  EXPECT_EQ(int(Dialogs().Requests().size()), 2 * first);
   delete AboutForm;
   AboutForm = nullptr;
 }
