@@ -337,6 +337,7 @@ void TLabKorrTabs::buildChannelCalc(vcl::TPageControl* tabs) {
   Deckung_AdvLUEdit = vcl::Named(new vcl::TAdvEdit(p, QStringLiteral("100")), "Deckung_AdvLUEdit");
   Deckung_AdvLUEdit->SetCaption(QStringLiteral("Deckung %"));
   Deckung_AdvLUEdit->SetHint(QStringLiteral("Deckungsstärke verändern !"));
+  Deckung_AdvLUEdit->SetTag(4549);
   Deckung_AdvLUEdit->setReadOnly(true);
   Deckung_AdvLUEdit->setMaximumWidth(48);
   // The opacity slider floats over the form while it is open.

@@ -94,12 +94,12 @@ TEST_F(LabTabsDialog, TheValueLabelsAndHintsFollowTheLanguage) {
   NewDoc(12, 8, CreateRGB(180, 120, 140));
   struct Case {
     bool english;
-    const char *radius, *threshold, *strength, *radiusHint, *thresholdHint;
+    const char *radius, *threshold, *strength, *radiusHint, *thresholdHint, *opacityHint;
   } cases[] = {
       {true, "Radius: 0.0 Px", "Threshold: 30", "Strength: 100 %", "Radius for smoothing, radius=0=no smoothing!",
-       "Threshold"},
+       "Threshold", "Change the opacity!"},
       {false, "Radius: 0.0 Px", "Schwelle: 30", "Stärke: 100 %", "Radius zum Glätten, Radius=0=ohne keine Glättung!",
-       "Schwellwert"},
+       "Schwellwert", "Deckungsstärke verändern !"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.english ? "English" : "German");
@@ -112,6 +112,7 @@ TEST_F(LabTabsDialog, TheValueLabelsAndHintsFollowTheLanguage) {
       EXPECT_EQ(t.SoftStaerke_Label->text(), c.strength);
       EXPECT_EQ(t.SoftRadius_AdvTrackBar->Hint(), c.radiusHint);
       EXPECT_EQ(t.SharpSchwelle_AdvTrackBar->Hint(), c.thresholdHint);
+      EXPECT_EQ(t.Deckung_AdvLUEdit->Hint(), c.opacityHint);
       // Moving a bar keeps the language's format.
       t.SharpStaerke_AdvTrackBar->SetPosition(40);
       EXPECT_EQ(t.SharpStaerke_Label->text(), QString::fromUtf8(c.strength).replace("100", "40"));
