@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/LabKorrTabs.h"
+#include "app/LabLevelControls.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
 #include "app/MyTools.h"
@@ -52,15 +53,6 @@ constexpr const char* kNoGreyPoint =
     "Kein Grauwert selektiert! Bitte mit rechter Maustaste einen Punkt im Bild selektieren,\n"
     "der reines Schwarz...Grau..oder Weiß haben sollte. Also im Original nicht farbig war.\n"
     "Anschließend AUTO-Button drücken!";
-
-vcl::TAdvRangeSlider* rangeSlider(QWidget* parent, const char* name, const char* hint) {
-  auto* s = new vcl::TAdvRangeSlider(parent, 0, 255, 0, 255);
-  s->setObjectName(QString::fromLatin1(name));
-  s->SetHint(QString::fromUtf8(hint));
-  // A right click resets the thumbs through the change handlers like any move.
-  s->SetDefaults(0, 255);
-  return s;
-}
 
 }  // namespace
 
@@ -202,7 +194,7 @@ void TLabKontrast_Form::buildColourTab(QWidget* page) {
       line->addWidget(*fix);
     }
     lay->addLayout(line);
-    slider = rangeSlider(page, name, hint);
+    slider = lablevels::NewLevelSlider(page, name, hint);
     lay->addWidget(slider);
   };
   sliderRow(a_Label, "a_Label", a_AdvRangeSlider, "a_AdvRangeSlider", "Gruen und Magenta Korrektur",
@@ -421,14 +413,7 @@ void TLabKontrast_Form::Work_TimerTimer() {
 // ---- the levels' sliders ----
 
 void TLabKontrast_Form::rebuildLabels() {
-  const int aL = a_AdvRangeSlider->PositionLeft(), aR = a_AdvRangeSlider->PositionRight();
-  const int bL = b_AdvRangeSlider->PositionLeft(), bR = b_AdvRangeSlider->PositionRight();
-  const int LL = Lum_AdvRangeSlider->PositionLeft(), LR = Lum_AdvRangeSlider->PositionRight();
-  a_Label->setText(QStringLiteral("Farbkorrektur a-Kanal Green:%1 | Magenta:%2").arg(aL - 128).arg(aR - 128));
-  b_Label->setText(QStringLiteral("Farbkorrektur b-Kanal Blue:%1 | Yellow:%2").arg(bL - 128).arg(bR - 128));
-  Lum_Label->setText(QStringLiteral("Helligkeitskorrektur L-Kanal Schatten:%1 | Lichter:%2")
-                         .arg(vcl::Trunc(LL / 2.55L))
-                         .arg(vcl::Trunc(LR / 2.55L)));
+  lablevels::ShowLevelLabels(*a_AdvRangeSlider, *b_AdvRangeSlider, *Lum_AdvRangeSlider, a_Label, b_Label, Lum_Label);
 }
 
 void TLabKontrast_Form::keepSymmetric(vcl::TAdvRangeSlider* s, TThumb moved) {
@@ -451,9 +436,7 @@ void TLabKontrast_Form::colourSliderChange(vcl::TAdvRangeSlider* s, vcl::TAdvRan
   if (handlerDepth_ > 8) return;
   ++handlerDepth_;
   rebuildLabels();
-  // The neutral 128 always stays inside the range.
-  if (s->PositionLeft() >= 128) s->SetPositionLeft(127);
-  if (s->PositionRight() <= 128) s->SetPositionRight(129);
+  lablevels::KeepAroundNeutral(s);
   low = s->PositionLeft();
   high = s->PositionRight();
   const int mode = ColorChange_RadioGroup->ItemIndex();
@@ -500,13 +483,7 @@ void TLabKontrast_Form::ColorChange_RadioGroupClick() {
 // ---- the grey point and the read-out ----
 
 bool TLabKontrast_Form::ReadOut(int x, int y, TIELabReadout* out) {
-  TImageEnView* v = Labkor_ImageEnView;
-  const int bx = int(std::floor(v->XScr2Bmp(x))), by = int(std::floor(v->YScr2Bmp(y)));
-  TIELabReadout r;
-  if (!IELabReadout3x3(v->IEBitmap(), bx, by, r)) return false;
-  Lab_Label->setText(QStringLiteral("L= %1, a= %2, b= %3").arg(vcl::Trunc(r.L / 2.55L)).arg(r.a).arg(r.b));
-  if (out) *out = r;
-  return true;
+  return lablevels::ReadOutAt(*Labkor_ImageEnView, x, y, Lab_Label, out);
 }
 
 void TLabKontrast_Form::hideGreyPoint() {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "app/LabLevelControls.h"
 #include "app/Language.h"
 #include "app/MyTools.h"
 #include "app/StringTable.h"
@@ -50,20 +51,6 @@ constexpr const char* kNoGreyPoint =
     "Kein Grauwert selektiert! Bitte linker Maustaste einen Punkt im Bild selektieren,\r"
     "der im Bereich Schwarz, reines Grau ... Weiß haben sollte. Also im Original nicht farbig war.";
 
-vcl::TAdvRangeSlider* rangeSlider(QWidget* parent, const char* name, const char* hint) {
-  auto* s = new vcl::TAdvRangeSlider(parent, 0, 255, 0, 255);
-  s->setObjectName(QString::fromLatin1(name));
-  s->SetDefaults(0, 255);
-  s->SetHint(QString::fromUtf8(hint));
-  return s;
-}
-
-// The hourglass while the picture is computed.
-struct TBusy {
-  TBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusy() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 TWB_Form::TWB_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral("WB_Form"), QStringLiteral("WB_Form")) {
@@ -102,11 +89,11 @@ TWB_Form::TWB_Form(QWidget* owner) : EffectDialog(owner, QStringLiteral("WB_Form
   auto* grid = new QGridLayout(panel);
   Body()->layout()->addWidget(panel);
   a_Label = vcl::NewLabel(panel, "a_Label", "");
-  a_AdvRangeSlider = rangeSlider(panel, "a_AdvRangeSlider", "Farbstich Gruen/Magenta Korrektur");
+  a_AdvRangeSlider = lablevels::NewLevelSlider(panel, "a_AdvRangeSlider", "Farbstich Gruen/Magenta Korrektur");
   b_Label = vcl::NewLabel(panel, "b_Label", "");
-  b_AdvRangeSlider = rangeSlider(panel, "b_AdvRangeSlider", "Farbstich Blau/Gelb Korrektur");
+  b_AdvRangeSlider = lablevels::NewLevelSlider(panel, "b_AdvRangeSlider", "Farbstich Blau/Gelb Korrektur");
   Lum_Label = vcl::NewLabel(panel, "Lum_Label", "");
-  Lum_AdvRangeSlider = rangeSlider(panel, "Lum_AdvRangeSlider", "Tiefen und Lichter Korrektur");
+  Lum_AdvRangeSlider = lablevels::NewLevelSlider(panel, "Lum_AdvRangeSlider", "Tiefen und Lichter Korrektur");
   int row = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{a_Label, a_AdvRangeSlider, b_Label, b_AdvRangeSlider, Lum_Label,
                                                     Lum_AdvRangeSlider})
@@ -239,7 +226,7 @@ void TWB_Form::conversionFailed() {
 
 void TWB_Form::Work_TimerTimer() {
   if (--whitebalance::PreviewCountdown < 1 && !snapshot_.IsEmpty()) {
-    TBusy busy;
+    mytools::TBusyCursor busy;
     Work_Timer->SetEnabled(false);
     ++recomputes_;
     // The whole picture from the unprocessed one; a failed conversion
@@ -263,22 +250,12 @@ void TWB_Form::Work_TimerTimer() {
 }
 
 void TWB_Form::rebuildLabels() {
-  a_Label->setText(QStringLiteral("Farbkorrektur a-Kanal Green:%1 | Magenta:%2")
-                       .arg(a_AdvRangeSlider->PositionLeft() - 128)
-                       .arg(a_AdvRangeSlider->PositionRight() - 128));
-  b_Label->setText(QStringLiteral("Farbkorrektur b-Kanal Blue:%1 | Yellow:%2")
-                       .arg(b_AdvRangeSlider->PositionLeft() - 128)
-                       .arg(b_AdvRangeSlider->PositionRight() - 128));
-  Lum_Label->setText(QStringLiteral("Helligkeitskorrektur L-Kanal Schatten:%1 | Lichter:%2")
-                         .arg(int(Lum_AdvRangeSlider->PositionLeft() / 2.55))
-                         .arg(int(Lum_AdvRangeSlider->PositionRight() / 2.55)));
+  lablevels::ShowLevelLabels(*a_AdvRangeSlider, *b_AdvRangeSlider, *Lum_AdvRangeSlider, a_Label, b_Label, Lum_Label);
 }
 
 void TWB_Form::colourSliderChange(vcl::TAdvRangeSlider* s, int& low, int& high) {
   rebuildLabels();
-  // The left thumb stays below the neutral 128, the right one above it.
-  if (s->PositionLeft() >= 128) s->SetPositionLeft(127);
-  if (s->PositionRight() <= 128) s->SetPositionRight(129);
+  lablevels::KeepAroundNeutral(s);
   low = s->PositionLeft();
   high = s->PositionRight();
   rebuildLabels();
@@ -322,13 +299,7 @@ void TWB_Form::Auto_AdvGlowButtonClick() {
 }
 
 bool TWB_Form::ReadOut(int x, int y, TIELabReadout* out) {
-  const TIEBitmap& shown = Labkor_ImageEnView->IEBitmap();
-  const int bx = int(Labkor_ImageEnView->XScr2Bmp(x)), by = int(Labkor_ImageEnView->YScr2Bmp(y));
-  TIELabReadout r;
-  if (!IELabReadout3x3(shown, bx, by, r)) return false;
-  Lab_Label->setText(QStringLiteral("L= %1, a= %2, b= %3").arg(int(r.L / 2.55)).arg(r.a).arg(r.b));
-  if (out) *out = r;
-  return true;
+  return lablevels::ReadOutAt(*Labkor_ImageEnView, x, y, Lab_Label, out);
 }
 
 void TWB_Form::PreviewMouseDown(int x, int y) {

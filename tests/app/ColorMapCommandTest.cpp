@@ -9,7 +9,7 @@
 
 namespace {
 
-class ColorMapCommand : public mvtest::MenuCommandTest {
+class ColorMapCommand : public mvtest::PluginMenuCommandTest {
 protected:
   // A document of a grey ramp: grey value x at column x, red plus a little
   // blue in the lower half (so each channel has its own spread).

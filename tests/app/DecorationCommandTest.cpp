@@ -13,7 +13,7 @@ namespace {
 
 const TRGB kBase = CreateRGB(100, 60, 20);
 
-class DecorationCommand : public mvtest::MenuCommandTest {
+class DecorationCommand : public mvtest::PluginMenuCommandTest {
 protected:
   TMDIChild* Flat(int w, int h, TIEPixelFormat pf = ie24RGB) {
     TMDIChild* c = Doc();

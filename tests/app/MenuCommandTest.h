@@ -1,8 +1,7 @@
 #pragma once
 // The fixture of tests that run main-window commands through their menu
 // items on a textured document (the filter commands' fixture underneath).
-#include <QAction>
-
+#include "MenuItemTrigger.h"
 #include "filters/FilterCommandTest.h"
 
 namespace mvtest {
@@ -17,10 +16,7 @@ protected:
   }
   // Triggers the menu item of that object name, which must be enabled.
   void Trigger(const char* name) {
-    auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
+    TriggerEnabledItem(form.get(), name);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "MainWindowTestSupport.h"
+#include "MenuItemTrigger.h"
 
 namespace mvtest {
 
@@ -26,17 +27,14 @@ protected:
 // The same window with its first activation done before any document (it
 // would take the documents' commands away again), for commands run from
 // their menu items by name.
-class MenuCommandTest : public PluginMenuTest {
+class PluginMenuCommandTest : public PluginMenuTest {
 protected:
   void SetUp() override {
     PluginMenuTest::SetUp();
     QCoreApplication::processEvents();
   }
   void Trigger(const char* name) {
-    auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
+    TriggerEnabledItem(form.get(), name);
   }
 };
 

@@ -77,10 +77,10 @@ TOnScreen findWindow(Display* d, const QByteArray& title) {
   return found;
 }
 
-class WhirlEndToEnd : public mvtest::MenuCommandTest {
+class WhirlEndToEnd : public mvtest::PluginMenuCommandTest {
 protected:
   void SetUp() override {
-    MenuCommandTest::SetUp();
+    PluginMenuCommandTest::SetUp();
     MV_REQUIRE_X11();
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -92,7 +92,7 @@ protected:
   }
   void TearDown() override {
     if (display) XCloseDisplay(display);
-    MenuCommandTest::TearDown();
+    PluginMenuCommandTest::TearDown();
   }
   // A document whose stripes a radial blur changes.
   TMDIChild* Striped() {
