@@ -3,13 +3,9 @@
 #include "app/CommandTable.h"
 
 #include <QAction>
-#include <QDir>
 #include <QEvent>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
-#include <QStringList>
 #include <QWidget>
+#include <cstring>
 
 namespace commands {
 
@@ -71,52 +67,57 @@ bool HeldDisabled(const QObject* o) { return o && o->property(kHeld).toBool(); }
 
 namespace commands {
 
-void UseIconThemes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // The desktop's platform integration names the theme and its folders; a
-  // session without one (offscreen, a bare X server) looks in the XDG folders.
-  QStringList paths = QIcon::themeSearchPaths();
-  QStringList wanted;
-  const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
-  wanted << dataHome + QStringLiteral("/icons") << QDir::homePath() + QStringLiteral("/.icons");
-  const QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
-  for (const QString& d : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) wanted << d + QStringLiteral("/icons");
-  for (const QString& p : wanted)
-    if (!paths.contains(p)) paths << p;
-  QIcon::setThemeSearchPaths(paths);
-  QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
-  if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
-}
+namespace {
 
-QImage GreyOf(const QImage& colour) {
-  QImage grey = colour.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < grey.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
-    for (int x = 0; x < grey.width(); ++x) {
-      const int g = qGray(line[x]);
-      line[x] = qRgba(g, g, g, qAlpha(line[x]));
-    }
-  }
-  return grey;
-}
+// The pictures of the buttons whose image index follows a choice, by the
+// index the choosing code gives them.
+struct TImageVariant {
+  const char* button;
+  int imageIndex;
+  const char* icon;
+};
+constexpr TImageVariant kImageVariants[] = {
+    {"Select_AdvGlowButton", 2, "mv-select-rectangle"},
+    {"Select_AdvGlowButton", 3, "mv-select-ellipse"},
+    {"Select_AdvGlowButton", 56, "mv-select-square"},
+    {"Select_AdvGlowButton", 57, "mv-select-circle"},
+    {"Select_AdvGlowButton", 45, "mv-select-rounded"},
+    {"Lasso_AdvGlowButton", 5, "mv-lasso"},
+    {"Lasso_AdvGlowButton", 4, "mv-lasso-polygon"},
+    {"Pen_AdvGlowButton", 7, "mv-pen"},
+    {"Pen_AdvGlowButton", 64, "mv-pen-line"},
+    {"Pen_AdvGlowButton", 65, "mv-pen-shapes"},
+    {"Brush_AdvGlowButton", 8, "mv-brush"},
+    {"Brush_AdvGlowButton", 76, "mv-brush-gradient"},
+    {"Brush_AdvGlowButton", 62, "mv-brush-layer"},
+    {"Brush_AdvGlowButton", 63, "mv-brush-magic"},
+    {"Brush_AdvGlowButton", 72, "mv-brush-history"},
+    {"Clone_AdvGlowButton", 9, "mv-clone"},
+    {"Clone_AdvGlowButton", 61, "mv-repair"},
+    {"Clone_AdvGlowButton", 60, "mv-clone-tool"},
+    {"Clone_AdvGlowButton", 74, "mv-copy-tool"},
+    {"Clone_AdvGlowButton", 69, "mv-clone-layer"},
+    // The text kinds: glowing, curved and several lines have pictures of their own.
+    {"Glow_AdvGlowButton", 59, "mv-text-glow"},
+    {"Glow_AdvGlowButton", 43, "mv-text-glow"},
+    {"Glow_AdvGlowButton", 70, "mv-text-curved"},
+    {"Glow_AdvGlowButton", 77, "mv-text-multiline"},
+    {"Print_AdvGlowButton", 120, "mv-print-poster"},
+    {"Print_AdvGlowButton", 119, "mv-print-simple"},
+    {"SelObj_AdvGlowMenuButton", 0, "mv-object-arrow"},
+    {"SelObj_AdvGlowMenuButton", 1, "mv-object-rectangle"},
+    {"SelObj_AdvGlowMenuButton", 2, "mv-object-ellipse"},
+    {"SelObj_AdvGlowMenuButton", 3, "mv-object-line"},
+    {"SelObj_AdvGlowMenuButton", 4, "mv-object-polyline"},
+};
 
-QIcon ToolbarIcon(const char* name, int px, bool colour) {
-  if (!name || !*name) return {};
-  UseIconThemes();
-  const QIcon themed = QIcon::fromTheme(QString::fromLatin1(name));
-  if (themed.isNull()) return {};
-  QPixmap shown = themed.pixmap(QSize(px, px));
-  if (shown.isNull()) return {};
-  // A theme without this size gives the nearest smaller one: the set's size holds.
-  if (shown.size() != QSize(px, px))
-    shown = shown.scaled(px, px, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  QIcon icon;
-  // Grey icons turn to colour under the mouse, as the hot images do.
-  icon.addPixmap(colour ? shown : QPixmap::fromImage(GreyOf(shown.toImage())), QIcon::Normal);
-  icon.addPixmap(shown, QIcon::Active);
-  return icon;
+}  // namespace
+
+const char* ButtonIcon(const TCommandRow& r, int imageIndex) {
+  if (!r.icon || !r.name) return nullptr;
+  for (const TImageVariant& v : kImageVariants)
+    if (v.imageIndex == imageIndex && std::strcmp(v.button, r.name) == 0) return v.icon;
+  return r.icon;
 }
 
 }  // namespace commands

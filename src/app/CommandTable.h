@@ -30,8 +30,10 @@
 // - rules: what opening and closing documents, the idle update and the status
 //   tick do to the control (docstate::TDocControlRule);
 // - flags (TRowFlag); icon: a freedesktop icon name, from the desktop's theme
-//   or the fallback theme, at the size and in the colour of the icon set (a
-//   tool button with an icon shows the icon instead of its caption); hint,
+//   or the fallback theme, or an icon of the program's own set ("mv-..."
+//   names, share/icons), at the size and in the colour of the icon set (a
+//   tool button with an icon shows the icon instead of its caption, its hint
+//   as tool tip); a button without one shows its caption in words; hint,
 //   image index, exclusive group, ranges; items: a combo box's choices, or the
 //   object name of a drop-down button's menu;
 // - slot: the TForm1 member that keeps the object, when code needs it by name.
@@ -41,8 +43,6 @@
 
 #include "app/MainWindow_documents.h"
 
-class QIcon;
-class QImage;
 class QMenu;
 class QObject;
 class QToolBar;
@@ -91,6 +91,7 @@ enum TRowFlag : uint32_t {
   cfBreakBefore = 1u << 8,  // the tool bar starts a new row
   cfPopup = 1u << 9,        // a menu of its own, shown by a button
   cfToolButton = 1u << 10,  // one of the exclusive tool buttons: choosing another tool releases it
+  cfShowCaption = 1u << 11,  // a button that shows its caption beside its icon (a value, a wide tool button)
 };
 
 // What a click runs; sender is the clicked item or button.
@@ -140,15 +141,10 @@ const std::vector<TCommandRow>& LayerCommandRows();
 // or disable it.
 std::vector<docstate::TDocControl> CommandDocControls();
 
-// The theme asked for icons the desktop's theme lacks; tools/packages.txt
-// installs it (./run installs what is missing).
-inline constexpr const char* kFallbackIconTheme = "Adwaita";
-// Lets icons come from the desktop's theme, else from the fallback theme.
-void UseIconThemes();
-// The freedesktop icon name at px pixels: in colour, or grey with its colour
-// under the mouse. Null when neither theme has it.
-QIcon ToolbarIcon(const char* name, int px, bool colour);
-QImage GreyOf(const QImage& colour);
+// The icon a button row shows at an image index: the row's icon, or the one
+// its image list holds at that index (a button whose picture follows its
+// choice: the selection shape, the text kind, the print kind ...).
+const char* ButtonIcon(const TCommandRow& r, int imageIndex);
 
 // The property that marks the exclusive tool buttons (cfToolButton).
 inline constexpr const char* kToolButtonProperty = "mvToolButton";

@@ -22,6 +22,7 @@
 #include "layers/LayerDialogs.h"
 #include "layers/NewPicture_Unit.h"
 #include "platform/Download.h"
+#include "platform/Icons.h"
 #include "tools/ToolState.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
@@ -594,8 +595,10 @@ public:
   void ToggleToolbar(vcl::TMenuItem* toggle, QToolBar* bar);
   // A View-menu toggle that has flipped its own mark: its tool bar follows.
   void ToolbarToggled(QAction* toggle, QToolBar* bar);
-  // The tool-bar icons of the command rows at px pixels, coloured or grey by ColorIcons.
-  void ApplyCommandIcons(int px);
+  // The tool bars' icon set: the size BigIcons and VeryBigIcons choose, coloured or grey by ColorIcons.
+  platform::TIconSet IconSet() const;
+  // The command rows' tool-bar icons in that set, the tool column's in its own size.
+  void ApplyCommandIcons(const platform::TIconSet& bars, const platform::TIconSet& column);
   void ColorToolbarClick();
   void PictureToolbarClick();
   void TifftoolbarClick() {}

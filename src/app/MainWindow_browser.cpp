@@ -66,6 +66,7 @@ void TForm1::ConnectBrowser() {
                                                     QStringLiteral("TIFF-Files|*.tif;*.tiff"), file, params, &first,
                                                     LangOffset);
           },
+      .IconSet = [this] { return IconSet(); },
   };
 }
 

@@ -60,7 +60,10 @@ TIEBitmap TForm1::picturetoPrint(TMDIChild* doc, bool askSelection) {
 
 TPrint_form* TForm1::printForm() {
   if (Print_form) return Print_form;
-  if (!ownPrintForm_) ownPrintForm_ = new TPrint_form(this);
+  if (!ownPrintForm_) {
+    ownPrintForm_ = new TPrint_form(this);
+    ownPrintForm_->Target.IconSet = [this] { return IconSet(); };
+  }
   return ownPrintForm_;
 }
 

@@ -110,6 +110,7 @@ void WirePrintWindow(TForm1* form) {
     }
   };
   t.SaveToolBars = [form] { form->Save_AdvToolBars(); };
+  t.IconSet = [form] { return form->IconSet(); };
 }
 
 // The step as the user saw it: the splash's bar and text, read from the window.

@@ -208,19 +208,32 @@ void TForm1::Symbolleistenfixieren1Click(QObject* sender) {
 
 void TForm1::Toolbars2Click() { hhTopic = QStringLiteral("ansichttoolbars.htm"); }
 
+namespace {
+
+struct TIconGeometry {
+  int minHeight, containerW, containerH, pitch, wide, icon;
+};
+constexpr TIconGeometry kNormalIcons{710, 54, 390, 22, 50, 16}, kBigIcons{730, 66, 430, 26, 60, 24},
+    kVeryBigIcons{750, 74, 500, 30, 64, 32};
+// Both big sets set: the very big one wins.
+const TIconGeometry& IconGeometry() { return VeryBigIcons ? kVeryBigIcons : BigIcons ? kBigIcons : kNormalIcons; }
+
+}  // namespace
+
+platform::TIconSet TForm1::IconSet() const { return {IconGeometry().icon, ColorIcons}; }
+
 void TForm1::BigIcons_AdvToolBarButtonClick() {
-  struct Set { int minHeight, containerW, containerH, pitch, wide, icon; };
-  static const Set normal{710, 54, 390, 22, 50, 16}, big{730, 66, 430, 26, 60, 24}, veryBig{750, 74, 500, 30, 64, 32};
-  const Set& s = VeryBigIcons ? veryBig : BigIcons ? big : normal;
+  const TIconGeometry& s = IconGeometry();
   setMinimumHeight(std::max(s.minHeight, VeryBigIcons && BigIconSize == 2 ? 850 : 0));
-  if (&s != &normal && height() < s.minHeight) resize(width(), s.minHeight);
+  if (&s != &kNormalIcons && height() < s.minHeight) resize(width(), s.minHeight);
   for (QToolBar* t : findChildren<QToolBar*>()) t->setIconSize(QSize(s.icon, s.icon));
-  ApplyCommandIcons(s.icon);
   // The tool column: one row per pitch (the column's spacing is one pixel),
-  // buttons with a caption at the set's wide width.
+  // its pictures as large as the rows leave room for, the buttons that show
+  // their captions at least the set's wide width.
+  ApplyCommandIcons(IconSet(), {std::min(s.icon, s.pitch - 6), ColorIcons});
   Werkzeug_Container->setMinimumSize(s.containerW, s.containerH);
   for (auto* b : Werkzeug_Container->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
     b->setFixedHeight(s.pitch - 1);
-    if (b->toolButtonStyle() != Qt::ToolButtonIconOnly) b->setFixedWidth(s.wide);
+    if (b->toolButtonStyle() != Qt::ToolButtonIconOnly) b->setMinimumWidth(s.wide);
   }
 }

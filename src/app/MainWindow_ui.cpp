@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QDockWidget>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 
 #include "app/CommandTable.h"
 #include "app/MainWindow.h"
+#include "platform/Icons.h"
 
 namespace {
 
@@ -39,9 +41,13 @@ public:
       keep(r, o);
       if (r.IsCommand() && !r.Built()) commands::HoldDisabled(o);
     }
-    // The tool column ends in free space.
-    for (QWidget* c : containers_)
-      if (auto* box = qobject_cast<QBoxLayout*>(c->layout())) box->addStretch();
+    // Buttons hidden at start go last, so that no hole shows; the tool
+    // column ends in free space.
+    for (auto [c, w, wide] : hiddenInColumn_) placeInColumn(c, w, wide);
+    for (QWidget* c : containers_) {
+      auto* grid = static_cast<QGridLayout*>(c->layout());
+      grid->setRowStretch(grid->rowCount(), 1);
+    }
   }
 
 private:
@@ -132,13 +138,30 @@ private:
     return t;
   }
 
+  // The tool column: two columns of buttons, row by row.
   QObject* container(const TCommandRow& r) {
     auto* c = named(new QWidget(parentWidget(r)), r.name);
-    auto* column = new QVBoxLayout(c);
-    column->setContentsMargins(1, 1, 1, 1);
-    column->setSpacing(1);
+    auto* grid = new QGridLayout(c);
+    grid->setContentsMargins(1, 1, 1, 1);
+    grid->setSpacing(1);
     containers_ << c;
     return place(r, c);
+  }
+
+  // A button that shows its caption takes a row of its own; the place it
+  // leaves beside the button before goes to the next one.
+  void placeInColumn(QWidget* c, QWidget* w, bool wide) {
+    auto* grid = static_cast<QGridLayout*>(c->layout());
+    TColumnFill& fill = cells_[c];
+    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (!wide && fill.hole >= 0) {
+      grid->addWidget(w, fill.hole / 2, fill.hole % 2);
+      fill.hole = -1;
+      return;
+    }
+    if (wide && fill.next % 2) fill.hole = fill.next++;
+    grid->addWidget(w, fill.next / 2, fill.next % 2, 1, wide ? 2 : 1);
+    fill.next += wide ? 2 : 1;
   }
 
   QObject* button(const TCommandRow& r) {
@@ -158,7 +181,10 @@ private:
     w->setObjectName(QString::fromLatin1(r.name));
     if (r.tag) vcl::SetTag(w, r.tag);
     QWidget* parent = parentWidget(r);
+    const bool wide = r.flags & commands::cfShowCaption;
     if (auto* t = qobject_cast<QToolBar*>(parent)) t->addWidget(w);
+    else if (containers_.contains(parent) && (r.flags & commands::cfHidden)) hiddenInColumn_.push_back({parent, w, wide});
+    else if (containers_.contains(parent)) placeInColumn(parent, w, wide);
     else if (parent && parent->layout()) parent->layout()->addWidget(w);
     if (r.flags & commands::cfHidden) w->hide();
     if (r.flags & commands::cfDisabled) w->setEnabled(false);
@@ -199,6 +225,17 @@ private:
   TForm1& f_;
   QHash<QString, QActionGroup*> groups_;
   QList<QWidget*> containers_;
+  struct TColumnFill {
+    int next = 0;   // the next free cell, two to a row
+    int hole = -1;  // a cell left free beside a wide button
+  };
+  QHash<QWidget*, TColumnFill> cells_;
+  struct TPending {
+    QWidget* column;
+    QWidget* button;
+    bool wide;
+  };
+  std::vector<TPending> hiddenInColumn_;
 };
 
 }  // namespace
@@ -207,18 +244,23 @@ void TForm1::buildMenus() { TCommandBuilder(*this).Build(true); }
 
 void TForm1::buildToolBars() { TCommandBuilder(*this).Build(false); }
 
-// The icons of the command rows at the tool bars' size, in colour or grey.
-void TForm1::ApplyCommandIcons(int px) {
+// The icons of the command rows in the icon set: a button shows its picture
+// (following its image index), a menu item its icon in colour. The tool
+// column's pictures take the column's size.
+void TForm1::ApplyCommandIcons(const platform::TIconSet& bars, const platform::TIconSet& column) {
   for (const commands::TCommandRow& r : commands::MainCommandTable()) {
     if (!r.icon || !r.name) continue;
     QObject* o = findChild<QObject*>(QString::fromLatin1(r.name));
-    if (auto* b = qobject_cast<QToolButton*>(o)) {
-      b->setIcon(commands::ToolbarIcon(r.icon, px, ColorIcons));
-      b->setIconSize(QSize(px, px));
-      // A tool button shows its picture; its caption only where no theme has one.
-      b->setToolButtonStyle(b->icon().isNull() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    if (auto* b = qobject_cast<vcl::TAdvGlowButton*>(o)) {
+      const platform::TIconSet set = b->parentWidget() == Werkzeug_Container ? column : bars;
+      b->SetShowCaption(r.flags & commands::cfShowCaption);
+      b->SetImages(
+          [row = &r, set](int index) {
+            return platform::ToolbarIcon(QString::fromLatin1(commands::ButtonIcon(*row, index)), set.px, set.colour);
+          },
+          set.px);
     } else if (auto* a = qobject_cast<QAction*>(o)) {
-      a->setIcon(commands::ToolbarIcon(r.icon, 16, true));
+      a->setIcon(platform::ToolbarIcon(QString::fromLatin1(r.icon), 16, true));
     }
   }
 }

@@ -468,6 +468,86 @@ void TThumbnail_form::buildBatchButtons(QToolBar* bar) {
   }
 }
 
+namespace {
+
+// The tool bar's pictures; the buttons that share a command with the main
+// window's tool bars show the same picture.
+struct TToolBarIcon {
+  const char* button;
+  const char* icon;
+  bool showCaption = false;  // its caption names a choice: it stays beside the picture
+  int otherIndex = -1;       // the image index that shows the other picture
+  const char* other = nullptr;
+};
+constexpr TToolBarIcon kToolBarIcons[] = {
+    {"Go_AdvGlowButton", "system-search"},
+    {"Stop_AdvGlowButton", "process-stop"},
+    {"AdvGlowButton1", "go-up"},
+    {"BildDirectory_Button1", "folder-open"},
+    // Down, "Alle" shows that every picture is selected.
+    {"Selall_AdvGlowButton", "edit-select-all", false, 32, "mv-select-none"},
+    {"Eraseall_AdvGlowButton", "edit-delete"},
+    {"Style_AdvGlowButton", "mv-view-style", true},
+    {"Sel_AdvGlowButtonx", "mv-selection-style"},
+    {"Help_AdvGlowButton", "help-contents"},
+    // The search panel's twins of the tool bar's buttons.
+    {"BildDirectory_Button", "folder-open"},
+    {"Back_AdvGlowButton", "go-up"},
+    {"StopAdvGlowButton", "process-stop"},
+    {"WorkAll_AdvGlowButton", "document-open"},
+    {"Print_AdvGlowButton", "document-print"},
+    {"PosterPrint_AdvGlowButton", "mv-print-poster"},
+    {"Banner_AdvGlowButton", "mv-banner"},
+    {"TNCollage_AdvGlowButton", "mv-collage"},
+    {"AVI_AdvGlowButton", "mv-video-frames"},
+    {"Video_AdvGlowButton", "mv-video-create"},
+    {"Convert_AdvGlowButton", "video-x-generic"},
+    {"SlideShow_AdvGlowButton", "mv-slideshow"},
+    {"Exif_AdvGlowButton", "document-properties"},
+    {"Iptc_AdvGlowButton", "mv-iptc"},
+    {"GPS_AdvGlowButton", "mv-gps"},
+    {"Plugin_AdvGlowButton", "mv-plugin"},
+    {"PDF_AdvGlowButton", "mv-pdf"},
+    {"TIFF_AdvGlowButton", "mv-tiff"},
+    {"Dicom_ToolBarButton", "mv-dicom"},
+    {"Copy_AdvGlowButton", "edit-copy"},
+    {"Move_AdvGlowButton", "mv-file-move"},
+    {"Rename_AdvGlowButton", "mv-rename"},
+    {"Rotate_AdvGlowButton", "object-rotate-right"},
+    {"Small_AdvGlowButton", "mv-file-reduce"},
+    {"Encrypt_AdvGlowButton", "mv-encrypt"},
+    {"Date_AdvGlowButton", "mv-date"},
+    {"ExifDate_AdvGlowButton", "mv-date-shift"},
+    {"DateRepair_AdvGlowButton", "mv-date-repair"},
+    {"Copyright_AdvGlowButton", "mv-copyright"},
+    {"FileList_AdvGlowButton", "mv-file-list"},
+    {"AutoTone_AdvGlowButton", "mv-auto-tone"},
+};
+
+const TToolBarIcon* ToolBarIcon(const QString& button) {
+  for (const TToolBarIcon& i : kToolBarIcons)
+    if (button == QLatin1String(i.button)) return &i;
+  return nullptr;
+}
+
+}  // namespace
+
+void TThumbnail_form::ApplyToolBarIcons(const platform::TIconSet& set) {
+  QList<vcl::TAdvGlowButton*> buttons = Top_Toolbar->findChildren<vcl::TAdvGlowButton*>();
+  buttons += Search_Panel->findChildren<vcl::TAdvGlowButton*>();
+  for (auto* b : buttons) {
+    const TToolBarIcon* row = ToolBarIcon(b->objectName());
+    if (!row) continue;
+    b->SetImages(
+        [row, set](int index) {
+          const char* name = row->other && index == row->otherIndex ? row->other : row->icon;
+          return platform::ToolbarIcon(QString::fromLatin1(name), set.px, set.colour);
+        },
+        set.px);
+    b->SetShowCaption(row->showCaption);
+  }
+}
+
 vcl::TAdvGlowButton* TThumbnail_form::BatchButton(const QString& name) const {
   for (const TBatchButton& b : BatchButtons)
     if (name == QLatin1String(b.name)) return b.button;

@@ -28,6 +28,7 @@
 #include "browser/SelectionList.h"
 #include "forms/DialogForm.h"
 #include "imagepack/io/TImageEnIO.h"
+#include "platform/Icons.h"
 #include "vcl/Controls.h"
 #include "vcl/Timers.h"
 
@@ -97,6 +98,8 @@ struct TBrowserTarget {
   // The save dialog of the multi-page TIFF export with its TIFF options,
   // showing the first picture; false after Cancel.
   std::function<bool(QString& file, TIOParams& params, const TIEBitmap& first)> TiffSaveDialog;
+  // The main window's tool-bar icon set, which the tool bar takes on every activation.
+  std::function<platform::TIconSet()> IconSet;
 };
 
 class TThumbnail_form : public TDialogForm {
@@ -217,6 +220,8 @@ public:
   };
   std::vector<TBatchButton> BatchButtons;
   vcl::TAdvGlowButton* BatchButton(const QString& name) const;
+  // The tool bar's buttons (and their twins on the search panel) show their pictures of the set.
+  void ApplyToolBarIcons(const platform::TIconSet& set);
 
   // ---- search filters, sort, duplicate check and file list ----
   vcl::TAdvGlowButton *FilterRefresh_AdvGlowButton, *UserComment_AdvGlowButton, *Clone_AdvGlowButton,

@@ -400,6 +400,7 @@ void TThumbnail_form::reject() {
 }
 
 void TThumbnail_form::FormActivate() {
+  ApplyToolBarIcons(Target.IconSet ? Target.IconSet() : platform::TIconSet{});
   IEFolderMView1->SetSelectionFrame(vcl::ToQColor(Colorbox_AdvColorSelector->SelectedColor()),
                                     SelBorderWidth_AdvSpinEdit->Value());
   BatchButton(QStringLiteral("Plugin_AdvGlowButton"))->setEnabled(false);

@@ -136,11 +136,14 @@ void TPrint_form::buildToolBar() {
   anz_bilder = vcl::Named(new vcl::TAdvSpinEdit(this, 1, 99, 1), "anz_bilder");
   anz_bilder->SetCaption(QStringLiteral("Anz. Kopien"));
   anz_bilder->SetTag(368);
-  Back_AdvGlowButton = Button(this, "Back_AdvGlowButton", "<");
+  // Pictures only: their hints (the page strip's texts) say what they do.
+  Back_AdvGlowButton = Button(this, "Back_AdvGlowButton", "<", 1590);
+  Back_AdvGlowButton->SetHint(QStringLiteral("Vorherige Seite"));
   Blatt_nr = vcl::Named(new vcl::TEdit(this, QStringLiteral("1")), "Blatt_nr");
   Blatt_nr->SetTag(420);
   Blatt_nr->setMaximumWidth(50);
-  Next_AdvGlowButton = Button(this, "Next_AdvGlowButton", ">");
+  Next_AdvGlowButton = Button(this, "Next_AdvGlowButton", ">", 1470);
+  Next_AdvGlowButton->SetHint(QStringLiteral("Nächste Seite"));
   allPages_AdvToolBarButton = Check(this, "allPages_AdvToolBarButton", "alle Seiten drucken", false);
   for (QWidget* w : std::initializer_list<QWidget*>{Back_AdvGlowButton, Next_AdvGlowButton, allPages_AdvToolBarButton})
     w->setEnabled(false);
@@ -153,6 +156,18 @@ void TPrint_form::buildToolBar() {
                                                     Next_AdvGlowButton, allPages_AdvToolBarButton})
     bar->addWidget(w);
   bar->addStretch(1);
+}
+
+// The tool bar's pictures, shared with the main window's and the browser's
+// buttons of the same commands: the big ones for either large icon set.
+void TPrint_form::applyToolBarIcons() {
+  platform::TIconSet set = Target.IconSet ? Target.IconSet() : platform::TIconSet{};
+  set.px = set.px > 16 ? 24 : 16;
+  const std::pair<vcl::TAdvGlowButton*, const char*> icons[] = {
+      {Print_AdvGlowButton, "document-print"}, {Printersetup_AdvGlowButton, "document-page-setup"},
+      {Stop_AdvGlowButton, "process-stop"},    {Help_AdvGlowButton, "help-contents"},
+      {Back_AdvGlowButton, "go-previous"},     {Next_AdvGlowButton, "go-next"}};
+  for (const auto& [button, icon] : icons) platform::SetButtonIcon(button, QString::fromLatin1(icon), set);
 }
 
 // The two tabs, with the orientation and the sheet labels beside them.
@@ -1080,6 +1095,7 @@ void TPrint_form::PrintButtonClick() {
 void TPrint_form::FormActivate() {
   if (activated_) return;
   activated_ = true;
+  applyToolBarIcons();
   RW_Ini(true);
   LoadDockLayout();
   applyOrientation();

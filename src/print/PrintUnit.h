@@ -21,6 +21,7 @@
 
 #include "forms/DialogForm.h"
 #include "layers/NewPicture_Unit.h"
+#include "platform/Icons.h"
 #include "print/PrintLayout.h"
 
 class TImageEnView;
@@ -53,6 +54,8 @@ struct TPrintTarget {
   std::function<void(int width, int height)> SheetPixels;
   std::function<void()> SaveToolBars;
   std::function<void(const QString& topic)> Help;
+  // The main window's tool-bar icon set; this tool bar has a normal and a big size.
+  std::function<platform::TIconSet()> IconSet;
 };
 
 class TPrint_form : public TDialogForm, public TPrinterMetrics {
@@ -158,6 +161,7 @@ private:
   // The window is built bar by bar and page by page, then wired.
   void buildControls();
   void buildToolBar();
+  void applyToolBarIcons();
   void buildPages();
   void buildNormalPage(QWidget* normal);
   void buildPhotoPage(QWidget* photo);

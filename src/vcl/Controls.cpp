@@ -8,7 +8,10 @@
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QToolTip>
 #include <QVariant>
 
 namespace vcl {
@@ -76,7 +79,56 @@ TAdvGlowButton::TAdvGlowButton(QWidget* parent, const QString& caption) : QToolB
   setAutoRaise(true);
 }
 
-void TAdvGlowButton::SetImageIndex(int i) { imageIndex_ = i; }
+void TAdvGlowButton::SetCaption(const QString& c) {
+  setText(c);
+  nameForReaders();
+}
+
+void TAdvGlowButton::SetImageIndex(int i) {
+  imageIndex_ = i;
+  showImage();
+}
+
+void TAdvGlowButton::SetImages(TImages images, int px) {
+  images_ = std::move(images);
+  setIconSize(QSize(px, px));
+  showImage();
+}
+
+void TAdvGlowButton::SetShowCaption(bool show) {
+  showCaption_ = show;
+  showImage();
+}
+
+void TAdvGlowButton::showImage() {
+  if (!images_) return;
+  const QIcon picture = images_(imageIndex_);
+  setIcon(picture);
+  setToolButtonStyle(picture.isNull() || showCaption_ ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+  nameForReaders();
+}
+
+// A picture alone says nothing to a screen reader: the button is named by its
+// hint's first line, or by its caption.
+void TAdvGlowButton::nameForReaders() {
+  if (toolButtonStyle() != Qt::ToolButtonIconOnly) {
+    setAccessibleName(QString());
+    return;
+  }
+  const QString hint = toolTip().section(QRegularExpression(QStringLiteral("[\\r\\n]")), 0, 0).trimmed();
+  setAccessibleName(hint.isEmpty() ? text() : hint);
+}
+
+bool TAdvGlowButton::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTipChange) nameForReaders();
+  // A picture without a hint tells its caption under the mouse.
+  if (e->type() == QEvent::ToolTip && toolTip().isEmpty() && toolButtonStyle() == Qt::ToolButtonIconOnly &&
+      !text().isEmpty()) {
+    QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+    return true;
+  }
+  return QToolButton::event(e);
+}
 
 void TAdvGlowButton::SetDropDownMenu(QMenu* m) {
   setMenu(m);

@@ -98,21 +98,40 @@ public:
   MV_CONTROL_TEXT_VIA(text, setText)
 };
 
-// Glow button: caption, hint, an image index into the program's icon list,
+// Glow button: caption, hint, an image index into its window's image list,
 // an optional drop-down menu, and a "down" (checked) state.
+//
+// A button given an image list shows the picture of its image index alone,
+// and its hint (or, without one, its caption) as tool tip and accessible
+// name; one that shows its caption too (a value the user reads) keeps it
+// beside the picture. Without a picture the caption shows.
 class TAdvGlowButton : public QToolButton, public TControlText {
   Q_OBJECT
 public:
   explicit TAdvGlowButton(QWidget* parent = nullptr, const QString& caption = QString());
-  MV_CONTROL_TEXT_VIA(text, setText)
+  QString Caption() const override { return text(); }
+  void SetCaption(const QString& c) override;
+  MV_CONTROL_HINT_AND_TAG
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int i);
+  // The picture of an image index (null: none) and the pictures' size.
+  using TImages = std::function<QIcon(int imageIndex)>;
+  void SetImages(TImages images, int px);
+  void SetShowCaption(bool show);
+  bool ShowsCaption() const { return toolButtonStyle() != Qt::ToolButtonIconOnly; }
   void SetDropDownMenu(QMenu* m);
   bool Down() const { return isChecked(); }
   void SetDown(bool d);
 
+protected:
+  bool event(QEvent* e) override;
+
 private:
+  void showImage();
+  void nameForReaders();
   int imageIndex_ = -1;
+  TImages images_;
+  bool showCaption_ = false;
 };
 
 // Track bar: Min, Max, Position; Changed fires on every change, the right

@@ -28,13 +28,7 @@ class BrowserHandOver : public mvtest::MainWindowTest<> {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    const QString pdf = TempPath("sheets.pdf");
-    SetPrinterFactory([pdf] {
-      auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-      p->setOutputFormat(QPrinter::PdfFormat);
-      p->setOutputFileName(pdf);
-      return p;
-    });
+    mvtest::PrintIntoPdf(TempPath("sheets.pdf"));
     form->ConnectBrowser();
   }
   void TearDown() override {

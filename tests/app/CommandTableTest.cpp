@@ -253,7 +253,7 @@ TEST_F(CommandTable, ToolBarIconsTakeTheSetsSizeAndColour) {
     }
   }
   // A button without an icon row shows its caption.
-  auto* plain = form->findChild<QToolButton*>("Size_AdvGlowButton");
+  auto* plain = form->findChild<QToolButton*>("CloseAll_AdvGlowButton");
   EXPECT_TRUE(plain->icon().isNull());
   EXPECT_NE(plain->toolButtonStyle(), Qt::ToolButtonIconOnly);
   // Menu items show their icons in colour.

@@ -2,6 +2,9 @@
 // Shared by the main-window, start and settings tests: a fresh program
 // folder per test, secrets kept in memory, and small file helpers.
 #include <QFile>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QString>
 
 #include "MervaloTest.h"
@@ -10,6 +13,7 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
+#include "print/PrintSetup.h"
 #include "tools/SecretStore.h"
 
 namespace mvtest {
@@ -35,6 +39,18 @@ protected:
   }
   QByteArray FirstLine() const { return ReadIni().split('\n').value(0).trimmed(); }
 };
+
+// The run's printer prints into the PDF file pdf and cannot reach the outer
+// margins (millimetres); SetPrinterFactory(nullptr) gives the system's back.
+inline void PrintIntoPdf(const QString& pdf, const QMarginsF& margins = {}) {
+  SetPrinterFactory([pdf, margins] {
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(pdf);
+    if (!margins.isNull()) p->setPageMargins(margins, QPageLayout::Millimeter);
+    return p;
+  });
+}
 
 // A shown main window of the given class (and the picture browser it needs)
 // per test; at the end its documents count as saved, so closing asks nothing.

@@ -25,15 +25,8 @@ class PrintCommands : public mvtest::MainWindowTest<> {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    const QString pdf = TempPath("druck.pdf");
-    SetPrinterFactory([pdf] {
-      auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-      p->setOutputFormat(QPrinter::PdfFormat);
-      p->setOutputFileName(pdf);
-      // The printer cannot reach the outer 4.2 mm.
-      p->setPageMargins(QMarginsF(4.2, 4.2, 4.2, 4.2), QPageLayout::Millimeter);
-      return p;
-    });
+    // The printer cannot reach the outer 4.2 mm.
+    mvtest::PrintIntoPdf(TempPath("druck.pdf"), QMarginsF(4.2, 4.2, 4.2, 4.2));
   }
   void TearDown() override {
     MainWindowTest::TearDown();
