@@ -12,6 +12,7 @@
 #include <string>
 
 #include "MainWindowTestSupport.h"
+#include "PictureChecks.h"
 #include "app/Childwin.h"
 #include "app/CommandTable.h"
 #include "app/Language.h"
@@ -212,17 +213,6 @@ TEST_F(CommandTable, DocumentRulesOfTheRowsFollowTheFirstAndLastDocument) {
   }
 }
 
-// Grey icons are grey in every pixel; coloured ones have a pixel that is not.
-bool AllGrey(const QPixmap& p) {
-  const QImage img = p.toImage().convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) {
-      const QRgb c = img.pixel(x, y);
-      if (qAlpha(c) > 0 && (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c))) return false;
-    }
-  return true;
-}
-
 TEST_F(CommandTable, ToolBarIconsTakeTheSetsSizeAndColour) {
   auto* save = form->findChild<QToolButton*>("Save_AdvGlowButton");
   auto* undo = form->findChild<QToolButton*>("Undo_AdvGlowButton");
@@ -247,9 +237,9 @@ TEST_F(CommandTable, ToolBarIconsTakeTheSetsSizeAndColour) {
       EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
       const QPixmap normal = b->icon().pixmap(QSize(c.px, c.px), QIcon::Normal);
       EXPECT_EQ(normal.size(), QSize(c.px, c.px));
-      EXPECT_EQ(AllGrey(normal), !c.colour);
+      EXPECT_EQ(mvtest::AllGrey(normal.toImage()), !c.colour);
       // Under the mouse the colours show.
-      EXPECT_FALSE(AllGrey(b->icon().pixmap(QSize(c.px, c.px), QIcon::Active)));
+      EXPECT_FALSE(mvtest::AllGrey(b->icon().pixmap(QSize(c.px, c.px), QIcon::Active).toImage()));
     }
   }
   // A button without an icon row shows its caption.
@@ -257,7 +247,7 @@ TEST_F(CommandTable, ToolBarIconsTakeTheSetsSizeAndColour) {
   EXPECT_TRUE(plain->icon().isNull());
   EXPECT_NE(plain->toolButtonStyle(), Qt::ToolButtonIconOnly);
   // Menu items show their icons in colour.
-  EXPECT_FALSE(AllGrey(form->findChild<QAction*>("Speichern1")->icon().pixmap(16, 16)));
+  EXPECT_FALSE(mvtest::AllGrey(form->findChild<QAction*>("Speichern1")->icon().pixmap(16, 16).toImage()));
 }
 
 }  // namespace

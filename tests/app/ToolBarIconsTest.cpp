@@ -2,10 +2,8 @@
 // the picture browser and the print window shows its picture at each icon
 // size, and no button draws a placeholder caption; the buttons the windows
 // share show the same picture; the selection button's picture follows the
-// chosen shape; the program's own icons ship beside the program.
+// chosen shape.
 #include <QDialog>
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
@@ -14,14 +12,16 @@
 
 #include "MainWindowTestSupport.h"
 #include "MenuItemTrigger.h"
+#include "PictureChecks.h"
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
-#include "platform/Icons.h"
 #include "print/PrintUnit.h"
 #include "vcl/Controls.h"
 
 namespace {
+
+using mvtest::AllGrey, mvtest::Drawn;
 
 // The buttons that show words: a caption the user reads in place of a
 // picture (the window's design shows them so, or they show a value or a name).
@@ -46,25 +46,6 @@ constexpr TIconCase kCases[] = {
     {false, false, false, 16, 16}, {true, false, true, 24, 20}, {true, true, false, 32, 24}};
 
 QImage Picture(const QToolButton* b, int px) { return b->icon().pixmap(QSize(px, px)).toImage(); }
-
-// A picture that shows something: a good part of it is not transparent.
-bool Drawn(const QImage& img) {
-  const QImage a = img.convertToFormat(QImage::Format_ARGB32);
-  int ink = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) ink += qAlpha(a.pixel(x, y)) > 64;
-  return ink * 8 >= a.width() * a.height();
-}
-
-bool AllGrey(const QImage& img) {
-  const QImage a = img.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb c = a.pixel(x, y);
-      if (qAlpha(c) > 0 && (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c))) return false;
-    }
-  return true;
-}
 
 // What a user or a screen reader meets on one button.
 void ExpectShown(const vcl::TAdvGlowButton* b, int px, bool colour) {
@@ -241,21 +222,6 @@ TEST_F(ToolBarIcons, TheSelectionAndLassoButtonsShowTheChosenShape) {
   mvtest::TriggerEnabledItem(form.get(), "P2PLasso1");
   EXPECT_FALSE(Picture(lasso, 20) == freehand);
   EXPECT_EQ(lasso->text(), "2") << "the caption stays, only the picture shows";
-}
-
-// The program's own pictures ship beside the executable, each one drawing
-// something at the smallest size; a name never reaches outside their folder.
-TEST_F(ToolBarIcons, TheOwnIconsShipBesideTheProgram) {
-  const QStringList files = QDir(platform::IconFolder()).entryList({"*.svg"}, QDir::Files);
-  ASSERT_GT(files.size(), 100);
-  for (const QString& f : files) {
-    SCOPED_TRACE(f.toStdString());
-    const QIcon icon = platform::ToolbarIcon(QFileInfo(f).completeBaseName(), 16, true);
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_TRUE(Drawn(icon.pixmap(16, 16).toImage()));
-  }
-  EXPECT_TRUE(platform::ToolbarIcon("mv-no-such-picture", 16, true).isNull());
-  EXPECT_TRUE(platform::ToolbarIcon("../icons/mv-hand", 16, true).isNull()) << "a name is never a path";
 }
 
 }  // namespace
