@@ -77,7 +77,8 @@ TEST(Geometry, ExactMovesMatchHandComputedPictures) {
 }
 
 TEST(Geometry, MovesInEveryFormatInPlaceAndFromASharedBuffer) {
-  // Sizes past the 32-pixel tiles, odd heights for the row swaps; every
+  // Sizes past the 64-pixel tiles and the 4 x 4 register blocks of the
+  // turns (with rows and columns left over), odd heights for the row swaps; every
   // format; the flips both on a picture of its own (moved where it is) and
   // on one whose buffers a copy still holds (which must stay as it was).
   struct Move {
@@ -98,7 +99,7 @@ TEST(Geometry, MovesInEveryFormatInPlaceAndFromASharedBuffer) {
        [](int x, int y, int, int h) { return QPoint(x, h - 1 - y); }},
   };
   for (TIEPixelFormat pf : {ie24RGB, ie8g, ie48RGB, ie1g})
-    for (QSize size : {QSize(70, 33), QSize(1, 45), QSize(33, 1)}) {
+    for (QSize size : {QSize(70, 33), QSize(1, 45), QSize(33, 1), QSize(133, 130), QSize(8, 4), QSize(6, 7)}) {
       TIEBitmap src = noise(size.width(), size.height(), unsigned(pf * 100 + size.width()));
       src.ConvertTo(pf);
       const TIEBitmap keep = src;
