@@ -69,19 +69,11 @@ inline void RunEngine(benchmark::State& state, const std::string& key, std::span
   state.SetItemsProcessed(int64_t(state.iterations()) * kPhotoW * kPhotoH);
 }
 
-// "label: 1 thread 812.0 ms, 15 threads 70.3 ms, speed-up 11.55, efficiency
-// 0.77 (target >= 0.60 met)": medians; the efficiency is the speed-up per
-// thread. `threads` names the run (0: all cores).
+// One thread against `threads` (0: all cores), target as the efficiency
+// (speed-up per thread), printed by PrintScaling.
 inline void PrintEfficiency(const char* label, const std::string& key, int threads, double target) {
   const int n = threads > 0 ? threads : fx::GfxDefaultThreadCount();
-  const std::string name = key + (threads > 0 ? "/" + std::to_string(threads) : "/all");
-  const TPairedRatio r = PairedRatio(key + "/1", name);
-  if (r.pairs == 0) return;
-  const double eff = r.median / n;
-  std::printf("  %-44s 1 thread %8.1f ms   %2d threads %8.1f ms   speed-up %5.2f (min %.2f), efficiency %.2f", label,
-              r.ours * 1e3, n, r.peer * 1e3, r.median, r.min, eff);
-  if (target > 0) std::printf(" target >= %.2f %s", target, eff >= target ? "met" : "NOT met");
-  std::printf("\n");
+  PrintScaling(label, key + "/1", key + (threads > 0 ? "/" + std::to_string(threads) : "/all"), n, target * n);
 }
 
 // The same on all cores, as the speed-up against a per-core target.

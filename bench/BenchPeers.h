@@ -139,6 +139,21 @@ inline void PrintRatio(const char* label, const std::string& ours, const std::st
   std::printf("\n");
 }
 
+// "label: 1 thread 812.0 ms, 15 threads 70.3 ms, speed-up 11.55 (min 10.2),
+// efficiency 0.77, target speed-up >= 8.25 met": medians of the times and of
+// the pairwise speed-ups; the efficiency is the speed-up per thread. A
+// target of 0 prints none.
+inline void PrintScaling(const char* label, const std::string& oneKey, const std::string& manyKey, int threads,
+                         double targetSpeedUp) {
+  const TPairedRatio r = PairedRatio(oneKey, manyKey);
+  if (r.pairs == 0) return;
+  std::printf("  %-44s 1 thread %8.1f ms   %2d threads %8.1f ms   speed-up %5.2f (min %.2f), efficiency %.2f", label,
+              r.ours * 1e3, threads, r.peer * 1e3, r.median, r.min, r.median / threads);
+  if (targetSpeedUp > 0)
+    std::printf(" target speed-up >= %.2f %s", targetSpeedUp, r.median >= targetSpeedUp ? "met" : "NOT met");
+  std::printf("\n");
+}
+
 // Times ours and then the peer (the order swapped at every call, so neither
 // side always runs on the caches the other left), each under its key: one
 // pair of an interleaved comparison.

@@ -133,11 +133,7 @@ int main(int argc, char** argv) {
   return mvbench::RunWithReport(argc, argv, heading, [] {
     mvbench::PrintRatio("50 % vs vips resize", "lanczos3 50 %", "vips lanczos3 50 %", "vips", 0.8);
     mvbench::PrintRatio("25 % vs vips resize", "lanczos3 25 %", "vips lanczos3 25 %", "vips", 0.8);
-    const mvbench::TPairedRatio t = mvbench::PairedRatio("lanczos3 50 % /1", "lanczos3 50 % /all");
-    if (t.pairs)
-      std::printf("  %-44s 1 thread %8.1f ms   %d threads %8.1f ms   speed-up %.2f (min %.2f) target >= 8 %s\n",
-                  "50 %, one thread vs all", t.ours * 1e3, ie::MaxThreads(), t.peer * 1e3, t.median, t.min,
-                  t.median >= 8 ? "met" : "NOT met");
+    mvbench::PrintScaling("50 %, one thread vs all", "lanczos3 50 % /1", "lanczos3 50 % /all", ie::MaxThreads(), 8);
     mvbench::PrintRatio("resize command vs resampler", "command", "resampler", "resampler", 1.3);
   });
 }
