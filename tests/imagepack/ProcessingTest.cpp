@@ -2,6 +2,7 @@
 
 #include "imagepack/IEEffects.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -385,6 +386,25 @@ TEST(ColorOps, NegativeGreyAlphaAndHistogram) {
   TIEMask sel(2, 1);
   sel.SelectRect(QRect(1, 0, 1, 1));
   EXPECT_EQ(IEGetHistogram(b, &sel).Count, 1u);
+}
+
+TEST(ColorOps, HistogramCountsEveryPixelOfWideAndNarrowRows) {
+  // Rows of 4n, 4n + 1 and 4n + 3 pixels, counted one by one here.
+  for (int w : {1, 3, 36, 37, 39}) {
+    const TIEBitmap b = noise(w, 5, unsigned(w));
+    std::array<uint32_t, 256> r{}, g{}, bl{}, grey{};
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < w; ++x) {
+        const TRGB p = b.Pixel(x, y);
+        ++r[p.r], ++g[p.g], ++bl[p.b], ++grey[IELuma601(p)];
+      }
+    const TIEHistogram h = IEGetHistogram(b);
+    EXPECT_EQ(h.Count, uint64_t(w) * 5) << w;
+    EXPECT_EQ(h.R, r) << w;
+    EXPECT_EQ(h.G, g) << w;
+    EXPECT_EQ(h.B, bl) << w;
+    EXPECT_EQ(h.Gray, grey) << w;
+  }
 }
 
 TEST(TImageEnProc, ProcessingFollowsTheCurrentLayerAndTheSelection) {
