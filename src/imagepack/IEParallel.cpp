@@ -54,6 +54,40 @@ void ParallelRows(int rows, const std::function<void(int, int)>& body, int minRo
     if (e) std::rethrow_exception(e);
 }
 
+void ParallelChunks(std::initializer_list<TIEBitmap*> written, int rows, int chunkRows,
+                    const std::function<void(int, int)>& body) {
+  for (TIEBitmap* b : written)
+    if (b) b->Detach();
+  if (rows <= 0) return;
+  chunkRows = std::max(1, chunkRows);
+  const int chunks = (rows + chunkRows - 1) / chunkRows;
+  const int threads = std::min(MaxThreads(), chunks);
+  if (threads <= 1 || t_inBand) {
+    body(0, rows);
+    return;
+  }
+  std::atomic<int> next{0};
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
+  auto run = [&](int t) {
+    t_inBand = true;
+    try {
+      for (int c = next.fetch_add(1); c < chunks; c = next.fetch_add(1))
+        body(c * chunkRows, std::min(rows, (c + 1) * chunkRows));
+    } catch (...) {
+      errors[size_t(t)] = std::current_exception();
+      next = chunks;  // the others stop at their next chunk
+    }
+    t_inBand = false;
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(size_t(threads - 1));
+  for (int t = 1; t < threads; ++t) pool.emplace_back(run, t);
+  run(0);
+  for (auto& t : pool) t.join();
+  for (auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
 void ParallelRows(std::initializer_list<TIEBitmap*> written, int rows, const std::function<void(int, int)>& body,
                   int minRows) {
   for (TIEBitmap* b : written)
