@@ -10,9 +10,9 @@
 #include "BenchPeers.h"
 #include "BenchPhotoRun.h"
 #include "BenchPictures.h"
-#include "app/MyTools.h"
 #include "imagepack/IEBlur.h"
 #include "imagepack/IEParallel.h"
+#include "mytools/MyTools.h"
 
 using namespace mytools;
 

@@ -12,7 +12,7 @@
 #include <random>
 
 #include "BenchPictures.h"
-#include "app/MyTools.h"
+#include "mytools/MyTools.h"
 
 using namespace mytools;
 

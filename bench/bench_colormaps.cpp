@@ -10,10 +10,10 @@
 
 #include "BenchPeers.h"
 #include "app/Imageprocessing_Unit.h"
-#include "app/MyTools.h"
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEDecorations.h"
 #include "imagepack/TImageEnProc.h"
+#include "mytools/MyTools.h"
 
 namespace {
 

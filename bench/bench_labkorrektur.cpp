@@ -8,8 +8,8 @@
 
 #include "BenchPeers.h"
 #include "BenchPictures.h"
-#include "app/LabKontrast_Unit.h"
-#include "app/MyTools.h"
+#include "adjust/LabKontrast_Unit.h"
+#include "mytools/MyTools.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "BenchPeers.h"
 #include "BenchPictures.h"
-#include "app/Transform_Unit.h"
+#include "text/Transform_Unit.h"
 
 namespace {
 

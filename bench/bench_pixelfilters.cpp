@@ -6,7 +6,7 @@
 
 #include "BenchPeers.h"
 #include "BenchPictures.h"
-#include "app/FilterRules.h"
+#include "adjust/FilterRules.h"
 #include "imagepack/IESobel.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "BenchPeers.h"
 #include "BenchPictures.h"
-#include "app/ToneSelection.h"
 #include "imagepack/IEParallel.h"
+#include "tools/ToneSelection.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "BenchPictures.h"
 #include "adjust/IntensityCurve.h"
 #include "adjust/LevelsCurve.h"
+#include "adjust/QuickCorrection.h"
 #include "adjust/ToneTables.h"
 #include "app/Imageprocessing_Unit.h"
-#include "app/MyTools.h"
-#include "app/QuickCorrection.h"
 #include "imagepack/IEParallel.h"
 #include "imagepack/IEToneTables.h"
 #include "imagepack/TImageEnProc.h"
+#include "mytools/MyTools.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the canvas tools' pointer pictures (32 x 32 PNG, black with a white
-rim on transparency) into src/app/res/cursors/. Run it after changing a
+rim on transparency) into src/mytools/res/cursors/. Run it after changing a
 picture; the PNGs are kept in the repository. Hot spots live in
-src/app/Cursors.cpp."""
+src/mytools/Cursors.cpp."""
 import math, os, struct, zlib
 
 W = H = 32
@@ -86,7 +86,7 @@ PICTURES = {1: pen, 3: ellipse_sel, 4: rect_sel, 5: fill, 6: spray, 7: lasso, 9:
             14: brush, 15: wand, 16: polygon, 1781: sponge, 1785: crop}
 
 if __name__ == '__main__':
-    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'app', 'res', 'cursors')
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'mytools', 'res', 'cursors')
     os.makedirs(here, exist_ok=True)
     for n, draw in PICTURES.items():
         p = Pic()

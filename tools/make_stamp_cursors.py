@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the 72 pictures of the cursor-stamp picker (32 x 32 PNG, black with
-a white rim on transparency) into src/app/res/stampcursors/, with index.txt
+a white rim on transparency) into src/mytools/res/stampcursors/, with index.txt
 (one line a picture: screen-cursor number, name, hot spot x and y) and the
 resource file. Run it after changing a picture; the files are kept in the
 repository."""
@@ -100,7 +100,7 @@ def shapes():
     return out
 
 if __name__ == '__main__':
-    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'app', 'res', 'stampcursors')
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src', 'mytools', 'res', 'stampcursors')
     os.makedirs(here, exist_ok=True)
     pictures = shapes()
     assert len(pictures) == 72, len(pictures)

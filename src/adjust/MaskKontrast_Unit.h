@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "adjust/MaskContrast.h"
-#include "app/FilterDialogFields.h"
 #include "forms/EffectDialog.h"
+#include "forms/FilterDialogFields.h"
 
 class TMaskKontrast_Form : public EffectDialog, public dispatch::TMaskKontrastFields {
   Q_OBJECT

@@ -7,8 +7,8 @@
 // build the toning once more on the full-size picture (FormActivate of the
 // published fields).
 #include "adjust/SplitToning.h"
-#include "app/FilterDialogFields.h"
 #include "forms/EffectDialog.h"
+#include "forms/FilterDialogFields.h"
 
 class TTeilTonFilter_Form : public EffectDialog, public dispatch::TSplitToningFields {
   Q_OBJECT

@@ -1,8 +1,8 @@
 #include "adjust/TintPass.h"
 
-#include "app/MyTools.h"
 #include "imagepack/IEBorderFade.h"
 #include "imagepack/IEParallel.h"
+#include "mytools/MyTools.h"
 #include "vcl/Numbers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "app/StringTable.h"
+#include "mytools/StringTable.h"
 
 namespace childwin {
 
@@ -27,7 +27,7 @@ QString PageSetQuestionText() {
 }
 
 QString SaveQuestionText(const QString& caption, bool german) {
-  QString lead = app::LoadResText(german ? 10207 : 207);
+  QString lead = mytools::LoadResText(german ? 10207 : 207);
   // The texts arrive with the language data; until a table holds 207 the
   // question still reads right.
   if (lead.isEmpty()) lead = german ? QStringLiteral("Bild speichern unter") : QStringLiteral("Save picture as");

@@ -12,7 +12,7 @@
 //    .shortcut = "Ctrl+P", CALL(Print1Click), .rules = E | D, .icon = "document-print"},
 //
 // and, for a Tag of its own, its English text n and German text n + 10000 in
-// res/strings.txt. The columns:
+// mytools/res/strings.txt. The columns:
 // - kind, name (object name, unique), parent (object name of the menu, tool
 //   bar or container the row goes into; null: the menu bar, or the main
 //   window for a tool bar);

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "app/Language.h"
-#include "app/MyTools.h"
+#include "mytools/MyTools.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 

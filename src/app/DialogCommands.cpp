@@ -5,9 +5,9 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 
@@ -115,7 +115,7 @@ bool TForm1::openerChecks(const TOpener& o) {
     const TIELayer& layer = ActiveChild->Layers().CurrentLayer();
     if (layer.Bitmap().PixelFormat() != ie24RGB && !layer.IsMask) {
       // Without a message of its own the row tells that the picture is not true colour.
-      vcl::MessageDlg(o.pixelMessage ? QString::fromUtf8(o.pixelMessage) : app::LoadResText(170 + LangOffset),
+      vcl::MessageDlg(o.pixelMessage ? QString::fromUtf8(o.pixelMessage) : mytools::LoadResText(170 + LangOffset),
                       vcl::TMsgDlgType::mtInformation, vcl::mbOK);
       return false;
     }

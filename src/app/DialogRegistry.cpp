@@ -5,7 +5,7 @@
 #include <QObject>
 
 #include "app/Language.h"
-#include "app/StringTable.h"
+#include "mytools/StringTable.h"
 
 TColorSelRect ColorSelRect;
 int GlowTextOperation = 0;
@@ -184,7 +184,7 @@ bool FromPictureBrowser(const QObject* sender) {
 }
 
 QString UndoCaption(const TDialogKey& k, bool hasSelection) {
-  if (k.flags & kfTextCaption) return app::LoadResText(k.textNumber + LangOffset);
+  if (k.flags & kfTextCaption) return mytools::LoadResText(k.textNumber + LangOffset);
   if ((k.flags & kfSelCaption) && hasSelection && k.captionSel) return QString::fromUtf8(k.captionSel);
   return k.caption ? QString::fromUtf8(k.caption) : QString();
 }

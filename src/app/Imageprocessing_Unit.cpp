@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "app/Childwin.h"
-#include "app/MyTools.h"
 #include "app/MainWindow.h"
 #include "imagepack/TImageEnProc.h"
 #include "layers/GradientMap.h"
+#include "mytools/MyTools.h"
 #include "vcl/Numbers.h"
 #include "video/SlideShow.h"
 

@@ -15,8 +15,8 @@
 #include <QtGlobal>
 #include <exception>
 
-#include "app/MyTools.h"
-#include "app/StringTable.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "platform/Help.h"
 #include "platform/Paths.h"
 #include "vcl/AtomicFile.h"
@@ -25,7 +25,6 @@
 #include "vcl/IniFiles.h"
 #include "vcl/Themes.h"
 
-int LangOffset = 0;
 bool HideShortCuts = false;
 app::TStyleColors StyleColors;
 
@@ -314,7 +313,7 @@ void ApplyColours(QObject* o, TControlKind kind, QWidget* window, const TLanguag
 // ---- texts from the string table ------------------------------------------
 
 void ApplyTableText(QObject* o, TControlKind kind, QWidget* window, int tag) {
-  const QString t = LoadResText(tag + LangOffset);
+  const QString t = mytools::LoadResText(tag + LangOffset);
   if (!IsText(t)) return;
   QString c, h;
   SplitText(t, c, h);
@@ -698,7 +697,7 @@ void SetAktSprache(QWidget* frm, const TLanguageEnv& env) {
     Guarded(w, "window caption", [&] {
       const int tag = vcl::TagOf(w);
       if (tag <= 0) return;
-      const QString t = LoadResText(tag + LangOffset);
+      const QString t = mytools::LoadResText(tag + LangOffset);
       if (IsText(t)) w->setWindowTitle(t);
     });
     if (w == frm || all) WalkWindow(w, env);
@@ -809,8 +808,8 @@ QList<TMissingText> MissingTexts(const QWidgetList& windows) {
     if (o != window && (kind == TControlKind::Other || kind == TControlKind::Memo ||
                         kind == TControlKind::FontSelector || kind == TControlKind::Window))
       return;
-    TMissingText m{WindowName(window), o->objectName(), tag, IsText(LoadResText(tag)),
-                   IsText(LoadResText(tag + kGermanOffset))};
+    TMissingText m{WindowName(window), o->objectName(), tag, IsText(mytools::LoadResText(tag)),
+                   IsText(mytools::LoadResText(tag + kGermanOffset))};
     if (!m.english || !m.german) out << m;
   };
   for (QWidget* w : windows) {

@@ -20,6 +20,7 @@
 #include <QWidgetList>
 #include <functional>
 
+#include "mytools/StringTable.h"
 #include "vcl/Graphics.h"
 
 class QAction;
@@ -55,9 +56,6 @@ struct TStyleColors {
 
 }  // namespace app
 
-// Text-number offset of the interface language: 0 English, 10000 German.
-// Changed only by app::SetAktSprache.
-extern int LangOffset;
 // The preference "ShortCut ausblenden": menu captions lose their '&' marks.
 extern bool HideShortCuts;
 extern app::TStyleColors StyleColors;

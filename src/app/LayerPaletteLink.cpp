@@ -6,18 +6,18 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "vcl/HSVBox.h"
 #include "app/MainWindow_start.h"
-#include "app/MyTools.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/view/OpenPictureDialog.h"
-#include "app/Cursors.h"
 #include "layers/LayerDialogs.h"
 #include "layers/LayerMove_Unit.h"
 #include "layers/LayerNameUnit.h"
 #include "layers/LayerSettings_Unit.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/MaskUnit.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "vcl/HSVBox.h"
 #include "views/Properties_Unit.h"
 
 namespace app {
@@ -191,7 +191,7 @@ void InstallLayerPalette() {
   });
   SetWindowFactory(QStringLiteral("TMaskForm"), [] {
     auto* f = new TMaskForm();
-    f->ViewCursor = cursorFor(13);
+    f->ViewCursor = mytools::cursorFor(13);
     return f;
   });
 }

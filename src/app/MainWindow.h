@@ -17,21 +17,21 @@
 #include <optional>
 #include <memory>
 
-#include "app/HelpMenu.h"
 #include "app/Language.h"
-#include "platform/Download.h"
+#include "imagepack/TIEBitmap.h"
 #include "layers/LayerDialogs.h"
+#include "layers/NewPicture_Unit.h"
+#include "platform/Download.h"
+#include "tools/ToolState.h"
+#include "vcl/Controls.h"
+#include "vcl/Graphics.h"
+#include "vcl/Led.h"
+#include "vcl/Timers.h"
 #include "views/Acquire.h"
 #include "views/Capture.h"
+#include "views/HelpMenu.h"
 #include "views/Preferences.h"
 #include "views/ToolbarLook.h"
-#include "layers/NewPicture_Unit.h"
-#include "vcl/Controls.h"
-#include "vcl/Led.h"
-#include "vcl/Graphics.h"
-#include "vcl/Timers.h"
-#include "imagepack/TIEBitmap.h"
-#include "tools/ToolState.h"
 
 class QDialog;
 class QLabel;
@@ -107,6 +107,11 @@ struct TFormatSettings {
 
 class TForm1;
 extern TForm1* Form1;
+namespace calc {
+// Registers the image and channel calculation dialogs with the dialog
+// dispatcher (the main window's start).
+void RegisterDialogs(TForm1& form);
+}  // namespace calc
 
 // ==== the current document and its companions (MainWindow_documents.cpp) ====
 // Guarded pointers: a closed document clears itself from every one of them.
@@ -1200,8 +1205,8 @@ public:
   QString uiText(const char* de, const char* en) const;  // the text of the interface language
   bool downloadServerReady();
   platform::TDownload downloadFromServer(const QString& file, qint64 maxBytes);
-  bool fetchVersionInfo(app::TVersionFile& v);
-  bool fetchCheckedUpdate(const app::TVersionFile& v, const QString& mode);
+  bool fetchVersionInfo(views::TVersionFile& v);
+  bool fetchCheckedUpdate(const views::TVersionFile& v, const QString& mode);
   void openWebPage(const QString& address);
   void openMail(const QString& subject, const QString& body);
   bool startCompanion(const QString& name);  // false: not installed

@@ -5,20 +5,20 @@
 #include "adjust/ColorChange_Unit.h"
 #include "adjust/ColorHSL_Unit.h"
 #include "adjust/ColorSaturation_Unit.h"
-#include "adjust/Tint_Unit.h"
-#include "adjust/SelColorKorr_Unit.h"
 #include "adjust/Farbtemperatur_Unit.h"
 #include "adjust/Fotofilter_Unit.h"
 #include "adjust/Kanal_Mixer_Unit.h"
+#include "adjust/LabKontrast_Unit.h"
 #include "adjust/RGBChange_Unit.h"
 #include "adjust/SW_Unit.h"
+#include "adjust/SelColorKorr_Unit.h"
 #include "adjust/Sepia_Unit.h"
 #include "adjust/TeilTonfilter_Unit.h"
+#include "adjust/Tint_Unit.h"
 #include "app/Childwin.h"
-#include "app/LabKontrast_Unit.h"
-#include "app/OwnedDialog.h"
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
+#include "app/OwnedDialog.h"
 #include "forms/EffectDialog.h"
 
 namespace app {
@@ -67,7 +67,16 @@ void TForm1::buildAdjustCommands() {
   dispatch::Register(QStringLiteral("Kanal_Mixer"), [](QWidget* owner) { return new TKanal_Mixer_Form(owner); });
   dispatch::Register(QStringLiteral("Fotofilter_Form"), [](QWidget* owner) { return new TFotoFilter_Form(owner); });
   dispatch::Register(QStringLiteral("Farbkorr_form"), [](QWidget* owner) { return new TFarbKorr_Form(owner); });
-  dispatch::Register(QStringLiteral("LabKorrektur"), [](QWidget* owner) { return new TLabKontrast_Form(owner); });
+  dispatch::Register(QStringLiteral("LabKorrektur"), [](QWidget* owner) {
+    auto* d = new TLabKontrast_Form(owner);
+    d->AlphaOn = [] {
+      if (Form1 && Form1->Alpha_AdvOfficeCheckBox && !Form1->Alpha_AdvOfficeCheckBox->Checked()) {
+        Form1->Alpha_AdvOfficeCheckBox->SetChecked(true);
+        Form1->Alpha_AdvOfficeCheckBoxClick(Form1->Alpha_AdvOfficeCheckBox);
+      }
+    };
+    return d;
+  });
   // Its OK path (the full-size rebuild) is the apply of the filter commands.
   dispatch::RegisterDialog(QStringLiteral("Teiltonung_Form"), [](QWidget* owner) { return new TTeilTonFilter_Form(owner); });
   // The selective colour correction is also the settings window of its adjustment layers.

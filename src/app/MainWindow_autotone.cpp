@@ -12,14 +12,14 @@
 #include "app/DialogRegistry.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
-#include "app/StringTable.h"
-#include "app/ToneSelection.h"
 #include "imagepack/IEToneTables.h"
 #include "imagepack/IEWallis.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
+#include "tools/ToneSelection.h"
 #include "vcl/Dialogs.h"
 
 namespace {
@@ -113,7 +113,7 @@ void TForm1::Gamma_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button)
     actionLayerCorrection(Sender, darker ? QStringLiteral("Gamma 0,9") : QStringLiteral("Gamma 1,1"),
                           [darker] { return IEGammaTables(darker ? 0.9 : 1.1); });
   } else {
-    vcl::MessageDlg(app::LoadResText(170), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    vcl::MessageDlg(mytools::LoadResText(170), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
   }
   SetDocControlEnabled(QStringLiteral("Top_AdvDockPanel"), true);
   if (ActiveChild) ActiveChild->ImageEnVect->setFocus();

@@ -5,7 +5,6 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "app/SaveDialog.h"
 #include "browser/Exif_Unit.h"
@@ -15,12 +14,13 @@
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnMView.h"
 #include "imagepack/view/TImageEnView.h"
+#include "mytools/MyTools.h"
 #include "print/PosterPrint_Unit.h"
 #include "print/PrintSetup.h"
 #include "print/PrintUnit.h"
 #include "print/ThumbnailSheets.h"
-#include "video/AVICreator_Unit.h"
 #include "vcl/Dialogs.h"
+#include "video/AVICreator_Unit.h"
 
 void TForm1::ConnectBrowser() {
   if (!Thumbnail_form) return;

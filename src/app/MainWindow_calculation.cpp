@@ -1,7 +1,7 @@
 // The image and channel calculations of the Layer menu: their dialogs,
 // opened by the dispatcher keys "Bildberechnungen" and "Kanalberechnungen"
 // (undo step and action layer first; Cancel takes both back).
-#include "app/CalculationDialogs.h"
+#include "layers/CalculationDialogs.h"
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"

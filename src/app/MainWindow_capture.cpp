@@ -9,10 +9,10 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OpenDocument.h"
 #include "app/OpenPicture.h"
 #include "browser/thumbnail.h"
+#include "mytools/MyTools.h"
 #include "platform/ClipboardStore.h"
 #include "vcl/Dialogs.h"
 #include "views/Capture.h"

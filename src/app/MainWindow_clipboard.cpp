@@ -13,20 +13,20 @@
 #include <optional>
 
 #include "app/Childwin.h"
-#include "app/Imageprocessing_Unit.h"
-#include "app/Cursors.h"
 #include "app/DialogRegistry.h"
+#include "app/Imageprocessing_Unit.h"
 #include "app/Language.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
 #include "imagepack/IEResample.h"
 #include "layers/Layer_option_Unit.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "platform/ClipboardStore.h"
 #include "tools/Selektion_Unit.h"
-#include "views/Clip_Unit.h"
 #include "vcl/Dialogs.h"
+#include "views/Clip_Unit.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TIEBitmap selectedPart(const TIELayerList& layers, const TIEMask& selection) {
 std::optional<TIEBitmap> clipboardPicture(int langOffset) {
   const QImage clip = platform::GetClipboardPicture();
   if (clip.isNull()) {
-    vcl::MessageDlg(app::LoadResText(179 + langOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    vcl::MessageDlg(mytools::LoadResText(179 + langOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
     return std::nullopt;
   }
   TIEBitmap pic = TIEBitmap::FromQImage(clip);
@@ -244,7 +244,7 @@ void TForm1::Paste_AdvGlowMenuButtonClick(QObject* Sender) {
   // 12.
   v->SetSelectionOptions(SelectionDialog && SelectionDialog->SelAnimated_AdvOfficeCheckBox->Checked() ? iesoAnimated
                                                                                                       : 0);
-  v->SetViewCursor(app::cursorFor(-21));
+  v->SetViewCursor(mytools::cursorFor(-21));
   v->SetMouseInteractLayers(m);
   doc->PictureChanged();
   // 13.
@@ -391,7 +391,7 @@ void TForm1::Clip_ToolButtonClick() {
   hhTopic = QStringLiteral("clipboard.htm");
   const QImage clip = platform::GetClipboardPicture();
   if (clip.isNull()) {
-    vcl::MessageDlg(app::LoadResText(179 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    vcl::MessageDlg(mytools::LoadResText(179 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
     return;
   }
   ShowClipboardViewer(clip);

@@ -7,14 +7,14 @@
 #include <QApplication>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/Language.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
 #include "imagepack/TIERenderOperation.h"
 #include "layers/Layer_option_Unit.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "vcl/Dialogs.h"
 
 namespace {
@@ -157,7 +157,7 @@ void TForm1::CloneToolButtonClick(QObject* Sender) {
   if (doc->LayerCount() > 1 && !fromLayer)
     return tell(says("Funktion nur ohne Ebenen möglich!", "Function only without Layers possible!"));
   // 4.
-  if (doc->Layers().CurrentLayer().Bitmap().PixelFormat() != ie24RGB) return tell(app::LoadResText(170 + LangOffset));
+  if (doc->Layers().CurrentLayer().Bitmap().PixelFormat() != ie24RGB) return tell(mytools::LoadResText(170 + LangOffset));
   // 5.
   if (doc->CloneLabel) doc->CloneLabel->setToolTip(QStringLiteral("Start Clonepoint"));
   clone = checked(*this, "ClonePinsel1");
@@ -196,7 +196,7 @@ void TForm1::CloneToolButtonClick(QObject* Sender) {
     if (!Active_Child(true)) return;
     doc = ActiveChild;
     v = doc->ImageEnVect;
-    v->SetViewCursor(app::cursorFor(-3));
+    v->SetViewCursor(mytools::cursorFor(-3));
   }
   // 9.
   if (CloneBrushMode) {
@@ -229,7 +229,7 @@ void TForm1::Reparatur(QObject*) {
   if (!v->Selected()) {
     // 2. The lasso first; the tool engine comes back through the timer when it closes.
     v->SetMouseInteractGeneral(miSelectLasso);
-    v->SetViewCursor(app::cursorFor(7));
+    v->SetViewCursor(mytools::cursorFor(7));
     if (!(Auswahlausblenden && Auswahlausblenden->isChecked())) v->ShowSelection();
     doc->Layers().CurrentLayer().Bitmap().EnsureAlphaChannel();
     copyreg = false;
@@ -269,7 +269,7 @@ void TForm1::Reparatur(QObject*) {
   doc->RepRectdest = QRect(QPoint(s.PosX, s.PosY), QSize(s.Bitmap().Width(), s.Bitmap().Height()));
   Set_MouseInteractLayers(mlMoveLayers);
   v->SetMouseInteractGeneral(0);
-  v->SetViewCursor(app::cursorFor(-11));
+  v->SetViewCursor(mytools::cursorFor(-11));
   v->SelectionPlane() = saved;
   v->SelectionRestored();
   doc->PictureChanged();

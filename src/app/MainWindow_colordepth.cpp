@@ -10,11 +10,11 @@
 #include "app/MainWindow.h"
 #include "app/OpenDocument.h"
 #include "app/OwnedDialog.h"
-#include "app/StringTable.h"
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEQuantize.h"
 #include "imagepack/TIEMask.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/StringTable.h"
 #include "vcl/Dialogs.h"
 
 namespace {
@@ -68,7 +68,7 @@ void TForm1::Schwarzwei1Click(QObject* Sender) {
   SetTemplayer(Sender, true, false);
   hhTopic = QStringLiteral("farbformate.htm");
   const int index = depthIndexOf(Sender);
-  const QString question = app::LoadResText(178);
+  const QString question = mytools::LoadResText(178);
   if (index >= kGrey && index <= kTrueColor &&
       vcl::MessageDlg(question, vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes) {
     // Nothing changes: the action layer made for it goes again.

@@ -4,9 +4,9 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "imagepack/IEColorOps.h"
 #include "imagepack/view/OpenPictureDialog.h"
+#include "mytools/MyTools.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 

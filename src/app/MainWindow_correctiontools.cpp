@@ -8,14 +8,14 @@
 #include <QAction>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
-#include "app/StringTable.h"
 #include "imagepack/IEWarp.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "text/Fill_Unit.h"
 #include "tools/RetouchTool_Unit.h"
 #include "vcl/Dialogs.h"
@@ -114,7 +114,7 @@ void TForm1::correctionToolStep(const TCorrectionTool& t, int step) {
       if (t.pointer == kNoPointer) break;
       if (t.pointer == kStampPointer || t.ownPointer) {
         const int own = t.pointer == kStampPointer ? crcursor : t.pointer;
-        if (Active_Child(true)) app::ShowPointer(ActiveChild->ImageEnVect, own);
+        if (Active_Child(true)) mytools::ShowPointer(ActiveChild->ImageEnVect, own);
         lastcursor = selcursor = own;
       } else {
         setToolPointer(t.pointer, true);
@@ -183,11 +183,11 @@ void TForm1::Pen_AdvGlowButtonClick(QObject* Sender) {
   // The first choice of the pen draws free-hand pixels.
   if (drawingtool == dtNone) {
     drawingtool = dtPoint;
-    PenHintText = app::LoadResText(800 + LangOffset);
+    PenHintText = mytools::LoadResText(800 + LangOffset);
   }
   // 8.
   if (straighten) {
-    ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(-3));
+    ActiveChild->ImageEnVect->SetViewCursor(mytools::cursorFor(-3));
     selcursor = -3;
   } else {
     correctionToolStep(t, 8);
@@ -217,13 +217,13 @@ void TForm1::DrawPixelClick(QObject* Sender) {
       if (name == QLatin1String(item)) chosen = &s;
   if (!chosen) return;
   drawingtool = chosen->tool;
-  PenHintText = app::LoadResText(chosen->text + LangOffset);
+  PenHintText = mytools::LoadResText(chosen->text + LangOffset);
   if (!straightenItem)
     for (const char* item : chosen->items) check(*this, item, true);
   if (Pen_AdvGlowButton) {
     if (skew) {
       Pen_AdvGlowButton->SetImageIndex(7);
-      PenHintText = app::LoadResText(805 + LangOffset);
+      PenHintText = mytools::LoadResText(805 + LangOffset);
     } else {
       Pen_AdvGlowButton->SetImageIndex(chosen->image);
       Pen_AdvGlowButton->SetHint(PenHintText);
@@ -243,7 +243,7 @@ void TForm1::Fill_AdvGlowButtonMouseDown(Qt::MouseButton Button) {
   TImageEnVect* v = doc->ImageEnVect;
   // 4.
   if (doc->Layers().CurrentLayer().Bitmap().PixelFormat() != ie24RGB) {
-    vcl::MessageDlg(app::LoadResText(170 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+    vcl::MessageDlg(mytools::LoadResText(170 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
     return;
   }
   v->Deselect();
@@ -390,7 +390,7 @@ void TForm1::RedEye_AdvGlowButtonClick(QObject* Sender) {
   v->SetSelectionColors(0x00FFFF, 0xFF0000);
   Set_MouseInteractLayers(0);
   correctionToolStep(t, 8);
-  StatusBar1->SetPanelText(0, app::LoadResText(811 + LangOffset));
+  StatusBar1->SetPanelText(0, mytools::LoadResText(811 + LangOffset));
   RedEyeMode = !RedEyeGreenMode;
   newwork = true;
 }

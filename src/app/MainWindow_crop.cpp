@@ -6,11 +6,11 @@
 
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
-#include "app/Cursors.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/ObjectSeparation.h"
 #include "imagepack/IEGeometry.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
 #include "platform/ClipboardStore.h"
 #include "vcl/Dialogs.h"
 
@@ -82,7 +82,7 @@ void TForm1::armCrop(TImageEnView* v, int mode) {
   } else {
     v->SetCropLockAspectRatio(-1);
   }
-  v->SetViewCursor(app::cursorFor(-3));
+  v->SetViewCursor(mytools::cursorFor(-3));
   v->Update();
   CropToolUsed = false;
   lastcursor = 4;

@@ -6,7 +6,7 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
+#include "mytools/MyTools.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/StringTable.h"
+#include "app/OwnedDialog.h"
+#include "filters/PreviewEffects_Unit.h"
 #include "imagepack/IEDecorations.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/IEMagicWand.h"
-#include "filters/PreviewEffects_Unit.h"
-#include "app/OwnedDialog.h"
-#include "app/MyTools.h"
-#include "vcl/Graphics.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
+#include "vcl/Graphics.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TMDIChild* TForm1::decorationStart(QObject* Sender) {
 
 bool TForm1::refuseUnlessTruecolor(TMDIChild* c) {
   if (c->Layers().CurrentLayer().Bitmap().PixelFormat() == ie24RGB) return false;
-  vcl::MessageDlg(app::LoadResText(170), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+  vcl::MessageDlg(mytools::LoadResText(170), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
   return true;
 }
 

@@ -5,11 +5,11 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "filters/DeNoise_Unit.h"
 #include "filters/FilterShell.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
 
 void TForm1::Moiree_AdvGlowButtonMouseUp(QObject* Sender, Qt::MouseButton Button) {
   if (!Active_Child(true) || !ActiveChild->Layers().CurrentLayer().IsImageLayer() || !SelPasteOK()) return;

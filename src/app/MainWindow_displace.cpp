@@ -8,11 +8,11 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "filters/Versatz_Unit.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
 
 void TForm1::Versetzen1Click(QObject* Sender) {
   if (!Active_Child(true)) return;

@@ -13,7 +13,6 @@
 #include <QToolBar>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
@@ -23,6 +22,7 @@
 #include "browser/thumbnail.h"
 #include "imagepack/view/THistogramBox.h"
 #include "imagepack/view/TImageEnMView.h"
+#include "mytools/Cursors.h"
 #include "platform/ClipboardStore.h"
 #include "tools/Selektion_Unit.h"
 #include "views/ZoomProp_Unit.h"
@@ -172,7 +172,7 @@ bool TForm1::Active_Child(bool check_only) {
 
   SetDocControlEnabled(QStringLiteral("Save_AdvGlowButton"), !QFileInfo(c->Caption()).suffix().isEmpty());
   // A tool is on: the document shows its pointer, or the cross-hair the pointer choice asks for.
-  if (selcursor != -21) app::ShowPointer(v, Prefs.Pinselspitze > 1 ? -3 : lastcursor);
+  if (selcursor != -21) mytools::ShowPointer(v, Prefs.Pinselspitze > 1 ? -3 : lastcursor);
   // Every change records its undo step explicitly.
   c->SetUndoLimit(UndoLimit);
   v->SetAutoUndo(false);

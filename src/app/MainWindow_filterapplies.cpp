@@ -1,21 +1,21 @@
 // The dispatcher's applies of filter and correction dialogs that publish
-// their fields (app/FilterDialogFields.h): the filter dialog by menu item,
+// their fields (forms/FilterDialogFields.h): the filter dialog by menu item,
 // the free-rotation preview, contrast masking, split toning and the colour
 // reduction.
 #include <QCoreApplication>
 
+#include "adjust/ColourReduction.h"
 #include "app/Childwin.h"
-#include "app/ColourReduction.h"
 #include "app/DialogRegistry.h"
-#include "app/FilterDialogFields.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/frmRotate.h"
+#include "forms/FilterDialogFields.h"
 #include "imagepack/IEQuantize.h"
 #include "imagepack/IEResample.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "layers/Layer_option_Unit.h"
+#include "text/frmRotate.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 
@@ -32,11 +32,6 @@ const std::pair<const char*, const char*> kFilterItems[] = {
 TIEBitmap& picture(TBranchContext& c) { return c.doc->Layers().CurrentLayer().Bitmap(); }
 
 }  // namespace
-
-int dispatch::RotatePreviewWidth(int width, int height) {
-  const int d = height / 1000;
-  return d >= 2 ? height / d : width;
-}
 
 void TForm1::buildFilterApplies() {
   TBranchHooks filter;
@@ -70,7 +65,16 @@ void TForm1::buildFilterApplies() {
   RegisterApply(QStringLiteral("Rotate_Form"), rotate);
   RegisterDialog(QStringLiteral("Rotate_Form"), [this](QWidget* owner) -> QDialog* {
     auto* d = new TfRotate(owner);
-    d->Document = ActiveChild;
+    QPointer<TMDIChild> doc = ActiveChild;
+    d->Target.Layers = [doc]() -> TIELayerList* { return doc ? &doc->Layers() : nullptr; };
+    d->Target.Proc = [doc]() -> TImageEnProc* { return doc ? &doc->Proc() : nullptr; };
+    d->Target.Changed = [doc] {
+      if (!doc) return;
+      doc->Changed = true;
+      doc->PictureChanged();
+      doc->ImageEnVect->Fit();
+    };
+    d->Target.WindowColor = StyleColors.WindowColor;
     d->RotateAntialiasing = &rotate_antialiasing;
     return d;
   });

@@ -4,11 +4,10 @@
 #include <QApplication>
 
 #include "app/Childwin.h"
+#include "app/DialogRegistry.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
-#include "app/DialogRegistry.h"
 #include "filters/Blur_Unit.h"
 #include "filters/Comic.h"
 #include "filters/Contours.h"
@@ -20,6 +19,7 @@
 #include "filters/USM_Unit.h"
 #include "filters/USM_Unit_plus.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
 #include "video/SlideShow.h"
 
 namespace {

@@ -5,21 +5,21 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
+#include "adjust/GeometryRules.h"
+#include "adjust/RotatePreview_Form.h"
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
-#include "app/GeometryRules.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OpenDocument.h"
 #include "app/OwnedDialog.h"
-#include "app/RotatePreview_Form.h"
-#include "app/TransformDialog.h"
 #include "imagepack/IEEffects.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/IEPixelEffects.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
+#include "text/TransformDialog.h"
 #include "vcl/Dialogs.h"
 #include "vcl/EventHook.h"
 
@@ -213,7 +213,7 @@ void TForm1::Mirror_AdvGlowButtonMouseDown(QObject* Sender, Qt::MouseButton Butt
   try {
     if (!IEMirrorDouble(doc->Layers(), vertical, !(Shift & Qt::ShiftModifier))) return;
   } catch (const std::bad_alloc&) {
-    vcl::MessageDlg(app::LoadResText(4561 + LangOffset), vcl::TMsgDlgType::mtError, vcl::mbOK);
+    vcl::MessageDlg(mytools::LoadResText(4561 + LangOffset), vcl::TMsgDlgType::mtError, vcl::mbOK);
     return;
   }
   step.Commit();
@@ -238,7 +238,7 @@ void TForm1::DPIaendern1Click() {
   if (!dpi || !Active_Child(true) || ActiveChild != doc) return;
   const QSize size = geometry::ResolutionSize(doc->PictureWidth(), doc->PictureHeight(), params.DpiX, params.DpiY, *dpi);
   if (!sizeAllowed(size.width(), size.height())) {
-    vcl::MessageDlg(app::LoadResText(4560 + LangOffset).arg(size.width()).arg(size.height()),
+    vcl::MessageDlg(mytools::LoadResText(4560 + LangOffset).arg(size.width()).arg(size.height()),
                     vcl::TMsgDlgType::mtWarning, vcl::mbOK);
     return;
   }
@@ -248,7 +248,7 @@ void TForm1::DPIaendern1Click() {
       mytools::TBusyCursor busy;
       doc->Layers().LayersResample(size.width(), size.height(), rfLanczos3);
     } catch (const std::bad_alloc&) {
-      vcl::MessageDlg(app::LoadResText(4561 + LangOffset), vcl::TMsgDlgType::mtError, vcl::mbOK);
+      vcl::MessageDlg(mytools::LoadResText(4561 + LangOffset), vcl::TMsgDlgType::mtError, vcl::mbOK);
       return;
     }
     step.Commit();

@@ -10,16 +10,16 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "app/HelpMenu.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/Version.h"
+#include "mytools/MyTools.h"
 #include "platform/Download.h"
 #include "platform/HandOver.h"
 #include "platform/Process.h"
 #include "platform/SystemStatus.h"
+#include "platform/Version.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
+#include "views/HelpMenu.h"
 
 namespace {
 // The version file is a few lines; the program file a few MiB.
@@ -78,16 +78,16 @@ platform::TDownload TForm1::downloadFromServer(const QString& file, qint64 maxBy
   return d;
 }
 
-bool TForm1::fetchVersionInfo(app::TVersionFile& v) {
+bool TForm1::fetchVersionInfo(views::TVersionFile& v) {
   const platform::TDownload d = downloadFromServer(QStringLiteral("mervalo.txt"), kVersionFileMax);
   if (!d.ok) {
     if (!d.cancelled) Tell(uiText("Die Versionsdatei konnte nicht geladen werden: ", "The version file could not be downloaded: ") + d.error,
                            vcl::TMsgDlgType::mtWarning);
     return false;
   }
-  const QByteArray kept = app::FirstLinesOf(d.data);
+  const QByteArray kept = views::FirstLinesOf(d.data);
   vcl::WriteFileAtomic(progdir + QStringLiteral("mervalo.txt"), kept);
-  v = app::ParseVersionFile(kept);
+  v = views::ParseVersionFile(kept);
   if (!v.valid) Tell(uiText("Die Versionsdatei ist nicht lesbar.", "The version file cannot be read."), vcl::TMsgDlgType::mtWarning);
   return v.valid;
 }
@@ -95,7 +95,7 @@ bool TForm1::fetchVersionInfo(app::TVersionFile& v) {
 // Downloads the program file, keeps it only when it matches the published
 // checksum and starts the launcher to put it in place. Nothing is moved or
 // started otherwise.
-bool TForm1::fetchCheckedUpdate(const app::TVersionFile& v, const QString& mode) {
+bool TForm1::fetchCheckedUpdate(const views::TVersionFile& v, const QString& mode) {
   UpdatePending = true;
   QDir().mkpath(progdir + QStringLiteral("temp"));
   if (QFile ini(IniPath); ini.open(QIODevice::ReadOnly))
@@ -136,18 +136,18 @@ void TForm1::Autoupdate1Click() {
   }
   UpdateBreak = false;
   if (!downloadServerReady()) return;
-  app::TVersionFile v;
+  views::TVersionFile v;
   if (!fetchVersionInfo(v)) return;
-  if (!Ask(app::UpdateQuestion(v, app::InstalledDate(progdir + QStringLiteral("MervaloPro"))))) return;
+  if (!Ask(views::UpdateQuestion(v, views::InstalledDate(progdir + QStringLiteral("MervaloPro"))))) return;
   AutoupdateCheck();
   if (LauncherStarted) close();
 }
 
 void TForm1::AutoupdateCheck() {
-  const QString installed = app::InstalledDate(progdir + QStringLiteral("MervaloPro"));
+  const QString installed = views::InstalledDate(progdir + QStringLiteral("MervaloPro"));
   QFile f(progdir + QStringLiteral("mervalo.txt"));
-  const app::TVersionFile v = app::ParseVersionFile(f.open(QIODevice::ReadOnly) ? f.read(kVersionFileMax) : QByteArray());
-  if (!v.valid || !Ask(app::DownloadQuestion(v, installed))) return;
+  const views::TVersionFile v = views::ParseVersionFile(f.open(QIODevice::ReadOnly) ? f.read(kVersionFileMax) : QByteArray());
+  if (!v.valid || !Ask(views::DownloadQuestion(v, installed))) return;
   fetchCheckedUpdate(v, QStringLiteral("upd"));
 }
 
@@ -160,7 +160,7 @@ void TForm1::NewInst() {
     return;
   UpdateBreak = false;
   if (!downloadServerReady()) return;
-  app::TVersionFile v;
+  views::TVersionFile v;
   if (!fetchVersionInfo(v)) return;
   if (fetchCheckedUpdate(v, QStringLiteral("inst"))) close();
 }
@@ -191,17 +191,17 @@ void TForm1::ProgrammLinkClick(QObject* sender) {
   if (sender && sender == ProgrammLink) hhTopic = QStringLiteral("linkaufdesktop.htm");
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
   if (dir.isEmpty()) return;
-  for (const QString& old : app::OlderDesktopEntryNames()) mytools::CreateShellLink({}, dir + QLatin1Char('/') + old + QStringLiteral(".lnk"), {}, false);
+  for (const QString& old : views::OlderDesktopEntryNames()) mytools::CreateShellLink({}, dir + QLatin1Char('/') + old + QStringLiteral(".lnk"), {}, false);
   // A program that is not installed gets no entry: it would lead nowhere.
   const QString launcher = platform::FindProgram(QStringLiteral("Mervalo"));
   const QString video = platform::FindProgram(QStringLiteral("Korvane"));
-  const QString suffix = app::PlatformSuffix();
+  const QString suffix = views::PlatformSuffix();
   // The launcher takes the pictures the desktop hands it (opened with, dropped on).
   mytools::CreateShellLink(launcher, dir + QStringLiteral("/Mervalo7") + suffix + QStringLiteral(".lnk"),
-                           QStringLiteral("Mervalo Version: ") + app::kVersion + suffix + app::BitnessText(),
+                           QStringLiteral("Mervalo Version: ") + platform::kVersion + suffix + views::BitnessText(),
                            ProgrammLink->isChecked() && !launcher.isEmpty(), QStringLiteral("%F"));
   mytools::CreateShellLink(video, dir + QStringLiteral("/Korvane1") + suffix + QStringLiteral(".lnk"),
-                           QStringLiteral("Korvane Version: 1.06.00") + suffix + app::BitnessText(),
+                           QStringLiteral("Korvane Version: 1.06.00") + suffix + views::BitnessText(),
                            VideoLink && !video.isEmpty());
 }
 
@@ -233,10 +233,10 @@ void TForm1::openMail(const QString& subject, const QString& body) {
 }
 
 void TForm1::Help_per_MailClick() {
-  openMail(QStringLiteral("Anfrage von Mervalo v") + app::kVersion, QStringLiteral("Frage:"));
+  openMail(QStringLiteral("Anfrage von Mervalo v") + platform::kVersion, QStringLiteral("Frage:"));
 }
 void TForm1::InfoAnEntwicklerClick() {
-  openMail(QStringLiteral("Info von Benutzer Mervalo v") + app::kVersion, QStringLiteral("Info:"));
+  openMail(QStringLiteral("Info von Benutzer Mervalo v") + platform::kVersion, QStringLiteral("Info:"));
 }
 
 // ---- companion programs ------------------------------------------------------------

@@ -8,9 +8,9 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
-#include "app/MyTools.h"
 #include "imagepack/view/THistogramBox.h"
 #include "imagepack/view/TIENavigator.h"
+#include "mytools/MyTools.h"
 
 int TonalRangeMin = 0, TonalRangeMax = 255;
 

@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/MainWindow.h"
 #include "imagepack/TIERenderOperation.h"
+#include "mytools/Cursors.h"
 #include "tools/BrushTables.h"
 #include "vcl/Numbers.h"
 
@@ -90,7 +90,7 @@ void TForm1::CreateLayerBrush() {
   if (layerbrushdraw || CloneBrushMode) My_BrushObj();
   // 7.
   const bool own = Prefs.Pinselspitze < 2;
-  v->SetViewCursor(app::cursorFor(own ? 14 : -3));
+  v->SetViewCursor(mytools::cursorFor(own ? 14 : -3));
   selcursor = own ? 14 : -3;
   lastcursor = 14;
   // 8. Brush layer and outline take their place.

@@ -20,20 +20,20 @@
 #include <QActionGroup>
 #include <QToolBar>
 
-#include "app/CalculationDialogs.h"
 #include "app/Childwin.h"
-#include "app/MyTools.h"
-#include "app/OpenPicture.h"
-#include "app/StringTable.h"
-#include "app/Version.h"
+#include "app/LongLivedWindows.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
-#include "app/LongLivedWindows.h"
-#include "layers/Layer_option_Unit.h"
 #include "app/MainWindow_start.h"
+#include "app/OpenPicture.h"
+#include "layers/CalculationDialogs.h"
+#include "layers/Layer_option_Unit.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 #include "platform/SystemStatus.h"
+#include "platform/Version.h"
 #include "text/GlyphCache.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
@@ -139,7 +139,7 @@ void TForm1::Guarded(const char* handler, const std::function<void()>& body) {
   }
 }
 
-QString TForm1::ProgramVersion() { return app::kVersion; }
+QString TForm1::ProgramVersion() { return platform::kVersion; }
 
 void TForm1::FormCreate() {
   setCursor(Qt::WaitCursor);
@@ -187,7 +187,7 @@ void TForm1::FormCreate() {
   RW_Ini(true);
   // Saves that were killed left their temporary files behind; their process is gone.
   vcl::RemoveStaleTemporaries(app::KnownWriteFolders(*this));
-  betaversion = app::kVersion.size() >= 8 && app::kVersion.at(7) == QChar(0xDF);
+  betaversion = platform::kVersion.size() >= 8 && platform::kVersion.at(7) == QChar(0xDF);
   if (!QFileInfo::exists(IniPath)) {
     StyleName = QStringLiteral("Auric");
     if (Auric) Auric->setChecked(true);
@@ -202,7 +202,7 @@ void TForm1::FormCreate() {
   Bar_AdvOfficeCheckBox->SetChecked(IniCurrent("Histogram", "Line").toBool());
   if (Prefs.CursorStyle != 0) Quadratbrush_AdvOfficeCheckBox->SetChecked(true);
   else EllipseBrush_AdvOfficeCheckBox->SetChecked(Rundheit < 100);
-  setWindowTitle(QStringLiteral("Mervalo v%1%2").arg(app::kVersion, sizeof(void*) == 8 ? " 64bit" : " 32bit"));
+  setWindowTitle(QStringLiteral("Mervalo v%1%2").arg(platform::kVersion, sizeof(void*) == 8 ? " 64bit" : " 32bit"));
   ProgrammLinkClick();
   if (avi_file.isEmpty()) avi_file = progdir + QStringLiteral("Mervalo.avi");
   if (!vcl::TStyleManager::IsPlain(StyleName)) ToolBarLook = 8888;
@@ -272,7 +272,7 @@ void TForm1::FormCreate() {
 bool TForm1::FetchVersionFile() {
   // The version file is a few lines of text; only its first five are kept.
   const platform::TDownload d = platform::Download(platform::DownloadUrl(DownloadServer, QStringLiteral("mervalo.txt")), 64 * 1024);
-  const bool ok = d.ok && vcl::WriteFileAtomic(progdir + QStringLiteral("mervalo.txt"), app::FirstLinesOf(d.data));
+  const bool ok = d.ok && vcl::WriteFileAtomic(progdir + QStringLiteral("mervalo.txt"), views::FirstLinesOf(d.data));
   if (!ok && !DownloadServer.isEmpty()) qCInfo(lcMain) << "version file not fetched:" << d.error;
   return ok;
 }
@@ -371,7 +371,7 @@ void TForm1::FormClose() {
   try {
     if (platform::HasClipboardPicture() && !UpdatePending) {
       const int id = 172 + (german ? 10000 : 0);
-      QString text = app::LoadResText(id);
+      QString text = mytools::LoadResText(id);
       if (text.isEmpty()) text = german ? QStringLiteral("Bilder aus der Zwischenablage entfernen ?")
                                         : QStringLiteral("Remove picture from the clipboard ?");
       if (vcl::MessageDlg(text, vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes)

@@ -6,20 +6,20 @@
 
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
-#include "app/HiddenPicture_Unit.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
-#include "app/StringTable.h"
-#include "layers/NewBackColor_Unit.h"
 #include "imagepack/view/TImageEnView.h"
+#include "layers/NewBackColor_Unit.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "tools/HautFarben_Unit.h"
+#include "tools/HiddenPicture_Unit.h"
 #include "tools/HiddenText.h"
 #include "tools/LyrCustomDraw.h"
 #include "tools/PenBrushColor_Unit.h"
-#include "vcl/HSVBox.h"
 #include "vcl/Dialogs.h"
+#include "vcl/HSVBox.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void TForm1::SecText_ToolButtonClick() {
 void TForm1::showSecure1xClick() {
   if (!Active_Child(true)) return;
   const std::optional<QString> text = tools::ReadHiddenText(ActiveChild->Layers().CurrentLayer().Bitmap());
-  const QString shown = app::LoadResText(180 + LangOffset) + text.value_or(QStringLiteral("kein Text erkennbar !!!"));
+  const QString shown = mytools::LoadResText(180 + LangOffset) + text.value_or(QStringLiteral("kein Text erkennbar !!!"));
   StatusBar1->SetPanelText(2, shown);
   vcl::ShowMessage(shown);
 }

@@ -7,9 +7,9 @@
 #include "app/DialogRegistry.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "filters/Convolve_Unit.h"
 #include "filters/Mask_Unit.h"
+#include "mytools/MyTools.h"
 
 void TForm1::buildMaskCommands() {
   dispatch::Register(QStringLiteral("Mask_Form"), [](QWidget* owner) -> QDialog* {

@@ -12,23 +12,23 @@
 #include <QToolTip>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/Language.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
-#include "vcl/HSVBox.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
-#include "app/ToneSelection.h"
 #include "imagepack/IESelectionFile.h"
 #include "layers/MaskUnit.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
+#include "tools/ToneSelection.h"
 #include "vcl/Dialogs.h"
 #include "vcl/EventHook.h"
+#include "vcl/HSVBox.h"
 
 namespace {
 
 // A text of the string table in the language in use.
-QString text(int id) { return app::LoadResText(id + LangOffset); }
+QString text(int id) { return mytools::LoadResText(id + LangOffset); }
 
 // The brightness items and their ranges.
 struct TToneItem {
@@ -121,7 +121,7 @@ void TForm1::QuickMask_AdvGlowButtonClick(QObject* Sender) {
   mask.Visible = true;
   // 9.
   const int pointer = Prefs.Pinselspitze < 2 ? 14 : -3;
-  v->SetViewCursor(app::cursorFor(pointer));
+  v->SetViewCursor(mytools::cursorFor(pointer));
   selcursor = pointer;
   lastcursor = 14;
   // 10.
@@ -209,7 +209,7 @@ void TForm1::Standard_AdvGlowButtonClick(QObject* Sender) {
   doc->quickmask = false;
   doc->PictureChanged();
   // 7.
-  v->SetViewCursor(app::cursorFor(-21));
+  v->SetViewCursor(mytools::cursorFor(-21));
   selcursor = -21;
   brush_color = quickbrush_color;
   quickmaskdraw = brushdraw = dodgingdraw = gray2color = magicbrushdraw = protocolbrushdraw = pendraw = warp = false;

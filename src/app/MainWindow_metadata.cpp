@@ -11,15 +11,15 @@
 #include "app/MainWindow.h"
 #include "app/OpenDocument.h"
 #include "app/OwnedDialog.h"
-#include "app/StringTable.h"
 #include "browser/Exif_Unit.h"
 #include "browser/GM_Unit.h"
 #include "browser/Iptc_Unit.h"
 #include "browser/thumbnail.h"
-#include "imagepack/view/TImageEnView.h"
-#include "print/PrintUnit.h"
 #include "imagepack/IEInfoStamp.h"
 #include "imagepack/io/TImageEnIO.h"
+#include "imagepack/view/TImageEnView.h"
+#include "mytools/StringTable.h"
+#include "print/PrintUnit.h"
 #include "text/InfoStampStyle.h"
 #include "vcl/Dialogs.h"
 
@@ -28,7 +28,7 @@ namespace {
 // Pictures from files have a path as caption.
 bool fromFile(const TMDIChild* doc) { return doc->Caption().contains(QLatin1Char('/')); }
 
-void notSaved() { vcl::ShowMessage(app::LoadResText(189 + LangOffset)); }
+void notSaved() { vcl::ShowMessage(mytools::LoadResText(189 + LangOffset)); }
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void TForm1::Exif_ToolButtonClick() {
   const QString ext = QFileInfo(path).suffix().toUpper();
   if (ext != QLatin1String("JPG") && ext != QLatin1String("JPEG") && ext != QLatin1String("TIF") &&
       ext != QLatin1String("TIFF")) {
-    vcl::ShowMessage(app::LoadResText(190 + LangOffset));
+    vcl::ShowMessage(mytools::LoadResText(190 + LangOffset));
     return;
   }
   {

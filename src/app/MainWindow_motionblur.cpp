@@ -4,11 +4,11 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "filters/MotionBlur_Unit.h"
 #include "imagepack/IEBlur.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
 #include "video/SlideShow.h"
 
 namespace {

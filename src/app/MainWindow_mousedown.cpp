@@ -9,19 +9,19 @@
 #include <QPainter>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/LongLivedWindows.h"
 #include "app/MainWindow.h"
-#include "vcl/HSVBox.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
 #include "imagepack/IEColorOps.h"
 #include "layers/Layer_option_Unit.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "tools/PixelBlocks.h"
 #include "tools/ToolPicks.h"
 #include "tools/ToolUndoTable.h"
 #include "vcl/Dialogs.h"
+#include "vcl/HSVBox.h"
 #include "vcl/Numbers.h"
 
 

@@ -5,12 +5,12 @@
 #include <QPainter>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "layers/Layer_option_Unit.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
 #include "tools/Selektion_Unit.h"
 #include "views/Properties_Unit.h"
 
@@ -85,7 +85,7 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers S
   if (ParamMoveMode || WandActive || (v->MouseInteractGeneral() & miCropTool) || Button == Qt::MiddleButton) return;
   if (v->MouseInteractGeneral() & miSelectPolygon) return;
   // 3.
-  if (filldraw) v->SetViewCursor(app::cursorFor(5));
+  if (filldraw) v->SetViewCursor(mytools::cursorFor(5));
   TIELayerList& layers = doc->Layers();
   // 4. An area tool's stamp was let go.
   if (layers.CurrentLayer().Name == QLatin1String("RepStamp")) {
@@ -143,7 +143,7 @@ void TForm1::ImageEnVect1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers S
   if (doc->templayer) Set_MouseInteractLayers(0);
   Set_Progressbar1(0);
   // 6.11
-  if (CursorStampMode) app::ShowPointer(v, crcursor);
+  if (CursorStampMode) mytools::ShowPointer(v, crcursor);
 }
 
 void TForm1::straighten(TMDIChild* doc) {
@@ -166,7 +166,7 @@ void TForm1::straighten(TMDIChild* doc) {
   v->UnlockPaint();
   Drawing = false;
   Move_AdvGlowButtonClick(this);
-  if (ActiveChild) ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(-21));
+  if (ActiveChild) ActiveChild->ImageEnVect->SetViewCursor(mytools::cursorFor(-21));
 }
 
 void TForm1::mergeRepairStamp(TMDIChild* doc) {

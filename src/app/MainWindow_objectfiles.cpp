@@ -5,9 +5,9 @@
 #include "app/Childwin.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
 #include "imagepack/IENFormat.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "vcl/Dialogs.h"
 
 namespace {
@@ -44,7 +44,7 @@ void TForm1::LoadObj_AdvGlowButtonClick() {
   TImageEnVect* v = doc->ImageEnVect;
   // The file replaces every object: with objects there, the user says so first.
   if (v->PictureObjectsCount() > 0 &&
-      vcl::MessageDlg(app::LoadResText(184 + LangOffset), vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes)
+      vcl::MessageDlg(mytools::LoadResText(184 + LangOffset), vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) != vcl::mrYes)
     return;
   QString file;
   if (!vcl::PromptOpenFile(QStringLiteral("Load Object from File"), kObjectsFilter, file) || !doc) return;

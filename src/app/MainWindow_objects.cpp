@@ -7,9 +7,9 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "layers/Layer_option_Unit.h"
+#include "mytools/MyTools.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Numbers.h"
 

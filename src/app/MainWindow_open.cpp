@@ -17,25 +17,25 @@
 #include <map>
 
 #include "app/Childwin.h"
-#include "app/ObjectSeparation.h"
-#include "app/OpenDocument.h"
-#include "app/PageSets.h"
-#include "app/OpenPicture.h"
-#include "app/StringTable.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
 #include "app/MainWindow_start.h"
-#include "imagepack/io/TImageEnIO.h"
-#include "print/PrintUnit.h"
+#include "app/ObjectSeparation.h"
+#include "app/OpenDocument.h"
+#include "app/OpenPicture.h"
+#include "app/PageSets.h"
 #include "browser/thumbnail.h"
-#include "imagepack/IENFormat.h"
 #include "imagepack/IEGeometry.h"
+#include "imagepack/IENFormat.h"
 #include "imagepack/TIEMask.h"
+#include "imagepack/io/TImageEnIO.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/NewPicture_Unit.h"
+#include "mytools/StringTable.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "print/PrintUnit.h"
 #include "tools/Selektion_Unit.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
@@ -62,7 +62,7 @@ struct TBusyCursor {
   ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QString text(int englishId, bool german) { return app::LoadResText(englishId + (german ? 10000 : 0)); }
+QString text(int englishId, bool german) { return mytools::LoadResText(englishId + (german ? 10000 : 0)); }
 
 QStringList browserLines() {
   return Thumbnail_form && Thumbnail_form->Memo2 ? Thumbnail_form->Memo2->Lines() : QStringList();

@@ -16,17 +16,17 @@
 #include "app/DialogRegistry.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
-#include "vcl/IniFiles.h"
-#include "print/PDF_Unit.h"
 #include "app/OpenDocument.h"
 #include "app/PageSets.h"
-#include "app/StringTable.h"
 #include "browser/thumbnail.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnMView.h"
+#include "mytools/StringTable.h"
 #include "platform/Paths.h"
+#include "print/PDF_Unit.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
+#include "vcl/IniFiles.h"
 
 namespace {
 
@@ -330,7 +330,7 @@ void TForm1::NextimageClick(QObject* Sender) {
   MergeTemplayer(true);
   Move_AdvGlowButtonClick(Move_AdvGlowButton);
   if (MultiPageChild) {
-    if (MultiPageChild->Changed && askYes(app::LoadResText(177 + LangOffset))) {
+    if (MultiPageChild->Changed && askYes(mytools::LoadResText(177 + LangOffset))) {
       if (!SaveAsDocument(MultiPageChild)) return;
       ShowTiff_AdvToolBar(false);
     }
@@ -582,7 +582,7 @@ void TForm1::Add_TiffMultiImageClick() {
       file.isEmpty())
     return;
   if (!vcl::IsRegularFile(file)) {
-    tell(file + QLatin1Char(' ') + app::LoadResText(175 + LangOffset));
+    tell(file + QLatin1Char(' ') + mytools::LoadResText(175 + LangOffset));
     return;
   }
   TImageEnIO probe;

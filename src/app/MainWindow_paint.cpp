@@ -9,7 +9,6 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "filters/Bleach_Bypass.h"
 #include "filters/Nearest_Color.h"
@@ -18,6 +17,7 @@
 #include "filters/PicturePaint_unit.h"
 #include "filters/Vintage.h"
 #include "imagepack/TIEEditScope.h"
+#include "mytools/MyTools.h"
 #include "vcl/Dialogs.h"
 
 namespace {

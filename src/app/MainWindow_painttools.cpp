@@ -9,16 +9,16 @@
 #include <QToolBar>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/Language.h"
 #include "app/LayerPaletteLink.h"
-#include "app/MainWindow.h"
-#include "vcl/HSVBox.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
-#include "views/Lupe_Unit.h"
 #include "app/LongLivedWindows.h"
+#include "app/MainWindow.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "vcl/Dialogs.h"
+#include "vcl/HSVBox.h"
+#include "views/Lupe_Unit.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -146,7 +146,7 @@ void TForm1::takeToolColour(int& field) {
 void TForm1::setToolPointer(int own, bool nonBrush) {
   // 8. The own pointer, or the cross-hair when the pointer choice asks for it.
   const int shown = (nonBrush ? Prefs.Werkzeugspitze : Prefs.Pinselspitze) < 2 ? own : -3;
-  if (Active_Child(true)) ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(shown));
+  if (Active_Child(true)) ActiveChild->ImageEnVect->SetViewCursor(mytools::cursorFor(shown));
   lastcursor = own;
   selcursor = shown;
   if (nonBrush) {
@@ -174,7 +174,7 @@ void TForm1::activatePaintTool(const TPaintToolRow& t, QObject* Sender) {
   TImageEnVect* v = doc->ImageEnVect;
   // 4.
   if (t.trueColour && doc->Layers().CurrentLayer().Bitmap().PixelFormat() != ie24RGB) {
-    vcl::MessageDlg(t.trueColourText ? QString::fromUtf8(t.trueColourText) : app::LoadResText(170 + LangOffset),
+    vcl::MessageDlg(t.trueColourText ? QString::fromUtf8(t.trueColourText) : mytools::LoadResText(170 + LangOffset),
                     vcl::TMsgDlgType::mtInformation, vcl::mbOK);
     return;
   }
@@ -281,7 +281,7 @@ void TForm1::Erase_AdvGlowButtonMouseDown(Qt::MouseButton Button) {
   newwork = true;
   if (Button == Qt::RightButton) {
     TrImgrubber = true;
-    Erase_AdvGlowButton->SetHint(app::LoadResText(308 + LangOffset).section(QLatin1Char('#'), -1));
+    Erase_AdvGlowButton->SetHint(mytools::LoadResText(308 + LangOffset).section(QLatin1Char('#'), -1));
   }
   Erase_AdvGlowButton->SetDown(true);
 }
@@ -310,7 +310,7 @@ void TForm1::Brush_MenuItemClick(QObject* Sender) {
   }
   checkBrushVariant(variant);
   const TVariantLook look = lookOf(variant);
-  BrushHintText = app::LoadResText(look.hintText + LangOffset);
+  BrushHintText = mytools::LoadResText(look.hintText + LangOffset);
   if (Brush_AdvGlowButton) {
     Brush_AdvGlowButton->SetImageIndex(look.image);
     Brush_AdvGlowButton->SetHint(BrushHintText);
@@ -425,7 +425,7 @@ void TForm1::BrushToolButtonClick(QObject* Sender) {
                                                    .arg(Rundheit)
                                                    .arg(WinkelEllipse));
   zoomen = false;
-  if (BrushHintText.isEmpty()) BrushHintText = app::LoadResText(lookOf(variant).hintText + LangOffset);
+  if (BrushHintText.isEmpty()) BrushHintText = mytools::LoadResText(lookOf(variant).hintText + LangOffset);
   if (!BrushHintText.isEmpty()) StatusBar1->SetPanelText(0, BrushHintText);
   // 8.
   if (!doc->Layers().CurrentLayer().IsMask) takeToolColour(brush_color);

@@ -7,8 +7,8 @@
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
 #include "app/OpenDocument.h"
-#include "app/MyTools.h"
 #include "browser/thumbnail.h"
+#include "mytools/MyTools.h"
 #include "print/Panorama_Unit.h"
 
 TMDIChild* TForm1::ShowAsNewDocument(const QString& name, const TIEBitmap& picture) {

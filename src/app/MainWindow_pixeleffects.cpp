@@ -8,13 +8,13 @@
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEEffects.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/IEPixelEffects.h"
 #include "imagepack/IESobel.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
 #include "vcl/Dialogs.h"
 #include "video/SlideShow.h"
 
@@ -326,7 +326,7 @@ void TForm1::setzeselektiertenBerechTransparent1Click(QObject* Sender) {
 void TForm1::AnzahlFarben1Click() {
   if (!Active_Child(true)) return;
   const int n = IECalcImageNumColors(ActiveChild->Layers().CurrentLayer().Bitmap());
-  vcl::MessageDlg(QString::number(n) + QLatin1Char(' ') + app::LoadResText(188 + LangOffset),
+  vcl::MessageDlg(QString::number(n) + QLatin1Char(' ') + mytools::LoadResText(188 + LangOffset),
                   vcl::TMsgDlgType::mtInformation, vcl::mbOK);
 }
 

@@ -10,19 +10,19 @@
 
 #include "app/Childwin.h"
 #include "app/CompanionRunner.h"
-#include "app/Cursors.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OpenDocument.h"
-#include "vcl/EventHook.h"
-#include "imagepack/TIEEditScope.h"
+#include "browser/thumbnail.h"
 #include "filterhost/HostFiles.h"
 #include "filterhost/PluginList.h"
-#include "browser/thumbnail.h"
-#include "vcl/Dialogs.h"
+#include "imagepack/TIEEditScope.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
 #include "platform/ClipboardStore.h"
 #include "platform/Process.h"
 #include "plughost/PlugHostCommand.h"
+#include "vcl/Dialogs.h"
+#include "vcl/EventHook.h"
 
 Q_LOGGING_CATEGORY(lcPlugins, "mervalo.plugins")
 
@@ -197,12 +197,12 @@ bool TForm1::PspiExecute_ButtonClick(QAction* item, int index) {
     vcl::MessageDlg(call.refusal, vcl::TMsgDlgType::mtWarning, vcl::mbOK);
     return false;
   }
-  doc->ImageEnVect->SetViewCursor(app::cursorFor(-11));
+  doc->ImageEnVect->SetViewCursor(mytools::cursorFor(-11));
   const companion::TOutcome out = companion::RunCompanion(
       call.program, call.args, doc->Layers().CurrentLayer().Bitmap().ToQImage(), call.name, CompanionStarter);
   // The wait keeps the interface alive: the document may have gone meanwhile.
   if (!doc) return false;
-  doc->ImageEnVect->SetViewCursor(app::cursorFor(-21));
+  doc->ImageEnVect->SetViewCursor(mytools::cursorFor(-21));
   if (out.result != companion::TResult::Applied) {
     // A host that cannot be started is said once; the host tells of its own errors.
     if (out.startFailed && !PluginStartReported) {

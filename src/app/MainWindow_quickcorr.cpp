@@ -12,12 +12,12 @@
 #include <QMenu>
 
 #include "adjust/IntensityCurveControl.h"
+#include "adjust/QuickCorrection.h"
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/MainWindow.h"
-#include "app/QuickCorrection.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/Cursors.h"
 #include "tools/ToolPicks.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Numbers.h"
@@ -255,7 +255,7 @@ void TForm1::RawAuto_AdvGlowButtonClick() {
   if (!Active_Child(true)) return;
   TMDIChild* c = ActiveChild;
   c->CloneLabel->setToolTip(QStringLiteral("wähle Graupunkt!"));
-  c->ImageEnVect->SetViewCursor(app::cursorFor(9));
+  c->ImageEnVect->SetViewCursor(mytools::cursorFor(9));
   GreyPointMode = true;
   c->ColorText->move(c->ImageEnVect->XBmp2Scr(0) + 5, c->ImageEnVect->YBmp2Scr(0) + 5);
   c->ColorText->show();

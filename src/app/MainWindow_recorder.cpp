@@ -4,9 +4,9 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
 #include "browser/thumbnail.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "vcl/Led.h"
 #include "video/DT_to_AVI_Unit.h"
 
@@ -46,7 +46,7 @@ void TForm1::WireRecorder() {
   };
   t.TempFolder = [this] { return progdir + QStringLiteral("temp/"); };
   t.German = [this] { return german; };
-  t.Text = [this](int n) { return app::LoadResText(n + (german ? app::kGermanOffset : 0)).section('#', 0, 0); };
+  t.Text = [this](int n) { return mytools::LoadResText(n + (german ? app::kGermanOffset : 0)).section('#', 0, 0); };
   t.FormPos = [](QWidget* w, const QString& section, bool read) { mytools::RW_FormPos(w, section, read); };
   Desktop_AVI_Form->SetTarget(std::move(t));
 }

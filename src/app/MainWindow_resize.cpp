@@ -3,15 +3,15 @@
 // canvas with the picture placed by the position group).
 #include <QPrinterInfo>
 
+#include "adjust/GeometryRules.h"
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
-#include "app/GeometryRules.h"
-#include "app/MyTools.h"
 #include "imagepack/IEEffects.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "layers/Size_Unit.h"
+#include "mytools/MyTools.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Numbers.h"
 
@@ -90,7 +90,7 @@ void TForm1::decClick() {
   if (nw == w && nh == h) return;
   if (qint64(nw) > TImageEnIO::MaxSide || qint64(nh) > TImageEnIO::MaxSide ||
       qint64(nw) * nh > TImageEnIO::MaxPixels) {
-    vcl::MessageDlg(app::LoadResText(4560 + LangOffset).arg(nw).arg(nh), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    vcl::MessageDlg(mytools::LoadResText(4560 + LangOffset).arg(nw).arg(nh), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
     return;
   }
   usememory = geometry::ResizeMegabytes(w, h, resizefactorx, resizefactory) < 500;
@@ -115,7 +115,7 @@ void TForm1::decClick() {
     }
   } catch (const std::bad_alloc&) {
     // The picture goes back with the step; the user is told.
-    vcl::MessageDlg(app::LoadResText(4561 + LangOffset), vcl::TMsgDlgType::mtError, vcl::mbOK);
+    vcl::MessageDlg(mytools::LoadResText(4561 + LangOffset), vcl::TMsgDlgType::mtError, vcl::mbOK);
     return;
   }
   step.Commit();

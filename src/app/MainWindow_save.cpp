@@ -15,14 +15,14 @@
 #include <optional>
 
 #include "app/Childwin.h"
+#include "app/MainWindow.h"
 #include "app/OpenDocument.h"
 #include "app/SaveDialog.h"
 #include "app/SavePicture.h"
-#include "app/StringTable.h"
-#include "app/MainWindow.h"
 #include "browser/thumbnail.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
+#include "mytools/StringTable.h"
 #include "vcl/AtomicFile.h"
 #include "vcl/Dialogs.h"
 #include "video/SlideShow.h"
@@ -34,7 +34,7 @@ namespace {
 // The window menu's document items start after the four commands and the separator.
 constexpr int kFirstDocumentItem = 5;
 
-QString resText(int id) { return app::LoadResText(id + LangOffset); }
+QString resText(int id) { return mytools::LoadResText(id + LangOffset); }
 
 bool askYes(const QString& question) {
   return vcl::MessageDlg(question, vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) == vcl::mrYes;

@@ -8,12 +8,12 @@
 
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OpenDocument.h"
 #include "browser/thumbnail.h"
+#include "mytools/MyTools.h"
+#include "vcl/Dialogs.h"
 #include "views/ScanOptions_Unit.h"
 #include "views/Scanner_Unit.h"
-#include "vcl/Dialogs.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QMenu>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
 #include "tools/Selektion_Unit.h"
 #include "vcl/Dialogs.h"
 
@@ -97,7 +97,7 @@ void TForm1::Select_AdvGlowButtonClick(QObject*) {
   v->SetForceALTkey(s.forceAlt);
   RoundSelectionMode = s.round;
   const int shown = Prefs.Pinselspitze < 2 ? s.pointer : -3;
-  v->SetViewCursor(app::cursorFor(shown));
+  v->SetViewCursor(mytools::cursorFor(shown));
   lastcursor = shown;
   // 6.
   Select_AdvGlowButton->SetDown(true);
@@ -120,7 +120,7 @@ void TForm1::SelectShapeClick(QObject* Sender) {
     if (s.relanguage) Set_Akt_Sprache(this);
     if (Active_Child(true)) {
       ActiveChild->ImageEnVect->SetMouseInteractGeneral(s.interaction);
-      ActiveChild->ImageEnVect->SetViewCursor(app::cursorFor(s.pointer));
+      ActiveChild->ImageEnVect->SetViewCursor(mytools::cursorFor(s.pointer));
     }
     Select_AdvGlowButtonClick(Sender);
     if (s.round) RoundSelectionMode = true;
@@ -134,7 +134,7 @@ void TForm1::Selekt_allClick() {
   if (!ActiveChild) return;
   TImageEnVect* v = ActiveChild->ImageEnVect;
   v->SetMouseInteractGeneral(miSelect);
-  v->SetViewCursor(app::cursorFor(4));
+  v->SetViewCursor(mytools::cursorFor(4));
   Select_All(v);
   v->SetForceALTkey(false);
   if (!(Auswahlausblenden && Auswahlausblenden->isChecked())) v->ShowSelection();
@@ -185,7 +185,7 @@ void TForm1::SelectionLockClick(QObject* Sender) {
   TImageEnVect* v = ActiveChild->ImageEnVect;
   v->SetShiftKeyLock(!on ? TImageEnView::iessNone
                          : (add ? TImageEnView::iessShift_AddToSel : TImageEnView::iessCtrl_SubFromSel));
-  app::ShowPointer(v, lastcursor);
+  mytools::ShowPointer(v, lastcursor);
 }
 
 void TForm1::clearSelectionLocks() {
@@ -277,7 +277,7 @@ void TForm1::LassoToolButtonClick(QObject* Sender) {
   if (polygon) v->SetSelectionOptions(v->SelectionOptions() | iesoPolygonSizeable);
   const int own = polygon ? 16 : 7;
   const int shown = Prefs.Pinselspitze < 2 ? own : -3;
-  v->SetViewCursor(app::cursorFor(shown));
+  v->SetViewCursor(mytools::cursorFor(shown));
   lastcursor = shown;
   // 6.
   StatusBar1->SetPanelText(0, Lasso_AdvGlowButton->Hint());
@@ -331,7 +331,7 @@ void TForm1::Zauberstab_AdvGlowButtonMouseDown(Qt::MouseButton Button) {
     WandActive = true;
   }
   // 6.
-  v->SetViewCursor(app::cursorFor(15));
+  v->SetViewCursor(mytools::cursorFor(15));
   lastcursor = 15;
   StatusBar1->SetPanelText(0, QStringLiteral("selektiere mit Zauberstab"));
   v->SetSelectionOptions(v->SelectionOptions() | SelectionDialogOptions());

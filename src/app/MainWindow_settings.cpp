@@ -11,12 +11,12 @@
 #include <algorithm>
 
 #include "app/Language.h"
-#include "app/SecretStore.h"
-#include "forms/FormSettings.h"
-#include "app/StringTable.h"
-#include "app/Version.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
+#include "forms/FormSettings.h"
+#include "mytools/StringTable.h"
+#include "platform/Version.h"
+#include "tools/SecretStore.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Themes.h"
 
@@ -46,7 +46,7 @@ std::vector<TIniKey> buildTable() {
       {"Main", "Form_Width", T::I, 1024, Leading | NormalStateOnly, {}},
       {"Main", "Form_WinState", T::I, 2, Leading, &F::WinState},
       // [Ver]
-      {"Ver", "Version", T::S, app::kVersion, RunningVersion, &F::old_sn_ver},
+      {"Ver", "Version", T::S, platform::kVersion, RunningVersion, &F::old_sn_ver},
       {"Ver", "Windows", T::S, "Win", 0, &F::OS},
       {"Ver", "SaveChanges", T::B, true, 0, &F::SaveChanges},
       {"Ver", "RunAdmin", T::B, false, 0, &F::RunAdmin},
@@ -572,8 +572,8 @@ void TForm1::RW_Ini(bool read_ini) {
           // A key found in clear in an old file moves to the keyring.
           if (ini.ValueExists(k.section, k.key)) {
             v = ini.ReadString(k.section, k.key, def.toString());
-            app::WriteSecret(app::kEncryptSecretName, v.toString());
-          } else if (auto s = app::ReadSecret(app::kEncryptSecretName)) {
+            tools::WriteSecret(app::kEncryptSecretName, v.toString());
+          } else if (auto s = tools::ReadSecret(app::kEncryptSecretName)) {
             v = *s;
           }
         } else if (auto r = readValue(ini, k, def)) {
@@ -596,7 +596,7 @@ void TForm1::RW_Ini(bool read_ini) {
     if (existed && damaged) {
       IniDamaged = !QFile::remove(path);
       qCInfo(lcSettings) << "settings file with a damaged first line removed:" << path;
-    } else if (existed && SaveChanges && old_sn_ver != app::kVersion) {
+    } else if (existed && SaveChanges && old_sn_ver != platform::kVersion) {
       QFile::remove(path);
       qCInfo(lcSettings) << "settings file of version" << old_sn_ver << "removed";
     }
@@ -628,12 +628,12 @@ void TForm1::RW_Ini(bool read_ini) {
     if (k.flags & Leading) continue;
     if (k.flags & ReadOnly) continue;
     if (k.flags & Secret) {
-      app::WriteSecret(app::kEncryptSecretName, currentIniValue(k).toString());
+      tools::WriteSecret(app::kEncryptSecretName, currentIniValue(k).toString());
       ini.DeleteKey(k.section, k.key);
       continue;
     }
     QVariant v = currentIniValue(k);
-    if (k.flags & RunningVersion) v = app::kVersion;
+    if (k.flags & RunningVersion) v = platform::kVersion;
     switch (k.type) {
       case TIniType::S:
       case TIniType::D: ini.WriteString(k.section, k.key, v.toString()); break;
@@ -698,7 +698,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
     Programm_Style2->setEnabled(true);
   }
   ToolBarLook = SavedToolBarLook;
-  if (old_sn_ver != app::kVersion) Layer_Options = false;
+  if (old_sn_ver != platform::kVersion) Layer_Options = false;
   if (Objekt_options1) Objekt_options1->setChecked(Objekt_options);
   if (Symbolleistenfixieren1 && Symbolleistenfixieren1->isChecked()) Symbolleistenfixieren1Click(nullptr);
 
@@ -718,7 +718,7 @@ void TForm1::applyReadSettings(vcl::TIniFile& ini) {
     if (Glow_AdvGlowButton) {
       if (k.tag >= 0) Glow_AdvGlowButton->SetTag(k.tag);
       Glow_AdvGlowButton->SetHint(k.hint ? QString::fromUtf8(k.hint)
-                                         : app::LoadResText(k.text + langOffset).section('#', -1));
+                                         : mytools::LoadResText(k.text + langOffset).section('#', -1));
       Glow_AdvGlowButton->SetImageIndex(k.image);
     }
     break;

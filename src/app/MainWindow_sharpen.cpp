@@ -8,15 +8,15 @@
 #include "app/DialogRegistry.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/OwnedDialog.h"
 #include "filters/Hochpass_Unit.h"
-#include "filters/PictureEffects_Unit.h"
 #include "filters/LocalKontrast_Unit.h"
+#include "filters/PictureEffects_Unit.h"
 #include "filters/Relief_Unit.h"
 #include "filters/SharpProc_Unit.h"
 #include "filters/SharpenPlus_Unit.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
 #include "video/SlideShow.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
-#include "app/TNcopyright_Unit.h"
+#include "browser/TNcopyright_Unit.h"
 #include "browser/thumbnail.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "vcl/Dialogs.h"

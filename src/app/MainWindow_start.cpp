@@ -9,19 +9,19 @@
 #include <map>
 #include <memory>
 
+#include "app/Childwin.h"
 #include "app/Language.h"
 #include "app/LayerPaletteLink.h"
 #include "app/LongLivedWindows.h"
-#include "app/Version.h"
-#include "app/Childwin.h"
+#include "app/MainWindow.h"
 #include "browser/thumbnail.h"
-#include "print/PosterPrint_Unit.h"
-#include "print/PrintUnit.h"
 #include "layers/NewPicture_Unit.h"
 #include "layers/Size_Unit.h"
-#include "app/MainWindow.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
+#include "platform/Version.h"
+#include "print/PosterPrint_Unit.h"
+#include "print/PrintUnit.h"
 #include "vcl/Dialogs.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Themes.h"
@@ -147,7 +147,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   }
 
   // 2. to 6. Name, program folder, backup of the settings, the visual style.
-  QCoreApplication::setApplicationName(kApplicationTitle);
+  QCoreApplication::setApplicationName(platform::kApplicationTitle);
   const QString progdir = platform::ProgramFolder();
   const QString ini = platform::SettingsFile();
   const QString backup = progdir + QStringLiteral("temp/Mervalo.ini");
@@ -187,7 +187,7 @@ int MervaloMain(const QStringList& args, const TStartOptions& options) {
   form->WireSelectionDialog();
   windows.emplace_back(make(AboutForm)());
   running().insert(QStringLiteral("TAboutForm"), AboutForm);
-  AboutForm->SetVersion(app::kVersion);
+  AboutForm->SetVersion(platform::kVersion);
   AboutForm->SetSystemText(form->OS);
   AboutForm->Params = args;
   const bool splash = !(form->snap || form->justload || form->about_checkbox);

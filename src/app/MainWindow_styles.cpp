@@ -7,9 +7,9 @@
 #include <QPalette>
 #include <QToolBar>
 
-#include "app/MyTools.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
+#include "mytools/MyTools.h"
 #include "platform/Paths.h"
 #include "vcl/Dialogs.h"
 #include "vcl/IniFiles.h"

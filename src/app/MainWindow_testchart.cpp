@@ -7,10 +7,10 @@
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/TestChart.h"
+#include "mytools/MyTools.h"
 #include "text/Text_Unit.h"
 #include "views/JpegQualityPreview.h"
+#include "views/TestChart.h"
 
 void TForm1::buildTestChartCommands() {
   // The preview shows the current layer; without a document there is no window.

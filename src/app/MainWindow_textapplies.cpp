@@ -3,29 +3,29 @@
 // after OK (keys "DrawTextForm", "FancyForm", "FxForm", "FxGlowForm",
 // "AntialiasText_Form", "PictureFrame_Form", "Border_Form",
 // "SoftShadowFrame"). The dialogs publish what is read here through the
-// fields of app/TextDialogFields.h and register their factories with
+// fields of forms/TextDialogFields.h and register their factories with
 // dispatch::RegisterDialog.
 #include <QApplication>
 
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/Border_Unit.h"
-#include "app/SoftShadowFrame.h"
-#include "app/Transform_Unit.h"
-#include "app/TextDialogFields.h"
+#include "forms/TextDialogFields.h"
 #include "imagepack/TIEEditScope.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "layers/Layer_option_Unit.h"
 #include "layers/Size_Unit.h"
+#include "mytools/MyTools.h"
 #include "text/AntialiasTxt_Unit.h"
+#include "text/Border_Unit.h"
 #include "text/DrawText_Unit.h"
-#include "text/FancyText_unit.h"
 #include "text/FXUnit.h"
+#include "text/FancyText_unit.h"
 #include "text/GlowText_Unit.h"
 #include "text/PictureFrame_Unit.h"
+#include "text/SoftShadowFrame.h"
+#include "text/Transform_Unit.h"
 #include "vcl/Controls.h"
 #include "vcl/Numbers.h"
 
@@ -77,12 +77,6 @@ int addTextLayer(TMDIChild* doc, const TIEBitmap& bmp, const QString& stepCaptio
 }
 
 }  // namespace
-
-void dispatch::GivePicture(TImageEnView* v, const TIEBitmap& bmp) {
-  if (!v) return;
-  v->LayerList().Reset(bmp);
-  v->Update();
-}
 
 void TForm1::buildTextApplies() {
   // The text stands in the action layer: locked there, recorded as a step of the base layer.
@@ -382,5 +376,11 @@ void TForm1::buildTextApplies() {
     return d;
   });
   // The perspective dialog of the two perspective commands.
-  SetTransformDialog([](QWidget* owner) -> TTransformFields* { return new TTransform_Form(owner); });
+  SetTransformDialog([](QWidget* owner) -> TTransformFields* {
+    auto* d = new TTransform_Form(owner);
+    d->DocumentLayers = [doc = QPointer<TMDIChild>(ActiveChild)]() -> TIELayerList* {
+      return doc ? &doc->Layers() : nullptr;
+    };
+    return d;
+  });
 }

@@ -8,17 +8,17 @@
 
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
-#include "app/LayerPaletteLink.h"
-#include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
-#include "app/TextKinds.h"
-#include "app/MainWindow_settings.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/Language.h"
+#include "app/LayerPaletteLink.h"
+#include "app/MainWindow.h"
+#include "app/MainWindow_settings.h"
 #include "layers/Layer_option_Unit.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "text/SmoothTextOut3D.h"
 #include "text/Text_Unit.h"
+#include "tools/TextKinds.h"
 #include "vcl/Dialogs.h"
 
 namespace texttools {
@@ -62,7 +62,7 @@ void TForm1::ShowTextKind(int kind) {
   if (!Glow_AdvGlowButton || kind < 0 || kind >= int(kinds.size())) return;
   const texttools::TTextKind& k = kinds[size_t(kind)];
   if (k.tag >= 0) Glow_AdvGlowButton->SetTag(k.tag);
-  if (k.tag > 0) Glow_AdvGlowButton->SetHint(app::LoadResText(k.tag + LangOffset).section(QLatin1Char('#'), -1));
+  if (k.tag > 0) Glow_AdvGlowButton->SetHint(mytools::LoadResText(k.tag + LangOffset).section(QLatin1Char('#'), -1));
   else if (k.tag == 0) Glow_AdvGlowButton->SetHint(QString::fromUtf8(k.hint));
   Glow_AdvGlowButton->SetImageIndex(k.image);
 }
@@ -87,7 +87,7 @@ void TForm1::Glow_AdvGlowButtonClick(QObject* Sender) {
   {
     const texttools::TTextKind& wanted = TextKinds()[size_t(TextKind())];
     if (wanted.dialog && !dispatch::FactoryOf(QString::fromLatin1(wanted.dialog))) {
-      vcl::MessageDlg(app::LoadResText(4326 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+      vcl::MessageDlg(mytools::LoadResText(4326 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
       return;
     }
   }

@@ -7,21 +7,21 @@
 
 #include "adjust/Blende_Unit.h"
 #include "adjust/Curves_Unit.h"
-#include "adjust/Schwarzwert_Unit.h"
 #include "adjust/Kontrast_Unit.h"
 #include "adjust/MaskKontrast_Unit.h"
-#include "app/WhiteBalance_Unit.h"
+#include "adjust/Schwarzwert_Unit.h"
 #include "adjust/TL_Unit.h"
+#include "adjust/WhiteBalance_Unit.h"
 #include "adjust/histogramm_Unit.h"
 #include "adjust/tw_new.h"
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "layers/Layer_option_Unit.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "tools/ToolPicks.h"
 
 namespace {
@@ -158,7 +158,7 @@ void TForm1::tw2Click(QObject* Sender) {
   if (ActiveChild->ImageEnVect->Selected()) ActiveChild->ImageEnVect->SetMouseInteract(miScroll | miSelect);
   hhTopic = QStringLiteral("farbkorrekturhistogramm.htm");
   CursorStampMode = zoomen = o_l = cut = newwork = clone = false;
-  const QString message = app::LoadResText(170);
+  const QString message = mytools::LoadResText(170);
   if (ActiveChild->Layers().CurrentLayer().Bitmap().PixelFormat() == ie24RGB) {
     SetTemplayer(Sender, true, false);
     if (ActiveChild) {

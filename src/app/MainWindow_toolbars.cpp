@@ -6,11 +6,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/Version.h"
 #include "app/Childwin.h"
-#include "app/MainWindow.h"
 #include "app/LongLivedWindows.h"
+#include "app/MainWindow.h"
 #include "browser/thumbnail.h"
+#include "platform/Version.h"
 #include "vcl/DockLayout.h"
 #include "vcl/IniFiles.h"
 
@@ -87,7 +87,7 @@ void TForm1::Load_AdvToolBars() {
   }
   ToolbarLayoutLoaded = true;
   // A layout of another program version is used once more and then dropped.
-  if (old_sn_ver != app::kVersion) QFile::remove(file);
+  if (old_sn_ver != platform::kVersion) QFile::remove(file);
 }
 
 void TForm1::Save_AdvToolBars() {

@@ -17,29 +17,28 @@
 #include <QToolBar>
 #include <QStandardPaths>
 
-#include "app/FilterUnit.h"
-#include "app/DialogRegistry.h"
+#include "adjust/FilterUnit.h"
 #include "app/Childwin.h"
-#include "app/Imageprocessing_Unit.h"
-#include "views/Lupe_Unit.h"
-#include "views/Properties_Unit.h"
-#include "tools/BrushTables.h"
-#include "tools/Selektion_Unit.h"
-#include "layers/Layer_option_Unit.h"
 #include "app/CommandTable.h"
-#include "app/LayerPaletteLink.h"
-#include "app/Language.h"
 #include "app/DialogRegistry.h"
-#include "app/Cursors.h"
+#include "app/Imageprocessing_Unit.h"
+#include "app/Language.h"
+#include "app/LayerPaletteLink.h"
 #include "app/LongLivedWindows.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
 #include "app/MainWindow.h"
+#include "layers/Layer_option_Unit.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "platform/Help.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SystemStatus.h"
+#include "tools/BrushTables.h"
+#include "tools/Selektion_Unit.h"
 #include "vcl/Dialogs.h"
+#include "views/Lupe_Unit.h"
+#include "views/Properties_Unit.h"
 
 Q_LOGGING_CATEGORY(lcTools, "mervalo.tools")
 
@@ -107,7 +106,7 @@ void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
   if (doc->templayer) v->SetMouseInteractLayers(0);
   // 7. Objects or layers not yet part of the picture.
   if (v->PictureObjectsCount() > 0 && layer_da) {
-    if (vcl::MessageDlg(app::LoadResText(171 + LangOffset), vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) ==
+    if (vcl::MessageDlg(mytools::LoadResText(171 + LangOffset), vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo) ==
         vcl::mrYes) {
       TIEEditScope step;
       if (EditChannel == QLatin1Char('A'))
@@ -138,14 +137,14 @@ void TForm1::Move_AdvGlowButtonClick(QObject* sender) {
   for (TMDIChild* c : {LastActiveChild.data(), CloneSourceChild.data()}) {
     if (!c) continue;
     c->CloneLabel->hide();
-    c->ImageEnVect->SetViewCursor(app::cursorFor(-21));
+    c->ImageEnVect->SetViewCursor(mytools::cursorFor(-21));
   }
   CloneSourceChild = nullptr;
   // 12. The quick correction's picks end.
   GreyPointMode = ParamMoveMode = false;
   if (ParamMove_AdvGlowButton) ParamMove_AdvGlowButton->SetDown(false);
   // 13.
-  v->SetViewCursor(app::cursorFor(-21));
+  v->SetViewCursor(mytools::cursorFor(-21));
   selcursor = -21;
   doc->CloneLabel->hide();
   doc->SmoothLabel3D->hide();
@@ -249,7 +248,7 @@ void TForm1::UpdateCursor(int index) {
   // The stamp picture: the pointer on white, the white that touches a corner
   // turned to $FAFAFA, which the stamp leaves out.
   QPoint hot;
-  const QImage pointer = app::CursorPicture(index, &hot);
+  const QImage pointer = mytools::CursorPicture(index, &hot);
   QImage pic(32, 32, QImage::Format_RGB888);
   pic.fill(Qt::white);
   QPainter p(&pic);
@@ -336,7 +335,7 @@ void TForm1::pointerStyleChosen(int style, bool otherTools) {
   if (!Active_Child(true) || selcursor == -21 || otherTools != NonBrushTool) return;
   selcursor = TPreferences::CrossHair(style) ? -3 : lastcursor;
   if (otherTools) otherselcursor = selcursor;
-  app::ShowPointer(ActiveChild->ImageEnVect, selcursor);
+  mytools::ShowPointer(ActiveChild->ImageEnVect, selcursor);
 }
 
 void TForm1::WireSelectionDialog() {
@@ -398,10 +397,10 @@ void TForm1::About1Click() {
   const int offset = german ? app::kGermanOffset : 0;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen && screen->size().width() < 1024)
-    vcl::MessageDlg(app::LoadResText(488 + offset), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    vcl::MessageDlg(mytools::LoadResText(488 + offset), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
   const double gb = double(platform::TotalMemory()) / (1024.0 * 1024 * 1024);
   if (gb > 0 && gb <= 9)
-    vcl::MessageDlg(QString::number(gb, 'f', 1) + app::LoadResText(489 + offset), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
+    vcl::MessageDlg(QString::number(gb, 'f', 1) + mytools::LoadResText(489 + offset), vcl::TMsgDlgType::mtWarning, vcl::mbOK);
   warnung = true;
 }
 

@@ -4,12 +4,12 @@
 #include <QPainter>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
-#include "app/StringTable.h"
 #include "imagepack/IEColorOps.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "mytools/StringTable.h"
 #include "tools/PixelBlocks.h"
 #include "tools/ToolPicks.h"
 #include "vcl/Dialogs.h"
@@ -72,7 +72,7 @@ void TForm1::firstAction(TMDIChild* doc, Qt::MouseButton Button, Qt::KeyboardMod
   if ((RedEyeMode || RedEyeGreenMode) && right) {
     // The left button draws the circle around the eye; the right one removes the red.
     if (!v->Selected()) {
-      vcl::MessageDlg(app::LoadResText(547 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
+      vcl::MessageDlg(mytools::LoadResText(547 + LangOffset), vcl::TMsgDlgType::mtInformation, vcl::mbOK);
       return;
     }
     v->SelectionPlane().Feather(2);  // 1.5 pixels, rounded
@@ -266,7 +266,7 @@ void TForm1::pressRepairBrush(TMDIChild* doc, bool right) {
     CloneSourceX = PressLayerX;
     CloneSourceY = PressLayerY;
     CloneOffsetX = CloneOffsetY = 0;
-    v->SetViewCursor(app::cursorFor(14));
+    v->SetViewCursor(mytools::cursorFor(14));
     showCloneSource(doc, true);
     StrokeCopy.picture = doc->Layers()[0].Bitmap();
     ToolMouseDown = false;
@@ -307,7 +307,7 @@ void TForm1::pressClone(TMDIChild* doc, bool right) {
     CloneSourceX = StrokeStartX = PressLayerX;
     CloneSourceY = StrokeStartY = PressLayerY;
     if (CloneLayerIndex < 0) CloneLayerIndex = layers.LayersCurrent();
-    v->SetViewCursor(app::cursorFor(14));
+    v->SetViewCursor(mytools::cursorFor(14));
     showCloneSource(doc, !CloneFromLayerMode);
     if (newwork) {
       newwork = false;

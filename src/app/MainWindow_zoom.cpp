@@ -9,14 +9,14 @@
 #include <QToolTip>
 
 #include "app/Childwin.h"
-#include "app/Cursors.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_documents.h"
 #include "app/MainWindow_settings.h"
-#include "app/MyTools.h"
+#include "mytools/Cursors.h"
+#include "mytools/MyTools.h"
+#include "vcl/Dialogs.h"
 #include "views/Lupe_Unit.h"
 #include "views/ZoomProp_Unit.h"
-#include "vcl/Dialogs.h"
 
 
 namespace {
@@ -191,7 +191,7 @@ void TForm1::zoomCursors(TImageEnVect* v) {
   if (Autofit_AdvGlowButton) Autofit_AdvGlowButton->SetDown(false);
   hhTopic = QStringLiteral("zoom.htm");
   constexpr int kZoomInCursor = 1779;
-  v->SetViewCursor(Prefs.Pinselspitze < 2 ? app::cursorFor(kZoomInCursor) : QCursor(Qt::CrossCursor));
+  v->SetViewCursor(Prefs.Pinselspitze < 2 ? mytools::cursorFor(kZoomInCursor) : QCursor(Qt::CrossCursor));
   selcursor = lastcursor = kZoomInCursor;
   pipcolor = false;
   if (ActiveChild->ColorText) ActiveChild->ColorText->hide();

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "app/Language.h"
-#include "app/StringTable.h"
 #include "imagepack/IENFormat.h"
 #include "imagepack/io/TImageEnIO.h"
+#include "mytools/StringTable.h"
 #include "vcl/AtomicFile.h"
 
 namespace savepic {
@@ -16,7 +16,7 @@ namespace {
 
 bool german(int langOffset) { return langOffset >= 10000; }
 
-QString text(int id, int langOffset) { return app::LoadResText(id + langOffset); }
+QString text(int id, int langOffset) { return mytools::LoadResText(id + langOffset); }
 
 // The extension of the last part of a path, without the dot; empty when none.
 // A leading dot ("/a/.hidden") is a name, not an extension.

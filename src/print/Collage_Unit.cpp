@@ -166,6 +166,26 @@ void TCollage_Form::recordUndo(const QString& caption, const std::function<void(
 
 void TCollage_Form::buildControls() {
   auto* root = new QVBoxLayout(this);
+  buildElementBar(root);
+  buildViewBar(root);
+  auto* body = new QHBoxLayout;
+  root->addLayout(body, 1);
+  buildCanvas(body);
+  auto* side = new QVBoxLayout;
+  body->addLayout(side);
+  buildElementProperties(side);
+  buildPages(side);
+  StatusBar1 = Named(new vcl::TStatusBar(this, 9), "StatusBar1");
+  root->addWidget(StatusBar1);
+  buildLayerMenu();
+  wireButtons();
+  wireViewBar();
+  wireProperties();
+  wireCanvas();
+}
+
+// The tool bar of element commands: add, order, rotate, undo, delete, editors, save, open, accept.
+void TCollage_Form::buildElementBar(QVBoxLayout* root) {
   auto* bar = new QToolBar(this);
   root->addWidget(bar);
   AddImage_Button = toolButton(this, bar, "AddImage_Button", QStringLiteral("Add Bild"));
@@ -195,7 +215,10 @@ void TCollage_Form::buildControls() {
   Open_Button = toolButton(this, bar, "Open_Button", QStringLiteral("Collage öffnen"),
                            QStringLiteral("Collage oder Bild öffnen"));
   Accept_Button = toolButton(this, bar, "Accept_Button", QStringLiteral("Übernehmen"));
+}
 
+// The view bar: fit, centre, zoom, the grid and help lines, the frame, the rulers, the picture size.
+void TCollage_Form::buildViewBar(QVBoxLayout* root) {
   auto* bar2 = new QToolBar(this);
   root->addWidget(bar2);
   Fit_Button = toolButton(this, bar2, "Fit_Button", QStringLiteral("einpassen"));
@@ -223,9 +246,9 @@ void TCollage_Form::buildControls() {
   bar2->addWidget(new vcl::TLabel(this, QStringLiteral("Max. Bildgroesse ")));
   MaxPicture_SpinEdit = Named(new vcl::TAdvSpinEdit(this, 100, 2500, 1000), "MaxPicture_SpinEdit");
   bar2->addWidget(MaxPicture_SpinEdit);
+}
 
-  auto* body = new QHBoxLayout;
-  root->addLayout(body, 1);
+void TCollage_Form::buildCanvas(QHBoxLayout* body) {
   ImageEnView1 = Named(new TImageEnView(this), "ImageEnView1");
   ImageEnView1->setMinimumSize(400, 300);
   // The canvas with a pixel ruler along its top and its left edge.
@@ -243,9 +266,10 @@ void TCollage_Form::buildControls() {
   canvas->addWidget(ImageEnView1, 1, 1);
   body->addLayout(canvas, 1);
   ShowRulers(false);
+}
 
-  auto* side = new QVBoxLayout;
-  body->addLayout(side);
+// The properties every element has, above the pages: locks, border, fill, blending, edge and shadow.
+void TCollage_Form::buildElementProperties(QVBoxLayout* side) {
   auto* common = new QGridLayout;
   side->addLayout(common);
   int row = 0;
@@ -300,136 +324,142 @@ void TCollage_Form::buildControls() {
   label(QStringLiteral("Stärke"));
   ShadowIntensity_SpinEdit = Named(new vcl::TAdvSpinEdit(this, 1, 100, 100), "ShadowIntensity_SpinEdit");
   add(ShadowIntensity_SpinEdit, 1), ++row;
+}
 
+// One page for each kind of element and one for moving them.
+void TCollage_Form::buildPages(QVBoxLayout* side) {
   Pages = Named(new vcl::TPageControl(this), "Pages");
   side->addWidget(Pages, 1);
-  auto page = [&](const QString& caption) {
-    auto* p = Pages->AddPage(caption);
-    auto* g = new QGridLayout(p);
-    return g;
+  buildImagePage();
+  buildTextPage();
+  buildShapePage();
+  buildPolylinePage();
+  buildLabelPage();
+  buildMovePage();
+}
+
+QGridLayout* TCollage_Form::addPage(const QString& caption) { return new QGridLayout(Pages->AddPage(caption)); }
+
+void TCollage_Form::buildImagePage() {
+  QGridLayout* g = addPage(QStringLiteral("Bild Eigenschaften"));
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Bildebene: Bild austauschen, Restore")), 0, 0);
+}
+
+void TCollage_Form::buildTextPage() {
+  QGridLayout* g = addPage(QStringLiteral("Text Eigenschaften"));
+  TextFont_Selector = Named(new vcl::TFontSelector(this), "TextFont_Selector");
+  TextSize_Edit = Named(new vcl::TEdit(this, QStringLiteral("30")), "TextSize_Edit");
+  FontColor_Selector = Named(new vcl::TColorSelector(this, 0), "FontColor_Selector");
+  Bold_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("B")), "Bold_Button");
+  Italic_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("I")), "Italic_Button");
+  Underline_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("U")), "Underline_Button");
+  for (auto* b : {Bold_Button, Italic_Button, Underline_Button}) b->setCheckable(true);
+  AutoSize_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("autom. Größe")), "AutoSize_CheckBox");
+  WordWrap_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("Umbruch")), "WordWrap_CheckBox");
+  Fit_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("Einpassen")), "Fit_CheckBox");
+  OnlyEdge_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("nur  Textkante")), "OnlyEdge_CheckBox");
+  TextAlign_ComboBox = combo(this, "TextAlign_ComboBox", collage::AlignmentNames());
+  TextLayout_ComboBox = combo(this, "TextLayout_ComboBox", collage::LayoutNames());
+  cmbTextShape = combo(this, "cmbTextShape", shapeNumbers());
+  TextEdge_SpinEdit = Named(new vcl::TAdvSpinEdit(this, 0, 250, 0), "TextEdge_SpinEdit");
+  TextEdgeColor_Selector = Named(new vcl::TColorSelector(this, 255), "TextEdgeColor_Selector");
+  EdgeStyle_RadioGroup = Named(new vcl::TRadioGroup(this, QStringLiteral("Kante")), "EdgeStyle_RadioGroup");
+  EdgeStyle_RadioGroup->SetItems({QStringLiteral("Spitz"), QStringLiteral("Schnitt"), QStringLiteral("Rund")});
+  EdgeStyle_RadioGroup->SetItemIndex(0);
+  int r = 0;
+  g->addWidget(TextFont_Selector, r, 0, 1, 3), ++r;
+  g->addWidget(TextSize_Edit, r, 0), g->addWidget(FontColor_Selector, r, 1), ++r;
+  g->addWidget(Bold_Button, r, 0), g->addWidget(Italic_Button, r, 1), g->addWidget(Underline_Button, r, 2), ++r;
+  g->addWidget(AutoSize_CheckBox, r, 0), g->addWidget(WordWrap_CheckBox, r, 1), g->addWidget(Fit_CheckBox, r, 2), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Ausrichten")), r, 0), g->addWidget(TextAlign_ComboBox, r, 1), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Layout")), r, 0), g->addWidget(TextLayout_ComboBox, r, 1), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Form")), r, 0), g->addWidget(cmbTextShape, r, 1), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Textkante")), r, 0), g->addWidget(TextEdge_SpinEdit, r, 1);
+  g->addWidget(TextEdgeColor_Selector, r, 2), ++r;
+  g->addWidget(OnlyEdge_CheckBox, r, 0), g->addWidget(EdgeStyle_RadioGroup, r, 1, 1, 2), ++r;
+}
+
+void TCollage_Form::buildShapePage() {
+  QGridLayout* g = addPage(QStringLiteral("Formen Eigenschaften"));
+  cmbShape = combo(this, "cmbShape", shapeNames());
+  Modifier_SpinEdit = Named(new vcl::TAdvSpinEdit(this, IEShapeModifierMin, IEShapeModifierMax, 8), "Modifier_SpinEdit");
+  g->addWidget(cmbShape, 0, 0, 1, 2);
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Modifier")), 1, 0), g->addWidget(Modifier_SpinEdit, 1, 1);
+}
+
+void TCollage_Form::buildPolylinePage() {
+  QGridLayout* g = addPage(QStringLiteral("Polyline Eigenschaften"));
+  PolyLineShape = combo(this, "PolyLineShape", shapeNames());
+  EditPolyline_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("Edit Polylinie")), "EditPolyline_Button");
+  ReducePoints_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("Reduce Points")), "ReducePoints_Button");
+  g->addWidget(PolyLineShape, 0, 0, 1, 2);
+  g->addWidget(EditPolyline_Button, 1, 0), g->addWidget(ReducePoints_Button, 1, 1);
+}
+
+void TCollage_Form::buildLabelPage() {
+  QGridLayout* g = addPage(QStringLiteral("Label Eigenschaften"));
+  LabelFont_Selector = Named(new vcl::TFontSelector(this), "LabelFont_Selector");
+  LabelSize_Edit = Named(new vcl::TEdit(this, QStringLiteral("30")), "LabelSize_Edit");
+  LabelColor_Selector = Named(new vcl::TColorSelector(this, 0), "LabelColor_Selector");
+  LabelBold_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("B")), "LabelBold_Button");
+  LabelItalic_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("I")), "LabelItalic_Button");
+  LabelUnderline_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("U")), "LabelUnderline_Button");
+  for (auto* b : {LabelBold_Button, LabelItalic_Button, LabelUnderline_Button}) b->setCheckable(true);
+  LabelPos_ComboBox = combo(this, "LabelPos_ComboBox", collage::LabelPositionNames());
+  LineText_Shape = combo(this, "LineText_Shape", shapeNumbers());
+  LabelAlign_ComboBox = combo(this, "LabelAlign_ComboBox", collage::AlignmentNames());
+  Overflow_ComboBox = combo(this, "Overflow_ComboBox", collage::OverflowNames());
+  StartForm_ComboBox = combo(this, "StartForm_ComboBox", collage::LineEndNames());
+  EndForm_ComboBox = combo(this, "EndForm_ComboBox", collage::LineEndNames());
+  QStringList units;
+  for (int u = 0; u < ieruCount; ++u) units << IERulerUnitName(u);
+  RulerUnit_ComboBox = combo(this, "RulerUnit_ComboBox", units);
+  RulerMode_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("RulerMode")), "RulerMode_CheckBox");
+  FormSize_SpinEdit = Named(new vcl::TAdvSpinEdit(this, 1, 100, 25), "FormSize_SpinEdit");
+  LineWidth_SpinEdit = Named(new vcl::TAdvSpinEdit(this, 0, 1000, 1), "LineWidth_SpinEdit");
+  LineColor_Selector = Named(new vcl::TColorSelector(this, 0x8000), "LineColor_Selector");
+  ShapeColor_Selector = Named(new vcl::TColorSelector(this, 0xFFFF), "ShapeColor_Selector");
+  int r = 0;
+  g->addWidget(LabelFont_Selector, r, 0, 1, 3), ++r;
+  g->addWidget(LabelSize_Edit, r, 0), g->addWidget(LabelColor_Selector, r, 1), ++r;
+  g->addWidget(LabelBold_Button, r, 0), g->addWidget(LabelItalic_Button, r, 1), g->addWidget(LabelUnderline_Button, r, 2), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Position")), r, 0), g->addWidget(LabelPos_ComboBox, r, 1), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Form")), r, 0), g->addWidget(LineText_Shape, r, 1), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Ausrichtung")), r, 0), g->addWidget(LabelAlign_ComboBox, r, 1), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Overflow")), r, 0), g->addWidget(Overflow_ComboBox, r, 1), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Start Form")), r, 0), g->addWidget(StartForm_ComboBox, r, 1), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("End Form")), r, 0), g->addWidget(EndForm_ComboBox, r, 1), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Breite")), r, 0), g->addWidget(FormSize_SpinEdit, r, 1);
+  g->addWidget(ShapeColor_Selector, r, 2), ++r;
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Linienstärke")), r, 0), g->addWidget(LineWidth_SpinEdit, r, 1);
+  g->addWidget(LineColor_Selector, r, 2), ++r;
+  g->addWidget(RulerMode_CheckBox, r, 0), g->addWidget(RulerUnit_ComboBox, r, 1), ++r;
+}
+
+void TCollage_Form::buildMovePage() {
+  QGridLayout* g = addPage(QStringLiteral("Ebenen verschieben"));
+  g->addWidget(new vcl::TLabel(this, QStringLiteral("Schrittweite entspricht Rasterabstand")), 0, 0, 1, 4);
+  auto btn = [&](const char* name, const QString& caption, int r, int c) {
+    auto* b = Named(new vcl::TAdvGlowButton(this, caption), name);
+    g->addWidget(b, r, c);
+    return b;
   };
-  // "Bild Eigenschaften"
-  {
-    QGridLayout* g = page(QStringLiteral("Bild Eigenschaften"));
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Bildebene: Bild austauschen, Restore")), 0, 0);
-  }
-  // "Text Eigenschaften"
-  {
-    QGridLayout* g = page(QStringLiteral("Text Eigenschaften"));
-    TextFont_Selector = Named(new vcl::TFontSelector(this), "TextFont_Selector");
-    TextSize_Edit = Named(new vcl::TEdit(this, QStringLiteral("30")), "TextSize_Edit");
-    FontColor_Selector = Named(new vcl::TColorSelector(this, 0), "FontColor_Selector");
-    Bold_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("B")), "Bold_Button");
-    Italic_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("I")), "Italic_Button");
-    Underline_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("U")), "Underline_Button");
-    for (auto* b : {Bold_Button, Italic_Button, Underline_Button}) b->setCheckable(true);
-    AutoSize_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("autom. Größe")), "AutoSize_CheckBox");
-    WordWrap_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("Umbruch")), "WordWrap_CheckBox");
-    Fit_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("Einpassen")), "Fit_CheckBox");
-    OnlyEdge_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("nur  Textkante")), "OnlyEdge_CheckBox");
-    TextAlign_ComboBox = combo(this, "TextAlign_ComboBox", collage::AlignmentNames());
-    TextLayout_ComboBox = combo(this, "TextLayout_ComboBox", collage::LayoutNames());
-    cmbTextShape = combo(this, "cmbTextShape", shapeNumbers());
-    TextEdge_SpinEdit = Named(new vcl::TAdvSpinEdit(this, 0, 250, 0), "TextEdge_SpinEdit");
-    TextEdgeColor_Selector = Named(new vcl::TColorSelector(this, 255), "TextEdgeColor_Selector");
-    EdgeStyle_RadioGroup = Named(new vcl::TRadioGroup(this, QStringLiteral("Kante")), "EdgeStyle_RadioGroup");
-    EdgeStyle_RadioGroup->SetItems({QStringLiteral("Spitz"), QStringLiteral("Schnitt"), QStringLiteral("Rund")});
-    EdgeStyle_RadioGroup->SetItemIndex(0);
-    int r = 0;
-    g->addWidget(TextFont_Selector, r, 0, 1, 3), ++r;
-    g->addWidget(TextSize_Edit, r, 0), g->addWidget(FontColor_Selector, r, 1), ++r;
-    g->addWidget(Bold_Button, r, 0), g->addWidget(Italic_Button, r, 1), g->addWidget(Underline_Button, r, 2), ++r;
-    g->addWidget(AutoSize_CheckBox, r, 0), g->addWidget(WordWrap_CheckBox, r, 1), g->addWidget(Fit_CheckBox, r, 2), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Ausrichten")), r, 0), g->addWidget(TextAlign_ComboBox, r, 1), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Layout")), r, 0), g->addWidget(TextLayout_ComboBox, r, 1), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Form")), r, 0), g->addWidget(cmbTextShape, r, 1), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Textkante")), r, 0), g->addWidget(TextEdge_SpinEdit, r, 1);
-    g->addWidget(TextEdgeColor_Selector, r, 2), ++r;
-    g->addWidget(OnlyEdge_CheckBox, r, 0), g->addWidget(EdgeStyle_RadioGroup, r, 1, 1, 2), ++r;
-  }
-  // "Formen Eigenschaften"
-  {
-    QGridLayout* g = page(QStringLiteral("Formen Eigenschaften"));
-    cmbShape = combo(this, "cmbShape", shapeNames());
-    Modifier_SpinEdit = Named(new vcl::TAdvSpinEdit(this, IEShapeModifierMin, IEShapeModifierMax, 8), "Modifier_SpinEdit");
-    g->addWidget(cmbShape, 0, 0, 1, 2);
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Modifier")), 1, 0), g->addWidget(Modifier_SpinEdit, 1, 1);
-  }
-  // "Polyline Eigenschaften"
-  {
-    QGridLayout* g = page(QStringLiteral("Polyline Eigenschaften"));
-    PolyLineShape = combo(this, "PolyLineShape", shapeNames());
-    EditPolyline_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("Edit Polylinie")), "EditPolyline_Button");
-    ReducePoints_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("Reduce Points")), "ReducePoints_Button");
-    g->addWidget(PolyLineShape, 0, 0, 1, 2);
-    g->addWidget(EditPolyline_Button, 1, 0), g->addWidget(ReducePoints_Button, 1, 1);
-  }
-  // "Label Eigenschaften"
-  {
-    QGridLayout* g = page(QStringLiteral("Label Eigenschaften"));
-    LabelFont_Selector = Named(new vcl::TFontSelector(this), "LabelFont_Selector");
-    LabelSize_Edit = Named(new vcl::TEdit(this, QStringLiteral("30")), "LabelSize_Edit");
-    LabelColor_Selector = Named(new vcl::TColorSelector(this, 0), "LabelColor_Selector");
-    LabelBold_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("B")), "LabelBold_Button");
-    LabelItalic_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("I")), "LabelItalic_Button");
-    LabelUnderline_Button = Named(new vcl::TAdvGlowButton(this, QStringLiteral("U")), "LabelUnderline_Button");
-    for (auto* b : {LabelBold_Button, LabelItalic_Button, LabelUnderline_Button}) b->setCheckable(true);
-    LabelPos_ComboBox = combo(this, "LabelPos_ComboBox", collage::LabelPositionNames());
-    LineText_Shape = combo(this, "LineText_Shape", shapeNumbers());
-    LabelAlign_ComboBox = combo(this, "LabelAlign_ComboBox", collage::AlignmentNames());
-    Overflow_ComboBox = combo(this, "Overflow_ComboBox", collage::OverflowNames());
-    StartForm_ComboBox = combo(this, "StartForm_ComboBox", collage::LineEndNames());
-    EndForm_ComboBox = combo(this, "EndForm_ComboBox", collage::LineEndNames());
-    QStringList units;
-    for (int u = 0; u < ieruCount; ++u) units << IERulerUnitName(u);
-    RulerUnit_ComboBox = combo(this, "RulerUnit_ComboBox", units);
-    RulerMode_CheckBox = Named(new vcl::TCheckBox(this, QStringLiteral("RulerMode")), "RulerMode_CheckBox");
-    FormSize_SpinEdit = Named(new vcl::TAdvSpinEdit(this, 1, 100, 25), "FormSize_SpinEdit");
-    LineWidth_SpinEdit = Named(new vcl::TAdvSpinEdit(this, 0, 1000, 1), "LineWidth_SpinEdit");
-    LineColor_Selector = Named(new vcl::TColorSelector(this, 0x8000), "LineColor_Selector");
-    ShapeColor_Selector = Named(new vcl::TColorSelector(this, 0xFFFF), "ShapeColor_Selector");
-    int r = 0;
-    g->addWidget(LabelFont_Selector, r, 0, 1, 3), ++r;
-    g->addWidget(LabelSize_Edit, r, 0), g->addWidget(LabelColor_Selector, r, 1), ++r;
-    g->addWidget(LabelBold_Button, r, 0), g->addWidget(LabelItalic_Button, r, 1), g->addWidget(LabelUnderline_Button, r, 2), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Position")), r, 0), g->addWidget(LabelPos_ComboBox, r, 1), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Form")), r, 0), g->addWidget(LineText_Shape, r, 1), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Ausrichtung")), r, 0), g->addWidget(LabelAlign_ComboBox, r, 1), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Overflow")), r, 0), g->addWidget(Overflow_ComboBox, r, 1), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Start Form")), r, 0), g->addWidget(StartForm_ComboBox, r, 1), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("End Form")), r, 0), g->addWidget(EndForm_ComboBox, r, 1), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Breite")), r, 0), g->addWidget(FormSize_SpinEdit, r, 1);
-    g->addWidget(ShapeColor_Selector, r, 2), ++r;
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Linienstärke")), r, 0), g->addWidget(LineWidth_SpinEdit, r, 1);
-    g->addWidget(LineColor_Selector, r, 2), ++r;
-    g->addWidget(RulerMode_CheckBox, r, 0), g->addWidget(RulerUnit_ComboBox, r, 1), ++r;
-  }
-  // "Ebenen verschieben"
-  {
-    QGridLayout* g = page(QStringLiteral("Ebenen verschieben"));
-    g->addWidget(new vcl::TLabel(this, QStringLiteral("Schrittweite entspricht Rasterabstand")), 0, 0, 1, 4);
-    auto btn = [&](const char* name, const QString& caption, int r, int c) {
-      auto* b = Named(new vcl::TAdvGlowButton(this, caption), name);
-      g->addWidget(b, r, c);
-      return b;
-    };
-    MoveLeft_Button = btn("MoveLeft_Button", QStringLiteral("←"), 1, 0);
-    MoveRight_Button = btn("MoveRight_Button", QStringLiteral("→"), 1, 1);
-    MoveUp_Button = btn("MoveUp_Button", QStringLiteral("↑"), 1, 2);
-    MoveDown_Button = btn("MoveDown_Button", QStringLiteral("↓"), 1, 3);
-    MoveAllLeft_Button = btn("MoveAllLeft_Button", QStringLiteral("alle ←"), 2, 0);
-    MoveAllRight_Button = btn("MoveAllRight_Button", QStringLiteral("alle →"), 2, 1);
-    MoveAllUp_Button = btn("MoveAllUp_Button", QStringLiteral("alle ↑"), 2, 2);
-    MoveAllDown_Button = btn("MoveAllDown_Button", QStringLiteral("alle ↓"), 2, 3);
-    WidthMinus_Button = btn("WidthMinus_Button", QStringLiteral("Breite -"), 3, 0);
-    WidthPlus_Button = btn("WidthPlus_Button", QStringLiteral("Breite +"), 3, 1);
-    HeightMinus_Button = btn("HeightMinus_Button", QStringLiteral("Höhe -"), 3, 2);
-    HeightPlus_Button = btn("HeightPlus_Button", QStringLiteral("Höhe +"), 3, 3);
-  }
+  MoveLeft_Button = btn("MoveLeft_Button", QStringLiteral("←"), 1, 0);
+  MoveRight_Button = btn("MoveRight_Button", QStringLiteral("→"), 1, 1);
+  MoveUp_Button = btn("MoveUp_Button", QStringLiteral("↑"), 1, 2);
+  MoveDown_Button = btn("MoveDown_Button", QStringLiteral("↓"), 1, 3);
+  MoveAllLeft_Button = btn("MoveAllLeft_Button", QStringLiteral("alle ←"), 2, 0);
+  MoveAllRight_Button = btn("MoveAllRight_Button", QStringLiteral("alle →"), 2, 1);
+  MoveAllUp_Button = btn("MoveAllUp_Button", QStringLiteral("alle ↑"), 2, 2);
+  MoveAllDown_Button = btn("MoveAllDown_Button", QStringLiteral("alle ↓"), 2, 3);
+  WidthMinus_Button = btn("WidthMinus_Button", QStringLiteral("Breite -"), 3, 0);
+  WidthPlus_Button = btn("WidthPlus_Button", QStringLiteral("Breite +"), 3, 1);
+  HeightMinus_Button = btn("HeightMinus_Button", QStringLiteral("Höhe -"), 3, 2);
+  HeightPlus_Button = btn("HeightPlus_Button", QStringLiteral("Höhe +"), 3, 3);
+}
 
-  StatusBar1 = Named(new vcl::TStatusBar(this, 9), "StatusBar1");
-  root->addWidget(StatusBar1);
-
+// The canvas's context menu of the current element.
+void TCollage_Form::buildLayerMenu() {
   LayerMenu = new QMenu(this);
   LayerMenu->addAction(QStringLiteral("Ebene duplizieren"), this, [this] { DuplicateLayer(); });
   LayerMenu->addAction(QStringLiteral("Ecken abrunden"), this, [this] { RoundLayerCorners(); });
@@ -438,8 +468,9 @@ void TCollage_Form::buildControls() {
   LayerMenu->addAction(QStringLiteral("Ebene un/beweglich"), this, [this] { ToggleLayerLocked(); });
   QAction* del = LayerMenu->addAction(QStringLiteral("Ebene löschen"), this, [this] { DeleteLayer(); });
   vcl::SetTag(del, 95);
+}
 
-  // ---- wiring ----
+void TCollage_Form::wireButtons() {
   auto clicked = [this](vcl::TAdvGlowButton* b, std::function<void()> f) {
     connect(b, &QToolButton::clicked, this, [f = std::move(f)] { f(); });
   };
@@ -479,6 +510,9 @@ void TCollage_Form::buildControls() {
   clicked(WidthPlus_Button, [this] { SizeLayer(1, 0); });
   clicked(HeightMinus_Button, [this] { SizeLayer(0, -1); });
   clicked(HeightPlus_Button, [this] { SizeLayer(0, 1); });
+}
+
+void TCollage_Form::wireViewBar() {
   connect(RasterSize_SpinEdit, qOverload<int>(&QSpinBox::valueChanged), this, [this] { GridChanged(); });
   connect(RasterColor_Selector, &vcl::TColorSelector::ColorSelected, this, [this] { RedrawHelpLines(); });
   connect(Helpline_ComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { RedrawHelpLines(); });
@@ -493,8 +527,10 @@ void TCollage_Form::buildControls() {
     ImageEnView1->FitWidth();
     ImageEnView1->SetViewXY(ImageEnView1->ViewX(), 0);
   });
+}
 
-  // Every property control applies to the current layer.
+// Every property control applies to the current layer.
+void TCollage_Form::wireProperties() {
   auto apply = [this] { ApplyControlsToLayer(); };
   for (QCheckBox* c : {AspectRatio_CheckBox, Locked_CheckBox, Crop_CheckBox, AntiAlias_CheckBox, Mask_CheckBox,
                        SolidFill_CheckBox, AutoSize_CheckBox, WordWrap_CheckBox, Fit_CheckBox, OnlyEdge_CheckBox,
@@ -564,7 +600,6 @@ void TCollage_Form::buildControls() {
     connect(s, qOverload<int>(&QSpinBox::valueChanged), this, [this] { ShadowFieldChanged(); });
   connect(ShadowColor_Selector, &vcl::TColorSelector::ColorSelected, this, [this] { ApplyShadow(); });
   connect(Shadow_CheckBox, &QCheckBox::clicked, this, [this] { ApplyShadow(); });
-  wireCanvas();
 }
 
 void TCollage_Form::wireCanvas() {

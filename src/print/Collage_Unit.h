@@ -20,7 +20,10 @@
 #include "imagepack/TImageEnProc.h"
 #include "vcl/Timers.h"
 
+class QGridLayout;
+class QHBoxLayout;
 class QMenu;
+class QVBoxLayout;
 class TImageEnView;
 namespace collage {
 class TCanvasRuler;
@@ -191,7 +194,24 @@ protected:
   void FormClosing() override;
 
 private:
+  // The window is built bar by bar and page by page, then wired.
   void buildControls();
+  void buildElementBar(QVBoxLayout* root);
+  void buildViewBar(QVBoxLayout* root);
+  void buildCanvas(QHBoxLayout* body);
+  void buildElementProperties(QVBoxLayout* side);
+  void buildPages(QVBoxLayout* side);
+  QGridLayout* addPage(const QString& caption);
+  void buildImagePage();
+  void buildTextPage();
+  void buildShapePage();
+  void buildPolylinePage();
+  void buildLabelPage();
+  void buildMovePage();
+  void buildLayerMenu();
+  void wireButtons();
+  void wireViewBar();
+  void wireProperties();
   void buildSettings();
   void wireCanvas();
   int addElement(TIELayerKind kind, const QString& name, QPoint start, QSize size, bool label = false);

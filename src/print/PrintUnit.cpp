@@ -106,7 +106,29 @@ TPrint_form::~TPrint_form() {
 }
 
 void TPrint_form::buildControls() {
-  // ---- the tool bar ----
+  buildToolBar();
+  buildPages();
+  buildPreviewSheet();
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(AdvPageControl, 1);
+  side->addWidget(PortraitButton_AdvOfficeRadioButton);
+  side->addWidget(LandscapeButton_AdvOfficeRadioButton);
+  side->addWidget(Label10);
+  side->addWidget(PageSizeLabel);
+  side->addWidget(PrintSizeLabel);
+  auto* body = new QHBoxLayout;
+  body->addWidget(Panel2);
+  body->addLayout(side, 1);
+  auto* col = new QVBoxLayout(this);
+  col->addWidget(AdvToolBar1);
+  col->addLayout(body, 1);
+  col->addWidget(Status_Label);
+  wireControls();
+}
+
+// The tool bar: print, printer set-up, stop, help, copies and the sheet navigation.
+void TPrint_form::buildToolBar() {
   Print_AdvGlowButton = Button(this, "Print_AdvGlowButton", "Drucken", 366);
   Printersetup_AdvGlowButton = Button(this, "Printersetup_AdvGlowButton", "Drucker einrichten", 367);
   Stop_AdvGlowButton = Button(this, "Stop_AdvGlowButton", "Stop", 428);
@@ -131,8 +153,10 @@ void TPrint_form::buildControls() {
                                                     Next_AdvGlowButton, allPages_AdvToolBarButton})
     bar->addWidget(w);
   bar->addStretch(1);
+}
 
-  // ---- the tabs ----
+// The two tabs, with the orientation and the sheet labels beside them.
+void TPrint_form::buildPages() {
   AdvPageControl = vcl::Named(new vcl::TPageControl(this), "AdvPageControl");
   QWidget* normal = AdvPageControl->AddPage(QStringLiteral("Normal Print"));
   normal->setObjectName(QStringLiteral("AdvTabSheet1"));
@@ -156,7 +180,12 @@ void TPrint_form::buildControls() {
   PrintSizeLabel->SetTag(826);
   PrintSizeLabel->hide();
   Status_Label = vcl::Named(new vcl::TLabel(this), "Status_Label");
+  buildNormalPage(normal);
+  buildPhotoPage(photo);
+}
 
+// "Normal Print": fit, zoom, centring, the margins and the soft border.
+void TPrint_form::buildNormalPage(QWidget* normal) {
   Fit_AdvOfficeCheckBox = Check(normal, "Fit_AdvOfficeCheckBox", "einpassen", true, 445);
   Zoom_AdvTrackBar = vcl::Named(new vcl::TAdvTrackBar(normal, 0, 1001, 1000), "Zoom_AdvTrackBar");
   Zoom_AdvTrackBar->SetTag(446);
@@ -187,7 +216,10 @@ void TPrint_form::buildControls() {
            Softbordercolor_AdvColorSelector1, SoftBorder_AdvSpinEdit1, ImageSizeLabel, PPI_Label, CutLabel})
     n->addWidget(w);
   n->addStretch(1);
+}
 
+// "Photo Print": the photo sizes, the variable size, the soft border and the date.
+void TPrint_form::buildPhotoPage(QWidget* photo) {
   auto* ph = new QGridLayout(photo);
   ph->addWidget(FotoDruckername, 0, 0, 1, 2);
   static const char* const kSizeNames[] = {
@@ -228,8 +260,9 @@ void TPrint_form::buildControls() {
                                                     datecolor_AdvColorSelector, Label5})
     ph->addWidget(w, row++, 0, 1, 2);
   ph->setRowStretch(row, 1);
+}
 
-  // ---- the preview sheet ----
+void TPrint_form::buildPreviewSheet() {
   Panel2 = new QWidget(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFixedSize(400, 400);
@@ -238,23 +271,10 @@ void TPrint_form::buildControls() {
   ImageEnView1->SetAutoFit(true);
   ImageEnView3 = vcl::Named(new TImageEnView(this), "ImageEnView3");
   ImageEnView3->hide();
+}
 
-  auto* side = new QVBoxLayout;
-  side->addWidget(AdvPageControl, 1);
-  side->addWidget(PortraitButton_AdvOfficeRadioButton);
-  side->addWidget(LandscapeButton_AdvOfficeRadioButton);
-  side->addWidget(Label10);
-  side->addWidget(PageSizeLabel);
-  side->addWidget(PrintSizeLabel);
-  auto* body = new QHBoxLayout;
-  body->addWidget(Panel2);
-  body->addLayout(side, 1);
-  auto* col = new QVBoxLayout(this);
-  col->addWidget(AdvToolBar1);
-  col->addLayout(body, 1);
-  col->addWidget(Status_Label);
-
-  // ---- what the controls do ----
+// What the controls do.
+void TPrint_form::wireControls() {
   connect(Print_AdvGlowButton, &QToolButton::clicked, this, [this] { PrintButtonClick(); });
   connect(Printersetup_AdvGlowButton, &QToolButton::clicked, this, [this] { PrintersetupButtonClick(); });
   connect(Stop_AdvGlowButton, &QToolButton::clicked, this, [this] { Stop_AdvGlowButtonClick(); });

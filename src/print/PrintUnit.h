@@ -155,7 +155,14 @@ protected:
   void keyPressEvent(QKeyEvent* e) override;
 
 private:
+  // The window is built bar by bar and page by page, then wired.
   void buildControls();
+  void buildToolBar();
+  void buildPages();
+  void buildNormalPage(QWidget* normal);
+  void buildPhotoPage(QWidget* photo);
+  void buildPreviewSheet();
+  void wireControls();
   void buildSettings();
   bool loadPageNormal();     // the picture of the current page into ImageEnView3
   void drawPreview();        // the current mode's preview

@@ -1,8 +1,8 @@
 #include "rawdev/QuickCorrections.h"
 
-#include "app/MyTools.h"
 #include "imagepack/IEBlur.h"
 #include "imagepack/IEColorOps.h"
+#include "mytools/MyTools.h"
 #include "vcl/Numbers.h"
 
 namespace rawdev {

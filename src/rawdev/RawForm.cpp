@@ -18,13 +18,13 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "app/Version.h"
 #include "imagepack/TImageEnProc.h"
 #include "imagepack/view/THistogramBox.h"
 #include "imagepack/view/TImageEnView.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Version.h"
 #include "rawdev/RawStrip.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
@@ -96,7 +96,7 @@ TRAW_Form::TRAW_Form(QWidget* parent)
     : QMainWindow(parent), ClickTimer(this, 500), ReloadTimer(this, 250), Raw_Timer(this, 200) {
   progdir = platform::ProgramFolder();
   setObjectName(QStringLiteral("RAW_Form"));
-  setWindowTitle(QStringLiteral("Mervalo Tervane ") + app::kVersion + QStringLiteral(" - 64bit"));
+  setWindowTitle(QStringLiteral("Mervalo Tervane ") + platform::kVersion + QStringLiteral(" - 64bit"));
   StartProgram = [](const QString& program, const QStringList& args, const QString& dir) {
     return platform::StartDetached(program, args, dir);
   };
@@ -651,7 +651,7 @@ void TRAW_Form::shortcutFile(bool create) {
   if (dir.isEmpty()) return;
   // The entry keeps the name the program has always given it.
   platform::CreateDesktopEntry(QCoreApplication::applicationFilePath(), dir + QStringLiteral("/Tervene.lnk"),
-                               QStringLiteral("Tervane Version ") + app::kVersion, create);
+                               QStringLiteral("Tervane Version ") + platform::kVersion, create);
 }
 
 }  // namespace rawdev

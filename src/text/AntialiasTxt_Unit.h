@@ -8,8 +8,8 @@
 // the [AntialiasText] section of the program-named MervaloPro.ini.
 #include <QMenu>
 
-#include "app/TextDialogFields.h"
 #include "forms/EffectDialog.h"
+#include "forms/TextDialogFields.h"
 #include "text/AntialiasText.h"
 
 extern int AntialiasTextCountdown;

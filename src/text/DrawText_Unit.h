@@ -5,8 +5,8 @@
 // drawn by text/DrawTextCaption.h. The dispatcher's "DrawTextForm" apply
 // puts the view's picture into the action layer. Its settings are
 // [DrawText] of Mervalo.ini.
-#include "app/TextDialogFields.h"
 #include "forms/EffectDialog.h"
+#include "forms/TextDialogFields.h"
 #include "text/DrawTextCaption.h"
 
 class QTabWidget;

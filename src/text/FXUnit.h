@@ -6,8 +6,8 @@
 // Its settings are the fx* keys of the [Text] section of Mervalo.ini.
 #include <QMenu>
 
-#include "app/TextDialogFields.h"
 #include "forms/EffectDialog.h"
+#include "forms/TextDialogFields.h"
 #include "text/RotateLabelFX.h"
 
 class TGradientForm;

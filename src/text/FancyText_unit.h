@@ -5,8 +5,8 @@
 // text settings go to and come from ".ftl" files. The dispatcher's
 // "FancyForm" apply puts the view's text layer into the action layer.
 // Its settings are [FancyText] of Mervalo.ini.
-#include "app/TextDialogFields.h"
 #include "forms/EffectDialog.h"
+#include "forms/TextDialogFields.h"
 #include "text/CurveTextLabel.h"
 
 namespace ftl {

@@ -7,8 +7,8 @@
 // Its settings are the [Glow] section of the program-named MervaloPro.ini.
 #include <QMenu>
 
-#include "app/TextDialogFields.h"
 #include "forms/EffectDialog.h"
+#include "forms/TextDialogFields.h"
 #include "text/GlowText.h"
 
 class QTabWidget;

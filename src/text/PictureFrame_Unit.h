@@ -7,8 +7,8 @@
 // Its settings are [PictureFrame] of Mervalo.ini.
 #include <QMenu>
 
-#include "app/TextDialogFields.h"
 #include "forms/EffectDialog.h"
+#include "forms/TextDialogFields.h"
 
 class TImageEnMView;
 

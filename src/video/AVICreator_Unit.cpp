@@ -98,8 +98,21 @@ void TAVICreator_Form::buildControls() {
   AVI_PageControl = vcl::Named(new vcl::TPageControl(this), "AVI_PageControl");
   QWidget* pictures = AVI_PageControl->AddPage(QStringLiteral("Bilder einfügen"));
   QWidget* video = AVI_PageControl->AddPage(QStringLiteral("Video erzeugen"));
+  buildPicturesPage(pictures);
+  buildVideoPage(video);
 
-  // ---- page 1: the pictures, their marks and the audio ----
+  AVI_StatusBar = vcl::Named(new vcl::TStatusBar(this, 2), "AVI_StatusBar");
+  ProgressBar1 = vcl::Named(new vcl::TProgressBar(this), "ProgressBar1");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(AVI_PageControl, 1);
+  layout->addWidget(ProgressBar1);
+  layout->addWidget(AVI_StatusBar);
+  resize(1000, 700);
+  wireControls();
+}
+
+// "Bilder einfügen": the pictures, their marks and the audio.
+void TAVICreator_Form::buildPicturesPage(QWidget* pictures) {
   ImageEnMView1 = vcl::Named(new TImageEnMView(pictures), "ImageEnMView1");
   ImageEnMView1->setToolTip(QStringLiteral("Picture for the Video"));
   Effekt_ColumnListBox = vcl::Named(new QTreeWidget(pictures), "Effekt_ColumnListBox");
@@ -139,7 +152,7 @@ void TAVICreator_Form::buildControls() {
   AdvFileNameEdit1 = vcl::Named(new vcl::TEdit(pictures), "AdvFileNameEdit1");
   AdvFileNameEdit1->SetHint(QStringLiteral("Extra Startbild laden"));
   AdvFileNameEdit1->setReadOnly(true);
-  auto* startFile = Button(pictures, "StartFile_Button", "...");
+  startFile_ = Button(pictures, "StartFile_Button", "...");
   StartBildText_GlowButton = Button(pictures, "StartBildText_GlowButton", "Text zum Startbild hinzufügen");
   StartBildText_GlowButton->setEnabled(false);
   StartBild_ImageEnVect = vcl::Named(new TImageEnVect(pictures), "StartBild_ImageEnVect");
@@ -159,7 +172,7 @@ void TAVICreator_Form::buildControls() {
     audioRow->addWidget(w);
   auto* startRow = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{Startbild_CheckBox, StandbildNr_AdvSpinEdit, AdvFileNameEdit1,
-                                                    startFile, StartBildText_GlowButton, Count_Label, AudioTime_Label,
+                                                    startFile_, StartBildText_GlowButton, Count_Label, AudioTime_Label,
                                                     VideoTime_Label})
     startRow->addWidget(w);
   auto* p1 = new QGridLayout(pictures);
@@ -172,8 +185,10 @@ void TAVICreator_Form::buildControls() {
   p1->addLayout(listButtons, 1, 0, 1, 2);
   p1->addLayout(audioRow, 2, 0, 1, 2);
   p1->addLayout(startRow, 3, 0, 1, 2);
+}
 
-  // ---- page 2: times, treatment, transitions and the output ----
+// "Video erzeugen": times, treatment, transitions and the output.
+void TAVICreator_Form::buildVideoPage(QWidget* video) {
   seframetime = vcl::Named(new vcl::TAdvFloatSpinEdit(video, 1, 1000, 5, 2), "seframetime");
   seframetime->setSingleStep(0.5);
   seframetime->SetCaption(QStringLiteral("Zeit pro Bild (sek.) "));
@@ -252,16 +267,10 @@ void TAVICreator_Form::buildControls() {
   line({saveavi_BitBtn, PlayVideo_Button, StopVideo_Button, ShowLog_Button, Close2_Button});
   p2->addWidget(ImageEnVect1, row++, 0, 1, 3);
   p2->addWidget(MemoLog, row++, 0, 1, 3);
+}
 
-  AVI_StatusBar = vcl::Named(new vcl::TStatusBar(this, 2), "AVI_StatusBar");
-  ProgressBar1 = vcl::Named(new vcl::TProgressBar(this), "ProgressBar1");
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(AVI_PageControl, 1);
-  layout->addWidget(ProgressBar1);
-  layout->addWidget(AVI_StatusBar);
-  resize(1000, 700);
-
-  // ---- what the controls do ----
+// What the controls do.
+void TAVICreator_Form::wireControls() {
   saveavi_BitBtn->setEnabled(false);
   connect(saveavi_BitBtn, &QToolButton::clicked, this, [this] { saveavi_BitBtnClick(); });
   StopVideo_Button->setEnabled(false);
@@ -290,7 +299,7 @@ void TAVICreator_Form::buildControls() {
   // The start picture: the option, its number and the extra file.
   connect(Startbild_CheckBox, &QCheckBox::clicked, this, [this] { Startbild_CheckBoxClick(); });
   connect(StandbildNr_AdvSpinEdit, &QSpinBox::valueChanged, this, [this] { StandbildNr_AdvSpinEditChange(); });
-  connect(startFile, &QToolButton::clicked, this, [this] {
+  connect(startFile_, &QToolButton::clicked, this, [this] {
     QString file = AdvFileNameEdit1->text();
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     const bool chosen = vcl::PromptOpenFile(

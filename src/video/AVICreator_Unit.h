@@ -147,7 +147,11 @@ protected:
   void FormClosing() override;
 
 private:
+  // The window is built page by page, then wired.
   void buildControls();
+  void buildPicturesPage(QWidget* pictures);
+  void buildVideoPage(QWidget* video);
+  void wireControls();
   void buildSettings();
   void listChanged();  // the frames on disk no longer match
   void frameTimeChanged();
@@ -163,4 +167,5 @@ private:
   QString lastVideo_;  // the video chosen in the save dialog last
   QString pictureDir_, audioDir_, saveDir_;
   int startNr_ = 0;
+  vcl::TAdvGlowButton* startFile_ = nullptr;  // "..." beside the extra start picture
 };

@@ -39,6 +39,44 @@ QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 }  // namespace
 
 void TfrmConverter::buildEditPage(QWidget* edit) {
+  buildFramePosition(edit);
+  vcl::TGroupBox* colours = buildColoursGroup(edit);
+  buildTurnAndSpeed(edit);
+  vcl::TGroupBox* audio = buildAudioGroup(edit);
+  buildCutButtons(edit);
+  vcl::TGroupBox* marks = buildMarksGroup(edit);
+  WorkOK_AdvGlowButton = vcl::NewButton(edit, "WorkOK_AdvGlowButton", "OK");
+
+  auto* nav = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{KeyBack_Button, FrameBack_Button, Play_Button, FrameNext_Button,
+                                                    KeyNext_Button, AutoPlay_CheckBox, SetLeft_Button, SetRight_Button,
+                                                    new QLabel(QStringLiteral("Play Pos. "), edit), Pos_Edit,
+                                                    new QLabel(QStringLiteral("von "), edit), StartTime_Edit,
+                                                    new QLabel(QStringLiteral("bis  "), edit), EndeTime_Edit})
+    nav->addWidget(w);
+  auto* cuts = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{SetStartEnd_AdvGlowButton, setCutOut_AdvGlowButton, ClipTime_AdvGlowButton,
+                                                    cut_CheckBox, cutout_CheckBox, DeleteTime_AdvGlowButton, WorkOK_AdvGlowButton})
+    cuts->addWidget(w);
+  auto* side = new QVBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{colours, Turn_RadioGroup, Spiegeln_CheckBox, Speed_RadioGroup, audio})
+    side->addWidget(w);
+  auto* grid = new QGridLayout(edit);
+  grid->addWidget(ImageEnView1, 0, 0);
+  grid->addLayout(side, 0, 1, 5, 1);
+  grid->addWidget(marks, 0, 2, 5, 1);
+  grid->addWidget(Pos_TrackBar, 1, 0);
+  grid->addWidget(MinMax_RangeSlider, 2, 0);
+  grid->addLayout(nav, 3, 0);
+  grid->addLayout(cuts, 4, 0);
+  grid->setRowStretch(0, 1);
+  buildEditTimers();
+  updateSliderLabels();
+  wireEditPage();
+}
+
+// The frame view, the position bar with the range slider, the frame steps and the times.
+void TfrmConverter::buildFramePosition(QWidget* edit) {
   ImageEnView1 = vcl::Named(new QLabel(edit), "ImageEnView1");
   ImageEnView1->setMinimumSize(kViewSize / 2);
   ImageEnView1->setAlignment(Qt::AlignCenter);
@@ -60,7 +98,10 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   StartTime_Edit = vcl::Named(new vcl::TEdit(edit, QStringLiteral("00:00:00.000")), "StartTime_Edit");
   EndeTime_Edit = vcl::Named(new vcl::TEdit(edit, QStringLiteral("00:00:00.000")), "EndeTime_Edit");
   for (vcl::TEdit* e : {Pos_Edit, StartTime_Edit, EndeTime_Edit}) e->setReadOnly(true);
+}
 
+// " Farben anpassen ": hue, saturation, brightness, contrast, gamma and the negative.
+vcl::TGroupBox* TfrmConverter::buildColoursGroup(QWidget* edit) {
   auto* colours = new vcl::TGroupBox(edit, QStringLiteral(" Farben anpassen "));
   Hue_AdvTrackBar = Slider(colours, "Hue_AdvTrackBar", -100, 100);
   Sat_AdvTrackBar = Slider(colours, "Sat_AdvTrackBar", -100, 100);
@@ -85,7 +126,11 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   }
   cg->addWidget(ColorReset_Button, r, 0);
   cg->addWidget(Negativ_CheckBox, r, 1);
+  return colours;
+}
 
+// " Drehen/Spiegeln " with the mirror box, and " Geschwindigkeit * ".
+void TfrmConverter::buildTurnAndSpeed(QWidget* edit) {
   Turn_RadioGroup = vcl::Named(new vcl::TRadioGroup(edit, QStringLiteral(" Drehen/Spiegeln")), "Turn_RadioGroup");
   Turn_RadioGroup->SetItems({QStringLiteral("0°"), QStringLiteral("-90°"), QStringLiteral("90°"), QStringLiteral("180°")});
   Turn_RadioGroup->SetItemIndex(0);
@@ -94,7 +139,10 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   Speed_RadioGroup->SetItems({"0.125", "0.25", "0.5", "0.75", "1", "2", "4", "6"});
   Speed_RadioGroup->SetColumns(4);
   Speed_RadioGroup->SetItemIndex(4);
+}
 
+// " Audio ": the volume, another audio file and the A/V cut.
+vcl::TGroupBox* TfrmConverter::buildAudioGroup(QWidget* edit) {
   auto* audio = new vcl::TGroupBox(edit, QStringLiteral(" Audio "));
   Volumen_AdvTrackBar = Slider(audio, "Volumen_AdvTrackBar", -100, 100);
   Volumen_Label = new vcl::TLabel(audio);
@@ -112,7 +160,11 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   ag->addWidget(AudioFile_Button, 1, 2);
   ag->addWidget(AudioInsert_CheckBox, 2, 0);
   ag->addWidget(AVCut_CheckBox, 2, 1);
+  return audio;
+}
 
+// Trim, cut out, clip and reset, with the marks of what is set.
+void TfrmConverter::buildCutButtons(QWidget* edit) {
   SetStartEnd_AdvGlowButton = vcl::NewButton(edit, "SetStartEnd_AdvGlowButton", "->| beschneiden |<-");
   SetStartEnd_AdvGlowButton->setCheckable(true);
   setCutOut_AdvGlowButton = vcl::NewButton(edit, "setCutOut_AdvGlowButton", "|<- ausschneiden ->|");
@@ -126,7 +178,10 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   cutout_CheckBox = vcl::NewCheck(edit, "cutout_CheckBox", "cutout ");
   cut_CheckBox->setEnabled(false);
   cutout_CheckBox->setEnabled(false);
+}
 
+// "Wasserzeichen / Text": the watermark picture and the own text.
+vcl::TGroupBox* TfrmConverter::buildMarksGroup(QWidget* edit) {
   auto* marks = new vcl::TGroupBox(edit, QStringLiteral("Wasserzeichen / Text"));
   WatermarkPos_RadioGroup = vcl::Named(new vcl::TRadioGroup(marks, QStringLiteral(" Wasserzeichen Position ")), "WatermarkPos_RadioGroup");
   WatermarkPos_RadioGroup->SetItems({"ohne", "li oben", "re oben", "mittig", "li unten", "re unten"});
@@ -164,32 +219,11 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
   mg->addWidget(Underline_Button, 4, 2);
   mg->addWidget(Dauer_TimeEdit, 4, 3);
   mg->addWidget(TextPos_RadioGroup, 5, 0, 1, 4);
-  WorkOK_AdvGlowButton = vcl::NewButton(edit, "WorkOK_AdvGlowButton", "OK");
+  return marks;
+}
 
-  auto* nav = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{KeyBack_Button, FrameBack_Button, Play_Button, FrameNext_Button,
-                                                    KeyNext_Button, AutoPlay_CheckBox, SetLeft_Button, SetRight_Button,
-                                                    new QLabel(QStringLiteral("Play Pos. "), edit), Pos_Edit,
-                                                    new QLabel(QStringLiteral("von "), edit), StartTime_Edit,
-                                                    new QLabel(QStringLiteral("bis  "), edit), EndeTime_Edit})
-    nav->addWidget(w);
-  auto* cuts = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{SetStartEnd_AdvGlowButton, setCutOut_AdvGlowButton, ClipTime_AdvGlowButton,
-                                                    cut_CheckBox, cutout_CheckBox, DeleteTime_AdvGlowButton, WorkOK_AdvGlowButton})
-    cuts->addWidget(w);
-  auto* side = new QVBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{colours, Turn_RadioGroup, Spiegeln_CheckBox, Speed_RadioGroup, audio})
-    side->addWidget(w);
-  auto* grid = new QGridLayout(edit);
-  grid->addWidget(ImageEnView1, 0, 0);
-  grid->addLayout(side, 0, 1, 5, 1);
-  grid->addWidget(marks, 0, 2, 5, 1);
-  grid->addWidget(Pos_TrackBar, 1, 0);
-  grid->addWidget(MinMax_RangeSlider, 2, 0);
-  grid->addLayout(nav, 3, 0);
-  grid->addLayout(cuts, 4, 0);
-  grid->setRowStretch(0, 1);
-
+// The redraw, position, play and cut countdowns of the editing page.
+void TfrmConverter::buildEditTimers() {
   DrawCurFrame_Timer = new vcl::TTimer(this, 50, false);
   DrawCurFrame_Timer->OnTimer = [this] { RedrawTick(); };
   PosTrackbar_Timer = new vcl::TTimer(this, 40, false);
@@ -217,8 +251,10 @@ void TfrmConverter::buildEditPage(QWidget* edit) {
     addcutout_Timer->SetEnabled(false);
     addcutout_TimerTimer();
   };
-  updateSliderLabels();
+}
 
+// What the editing page's controls do.
+void TfrmConverter::wireEditPage() {
   connect(Pos_TrackBar, &QSlider::valueChanged, this, [this](int p) { PositionChanged(p); });
   connect(Pos_TrackBar, &QSlider::sliderReleased, this, [this] {
     redrawCountdown_ = 5;

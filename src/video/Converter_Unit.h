@@ -220,6 +220,14 @@ private:
   QString questionTail() const;
 
   void buildEditPage(QWidget* page);
+  void buildFramePosition(QWidget* edit);
+  vcl::TGroupBox* buildColoursGroup(QWidget* edit);
+  void buildTurnAndSpeed(QWidget* edit);
+  vcl::TGroupBox* buildAudioGroup(QWidget* edit);
+  void buildCutButtons(QWidget* edit);
+  vcl::TGroupBox* buildMarksGroup(QWidget* edit);
+  void buildEditTimers();
+  void wireEditPage();
   void updateSliderLabels();
   video::TPreviewParams previewParams() const;
   video::TOwnText ownText(const video::TParamRow& row) const;

@@ -28,6 +28,40 @@ T* named(T* w, const char* name, int tag = 0) {
   if (tag) vcl::SetTag(w, tag);
   return w;
 }
+
+// A page of the window with its column of controls.
+std::pair<vcl::TTabSheet*, QVBoxLayout*> addPage(vcl::TPageControl* pages, const QString& caption, int tag) {
+  vcl::TTabSheet* p = pages->AddPage(caption);
+  if (tag) p->SetTag(tag);
+  return std::pair{p, new QVBoxLayout(p)};
+}
+
+vcl::TCheckBox* box(QWidget* parent, QVBoxLayout* l, const char* name, const char* caption, int tag, bool on) {
+  auto* b = named(new vcl::TCheckBox(parent, QString::fromUtf8(caption)), name, tag);
+  b->SetChecked(on);
+  l->addWidget(b);
+  return b;
+}
+
+vcl::TRadioGroup* radio(QWidget* parent, QVBoxLayout* l, const char* name, const char* caption, int tag,
+                        const QStringList& items, int index) {
+  auto* g = named(new vcl::TRadioGroup(parent, QString::fromUtf8(caption)), name, tag);
+  g->SetItems(items);
+  g->SetItemIndex(index);
+  l->addWidget(g);
+  return g;
+}
+
+// A slider with its read-out label above it.
+vcl::TAdvTrackBar* track(QWidget* parent, QVBoxLayout* l, const char* name, int min, int max, int pos,
+                         vcl::TLabel*& label) {
+  label = new vcl::TLabel(parent);
+  l->addWidget(label);
+  auto* t = named(new vcl::TAdvTrackBar(parent, min, max, pos), name);
+  t->setOrientation(Qt::Horizontal);
+  l->addWidget(t);
+  return t;
+}
 }  // namespace
 
 TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
@@ -39,29 +73,22 @@ TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
   PageControl1 = new vcl::TPageControl(this);
   PageControl1->setObjectName(QStringLiteral("PageControl"));
   v->addWidget(PageControl1);
+  buildGeneralPage();
+  buildToolsPage();
+  buildLayerPage();
+  buildRawPage();
+  buildTextColourPage();
+  buildCapturePage();
 
-  const auto page = [this](const QString& caption, int tag) {
-    vcl::TTabSheet* p = PageControl1->AddPage(caption);
-    if (tag) p->SetTag(tag);
-    return std::pair{p, new QVBoxLayout(p)};
-  };
-  const auto box = [](QWidget* parent, QVBoxLayout* l, const char* name, const char* caption, int tag, bool on) {
-    auto* b = named(new vcl::TCheckBox(parent, QString::fromUtf8(caption)), name, tag);
-    b->SetChecked(on);
-    l->addWidget(b);
-    return b;
-  };
-  const auto radio = [](QWidget* parent, QVBoxLayout* l, const char* name, const char* caption, int tag,
-                        const QStringList& items, int index) {
-    auto* g = named(new vcl::TRadioGroup(parent, QString::fromUtf8(caption)), name, tag);
-    g->SetItems(items);
-    g->SetItemIndex(index);
-    l->addWidget(g);
-    return g;
-  };
+  Picture_AdvGlowButton = named(new vcl::TAdvGlowButton(this, QStringLiteral("Übernehmen")), "Picture_AdvGlowButton", 799);
+  v->addWidget(Picture_AdvGlowButton, 0, Qt::AlignRight);
+  wireControls();
+  buildSettings();
+  RW_Ini(true);
+}
 
-  // ---- Allgemein ----
-  auto [general, gv] = page(QStringLiteral("Allgemein"), 785);
+void TProperties_Form::buildGeneralPage() {
+  auto [general, gv] = addPage(PageControl1, QStringLiteral("Allgemein"), 785);
   auto* undoRow = new QFormLayout;
   UndoLimit_AdvSpinEdit = named(new vcl::TAdvSpinEdit(general, 1, 99, 10), "UndoLimit_AdvSpinEdit");
   auto* undoLabel = new vcl::TLabel(general, QStringLiteral("Rückgängig Limit"));
@@ -92,9 +119,10 @@ TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
   ShortCut_CheckBox = box(general, gv, "ShortCut_CheckBox", "ShortCut ausblenden (linux)?????", 0, false);
   ShortCut_CheckBox->hide();
   gv->addStretch();
+}
 
-  // ---- Werkzeuge ----
-  auto [tools, cv] = page(QStringLiteral("Werkzeuge"), 786);
+void TProperties_Form::buildToolsPage() {
+  auto [tools, cv] = addPage(PageControl1, QStringLiteral("Werkzeuge"), 786);
   CloneDownStart_AdvOfficeCheckBox =
       box(tools, cv, "CloneDownStart_AdvOfficeCheckBox", "Clonen immer vom Startpunkt", 947, false);
   MagicBrushStart_AdvOfficeCheckBox =
@@ -105,14 +133,6 @@ TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
   Werkzeug_Groupbox = radio(tools, cv, "Werkzeug_Groupbox", "Cursor andere Werkzeuge", 798, tips, 1);
   CursorStyle_Groupbox = radio(tools, cv, "CursorStyle_Groupbox", "Cursor Stil", 949,
                                {QStringLiteral("Kreis/Ellipse"), QStringLiteral("Quadrat")}, 0);
-  auto track = [&](QWidget* parent, QVBoxLayout* l, const char* name, int min, int max, int pos, vcl::TLabel*& label) {
-    label = new vcl::TLabel(parent);
-    l->addWidget(label);
-    auto* t = named(new vcl::TAdvTrackBar(parent, min, max, pos), name);
-    t->setOrientation(Qt::Horizontal);
-    l->addWidget(t);
-    return t;
-  };
   Rundheit_TrackBar = track(tools, cv, "Rundheit_TrackBar", 5, 100, 100, Rundheit_Label);
   WinkelEllipse_TrackBar = track(tools, cv, "WinkelEllipse_TrackBar", -180, 180, 0, WinkelEllipse_Label);
   auto* outline = new QGroupBox(QStringLiteral(" Anzeige Durchmesser "), tools);
@@ -135,9 +155,11 @@ TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
   cv->addWidget(Clonelabel_AdvOfficeColorSelector);
   ShowFootprintLabels();
   cv->addStretch();
+}
 
-  // ---- Layer ----
-  auto [layers, lv] = page(QStringLiteral("Layer"), 601);
+// The defaults of new layers.
+void TProperties_Form::buildLayerPage() {
+  auto [layers, lv] = addPage(PageControl1, QStringLiteral("Layer"), 601);
   Frame_CheckBox = box(layers, lv, "Frame_CheckBox", "mit Markierungsrahmen", 602, true);
   AllFrame_checkbox = box(layers, lv, "AllFrame_checkbox", "alle Ebenen mit Rahmen", 603, false);
   AllFrame_checkbox->setEnabled(false);
@@ -154,9 +176,11 @@ TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
   RotateLayer_AdvOfficeCheckBox = box(layers, lv, "RotateLayer_AdvOfficeCheckBox", "Layer können gedreht werden", 0, true);
   RotateLayer_AdvOfficeCheckBox->setEnabled(false);
   lv->addStretch();
+}
 
-  // ---- RAW.Param. ----
-  auto [raw, rv] = page(QStringLiteral("RAW.Param."), 0);
+// The standards of automatic raw conversions.
+void TProperties_Form::buildRawPage() {
+  auto [raw, rv] = addPage(PageControl1, QStringLiteral("RAW.Param."), 0);
   auto* rawGroup = new QGroupBox(QStringLiteral(" Mervalo Standard Vorgaben für autom. RAW Konvertierung "), raw);
   rawGroup->setObjectName(QStringLiteral("AdvOfficeCheckGroup1"));
   auto* rg = new QVBoxLayout(rawGroup);
@@ -180,9 +204,11 @@ TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
   RawReset_Button->SetHint(QStringLiteral("Rücksetzen auf Mervalo Standardeinstellungen"));
   rv->addWidget(RawReset_Button);
   rv->addStretch();
+}
 
-  // ---- Textfarbe ----
-  auto [text, tv] = page(QStringLiteral("Textfarbe"), 0);
+// The text, field and button border colours, and how colours are picked.
+void TProperties_Form::buildTextColourPage() {
+  auto [text, tv] = addPage(PageControl1, QStringLiteral("Textfarbe"), 0);
   auto* colours = new QFormLayout;
   const auto selector = [&](const char* name, const char* label) {
     auto* s = named(new vcl::TColorSelector(text), name);
@@ -201,16 +227,17 @@ TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
   Test_AdvGlowButton = named(new vcl::TAdvGlowButton(text, QStringLiteral("BeispielButton")), "Test_AdvGlowButton");
   tv->addWidget(Test_AdvGlowButton);
   tv->addStretch();
+}
 
-  // ---- Fangen: the capture options live in the capture set-up ----
-  auto [capture, fv] = page(QStringLiteral("Fangen"), 0);
+// The capture options live in the capture set-up.
+void TProperties_Form::buildCapturePage() {
+  auto [capture, fv] = addPage(PageControl1, QStringLiteral("Fangen"), 0);
   fv->addWidget(new vcl::TLabel(capture, QStringLiteral(" Fangen ")));
   fv->addStretch();
   capture->setEnabled(false);
+}
 
-  Picture_AdvGlowButton = named(new vcl::TAdvGlowButton(this, QStringLiteral("Übernehmen")), "Picture_AdvGlowButton", 799);
-  v->addWidget(Picture_AdvGlowButton, 0, Qt::AlignRight);
-
+void TProperties_Form::wireControls() {
   // Controls that edit one main-window setting each.
   bind(UndoLimit_AdvSpinEdit, "Undo", "Limit");
   bind(ProgrammLink_CheckBox, "Ver", "Link");
@@ -272,7 +299,10 @@ TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
     if (Target.ApplyLook) Target.ApplyLook();
     close();
   });
+}
 
+// The window's own keys and the main-window sections it keeps.
+void TProperties_Form::buildSettings() {
   properties_.Add({
       {"Top", forms::TKeyType::Int, 100, {}, forms::FormTop(this)},
       {"Left", forms::TKeyType::Int, 400, {}, forms::FormLeft(this)},
@@ -293,7 +323,6 @@ TProperties_Form::TProperties_Form(TPreferences* prefs, QWidget* parent)
       {"GammaPos", forms::TKeyType::Int, kRawLeft, forms::Clamped(-200, -10), {}},
   });
   shortcut_.Add({{"Visible", forms::TKeyType::Bool, false, {}, forms::Bind(ShortCut_CheckBox)}});
-  RW_Ini(true);
 }
 
 void TProperties_Form::bind(QWidget* control, const char* section, const char* key) {

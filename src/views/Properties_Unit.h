@@ -108,6 +108,15 @@ protected:
   void keyPressEvent(QKeyEvent* e) override;
 
 private:
+  // The window is built page by page, then wired and bound to its settings.
+  void buildGeneralPage();
+  void buildToolsPage();
+  void buildLayerPage();
+  void buildRawPage();
+  void buildTextColourPage();
+  void buildCapturePage();
+  void wireControls();
+  void buildSettings();
   // A control that edits one main-window setting.
   struct TMainBinding {
     QWidget* control;

@@ -7,14 +7,14 @@
 #include <QToolBar>
 #include <memory>
 
+#include "HeldTimers.h"
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
 #include "app/DialogRegistry.h"
 #include "app/Imageprocessing_Unit.h"
-#include "app/MyTools.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
-#include "HeldTimers.h"
+#include "mytools/MyTools.h"
 #include "vcl/Timers.h"
 
 namespace mvtest {

@@ -6,16 +6,16 @@
 #include <set>
 
 #include "ActionLayerWindowTest.h"
-#include "app/ColourReduction.h"
-#include "adjust/BlackAndWhite.h"
 #include "adjust/Belichtunskorr.h"
-#include "adjust/ConvBW.h"
-#include "app/OpenDocument.h"
+#include "adjust/BlackAndWhite.h"
 #include "adjust/Blende_Unit.h"
+#include "adjust/ColourReduction.h"
+#include "adjust/ConvBW.h"
 #include "adjust/Schwarzwert_Unit.h"
+#include "app/OpenDocument.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/StringTable.h"
 #include "vcl/RangeSlider.h"
-#include "app/StringTable.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST_F(AutoTone, GammaRefusesAGreyLayer) {
   c->Layers()[0].Bitmap().ConvertTo(ie8g);
   Dialogs().Answer(vcl::mrOk);
   form->Gamma_AdvGlowButtonMouseUp(form.get(), Qt::LeftButton);
-  EXPECT_TRUE(Dialogs().Texts().contains(app::LoadResText(170)));
+  EXPECT_TRUE(Dialogs().Texts().contains(mytools::LoadResText(170)));
   EXPECT_EQ(c->LayerCount(), 1);
   EXPECT_EQ(c->Layers()[0].Bitmap().PixelFormat(), ie8g);
 }
@@ -276,7 +276,7 @@ TEST_F(AutoTone, ColourDepthAsksThenConvertsAsOneStep) {
   EXPECT_EQ(ColoursShown(c), rich);
   EXPECT_EQ(c->Proc().UndoCount(), before);
   EXPECT_EQ(c->LayerCount(), 1);
-  EXPECT_TRUE(Dialogs().Texts().contains(app::LoadResText(178)));
+  EXPECT_TRUE(Dialogs().Texts().contains(mytools::LoadResText(178)));
   // Yes: at most 16 colours, one step, Undo gives the picture back.
   Dialogs().Answer(vcl::mrYes);
   n16->trigger();

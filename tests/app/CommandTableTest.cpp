@@ -16,7 +16,7 @@
 #include "app/CommandTable.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
-#include "app/StringTable.h"
+#include "mytools/StringTable.h"
 
 namespace {
 
@@ -46,12 +46,12 @@ protected:
   QObject* Object(const TCommandRow& r) const { return form->findChild<QObject*>(QString::fromLatin1(r.name)); }
   static QString Caption(int text) {
     QString c, h;
-    app::SplitText(app::LoadResText(text), c, h);
+    app::SplitText(mytools::LoadResText(text), c, h);
     return c;
   }
   static QString Hint(int text) {
     QString c, h;
-    app::SplitText(app::LoadResText(text), c, h);
+    app::SplitText(mytools::LoadResText(text), c, h);
     return h;
   }
   // What the user reads on the row's control in the language of offset.
@@ -101,8 +101,8 @@ TEST_F(CommandTable, RowsAreNamedOnceAndEveryShownTextHasBothLanguages) {
       EXPECT_GT(r.tag, 0);
     }
     if (r.tag > 0) {
-      EXPECT_TRUE(app::HasResText(r.tag));
-      EXPECT_TRUE(app::HasResText(r.tag + app::kGermanOffset));
+      EXPECT_TRUE(mytools::HasResText(r.tag));
+      EXPECT_TRUE(mytools::HasResText(r.tag + app::kGermanOffset));
     }
   }
 }

@@ -11,7 +11,7 @@
 
 #include "PluginMenuTest.h"
 #include "app/CompanionRunner.h"
-#include "app/StringTable.h"
+#include "mytools/StringTable.h"
 #include "platform/ClipboardStore.h"
 #include "views/Clip_Unit.h"
 
@@ -141,7 +141,7 @@ TEST_F(CompanionProcess, TheClipboardButtonShowsTheViewerOnlyWithAPicture) {
   Dialogs().Answer(vcl::mrOk);
   form->Clip_ToolButtonClick();
   EXPECT_EQ(form->hhTopic, "clipboard.htm");
-  EXPECT_EQ(Dialogs().Texts().back(), app::LoadResText(179 + LangOffset));
+  EXPECT_EQ(Dialogs().Texts().back(), mytools::LoadResText(179 + LangOffset));
   ASSERT_TRUE(platform::PutClipboardPicture(Kept()));
   bool viewer = false;
   Dialogs().Handle([&](const vcl::TDialogRequest& rq) {

@@ -5,8 +5,8 @@
 #include <QToolBar>
 
 #include "PluginMenuTest.h"
-#include "app/StringTable.h"
 #include "filters/PreviewEffects_Unit.h"
+#include "mytools/StringTable.h"
 #include "vcl/IniFiles.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST_F(DecorationCommand, APictureThatIsNotTruecolourIsRefusedWithText170) {
     if (QLatin1String(item) == QLatin1String("Raster1")) Dialogs().Answer(vcl::mrOk, "3");
     Dialogs().Answer(vcl::mrOk);
     Trigger(item);
-    EXPECT_EQ(Dialogs().Requests().back().text, app::LoadResText(170));
+    EXPECT_EQ(Dialogs().Requests().back().text, mytools::LoadResText(170));
     EXPECT_EQ(doc->UndoCount(), steps);
     EXPECT_EQ(doc->Layers().CurrentLayer().Bitmap().PixelFormat(), ie8g);
   }

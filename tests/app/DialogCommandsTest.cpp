@@ -8,10 +8,10 @@
 #include <map>
 
 #include "ActionLayerWindowTest.h"
-#include "app/Language.h"
-#include "app/StringTable.h"
 #include "app/CommandTable.h"
 #include "app/DialogCommands.h"
+#include "app/Language.h"
+#include "mytools/StringTable.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ TEST_F(DialogCommands, EveryHandlerInEveryStateReachesItsKeyOrNothing) {
       EXPECT_EQ(keys, Reaches(e.gate, s) ? QStringList{e.key} : QStringList());
     }
   }
-  for (const QString& text : Dialogs().Texts()) EXPECT_EQ(text, app::LoadResText(170 + LangOffset));
+  for (const QString& text : Dialogs().Texts()) EXPECT_EQ(text, mytools::LoadResText(170 + LangOffset));
 }
 
 TEST_F(DialogCommands, HelpTopicsAndTheGradientButtonsRightClick) {

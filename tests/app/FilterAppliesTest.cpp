@@ -9,7 +9,7 @@
 #include "ActionLayerWindowTest.h"
 #include "ScriptedDialog.h"
 #include "app/DialogRegistry.h"
-#include "app/FilterDialogFields.h"
+#include "forms/FilterDialogFields.h"
 #include "imagepack/view/TImageEnVect.h"
 #include "vcl/Timers.h"
 

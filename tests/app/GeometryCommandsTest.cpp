@@ -6,15 +6,15 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "app/GeometryRules.h"
-#include "app/OpenDocument.h"
-#include "app/RotatePreview_Form.h"
-#include "app/TransformDialog.h"
 #include "MenuCommandTest.h"
+#include "adjust/GeometryRules.h"
+#include "adjust/RotatePreview_Form.h"
+#include "app/OpenDocument.h"
 #include "imagepack/IEEffects.h"
 #include "imagepack/IEGeometry.h"
 #include "imagepack/IEPixelEffects.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "text/TransformDialog.h"
 
 namespace {
 

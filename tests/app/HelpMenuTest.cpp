@@ -12,10 +12,10 @@
 #include <QUrlQuery>
 
 #include "MainWindowTestSupport.h"
-#include "app/HelpMenu.h"
 #include "platform/Download.h"
 #include "platform/HandOver.h"
 #include "platform/Process.h"
+#include "views/HelpMenu.h"
 
 namespace {
 
@@ -86,19 +86,19 @@ protected:
 };
 
 TEST(HelpMenuTexts, VersionFileDatesAndQuestions) {
-  const app::TVersionFile v = app::ParseVersionFile(
+  const views::TVersionFile v = views::ParseVersionFile(
       "01.02.24  7.10.00\r\nsha256 " + QByteArray(64, 'A') + "\nline 3\nline 4\nline 5\nsha256 " + QByteArray(64, 'b'));
   ASSERT_TRUE(v.valid);
   EXPECT_EQ(v.date, "01.02.2024");
   EXPECT_EQ(v.version, "7.10.00");
   EXPECT_EQ(v.sha256, QString(64, 'a'));
-  EXPECT_TRUE(app::UpdateQuestion(v, "04.03.2026")
+  EXPECT_TRUE(views::UpdateQuestion(v, "04.03.2026")
                   .startsWith("Neueste  Version v7.10.00 ist vom 01.02.2024,\nbenutzte Version v7.09.00 ist vom 04.03.2026 !"));
-  EXPECT_EQ(app::DownloadQuestion(v, "04.03.2026"),
+  EXPECT_EQ(views::DownloadQuestion(v, "04.03.2026"),
             "Mervalo Version 7.10.00 vom 04.03.2026 jetzt herunterladen,\nund nach dem Download starten ?");
   // Only five lines count: a checksum on line 6 is not published.
-  EXPECT_TRUE(app::ParseVersionFile("01.02.24  7.10.00\n2\n3\n4\n5\nsha256 " + QByteArray(64, 'c')).sha256.isEmpty());
-  for (const char* bad : {"", "garbage", "1.2.24  7.10.00", "01.02.24"}) EXPECT_FALSE(app::ParseVersionFile(bad).valid) << bad;
+  EXPECT_TRUE(views::ParseVersionFile("01.02.24  7.10.00\n2\n3\n4\n5\nsha256 " + QByteArray(64, 'c')).sha256.isEmpty());
+  for (const char* bad : {"", "garbage", "1.2.24  7.10.00", "01.02.24"}) EXPECT_FALSE(views::ParseVersionFile(bad).valid) << bad;
 
   QTemporaryDir dir;
   const QString file = dir.filePath("MervaloPro");
@@ -106,8 +106,8 @@ TEST(HelpMenuTexts, VersionFileDatesAndQuestions) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(12, 0)), QFileDevice::FileModificationTime);
   f.close();
-  EXPECT_EQ(app::InstalledDate(file), "04.03.2026");
-  EXPECT_EQ(app::InstalledDate(dir.filePath("missing"), QDate(2025, 12, 31)), "31.12.2025");
+  EXPECT_EQ(views::InstalledDate(file), "04.03.2026");
+  EXPECT_EQ(views::InstalledDate(dir.filePath("missing"), QDate(2025, 12, 31)), "31.12.2025");
 }
 
 TEST_F(HelpMenu, WithoutAServerNothingIsRequested) {
@@ -164,8 +164,8 @@ TEST_F(HelpMenu, UpdateIsInstalledOnlyWhenItsChecksumMatches) {
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
     EXPECT_EQ(current.readAll(), "old program");  // the editor never replaces itself
   }
-  EXPECT_TRUE(Dialogs().Texts().contains(app::UpdateQuestion(app::ParseVersionFile("01.02.24  7.10.00"),
-                                                             app::InstalledDate(ProgramDir() + "MervaloPro"))));
+  EXPECT_TRUE(Dialogs().Texts().contains(views::UpdateQuestion(views::ParseVersionFile("01.02.24  7.10.00"),
+                                                             views::InstalledDate(ProgramDir() + "MervaloPro"))));
   // The launcher's part: checked once more, then put in place.
   QString why;
   ASSERT_TRUE(platform::InstallCheckedPackage(ProgramDir(), &why)) << why.toStdString();
@@ -200,8 +200,8 @@ TEST_F(HelpMenu, DesktopEntriesFollowTheirFlagsAndOlderOnesGo) {
     QFile f(Entries() + old);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  const QString mervalo = Entries() + "Mervalo7" + app::PlatformSuffix() + ".desktop";
-  const QString korvane = Entries() + "Korvane1" + app::PlatformSuffix() + ".desktop";
+  const QString mervalo = Entries() + "Mervalo7" + views::PlatformSuffix() + ".desktop";
+  const QString korvane = Entries() + "Korvane1" + views::PlatformSuffix() + ".desktop";
   form->ProgrammLink->setChecked(true);
   form->VideoLink = true;
   form->ProgrammLinkClick();
@@ -223,7 +223,7 @@ TEST_F(HelpMenu, UninstallRemovesOnlyWhatTheProgramPutOutside) {
   Program("Mervalo");
   form->ProgrammLink->setChecked(true);
   form->ProgrammLinkClick();
-  const QString entry = Entries() + "Mervalo7" + app::PlatformSuffix() + ".desktop";
+  const QString entry = Entries() + "Mervalo7" + views::PlatformSuffix() + ".desktop";
   ASSERT_TRUE(QFileInfo::exists(entry));
   platform::WriteHandOver("ImgName", "/tmp/a.png");
   ASSERT_TRUE(QFileInfo::exists(platform::HandOverFile()));

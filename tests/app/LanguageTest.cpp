@@ -13,7 +13,7 @@
 
 #include "MervaloTest.h"
 #include "app/Language.h"
-#include "app/StringTable.h"
+#include "mytools/StringTable.h"
 #include "vcl/Controls.h"
 #include "vcl/IniFiles.h"
 
@@ -30,8 +30,8 @@ constexpr int kFade = 700;          // German "Ak&tion abschwächen"
 constexpr int kApply = 545, kCancel = 537, kLanguage = 19, kGerman = 20, kEnglish = 21, kOwn = 166;
 constexpr int kDefaults = 784;      // a window caption
 
-QString En(int n) { return app::LoadResText(n); }
-QString De(int n) { return app::LoadResText(n + app::kGermanOffset); }
+QString En(int n) { return mytools::LoadResText(n); }
+QString De(int n) { return mytools::LoadResText(n + app::kGermanOffset); }
 QString Cap(int n, bool german) {
   QString c, h;
   app::SplitText(german ? De(n) : En(n), c, h);
@@ -167,9 +167,9 @@ TEST(LanguageTexts, TheTableHoldsTheTextsTheProgramQuotes) {
   EXPECT_EQ(En(170), "This in't a truecolor picture !");
   EXPECT_TRUE(De(kCloneHint).startsWith('#'));
   // Every English text has its German twin and the other way round.
-  for (int id : app::ResTextIds()) {
+  for (int id : mytools::ResTextIds()) {
     const int twin = id > app::kGermanOffset ? id - app::kGermanOffset : id + app::kGermanOffset;
-    EXPECT_TRUE(app::HasResText(twin)) << id;
+    EXPECT_TRUE(mytools::HasResText(twin)) << id;
   }
 }
 

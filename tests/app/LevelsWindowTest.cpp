@@ -7,9 +7,9 @@
 
 #include "ActionLayerWindowTest.h"
 #include "adjust/tw_new.h"
-#include "app/StringTable.h"
 #include "imagepack/view/THistogramBox.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/StringTable.h"
 #include "tools/ToolPicks.h"
 #include "vcl/RangeSlider.h"
 #include "vcl/Timers.h"
@@ -198,7 +198,7 @@ TEST_F(LevelsWindow, AGreyLayerIsRefusedWithItsMessage) {
   c->Layers()[0].Bitmap().ConvertTo(ie8g);
   Dialogs().Answer(vcl::mrOk);
   Open();
-  EXPECT_TRUE(Dialogs().Texts().contains(app::LoadResText(170)));
+  EXPECT_TRUE(Dialogs().Texts().contains(mytools::LoadResText(170)));
   EXPECT_TRUE(!TW_Form || !TW_Form->isVisible());
   EXPECT_EQ(c->LayerCount(), 1);
 }

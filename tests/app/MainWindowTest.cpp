@@ -16,7 +16,7 @@
 #include "app/Childwin.h"
 #include "app/LongLivedWindows.h"
 #include "app/MainWindow.h"
-#include "app/StringTable.h"
+#include "mytools/StringTable.h"
 #include "platform/SystemStatus.h"
 #include "vcl/IniFiles.h"
 
@@ -401,7 +401,7 @@ TEST_F(MainWindow, SplashAdvancesAndClosesItself) {
 }
 
 TEST_F(MainWindow, DesktopShortcutFollowsTheLinkSetting) {
-  const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/Mervalo7" + app::PlatformSuffix() + ".desktop";
+  const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/Mervalo7" + views::PlatformSuffix() + ".desktop";
   EXPECT_FALSE(NewForm() && QFileInfo::exists(entry));  // no launcher installed: no entry
   QFile launcher(ProgramDir() + "Mervalo");
   ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
@@ -546,7 +546,7 @@ TEST_F(MainWindow, AboutWindowWarnsOfASmallScreenOncePerRun) {
   EXPECT_TRUE(AboutForm->isVisible());
   const int first = int(Dialogs().Requests().size());
   EXPECT_EQ(first, int(small) + int(littleMemory));
-  if (small) EXPECT_EQ(Dialogs().Texts().first(), app::LoadResText(10488));
+  if (small) EXPECT_EQ(Dialogs().Texts().first(), mytools::LoadResText(10488));
   f->About1->trigger();
   EXPECT_EQ(int(Dialogs().Requests().size()), first);  // not again
   EXPECT_TRUE(f->warnung);

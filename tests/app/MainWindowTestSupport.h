@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "app/Childwin.h"
-#include "app/SecretStore.h"
 #include "app/MainWindow.h"
 #include "browser/thumbnail.h"
+#include "tools/SecretStore.h"
 
 namespace mvtest {
 
@@ -18,8 +18,8 @@ class ShellTest : public MervaloTest {
 protected:
   void SetUp() override {
     MervaloTest::SetUp();
-    app::testing::UseMemoryOnly(true);
-    app::testing::ForgetMemorySecrets();
+    tools::testing::UseMemoryOnly(true);
+    tools::testing::ForgetMemorySecrets();
     FirstActivationDone = ShuttingDown = UpdatePending = false;
     LoadFileName.clear();
   }

@@ -10,12 +10,12 @@
 #include "app/Childwin.h"
 #include "app/MainWindow.h"
 #include "app/OpenDocument.h"
-#include "app/StringTable.h"
 #include "browser/Exif_Unit.h"
 #include "browser/Iptc_Unit.h"
 #include "imagepack/IEInfoStamp.h"
 #include "imagepack/io/TImageEnIO.h"
 #include "imagepack/view/TImageEnView.h"
+#include "mytools/StringTable.h"
 #include "print/PrintUnit.h"
 #include "text/InfoStampStyle.h"
 
@@ -104,10 +104,10 @@ TEST_F(MetadataCommands, TheWindowsNeedAFileOfTheRightKind) {
   form->AdoptMDIChild(fresh);
   Dialogs().Answer(mrOk);
   form->Exif_ToolButtonClick();
-  EXPECT_EQ(LastMessage(), app::LoadResText(189 + LangOffset));
+  EXPECT_EQ(LastMessage(), mytools::LoadResText(189 + LangOffset));
   Dialogs().Answer(mrOk);
   form->IptcDataxClick(form.get());
-  EXPECT_EQ(LastMessage(), app::LoadResText(189 + LangOffset));
+  EXPECT_EQ(LastMessage(), mytools::LoadResText(189 + LangOffset));
 
   // A PNG file: text 190.
   TImageEnIO io;
@@ -116,7 +116,7 @@ TEST_F(MetadataCommands, TheWindowsNeedAFileOfTheRightKind) {
   Open(TempPath("bild.png"));
   Dialogs().Answer(mrOk);
   form->Exif_ToolButtonClick();
-  EXPECT_EQ(LastMessage(), app::LoadResText(190 + LangOffset));
+  EXPECT_EQ(LastMessage(), mytools::LoadResText(190 + LangOffset));
 
   // A JPEG: the EXIF window shows the file's lines; the IPTC window the document's.
   TMDIChild* photo = Open(WritePhoto("urlaub.jpg"));

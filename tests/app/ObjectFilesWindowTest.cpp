@@ -7,7 +7,7 @@
 
 #include "ActionLayerWindowTest.h"
 #include "ObjectTestSupport.h"
-#include "app/StringTable.h"
+#include "mytools/StringTable.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST_F(ObjectFiles, SavedObjectsLoadIntoAnotherDocumentWithoutAQuestion) {
   b->ImageEnVect->SetObjects({Box(70)});
   Dialogs().Answer(vcl::mrNo);
   form->LoadObj_AdvGlowButtonClick();
-  EXPECT_EQ(Dialogs().Requests().back().text, app::LoadResText(10184));
+  EXPECT_EQ(Dialogs().Requests().back().text, mytools::LoadResText(10184));
   ASSERT_EQ(b->ImageEnVect->PictureObjectsCount(), 1);
   EXPECT_DOUBLE_EQ(b->ImageEnVect->Objects()[0].Left, 70);
 }

@@ -9,7 +9,7 @@
 
 #include "CanvasToolTest.h"
 #include "app/Language.h"
-#include "app/StringTable.h"
+#include "mytools/StringTable.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST_F(PaintTools, RefusalsAndTheirTexts) {
   EXPECT_FALSE(form->sharpdraw);
   Dialogs().Answer(vcl::mrOk);
   form->Soft_AdvGlowButtonClick(nullptr);
-  EXPECT_EQ(Dialogs().Texts().last(), app::LoadResText(170 + LangOffset));
+  EXPECT_EQ(Dialogs().Texts().last(), mytools::LoadResText(170 + LangOffset));
   EXPECT_FALSE(form->softdraw);
   // A weak colour strength on the layer brush is worth a warning.
   c->Layers().CurrentLayer().Bitmap().ConvertTo(ie24RGB);

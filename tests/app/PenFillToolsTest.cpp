@@ -10,9 +10,9 @@
 
 #include "CanvasToolTest.h"
 #include "CursorFixtures.h"
-#include "app/Cursors.h"
 #include "imagepack/io/CursorFiles.h"
-#include "app/StringTable.h"
+#include "mytools/Cursors.h"
+#include "mytools/StringTable.h"
 #include "text/Fill_Unit.h"
 #include "tools/RetouchTool_Unit.h"
 #include "views/CursorUnit.h"
@@ -100,8 +100,8 @@ TEST_F(PenFillTools, TheFirstPenChoiceDrawsFreeHandPixelsAndTheShapesAreTwins) {
   EXPECT_TRUE(Checked("PenEllipseM"));
   EXPECT_FALSE(Checked("PenPixelD"));
   EXPECT_EQ(form->Pen_AdvGlowButton->ImageIndex(), 65);
-  EXPECT_EQ(form->StatusBar1->PanelText(0), app::LoadResText(10803));
-  EXPECT_EQ(form->Pen_AdvGlowButton->Hint(), app::LoadResText(10803));
+  EXPECT_EQ(form->StatusBar1->PanelText(0), mytools::LoadResText(10803));
+  EXPECT_EQ(form->Pen_AdvGlowButton->Hint(), mytools::LoadResText(10803));
   EXPECT_TRUE(form->pendraw);
   form->DrawPixelClick(Item("PenLineM"));
   EXPECT_EQ(form->drawingtool, dtLine);
@@ -115,7 +115,7 @@ TEST_F(PenFillTools, TheFirstPenChoiceDrawsFreeHandPixelsAndTheShapesAreTwins) {
   EXPECT_TRUE(form->skew);
   EXPECT_EQ(form->drawingtool, dtLine);
   EXPECT_EQ(form->selcursor, -3);
-  EXPECT_EQ(form->StatusBar1->PanelText(0), app::LoadResText(10805));
+  EXPECT_EQ(form->StatusBar1->PanelText(0), mytools::LoadResText(10805));
   EXPECT_FALSE(Checked("PenLineD"));
 }
 
@@ -154,7 +154,7 @@ TEST_F(PenFillTools, FloodFillTakesItsDifferenceTheRightButtonShowsItsWindow) {
   Dialogs().Answer(vcl::mrOk);
   form->Fill_AdvGlowButtonMouseDown(Qt::LeftButton);
   EXPECT_FALSE(form->filldraw);
-  EXPECT_EQ(Dialogs().Texts().back(), app::LoadResText(10170));
+  EXPECT_EQ(Dialogs().Texts().back(), mytools::LoadResText(10170));
 }
 
 TEST_F(PenFillTools, TheCursorStampPutsThePointerPictureAtTheClick) {
@@ -319,7 +319,7 @@ TEST_F(PenFillTools, AnAnimatedPointerFileAnimatesTheStampPointer) {
   load(mvtest::Cursor(32, qRgba(0, 255, 0, 255), 2, 2), "still.cur");
   EXPECT_FALSE(clock.Enabled());
   EXPECT_EQ(colourShown(), QColor(0, 255, 0));
-  app::SetFirstStampCursor(ieio::TCursorFile());
+  mytools::SetFirstStampCursor(ieio::TCursorFile());
   Cursor_Form = nullptr;
 }
 

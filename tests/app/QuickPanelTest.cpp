@@ -12,9 +12,9 @@
 
 #include "ActionLayerWindowTest.h"
 #include "adjust/IntensityCurveControl.h"
-#include "app/MyTools.h"
-#include "app/QuickCorrection.h"
+#include "adjust/QuickCorrection.h"
 #include "imagepack/view/TImageEnVect.h"
+#include "mytools/MyTools.h"
 #include "tools/ToolPicks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for dialogs that are not built yet: a dialog with the fields its
-// key's apply reads (app/TextDialogFields.h, app/FilterDialogFields.h) and a
+// key's apply reads (forms/TextDialogFields.h, forms/FilterDialogFields.h) and a
 // view where the fields name one, registered as the key's dialog; the test
 // plays the user in it.
 #include <QDialog>

@@ -11,10 +11,10 @@
 
 #include "MainWindowTestSupport.h"
 #include "app/Childwin.h"
-#include "app/SecretStore.h"
 #include "app/MainWindow.h"
 #include "app/MainWindow_settings.h"
 #include "platform/SystemStatus.h"
+#include "tools/SecretStore.h"
 #include "vcl/IniFiles.h"
 
 namespace {
@@ -288,7 +288,7 @@ TEST_F(Settings, TheScramblingKeyIsNeverWrittenInClear) {
   EXPECT_TRUE(ReadIni().contains("Faktor=99"));
   // Within the run the key is still known.
   EXPECT_EQ(NewForm()->encrypttext, "Geheimnis");
-  app::testing::ForgetMemorySecrets();
+  tools::testing::ForgetMemorySecrets();
   EXPECT_EQ(NewForm()->encrypttext, app::kDefaultEncryptKey);
 }
 

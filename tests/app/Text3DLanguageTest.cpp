@@ -5,7 +5,7 @@
 
 #include "MervaloTest.h"
 #include "app/Language.h"
-#include "app/StringTable.h"
+#include "mytools/StringTable.h"
 #include "text/Text_Unit.h"
 
 namespace {

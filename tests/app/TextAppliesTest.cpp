@@ -7,7 +7,7 @@
 #include "ActionLayerWindowTest.h"
 #include "ScriptedDialog.h"
 #include "app/DialogRegistry.h"
-#include "app/TextDialogFields.h"
+#include "forms/TextDialogFields.h"
 #include "imagepack/view/TImageEnVect.h"
 
 using namespace dispatch;

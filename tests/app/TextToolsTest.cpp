@@ -9,10 +9,10 @@
 #include "ActionLayerWindowTest.h"
 #include "app/DialogRegistry.h"
 #include "app/LayerPaletteLink.h"
-#include "app/TextKinds.h"
 #include "layers/Layer_option_Unit.h"
 #include "text/SmoothTextOut3D.h"
 #include "text/Text_Unit.h"
+#include "tools/TextKinds.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_F(TextTools, TheKindChosenLastSurvivesARestart) {
   EXPECT_EQ(form->TextKind(), 7);
   EXPECT_EQ(form->Glow_AdvGlowButton->Tag(), 857);
   EXPECT_EQ(form->Glow_AdvGlowButton->ImageIndex(), 77);
-  EXPECT_EQ(form->Glow_AdvGlowButton->Hint(), app::LoadResText(857 + LangOffset).section('#', -1));
+  EXPECT_EQ(form->Glow_AdvGlowButton->Hint(), mytools::LoadResText(857 + LangOffset).section('#', -1));
 }
 
 TEST_F(TextTools, TheMultiLineLayerIsA500By250RichTextLayer) {

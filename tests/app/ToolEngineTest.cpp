@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "ActionLayerWindowTest.h"
-#include "app/Cursors.h"
 #include "layers/Layer_option_Unit.h"
+#include "mytools/Cursors.h"
 #include "tools/ToolPicks.h"
 #include "tools/ToolUndoTable.h"
 
@@ -283,10 +283,10 @@ TEST_F(ToolEngine, TheStampPictureIsThePointerOnAClearBackground) {
     for (int x = 0; x < 32; ++x) ink += (pic.pixel(x, y) & 0xFFFFFF) == 0;
   EXPECT_GT(ink, 20);  // the pen is drawn
   // Every numbered pointer has its picture; the system's give their shapes.
-  for (int n : app::CursorNumbers()) EXPECT_FALSE(app::CursorPicture(n).isNull()) << n;
-  EXPECT_EQ(app::cursorFor(-3).shape(), Qt::CrossCursor);
-  EXPECT_EQ(app::cursorFor(-21).shape(), Qt::OpenHandCursor);
-  EXPECT_EQ(app::cursorFor(14).shape(), Qt::BitmapCursor);
+  for (int n : mytools::CursorNumbers()) EXPECT_FALSE(mytools::CursorPicture(n).isNull()) << n;
+  EXPECT_EQ(mytools::cursorFor(-3).shape(), Qt::CrossCursor);
+  EXPECT_EQ(mytools::cursorFor(-21).shape(), Qt::OpenHandCursor);
+  EXPECT_EQ(mytools::cursorFor(14).shape(), Qt::BitmapCursor);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "app/MyTools.h"
 #include "filters/FilterCommandTest.h"
 #include "filters/MotionBlur_Unit.h"
 #include "imagepack/IEBlur.h"
+#include "mytools/MyTools.h"
 
 using mvtest::Texture;
 

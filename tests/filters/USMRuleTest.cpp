@@ -7,8 +7,8 @@
 #include <cmath>
 #include <random>
 
-#include "app/MyTools.h"
 #include "imagepack/IEGaussian.h"
+#include "mytools/MyTools.h"
 
 using namespace mytools;
 

@@ -3,15 +3,15 @@
 // and selection, and the masks with their names, places and results.
 #include <memory>
 
+#include "LayerTestDocs.h"
 #include "app/Childwin.h"
 #include "app/Imageprocessing_Unit.h"
 #include "app/LayerPaletteLink.h"
 #include "app/MainWindow.h"
-#include "app/MyTools.h"
 #include "app/MainWindowTestSupport.h"
 #include "imagepack/view/TImageEnMView.h"
 #include "layers/Layer_option_Unit.h"
-#include "LayerTestDocs.h"
+#include "mytools/MyTools.h"
 
 namespace {
 

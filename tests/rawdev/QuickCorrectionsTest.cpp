@@ -3,7 +3,7 @@
 #include <map>
 
 #include "MervaloTest.h"
-#include "app/MyTools.h"
+#include "mytools/MyTools.h"
 #include "rawdev/QuickCorrections.h"
 
 using namespace rawdev;
