@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("256 colours, error diffusion vs copy on all cores", "diffusion 256", "copy mt", "copy mt");
     mvbench::PrintScaling("256 colours, error diffusion, 1 thread vs 4", "diffusion 256 /1 /4", "diffusion 256 /4", 4, 0);
     mvbench::PrintScaling("256 colours, error diffusion, 1 thread vs 8", "diffusion 256 /1 /8", "diffusion 256 /8", 8, 0);
-    mvbench::PrintScaling("256 colours, error diffusion, 1 thread vs all", "diffusion 256 /1", "diffusion 256",
+    mvbench::PrintScaling("256 colours, error diffusion, 1 thread vs all cores", "diffusion 256 /1", "diffusion 256",
                           ie::MaxThreads(), 4);
     mvbench::PrintRatio("ordered 8x8", "ordered 8x8", "convert ordered", "convert", 1.5);
   });

@@ -268,8 +268,11 @@ void diffuse(TIEBitmap& bmp, Q quantise) {
   // with short pieces many rows are under way at once.
   constexpr int kChunk = 128;
   // Each row runs about two pieces behind the one above: more workers than
-  // a row has room for would only wait.
-  const int workers = std::max(1, std::min({ie::MaxThreads(), h, w / (4 * kChunk)}));
+  // a row has room for would only wait. Every worker waits for the one
+  // above it, so one that the machine takes off its core stalls all below
+  // it: a chain of at most eight keeps that cost bounded on a busy machine.
+  constexpr int kMostWorkers = 8;
+  const int workers = std::max(1, std::min({ie::MaxThreads(), kMostWorkers, h, w / (4 * kChunk)}));
   // Errors reaching each row from the row above, one line per row in a ring
   // of workers + 1 (a line is free again once the row that read it is done:
   // that row's worker is the one that needs the line next).

@@ -3,9 +3,11 @@
 #include "imagepack/IEEffects.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEGeometry.h"
@@ -348,10 +350,24 @@ TEST(Threads, BandedRoutinesGiveTheSameBytesAsOneThread) {
   }());
 }
 
+TEST(Threads, ChunksCoverEveryRowOnceAndPassOnAFailure) {
+  for (int rows : {1, 7, 64, 1000}) {
+    std::vector<std::atomic<int>> seen(static_cast<size_t>(rows));
+    ie::ParallelChunks({}, rows, 9, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) seen[size_t(y)]++;
+    });
+    for (int y = 0; y < rows; ++y) ASSERT_EQ(seen[size_t(y)].load(), 1) << rows << " rows, row " << y;
+  }
+  EXPECT_THROW(ie::ParallelChunks({}, 500, 10, [](int y0, int) {
+                 if (y0 == 250) throw std::runtime_error("row 250");
+               }),
+               std::runtime_error);
+}
+
 TEST(Resample, VectorPassesGiveTheSameBytesAsPlainCode) {
   const TIEBitmap src = noise(257, 131, 11);
   for (TResampleFilter f : {rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3})
-    for (QSize s : {QSize(128, 65), QSize(300, 40), QSize(3, 200), QSize(1, 1)}) {
+    for (QSize s : {QSize(128, 65), QSize(300, 40), QSize(3, 200), QSize(1, 1), QSize(600, 300)}) {
       IEResampleScalarOnly(true);
       const TIEBitmap plain = IEResample(src, s.width(), s.height(), f);
       IEResampleScalarOnly(false);
