@@ -75,7 +75,7 @@ TPagesAhead::TPagesAhead(void* data, size_t bytes) {
   for (int t = 0; t < threads; ++t) {
     const uintptr_t from = begin + part * uintptr_t(t), to = std::min(end, from + part);
     if (from >= to) break;
-    threads_.emplace_back([from, to] {
+    threads_.emplace_back([from, to, kStep] {
       for (uintptr_t at = from; at < to; at += kStep)
         if (madvise(reinterpret_cast<void*>(at), std::min<uintptr_t>(kStep, to - at), MADV_POPULATE_WRITE) != 0) return;
     });
