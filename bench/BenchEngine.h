@@ -18,8 +18,8 @@
 namespace mvbench {
 
 // One engine run per iteration (setting the source is set-up, not timed);
-// range(0) is the thread count, 0 for all cores up to 8. The best time goes
-// under key + "/1" or key + "/all".
+// range(0) is the thread count, 0 for every core the machine reports. The
+// times go under key + "/1", key + "/all" or key + "/<threads>".
 inline void RunEngine(benchmark::State& state, const std::string& key, std::span<const fx::TGfxEffect> table,
                       const fx::TGfxValues& request) {
   static const auto src = std::make_shared<const TIEBitmap>(Photo());
@@ -63,19 +63,22 @@ inline void RunEngine(benchmark::State& state, const std::string& key, std::span
       state.SkipWithError(failure.c_str());
       return;
     }
-    RecordBest(name, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    RecordTime(name, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   state.counters["threads"] = threads;
   state.SetItemsProcessed(int64_t(state.iterations()) * kPhotoW * kPhotoH);
 }
 
-// "label: 1 thread 812.0 ms, 8 threads 120.3 ms, speed-up 6.75 (target >= 4.80)".
+// One thread against `threads` (0: all cores), target as the efficiency
+// (speed-up per thread), printed by PrintScaling.
+inline void PrintEfficiency(const char* label, const std::string& key, int threads, double target) {
+  const int n = threads > 0 ? threads : fx::GfxDefaultThreadCount();
+  PrintScaling(label, key + "/1", key + (threads > 0 ? "/" + std::to_string(threads) : "/all"), n, target * n);
+}
+
+// The same on all cores, as the speed-up against a per-core target.
 inline void PrintSpeedUp(const char* label, const std::string& key, double perCore) {
-  const double one = Best(key + "/1"), all = Best(key + "/all");
-  if (one <= 0 || all <= 0) return;
-  const int n = fx::GfxDefaultThreadCount();
-  std::printf("  %-44s 1 thread %8.1f ms   %d threads %8.1f ms   speed-up %.2f (target >= %.2f)\n", label, one * 1e3,
-              n, all * 1e3, one / all, perCore * n);
+  PrintEfficiency(label, key, 0, perCore);
 }
 
 #ifdef MV_HAVE_VIPS
@@ -84,14 +87,14 @@ inline const VipsPicture& VipsPhoto() {
   return p;
 }
 
-// Times op under key; libvips gets as many threads as the engine has (8 at
-// most), so both sides use the same cores.
+// Times op under key; libvips gets as many threads as the engine has (every
+// core), so both sides use the same cores.
 template <class Op>
 void RunVips(benchmark::State& state, const std::string& key, Op&& op) {
   vips_concurrency_set(fx::GfxDefaultThreadCount());
   for (auto _ : state) {
     bool ok = false;
-    TimeBest(key, [&] { ok = VipsRun(VipsPhoto(), op); });
+    TimeRun(key, [&] { ok = VipsRun(VipsPhoto(), op); });
     if (!ok) {
       state.SkipWithError(vips_error_buffer());
       return;

@@ -59,16 +59,33 @@ void BM_VipsPosterize(benchmark::State& state) {
 BENCHMARK(BM_VipsPosterize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 #endif
 
+// Median cut to 256 colours with Floyd-Steinberg, on one thread and on all
+// cores, in turn.
 void BM_OursErrorDiffusion(benchmark::State& s) {
+  const int threads = int(s.range(0));
+  const std::string suffix = threads ? " /" + std::to_string(threads) : "";
+  auto run = [](TIEBitmap& b) {
+    IEDitherConvert(b, TIEDitherFormat::Palette, TIEPaletteType::MedianCut, TIEDitherType::ErrorDiffusion);
+  };
   for (auto _ : s) {
-    TIEBitmap b = Photo();
-    b.Detach();
-    mvbench::TimeRun("diffusion 256", [&] {
-      IEDitherConvert(b, TIEDitherFormat::Palette, TIEPaletteType::MedianCut, TIEDitherType::ErrorDiffusion);
-    });
+    TIEBitmap one = Photo(), all = Photo();
+    one.Detach();
+    all.Detach();
+    mvbench::TimePair(
+        "diffusion 256 /1" + suffix,
+        [&] {
+          ie::SetMaxThreads(1);
+          run(one);
+          ie::SetMaxThreads(0);
+        },
+        "diffusion 256" + suffix, [&] {
+          ie::SetMaxThreads(threads);
+          run(all);
+          ie::SetMaxThreads(0);
+        });
   }
 }
-BENCHMARK(BM_OursErrorDiffusion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OursErrorDiffusion)->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_OursOrdered(benchmark::State& s) {
   for (auto _ : s) {
@@ -117,6 +134,11 @@ int main(int argc, char** argv) {
     mvbench::PrintRatio("posterize 5 vs vips maplut", "posterize", "vips maplut", "vips", 1.5);
     mvbench::PrintRatio("posterize 5", "posterize", "convert posterize", "convert", 1.5);
     mvbench::PrintRatio("256 colours, error diffusion", "diffusion 256", "convert diffusion", "convert", 1.5);
+    mvbench::PrintRatio("256 colours, error diffusion vs copy on all cores", "diffusion 256", "copy mt", "copy mt");
+    mvbench::PrintScaling("256 colours, error diffusion, 1 thread vs 4", "diffusion 256 /1 /4", "diffusion 256 /4", 4, 0);
+    mvbench::PrintScaling("256 colours, error diffusion, 1 thread vs 8", "diffusion 256 /1 /8", "diffusion 256 /8", 8, 0);
+    mvbench::PrintScaling("256 colours, error diffusion, 1 thread vs all cores", "diffusion 256 /1", "diffusion 256",
+                          ie::MaxThreads(), 4);
     mvbench::PrintRatio("ordered 8x8", "ordered 8x8", "convert ordered", "convert", 1.5);
   });
 }

@@ -37,6 +37,7 @@
 #include "filters/TransparencyBorder.h"
 #include "filters/qubFX.h"
 #include "imagepack/IEBlur.h"
+#include "imagepack/IEGaussian.h"
 #include "imagepack/IEConvolve.h"
 #include "imagepack/IEEdges.h"
 #include "mytools/MyTools.h"
@@ -134,6 +135,27 @@ void BM_ChannelBlur(benchmark::State& s) {
                       "blur" + std::to_string(sigma));
 }
 BENCHMARK(BM_ChannelBlur)->Args({0, 1})->Args({0, 10})->Args({0, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The Gaussian of large spreads (three box passes) on one thread and on all
+// cores, in turn.
+void BM_GaussianThreads(benchmark::State& s) {
+  const int sigma = int(s.range(0));
+  const std::string key = "gauss" + std::to_string(sigma);
+  for (auto _ : s) {
+    TIEBitmap one = mvbench::Photo(), all = mvbench::Photo();
+    one.Detach();
+    all.Detach();
+    mvbench::TimePair(
+        key + "/1",
+        [&] {
+          ie::SetMaxThreads(1);
+          IEGaussianBlur(one, sigma);
+          ie::SetMaxThreads(0);
+        },
+        key + "/all", [&] { IEGaussianBlur(all, sigma); });
+  }
+}
+BENCHMARK(BM_GaussianThreads)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_Median(benchmark::State& s) {
   const int w = int(s.range(1));
@@ -587,6 +609,10 @@ int main(int argc, char** argv) {
       mvbench::PrintRatio((std::string("blur sigma ") + sigma + " vs vips gaussblur").c_str(),
                           std::string("blur") + sigma, std::string("vipsblur") + sigma, "vips", 1.5);
     vsConvert("blur sigma 1 vs -gaussian-blur 0x1", "blur1", "convertblur1");
+    for (const char* sigma : {"10", "100"})
+      mvbench::PrintScaling((std::string("Gaussian sigma ") + sigma + ", one thread vs all").c_str(),
+                            std::string("gauss") + sigma + "/1", std::string("gauss") + sigma + "/all", ie::MaxThreads(),
+                            0.5 * ie::MaxThreads());
     for (const char* w : {"5", "15"})
       mvbench::PrintRatio((std::string("median ") + w + " x " + w + " vs vips median").c_str(),
                           std::string("median") + w, std::string("vipsmedian") + w, "vips", 1.5);

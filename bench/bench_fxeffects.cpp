@@ -1,5 +1,5 @@
-// Engine effects on the 6000 x 4000 photo: each on all cores (up to 8) and
-// on one thread for the speed-up, against libvips in memory or ImageMagick's
+// Engine effects on the 6000 x 4000 photo: each on all cores and on one
+// thread for the speed-up (the Gaussian also on 8 and 15 threads), against libvips in memory or ImageMagick's
 // convert as a process (BenchConvert.h), as their targets name them.
 #include "BenchEngine.h"
 #include "BenchConvert.h"
@@ -27,7 +27,7 @@ double Sigma0(double r) { return r / std::sqrt(2 * std::log(255.0)); }
   void BM_##name(benchmark::State& s) { mvbench::RunEngine(s, key, GfxDispatchTable(), values); } \
   BENCHMARK(BM_##name)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
 
-MV_EFFECT(GaussianIIR, "gauss", V(14, {2}, {7.5f}));
+MV_EFFECT(GaussianIIR, "gauss", V(14, {2}, {7.5f}))->Arg(8)->Arg(15);
 MV_EFFECT(GaussianIIR100, "gauss100", V(14, {2}, {100}));
 MV_EFFECT(TiltShift100, "tilt100", V(5, {100, 45}, {0.5f}));
 MV_EFFECT(MedianSquare2, "median2", V(0, {1, 2, 50}));
@@ -119,6 +119,8 @@ BENCHMARK(BM_ConvertStylePeers)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 int main(int argc, char** argv) {
   return mvbench::EngineBenchMain(argc, argv, [] {
     mvbench::PrintRatio("Gaussian IIR r 7.5 vs gaussblur", "gauss/all", "vipsgauss", "vips", 1.5);
+    mvbench::PrintEfficiency("Gaussian IIR r 7.5, 8 threads", "gauss", 8, 0.7);
+    mvbench::PrintEfficiency("Gaussian IIR r 7.5, 15 threads", "gauss", 15, 0.55);
     mvbench::PrintRatio("Median r 2 square vs rank 5 5 12", "median2/all", "vipsrank", "vips", 2.0);
     mvbench::PrintRatio("UnSharpen r 2 vs sharpen", "unsharp/all", "vipssharpen", "vips", 1.5);
     mvbench::PrintRatio("Canny r 5 vs canny", "canny/all", "vipscanny", "vips", 2.0);

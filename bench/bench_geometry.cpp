@@ -1,13 +1,14 @@
-// Whole-pixel moves on a 6000 x 4000 24-bit picture, against a plain copy
-// of the same bytes measured in the same run: flips (in place, and out of a
-// buffer still shared with a copy, as when an undo step holds it), quarter and
-// half turns (into new memory). The ratios are printed at the end, against a
-// copy into new memory (what a move that makes a new picture must at least
-// do) and against a copy into memory already in use.
+// Whole-pixel moves on the 6000 x 4000 photo-like picture (24-bit), each
+// timed in turn with its bound in the same iteration: a copy of the same
+// bytes on as many threads as the move. Quarter and half turns, and flips of
+// a picture whose buffer is shared (as when an undo step holds it), make a
+// new picture: their bound is a copy into memory just taken. Flips of a
+// picture of its own move the pixels where they are: their bound is a copy
+// into memory already in use. Arguments: threads (0 = all cores).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "BenchPeers.h"
 #include "BenchPictures.h"
@@ -21,83 +22,69 @@ using mvbench::Photo;
 
 void Bytes(benchmark::State& s) { s.SetBytesProcessed(int64_t(s.iterations()) * kW * kH * 3); }
 
-// The peer: one block copy of the picture's bytes.
-void BM_CopyIntoNewMemory(benchmark::State& s) {
-  for (auto _ : s) {
-    mvbench::TimeRun("copy new", [] {
-      TIEBitmap b = Photo();
-      b.Detach();
-      benchmark::DoNotOptimize(b.Bits());
-    });
-  }
-  Bytes(s);
-}
-BENCHMARK(BM_CopyIntoNewMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-void BM_CopyIntoUsedMemory(benchmark::State& s) {
-  std::vector<uint8_t> to(Photo().ByteSize(), 1);
-  for (auto _ : s) {
-    mvbench::TimeRun("copy used", [&] { std::memcpy(to.data(), Photo().Bits(), to.size()); });
-    benchmark::DoNotOptimize(to.data());
-  }
-  Bytes(s);
-}
-BENCHMARK(BM_CopyIntoUsedMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-// Flips of a picture that is its own (the second argument 1: of one whose
-// buffer is shared); the first argument is the thread count (0 = all).
-template <void (*Flip)(TIEBitmap&)>
-void FlipBench(benchmark::State& s, const char* key) {
-  ie::SetMaxThreads(int(s.range(0)));
-  const bool shared = s.range(1) != 0;
-  TIEBitmap own = Photo();
-  own.Detach();
-  for (auto _ : s) {
-    TIEBitmap b = shared ? Photo() : TIEBitmap();
-    TIEBitmap& target = shared ? b : own;
-    if (s.range(0) == 0) mvbench::TimeRun(std::string(key) + (shared ? " shared" : ""), [&] { Flip(target); });
-    else Flip(target);
-    benchmark::DoNotOptimize(target.Bits());
-  }
-  ie::SetMaxThreads(0);
-  Bytes(s);
-}
-void BM_FlipHorizontal(benchmark::State& s) { FlipBench<IEFlipHorizontal>(s, "flip h"); }
-void BM_FlipVertical(benchmark::State& s) { FlipBench<IEFlipVertical>(s, "flip v"); }
-BENCHMARK(BM_FlipHorizontal)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FlipVertical)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+std::string Suffix(int threads) { return threads == 0 ? "" : " /" + std::to_string(threads); }
 
 void BM_Rotate(benchmark::State& s) {
-  const int angle = int(s.range(0));
-  ie::SetMaxThreads(int(s.range(1)));
+  const int angle = int(s.range(0)), threads = int(s.range(1));
+  ie::SetMaxThreads(threads);
+  const std::string key = "rotate " + std::to_string(angle) + Suffix(threads);
   for (auto _ : s) {
-    TIEBitmap out;
-    if (s.range(1) == 0)
-      mvbench::TimeRun("rotate " + std::to_string(angle), [&] { out = IERotate(Photo(), angle, true, TRGB{}); });
-    else
-      out = IERotate(Photo(), angle, true, TRGB{});
+    TIEBitmap out, copy;
+    mvbench::TimePair(
+        key, [&] { out = IERotate(Photo(), angle, true, TRGB{}); }, "copy for " + key,
+        [&] { mvbench::ParallelCopyIntoNew(Photo(), copy); });
     benchmark::DoNotOptimize(out.Bits());
+    benchmark::DoNotOptimize(copy.Bits());
   }
   ie::SetMaxThreads(0);
   Bytes(s);
 }
 BENCHMARK(BM_Rotate)
     ->Args({90, 0})->Args({270, 0})->Args({180, 0})->Args({90, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Flips of a picture that is its own (the second argument 0) or whose buffer
+// is shared (1), on all cores.
+template <void (*Flip)(TIEBitmap&)>
+void FlipBench(benchmark::State& s, const char* name) {
+  const bool shared = s.range(0) != 0;
+  TIEBitmap own = Photo();
+  own.Detach();
+  TIEBitmap used = Photo();
+  used.Detach();
+  const std::string key = std::string(name) + (shared ? " shared" : "");
+  for (auto _ : s) {
+    TIEBitmap b = shared ? Photo() : TIEBitmap(), copy;
+    TIEBitmap& target = shared ? b : own;
+    if (shared)
+      mvbench::TimePair(key, [&] { Flip(target); }, "copy for " + key, [&] { mvbench::ParallelCopyIntoNew(Photo(), copy); });
+    else
+      mvbench::TimePair(key, [&] { Flip(target); }, "copy for " + key, [&] { mvbench::ParallelCopyInto(Photo(), used); });
+    benchmark::DoNotOptimize(target.Bits());
+  }
+  Bytes(s);
+}
+void BM_FlipHorizontal(benchmark::State& s) { FlipBench<IEFlipHorizontal>(s, "flip h"); }
+void BM_FlipVertical(benchmark::State& s) { FlipBench<IEFlipVertical>(s, "flip v"); }
+BENCHMARK(BM_FlipHorizontal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_FlipVertical)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Photo();  // made before any timing
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\nMedian all-core times on %d x %d (24-bit), against a copy of the same bytes:\n", kW, kH);
-  for (const char* key :
-       {"flip h", "flip h shared", "flip v", "flip v shared", "rotate 90", "rotate 270", "rotate 180"}) {
-    mvbench::PrintRatio(key, key, "copy new", "copy(new)", 2.0);
-    mvbench::PrintRatio("", key, "copy used", "copy(used)", 2.0);
-  }
-  return 0;
+  char heading[160];
+  std::snprintf(heading, sizeof heading,
+                "Moves on %d x %d (24-bit) against a copy of the same bytes on as many threads (%d cores):", kW, kH,
+                ie::MaxThreads());
+  return mvbench::RunWithReport(argc, argv, heading, [] {
+    mvbench::PrintRatio("rotate 90 vs copy into new memory", "rotate 90", "copy for rotate 90", "copy", 1.5);
+    mvbench::PrintRatio("rotate 270 vs copy into new memory", "rotate 270", "copy for rotate 270", "copy", 1.5);
+    mvbench::PrintRatio("rotate 180 vs copy into new memory", "rotate 180", "copy for rotate 180", "copy", 1.5);
+    mvbench::PrintRatio("rotate 90, one thread, vs copy on one", "rotate 90 /1", "copy for rotate 90 /1", "copy");
+    mvbench::PrintRatio("flip h shared vs copy into new memory", "flip h shared", "copy for flip h shared", "copy", 2.0);
+    mvbench::PrintRatio("flip v shared vs copy into new memory", "flip v shared", "copy for flip v shared", "copy", 2.0);
+    mvbench::PrintRatio("flip h in place vs copy into used memory", "flip h", "copy for flip h", "copy", 2.0);
+    mvbench::PrintRatio("flip v in place vs copy into used memory", "flip v", "copy for flip v", "copy", 2.0);
+  });
 }

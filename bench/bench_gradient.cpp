@@ -24,6 +24,13 @@ TFunkyGradient FourStops() {
   return g;
 }
 
+// The bound: the same 6000 x 4000 x (3 + 1) bytes set, by a memset on as
+// many threads as the render (rows of 6000 x 4 bytes spread like its bands).
+void MemsetOnThreads(std::vector<uint8_t>& bytes, int value) {
+  const size_t row = size_t(6000) * 4;
+  ie::ParallelRows(4000, [&](int y0, int y1) { std::memset(bytes.data() + row * size_t(y0), value, row * size_t(y1 - y0)); });
+}
+
 void BM_RenderGradient(benchmark::State& state) {
   const TFunkyGradient g = FourStops();
   TGradientSettings s;
@@ -34,10 +41,13 @@ void BM_RenderGradient(benchmark::State& state) {
   s.RampLeft = 1000;
   s.RampRight = 5000;
   TIEBitmap square, target(6000, 4000);
+  std::vector<uint8_t> bytes(size_t(6000) * 4000 * 4, 1);
   const std::string key = "render " + std::to_string(state.range(0)) + (state.range(1) ? " one thread" : "");
   for (auto _ : state) {
-    mvbench::TimeRun(key, [&] { RenderGradient(g, s, square, target, 6000, 4000, false); });
+    mvbench::TimePair(key, [&] { RenderGradient(g, s, square, target, 6000, 4000, false); }, "memset for " + key,
+                      [&] { MemsetOnThreads(bytes, int(state.iterations() & 0xFF)); });
     benchmark::DoNotOptimize(target.Bits());
+    benchmark::DoNotOptimize(bytes.data());
   }
   ie::SetMaxThreads(0);
   state.SetLabel(GradientStyleCaption(s.Style).toStdString());
@@ -49,16 +59,6 @@ BENCHMARK(BM_RenderGradient)
     ->Args({gsRadial, 0})->Args({gsRadial, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The peer: the same 6000 x 4000 x (3 + 1) bytes set by one memset.
-void BM_MemsetSameBytes(benchmark::State& state) {
-  std::vector<uint8_t> bytes(size_t(6000) * 4000 * 4, 1);
-  for (auto _ : state) {
-    mvbench::TimeRun("memset", [&] { std::memset(bytes.data(), int(state.iterations() & 0xFF), bytes.size()); });
-    benchmark::DoNotOptimize(bytes.data());
-  }
-}
-BENCHMARK(BM_MemsetSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_GradientStrip(benchmark::State& state) {
   const TFunkyGradient g = FourStops();
   for (auto _ : state) benchmark::DoNotOptimize(GradientStrip(g, 512, 2048));
@@ -68,15 +68,16 @@ BENCHMARK(BM_GradientStrip);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("\nMedian all-core render times at 6000 x 4000 with the alpha ramp,"
-              " against a memset of the same bytes:\n");
-  for (TGradientStyle st : {gsHorizontal_R, gsDiagonal_L, gsArrow_B, gsRotation, gsRadial})
-    mvbench::PrintRatio(GradientStyleCaption(st).toUtf8().constData(), "render " + std::to_string(int(st)), "memset",
-                        "memset", 4.0);
-  mvbench::PrintRatio("Radialer Verlauf, one thread", "render 13 one thread", "memset", "memset", 4.0);
-  return 0;
+  return mvbench::RunWithReport(argc, argv,
+                                "Render times at 6000 x 4000 with the alpha ramp, against a memset of the same bytes"
+                                " on as many threads:",
+                                [] {
+                                  for (TGradientStyle st : {gsHorizontal_R, gsDiagonal_L, gsArrow_B, gsRotation, gsRadial}) {
+                                    const std::string key = "render " + std::to_string(int(st));
+                                    mvbench::PrintRatio(GradientStyleCaption(st).toUtf8().constData(), key,
+                                                        "memset for " + key, "memset", 4.0);
+                                  }
+                                  mvbench::PrintRatio("Radialer Verlauf, one thread", "render 13 one thread",
+                                                      "memset for render 13 one thread", "memset", 4.0);
+                                });
 }

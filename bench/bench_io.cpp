@@ -30,13 +30,14 @@
 #include <vector>
 
 #include "BenchPeers.h"
+#include "BenchPictures.h"
 #include "BenchProcess.h"
 #include "imagepack/TIEBitmap.h"
 #include "imagepack/io/TImageEnIO.h"
 
 namespace {
 
-constexpr int kW = 6000, kH = 4000;
+constexpr int kW = mvbench::kPhotoW, kH = mvbench::kPhotoH;
 
 QTemporaryDir& Dir() {
   // tmpfs where there is one: a save's sync then costs no disk.
@@ -46,27 +47,9 @@ QTemporaryDir& Dir() {
 }
 QString PathOf(const char* name) { return Dir().path() + "/" + name; }
 
-// Photo-like content (smooth shapes plus sensor-like noise): a flat or purely
-// synthetic picture would flatter every codec.
-const TIEBitmap& Picture() {
-  static TIEBitmap b = [] {
-    TIEBitmap p(kW, kH);
-    std::mt19937 rng(7);
-    for (int y = 0; y < kH; ++y) {
-      TRGB* row = p.PPixels_ie24RGB(0, y);
-      for (int x = 0; x < kW; ++x) {
-        double u = double(x) / kW, v = double(y) / kH;
-        int n = int(rng() % 9) - 4;
-        int r = int(128 + 90 * std::sin(9 * u + 2 * v)) + n;
-        int g = int(120 + 80 * std::cos(7 * v - 3 * u * v)) + n;
-        int bl = int(110 + 70 * std::sin(5 * (u + v))) + n;
-        row[x] = CreateRGB(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(bl, 0, 255));
-      }
-    }
-    return p;
-  }();
-  return b;
-}
+// The photo-like picture of the benchmarks (edges, texture, grain): a flat
+// or purely synthetic picture would flatter every codec.
+const TIEBitmap& Picture() { return mvbench::Photo(); }
 
 bool Save(const TIEBitmap& pic, const QString& path) {
   TImageEnIO io;
@@ -268,8 +251,11 @@ bool VipsLoad(const QByteArray& file, Loader&& loader) {
 void VipsPeers(benchmark::State& st) {
   if (!Save(Picture(), PathOf("ours.png")) || !Save(Picture(), PathOf("ours.tif"))) st.SkipWithError("save failed");
   for (auto _ : st) {
+    // The same class of file as ours: level 6 with every row filter tried.
     mvbench::TimeBest("vipspngenc", [&] {
-      VipsSave([](VipsImage* in, void** b, size_t* n) { return vips_pngsave_buffer(in, b, n, "compression", 6, nullptr); });
+      VipsSave([](VipsImage* in, void** b, size_t* n) {
+        return vips_pngsave_buffer(in, b, n, "compression", 6, "filter", VIPS_FOREIGN_PNG_FILTER_ALL, nullptr);
+      });
     });
     mvbench::TimeBest("vipspngdec", [&] {
       VipsLoad(ReadAll(PathOf("ours.png")), [](const void* d, size_t n, VipsImage** out) {
@@ -296,12 +282,10 @@ BENCHMARK(VipsPeers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- whole processes ----
 
-using mvbench::ProcessMedian;
-
 void Processes(const QString& self) {
   // The inputs are formats both sides read at memory speed: an uncompressed
   // TIFF for the PNG savers, a Targa file for the JPEG encoders (cjpeg reads
-  // no TIFF).
+  // no TIFF). Each of ours runs in turn with its peer.
   const TIEBitmap& pic = Picture();
   TImageEnIO tif;
   *tif.IEBitmap() = pic;
@@ -311,35 +295,38 @@ void Processes(const QString& self) {
     std::printf("bench_io_process is missing beside bench_io: no whole-process comparison\n");
     return;
   }
-  auto record = [](const char* key, double s) {
-    if (s > 0) mvbench::RecordBest(key, s);
-  };
-  record("procnoop", ProcessMedian(self, {}));
-  record("procdec", ProcessMedian(self, {"--decode", PathOf("ours.jpg")}, 9));
-  record("procjpegenc", ProcessMedian(self, {"--encode", PathOf("src.tga"), PathOf("p.jpg")}));
-  record("procpngenc", ProcessMedian(self, {"--encode", PathOf("src.tif"), PathOf("p.png")}, 3));
+  const double noop = mvbench::ProcessMedian(self, {});
+  if (noop > 0) mvbench::RecordTime("procnoop", noop);
   const QString djpeg = QStandardPaths::findExecutable("djpeg"), cjpeg = QStandardPaths::findExecutable("cjpeg");
   const QString vips = QStandardPaths::findExecutable("vips");
-  if (!djpeg.isEmpty()) record("procdjpeg", ProcessMedian(djpeg, {"-outfile", "/dev/null", PathOf("ours.jpg")}, 9));
+  if (!djpeg.isEmpty())
+    mvbench::ProcessPair("procdec", self, {"--decode", PathOf("ours.jpg")}, "procdjpeg", djpeg,
+                         {"-outfile", "/dev/null", PathOf("ours.jpg")}, 9);
   if (!cjpeg.isEmpty())
-    record("proccjpeg", ProcessMedian(cjpeg, {"-quality", "90", "-targa", "-outfile", PathOf("c.jpg"), PathOf("src.tga")}));
+    mvbench::ProcessPair("procjpegenc", self, {"--encode", PathOf("src.tga"), PathOf("p.jpg")}, "proccjpeg", cjpeg,
+                         {"-quality", "90", "-targa", "-outfile", PathOf("c.jpg"), PathOf("src.tga")});
   if (!vips.isEmpty())
-    record("procvipspng", ProcessMedian(vips, {"pngsave", PathOf("src.tif"), PathOf("v.png"), "--compression", "6"}, 3));
+    mvbench::ProcessPair("procpngenc", self, {"--encode", PathOf("src.tif"), PathOf("p.png")}, "procvipspng", vips,
+                         {"pngsave", PathOf("src.tif"), PathOf("v.png"), "--compression", "6", "--filter", "all"}, 3);
 }
 
 void Report() {
-  std::printf("\n%d x %d, best of the runs in memory (files in tmpfs), median of the whole processes:\n", kW, kH);
+  std::printf("\n%d x %d photo-like, in memory (files in tmpfs) and as whole processes, ours and the peer in turn:\n", kW, kH);
   std::printf(" in memory\n");
   mvbench::PrintRatio("JPEG q90 decode vs libjpeg-turbo (djpeg's)", "jpegdec", "turbodec", "turbo", 1.15);
   mvbench::PrintRatio("JPEG q90 encode vs libjpeg-turbo (cjpeg's)", "jpegenc", "turboenc", "turbo", 99);
-  mvbench::PrintRatio("PNG level 6 encode vs vips pngsave", "pngenc", "vipspngenc", "vips", 1.2);
+  mvbench::PrintRatio("PNG level 6 encode vs vips pngsave, all filters", "pngenc", "vipspngenc", "vips", 1.2);
   mvbench::PrintRatio("PNG decode vs vips pngload", "pngdec", "vipspngdec", "vips", 99);
   mvbench::PrintRatio("TIFF LZW encode vs vips tiffsave", "tiffenc", "vipstiffenc", "vips", 99);
   mvbench::PrintRatio("TIFF LZW decode vs vips tiffload", "tiffdec", "vipstiffdec", "vips", 99);
-  std::printf(" whole processes (start-up included; ours alone starts in %.1f ms)\n", mvbench::Best("procnoop") * 1e3);
+  std::printf(" whole processes (start-up included; ours alone starts in %.1f ms): wall, then processor time\n",
+              mvbench::Median("procnoop") * 1e3);
   mvbench::PrintRatio("JPEG q90 decode vs djpeg", "procdec", "procdjpeg", "djpeg", 1.15);
+  mvbench::PrintRatio("  processor time", "procdec cpu", "procdjpeg cpu", "djpeg");
   mvbench::PrintRatio("JPEG q90 encode vs cjpeg", "procjpegenc", "proccjpeg", "cjpeg", 99);
-  mvbench::PrintRatio("PNG level 6 encode vs vips pngsave", "procpngenc", "procvipspng", "vips", 1.2);
+  mvbench::PrintRatio("  processor time", "procjpegenc cpu", "proccjpeg cpu", "cjpeg");
+  mvbench::PrintRatio("PNG level 6 encode vs vips pngsave, all filters", "procpngenc", "procvipspng", "vips", 1.2);
+  mvbench::PrintRatio("  processor time", "procpngenc cpu", "procvipspng cpu", "vips");
   std::printf(" (a target of 99 means: no target, shown for comparison)\n");
   const qint64 ours = QFileInfo(PathOf("p.png")).size(), theirs = QFileInfo(PathOf("v.png")).size();
   if (ours > 0 && theirs > 0) std::printf(" PNG sizes: ours %.1f MB, vips %.1f MB\n", ours / 1e6, theirs / 1e6);
@@ -351,7 +338,7 @@ int main(int argc, char** argv) {
 #ifdef MV_HAVE_VIPS
   if (VIPS_INIT(argv[0])) return 1;
 #endif
-  benchmark::Initialize(&argc, argv);
+  mvbench::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Picture();  // made once, outside the timings
   benchmark::RunSpecifiedBenchmarks();

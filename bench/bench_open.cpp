@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "BenchMain.h"
+#include "BenchPictures.h"
 #include "app/Childwin.h"
 #include "app/ObjectSeparation.h"
 #include "imagepack/IEGeometry.h"
@@ -28,12 +29,7 @@ struct TBenchFiles {
     platform::ResetPathCache();
     // Any question the program asks is answered with OK.
     vcl::SetDialogResponder([](const vcl::TDialogRequest&) { return vcl::TDialogAnswer{vcl::mrOk}; });
-    TIEBitmap pic(6000, 4000);
-    for (int y = 0; y < pic.Height(); ++y) {
-      TRGB* row = pic.PPixels_ie24RGB(0, y);
-      for (int x = 0; x < pic.Width(); ++x)
-        row[x] = CreateRGB((x * 255) / 6000, (y * 255) / 4000, ((x ^ y) & 0xFF));
-    }
+    TIEBitmap pic = mvbench::Photo();
     TImageEnIO io(&pic);
     io.Params().JPEG_Quality = 90;
     jpeg = dir.path() + "/photo24mp.jpg";

@@ -14,6 +14,7 @@
 
 #include "BenchConvert.h"
 #include "BenchPeers.h"
+#include "BenchPictures.h"
 #include "adjust/IntensityCurve.h"
 #include "adjust/LevelsCurve.h"
 #include "adjust/QuickCorrection.h"
@@ -28,41 +29,39 @@ namespace {
 
 constexpr int W = 6000, H = 4000;
 
-TIEBitmap Picture() {
-  TIEBitmap b(W, H);
-  for (int y = 0; y < H; ++y) {
-    TRGB* p = b.PPixels_ie24RGB(0, y);
-    for (int x = 0; x < W; ++x) p[x] = CreateRGB((x * 7 + y) & 255, (x + y * 3) & 255, (x ^ y) & 255);
-  }
-  return b;
-}
+// The photo-like picture of the benchmarks.
+const TIEBitmap& Picture() { return mvbench::Photo(); }
 
 TIEChannelTables Tables() { return SameTables(ContrastCurve(60, 100)); }
 
+// The applier into a picture already in use, in turn with a copy of the
+// same bytes into memory in use on as many threads.
 void BM_ApplyToneTables(benchmark::State& state) {
-  const TIEBitmap src = Picture();
-  TIEBitmap dst(W, H);
+  const TIEBitmap& src = Picture();
+  TIEBitmap dst(W, H), copy(W, H);
   const TIEChannelTables t = Tables();
   for (auto _ : state) {
-    mvbench::TimeRun("applier", [&] { ApplyToneTables(src, dst, t, nullptr); });
+    mvbench::TimePair("applier", [&] { ApplyToneTables(src, dst, t, nullptr); }, "copy for applier",
+                      [&] { mvbench::ParallelCopyInto(src, copy); });
     benchmark::DoNotOptimize(dst.Bits());
   }
 }
-BENCHMARK(BM_ApplyToneTables)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyToneTables)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-// On one core, like the copy: what the map costs per pixel, apart from how
-// the bands are scheduled on a busy machine.
+// On one core, like the copy beside it: what the map costs per pixel, apart
+// from how the bands are scheduled on a busy machine.
 void BM_ApplyToneTablesOneThread(benchmark::State& state) {
-  const TIEBitmap src = Picture();
-  TIEBitmap dst(W, H);
+  const TIEBitmap& src = Picture();
+  TIEBitmap dst(W, H), copy(W, H);
   const TIEChannelTables t = Tables();
   const ie::TInlineRows oneThread;
   for (auto _ : state) {
-    mvbench::TimeRun("applier 1", [&] { ApplyToneTables(src, dst, t, nullptr); });
+    mvbench::TimePair("applier 1", [&] { ApplyToneTables(src, dst, t, nullptr); }, "copy for applier 1",
+                      [&] { mvbench::ParallelCopyInto(src, copy); });
     benchmark::DoNotOptimize(dst.Bits());
   }
 }
-BENCHMARK(BM_ApplyToneTablesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyToneTablesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_PlainCopy(benchmark::State& state) { mvbench::TimePlainCopy(state, Picture()); }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -235,8 +234,8 @@ BENCHMARK(BM_VipsMaplut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   return mvbench::RunWithReport(argc, argv, "Median times at 6000 x 4000:", [] {
-    mvbench::PrintRatio("tone tables", "applier", "copy", "copy", 1.3);
-    mvbench::PrintRatio("tone tables, one thread", "applier 1", "copy", "copy");  // per-pixel cost only
+    mvbench::PrintRatio("tone tables vs copy on as many threads", "applier", "copy for applier", "copy", 1.5);
+    mvbench::PrintRatio("tone tables, one thread, vs copy on one", "applier 1", "copy for applier 1", "copy");
     mvbench::PrintRatio("tone tables", "applier", "vips maplut", "vips", 1.0);
     mvbench::PrintRatio("curves preview", "curves", "vips maplut", "vips", 1.5);
     mvbench::PrintRatio("levels OK", "levels ok", "convert level", "convert", 1.5);

@@ -34,7 +34,9 @@ bool ApplyToneTables(const TIEBitmap& from, TIEBitmap& to, const TIEChannelTable
   // to may share from's buffer: read from the same rows through to, which
   // the band helper made our own before the bands start.
   const bool same = &from == &to;
-  ie::ParallelRows(to, r.height(), [&](int y0, int y1) {
+  // Chunks of about 256 KB, which the threads take as they come free.
+  const int chunk = std::max(8, int((size_t(256) << 10) / std::max<size_t>(1, size_t(r.width()) * 3)));
+  ie::ParallelChunks({&to}, r.height(), chunk, [&](int y0, int y1) {
     unsigned seen = 0;
     const uint16_t *tb = e.b, *tg = e.g, *tr = e.r;
     for (int y = r.top() + y0; y < r.top() + y1; ++y) {

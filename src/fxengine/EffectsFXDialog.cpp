@@ -236,11 +236,12 @@ TEffekteFX_Form::TEffekteFX_Form(QWidget* owner)
   lblTime->hide();
   tl->addWidget(lblTime);
   sbThreads = vcl::Named(new QScrollBar(Qt::Horizontal, pnlTools), "sbThreads");
-  sbThreads->setRange(1, kGfxMaxThreads);
-  sbThreads->setValue(4);
+  // The preview runs on every core the machine reports.
+  sbThreads->setRange(1, GfxMaxThreadCount());
+  sbThreads->setValue(GfxDefaultThreadCount());
   sbThreads->hide();
   tl->addWidget(sbThreads);
-  lblThreads = vcl::Named(new vcl::TLabel(pnlTools, QStringLiteral("4 threads")), "lblThreads");
+  lblThreads = vcl::Named(new vcl::TLabel(pnlTools, QStringLiteral("%1 threads").arg(sbThreads->value())), "lblThreads");
   vcl::SetKeepsOwnText(lblThreads);
   lblThreads->hide();
   tl->addWidget(lblThreads);

@@ -96,6 +96,13 @@ using TGfxRoutine = void (*)(TGfxBlock& block);
 // a summed-area table): computed once per run, read by every worker.
 using TGfxPrepare = std::shared_ptr<const void> (*)(const TIEBitmap& src, const TGfxArgs& args);
 
+// How many rows above and below its rectangle a routine reads (through a
+// margin region), for a routine whose result does not depend on the
+// rectangle it is given beyond that (recursive blurs: within one level where
+// a margin cuts their tails off). The engine may then hand a block out in
+// strips; the reach tells it how much a strip costs on top of its rows.
+using TGfxReach = int (*)(const TGfxArgs& args);
+
 // One row of the dispatch table.
 struct TGfxEffect {
   int id = 0;
@@ -104,6 +111,7 @@ struct TGfxEffect {
   TGfxPrepare prepare = nullptr;
   uint8_t slotCount = 0;
   std::array<TGfxSlot, kGfxMaxParams> params{};
+  TGfxReach reach = nullptr;  // null: computed in whole blocks (e.g. noise drawn per block)
   std::span<const TGfxSlot> Slots() const { return {params.data(), slotCount}; }
 };
 

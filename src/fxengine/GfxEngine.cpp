@@ -22,10 +22,37 @@ std::array<TGfxRect, kGfxBlockCount> GfxBlockGrid(int W, int H) {
   return grid;
 }
 
-int GfxDefaultThreadCount() {
-  const int n = int(std::thread::hardware_concurrency());
-  return std::clamp(n, 1, kGfxMaxThreads);
+namespace {
+
+// The strips of a block: rows cut as evenly as whole rows allow (a block
+// lower than kGfxStrips rows has empty strips).
+void cutStrips(const TGfxRect& block, TGfxRect* out) {
+  const int h = block.Empty() ? 0 : block.Height();
+  for (int j = 0; j < kGfxStrips; ++j) {
+    TGfxRect& r = out[j];
+    r = block;
+    r.top = block.top + h * j / kGfxStrips;
+    r.bottom = block.top + h * (j + 1) / kGfxStrips - 1;
+    if (block.Empty()) r.bottom = r.top - 1;
+  }
 }
+
+// Strips per claim for an effect of the given reach on blocks of height bh:
+// strips at least 32 rows and 16 reaches high, so that the margin a strip
+// reads beyond its rows costs little; 1, 2, 4 or 8 strips.
+int unitFor(const TGfxEffect& e, const TGfxArgs& args, int bh) {
+  if (!e.reach) return kGfxStrips;
+  const int rows = std::max(32, 16 * std::max(0, e.reach(args)));
+  int cuts = std::clamp(bh / rows, 1, kGfxStrips);
+  while (kGfxStrips % cuts) --cuts;
+  return kGfxStrips / cuts;
+}
+
+}  // namespace
+
+int GfxMaxThreadCount() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
+int GfxDefaultThreadCount() { return GfxMaxThreadCount(); }
 
 // One run: the request it computes, fixed when it starts, and what its
 // workers share. A new StartEffect makes a new run; a worker's block belongs
@@ -44,7 +71,7 @@ struct TGfxEngine::TRun {
 };
 
 TGfxEngine::TGfxEngine(std::span<const TGfxEffect> table) : table_(table), threadCount_(GfxDefaultThreadCount()) {
-  pool_.reserve(kGfxMaxThreads);
+  pool_.reserve(size_t(GfxMaxThreadCount()));
 }
 
 TGfxEngine::~TGfxEngine() {
@@ -88,7 +115,7 @@ std::shared_ptr<const TIEBitmap> TGfxEngine::Source() const {
 
 void TGfxEngine::SetThreadCount(int n) {
   std::lock_guard lk(m_);
-  threadCount_ = std::clamp(n, 1, kGfxMaxThreads);
+  threadCount_ = std::clamp(n, 1, GfxMaxThreadCount());
   if (run_) {
     while (int(pool_.size()) < threadCount_) {
       const int index = int(pool_.size());
@@ -120,6 +147,7 @@ TGfxEngine::TStart TGfxEngine::StartEffect(const TGfxValues& request) {
     return TStart::Unavailable;
   }
   blocks_ = GfxBlockGrid(src_->Width(), src_->Height());
+  for (int b = 0; b < kGfxBlockCount; ++b) cutStrips(blocks_[size_t(b)], &strips_[size_t(b) * kGfxStrips]);
   stop_ = false;
   auto run = std::make_shared<TRun>();
   run->no = runNo_;
@@ -128,9 +156,11 @@ TGfxEngine::TStart TGfxEngine::StartEffect(const TGfxValues& request) {
   run->args = TGfxArgs::Resolve(row->Slots(), request);
   run->seed = seed_;
   run->src = src_;
+  unit_ = unitFor(*row, run->args, src_->Height() / 5);
   run_ = std::move(run);
-  for (int b = 0; b < kGfxBlockCount; ++b)
-    if (blocks_[size_t(b)].Empty()) marks_[size_t(b)] = runNo_;  // nothing to compute: never claimed
+  for (int i = 0; i < kGfxStripCount; i += unit_)
+    if (unitRect(i).Empty())
+      for (int k = 0; k < unit_; ++k) marks_[size_t(i + k)] = runNo_;  // nothing to compute: never claimed
   while (int(pool_.size()) < threadCount_) {
     const int index = int(pool_.size());
     pool_.emplace_back([this, index](std::stop_token st) { WorkerLoop(st, index); });
@@ -153,7 +183,7 @@ void TGfxEngine::StopLocked(std::unique_lock<std::mutex>& lk) {
 
 bool TGfxEngine::Running() const {
   std::lock_guard lk(m_);
-  return running_ > 0 || (run_ && !run_->failed && !stop_ && FreeBlockLocked() >= 0);
+  return running_ > 0 || (run_ && !run_->failed && !stop_ && FreeUnitLocked() >= 0);
 }
 
 uint32_t TGfxEngine::RunNo() const {
@@ -174,10 +204,10 @@ int TGfxEngine::CopyNewBlocks(TIEBitmap& target, TBlockStamps& seen) const {
       target.PixelFormat() != ie24RGB)
     return 0;
   int copied = 0;
-  for (int b = 0; b < kGfxBlockCount; ++b) {
+  for (int b = 0; b < kGfxStripCount; ++b) {
     if (copied_[size_t(b)] == seen[size_t(b)]) continue;
     seen[size_t(b)] = copied_[size_t(b)];
-    const TGfxRect r = blocks_[size_t(b)];
+    const TGfxRect r = strips_[size_t(b)];
     if (r.Empty()) continue;
     for (int y = r.top; y <= r.bottom; ++y)
       std::memcpy(target.ScanLine(y) + size_t(r.left) * 3, resultBits_ + size_t(y) * size_t(resultPitch_) + size_t(r.left) * 3,
@@ -187,14 +217,20 @@ int TGfxEngine::CopyNewBlocks(TIEBitmap& target, TBlockStamps& seen) const {
   return copied;
 }
 
-int TGfxEngine::FreeBlockLocked() const {
-  for (int b = 0; b < kGfxBlockCount; ++b)
-    if (marks_[size_t(b)] != runNo_) return b;
+int TGfxEngine::FreeUnitLocked() const {
+  for (int i = 0; i < kGfxStripCount; i += unit_)
+    if (marks_[size_t(i)] != runNo_) return i;
   return -1;
 }
 
+TGfxRect TGfxEngine::unitRect(int first) const {
+  TGfxRect r = strips_[size_t(first)];
+  r.bottom = strips_[size_t(first + unit_ - 1)].bottom;
+  return r;
+}
+
 bool TGfxEngine::CanClaimLocked(int index) const {
-  return run_ && !run_->failed && !stop_ && index < threadCount_ && FreeBlockLocked() >= 0;
+  return run_ && !run_->failed && !stop_ && index < threadCount_ && FreeUnitLocked() >= 0;
 }
 
 void TGfxEngine::WorkerLoop(std::stop_token st, int index) {
@@ -203,12 +239,13 @@ void TGfxEngine::WorkerLoop(std::stop_token st, int index) {
   for (;;) {
     if (!wake_.wait(lk, st, [&] { return CanClaimLocked(index); })) return;
     ++running_;
-    int block = FreeBlockLocked();
-    while (block >= 0) {
-      // Claim: the block, its run and the run's request, all at once.
-      marks_[size_t(block)] = runNo_;
+    int unit = FreeUnitLocked();
+    while (unit >= 0) {
+      // Claim: the unit's strips, its run and the run's request, all at once.
+      const int strips = unit_, block = unit / kGfxStrips;
+      for (int k = 0; k < strips; ++k) marks_[size_t(unit + k)] = runNo_;
       const std::shared_ptr<TRun> run = run_;
-      const TGfxRect rect = blocks_[size_t(block)];
+      const TGfxRect rect = unitRect(unit);
       lk.unlock();
 
       const int rowBytes = rect.Width() * 3;
@@ -237,20 +274,21 @@ void TGfxEngine::WorkerLoop(std::stop_token st, int index) {
           if (events_.error) events_.error(run->no, failure);
         }
       } else if (run == run_ && run->no == runNo_ && run->effect->id == run_->effect->id &&
-                 marks_[size_t(block)] == runNo_) {
-        // Still current: same effect, same run, block not claimed again since.
+                 marks_[size_t(unit)] == runNo_) {
+        // Still current: same effect, same run, strips not claimed again since.
         for (int y = rect.top; y <= rect.bottom; ++y)
           std::memcpy(resultBits_ + size_t(y) * size_t(resultPitch_) + size_t(rect.left) * 3,
                       buffer.data() + size_t(y - rect.top) * size_t(rowBytes), size_t(rowBytes));
-        copied_[size_t(block)] = ++copySerial_;
+        ++copySerial_;
+        for (int k = 0; k < strips; ++k) copied_[size_t(unit + k)] = copySerial_;
       }
-      const int next = FreeBlockLocked();
-      if (run_ && events_.progress) events_.progress(runNo_, vcl::MulDiv(next < 0 ? kGfxBlockCount : next, 100, kGfxBlockCount));
-      block = CanClaimLocked(index) ? next : -1;
+      const int next = FreeUnitLocked();
+      if (run_ && events_.progress) events_.progress(runNo_, vcl::MulDiv(next < 0 ? kGfxStripCount : next, 100, kGfxStripCount));
+      unit = CanClaimLocked(index) ? next : -1;
     }
     if (--running_ == 0) {
       idle_.notify_all();
-      if (run_ && !run_->failed && !stop_ && !run_->doneReported && FreeBlockLocked() < 0) {
+      if (run_ && !run_->failed && !stop_ && !run_->doneReported && FreeUnitLocked() < 0) {
         run_->doneReported = true;
         if (events_.done) events_.done(run_->no);
       }

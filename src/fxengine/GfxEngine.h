@@ -1,7 +1,14 @@
 #pragma once
 // The block-parallel effect engine: one effect over a 24-bit picture, cut
-// into a fixed grid of 5 x 5 blocks that a small pool of workers claims one
-// by one, always the first free block from the top left.
+// into a fixed grid of 5 x 5 blocks that a pool of workers (one per core)
+// claims one by one, always the first free block from the top left.
+//
+// Strips: each block is cut into kGfxStrips strips of rows. An effect whose
+// result does not depend on the rectangle it is given (its dispatch row has
+// a reach, GfxEffect.h) is handed out in groups of strips, as many per block
+// as its margin makes worth while, so that many workers share the picture
+// evenly and none waits long for a slow block at the end; other effects
+// (noise drawn per block) are claimed a whole block at a time.
 //
 // Run numbers: every StartEffect begins a new run. Workers that are still
 // computing a block of an older run (or of another effect) drop it when they
@@ -35,20 +42,23 @@
 namespace fx {
 
 constexpr int kGfxBlockCount = 25;
-constexpr int kGfxMaxThreads = 8;
+constexpr int kGfxStrips = 8;  // per block
+constexpr int kGfxStripCount = kGfxBlockCount * kGfxStrips;
 
 // The 5 x 5 grid of a W x H picture, row by row: column j spans
 // (W div 5) * j .. (W div 5) * (j + 1) - 1, the last column and row take the
 // remainder; a picture narrower or lower than 5 gives empty blocks.
 std::array<TGfxRect, kGfxBlockCount> GfxBlockGrid(int W, int H);
 
-// min(8, the machine's threads), at least 1.
+// The machine's threads (every core it reports), at least 1: the default and
+// the most workers an engine runs.
 int GfxDefaultThreadCount();
+int GfxMaxThreadCount();
 
 class TGfxEngine {
 public:
   struct TEvents {
-    std::function<void(uint32_t run, int percent)> progress;  // after every claim
+    std::function<void(uint32_t run, int percent)> progress;  // after every claim (of a block or strips)
     std::function<void(uint32_t run)> done;                    // the run's last block is in
     std::function<void(uint32_t run, const std::string& message)> error;
   };
@@ -67,7 +77,7 @@ public:
   void SetSource(std::shared_ptr<const TIEBitmap> source);
   std::shared_ptr<const TIEBitmap> Source() const;
 
-  // 1..8 workers; a change takes effect at the next claim.
+  // 1..GfxMaxThreadCount() workers; a change takes effect at the next claim.
   void SetThreadCount(int n);
   int ThreadCount() const;
   // The seed of every run's random numbers (per block, see GfxRandom.h).
@@ -98,20 +108,21 @@ public:
   };
   TResultLock LockResult() const;
 
-  // Brings a copy of the result up to date block by block: every block
+  // Brings a copy of the result up to date strip by strip: every strip
   // copied into the result since `seen` last followed it is copied into
   // target (a picture of the result's size), and `seen` follows. A host that
-  // shows the preview pays for each finished block once, not for the whole
-  // picture at every repaint. Returns the number of blocks copied. After
+  // shows the preview pays for each finished strip once, not for the whole
+  // picture at every repaint. Returns the number of strips copied. After
   // SetSource the result is the source again: start from a copy of it with
   // `seen` all 0.
-  using TBlockStamps = std::array<uint64_t, kGfxBlockCount>;
+  using TBlockStamps = std::array<uint64_t, kGfxStripCount>;
   int CopyNewBlocks(TIEBitmap& target, TBlockStamps& seen) const;
 
 private:
   struct TRun;
   void WorkerLoop(std::stop_token st, int index);
-  int FreeBlockLocked() const;
+  int FreeUnitLocked() const;  // first strip of the first free unit, or -1
+  TGfxRect unitRect(int first) const;  // the rows of the unit that starts at strip `first`
   bool CanClaimLocked(int index) const;
   void StopLocked(std::unique_lock<std::mutex>& lk);
 
@@ -128,8 +139,10 @@ private:
   int resultPitch_ = 0;
 
   std::array<TGfxRect, kGfxBlockCount> blocks_{};
-  std::array<uint32_t, kGfxBlockCount> marks_{};
-  TBlockStamps copied_{};  // when each block was last copied into the result (0: never)
+  std::array<TGfxRect, kGfxStripCount> strips_{};  // block b's strips at b * kGfxStrips
+  std::array<uint32_t, kGfxStripCount> marks_{};   // per strip: the run that last claimed it
+  TBlockStamps copied_{};  // when each strip was last copied into the result (0: never)
+  int unit_ = kGfxStrips;  // strips per claim in the current run: 1, 2, 4 or 8 (a whole block)
   uint64_t copySerial_ = 0;
   uint32_t runNo_ = 0;
   std::shared_ptr<TRun> run_;

@@ -348,20 +348,53 @@ TIEHistogram IEGetHistogram(const TIEBitmap& src, const TIEMask* sel, bool withH
   const TIEBitmap& cb = bmp;
   ie::ParallelRows(cb.Height(), [&](int y0, int y1) {
     TIEHistogram part;  // per band, summed at the end: integer sums, same result in any order
-    for (int y = y0; y < y1; ++y) {
-      const TRGB* p = reinterpret_cast<const TRGB*>(cb.ScanLine(y));
-      const uint8_t* s = useSel ? sel->ScanLine(y) : nullptr;
-      for (int x = 0; x < cb.Width(); ++x) {
-        if (s && !s[x]) continue;
-        ++part.R[p[x].r];
-        ++part.G[p[x].g];
-        ++part.B[p[x].b];
-        ++part.Gray[IELuma601(p[x])];
-        ++part.Count;
-        if (withHue) {
-          int hue, sat, val;
-          IERGBToIntHSV(p[x].r, p[x].g, p[x].b, hue, sat, val);
-          if (sat > 0) ++part.Hue[size_t(hue)];
+    if (!useSel && !withHue) {
+      // The plain count, four pixels at a time into four sets of tables:
+      // neighbouring pixels of a photo mostly share their levels, and
+      // counts into one table would wait for each other.
+      std::array<std::array<uint32_t, 256>, 4> R{}, G{}, B{}, Y{};
+      const int w = cb.Width();
+      for (int y = y0; y < y1; ++y) {
+        const TRGB* p = reinterpret_cast<const TRGB*>(cb.ScanLine(y));
+        int x = 0;
+        for (; x + 4 <= w; x += 4)
+          for (int k = 0; k < 4; ++k) {
+            const TRGB& c = p[x + k];
+            ++R[size_t(k)][c.r];
+            ++G[size_t(k)][c.g];
+            ++B[size_t(k)][c.b];
+            ++Y[size_t(k)][IELuma601(c)];
+          }
+        for (; x < w; ++x) {
+          ++R[0][p[x].r];
+          ++G[0][p[x].g];
+          ++B[0][p[x].b];
+          ++Y[0][IELuma601(p[x])];
+        }
+      }
+      for (size_t i = 0; i < 256; ++i) {
+        part.R[i] = R[0][i] + R[1][i] + R[2][i] + R[3][i];
+        part.G[i] = G[0][i] + G[1][i] + G[2][i] + G[3][i];
+        part.B[i] = B[0][i] + B[1][i] + B[2][i] + B[3][i];
+        part.Gray[i] = Y[0][i] + Y[1][i] + Y[2][i] + Y[3][i];
+      }
+      part.Count = uint64_t(w) * uint64_t(y1 - y0);
+    } else {
+      for (int y = y0; y < y1; ++y) {
+        const TRGB* p = reinterpret_cast<const TRGB*>(cb.ScanLine(y));
+        const uint8_t* s = useSel ? sel->ScanLine(y) : nullptr;
+        for (int x = 0; x < cb.Width(); ++x) {
+          if (s && !s[x]) continue;
+          ++part.R[p[x].r];
+          ++part.G[p[x].g];
+          ++part.B[p[x].b];
+          ++part.Gray[IELuma601(p[x])];
+          ++part.Count;
+          if (withHue) {
+            int hue, sat, val;
+            IERGBToIntHSV(p[x].r, p[x].g, p[x].b, hue, sat, val);
+            if (sat > 0) ++part.Hue[size_t(hue)];
+          }
         }
       }
     }

@@ -116,12 +116,122 @@ Boxes boxesFor(double sigma) {
   return b;
 }
 
-// One box of radius r over n samples spaced `step` apart, in -> out; the
-// ends repeat the edge sample. Rounded to the nearest byte.
-void boxLine(const uint8_t* in, uint8_t* out, int n, size_t step, int r) {
+// A box's rounded mean, (sum + width / 2) div width, as a multiply: for a
+// numerator a below 2^23 and a width below 4096, (a + 0.5) / width stays at
+// least 0.5 / width away from every whole number, far more than the float
+// product's error, so truncating it gives the quotient exactly.
+struct BoxDivide {
+  int width;
+  float bias, inv;
+  explicit BoxDivide(int r) : width(2 * r + 1), bias(float(width / 2) + 0.5f), inv(float(1.0 / width)) {}
+  static bool Exact(int r) { return 2 * r + 1 < 4096; }
+};
+
+// One box pass over rows [lo, hi) of a strip `cols` bytes wide: out row i is
+// the mean of in rows i - r .. i + r, which the caller's rows must cover (no
+// clamping here). Rows come as pointers, so a pass reads the picture's rows
+// (with its edges repeated) as easily as a buffer's. The running sums go
+// across the strip, so the loops run over whole rows of bytes.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void boxColumns(
+    const uint8_t* const* in, uint8_t* const* out, int lo, int hi, int r, int cols, int32_t* __restrict sum) {
+  const BoxDivide div(r);
+  for (int x = 0; x < cols; ++x) sum[x] = 0;
+  for (int j = lo - r; j <= lo + r; ++j) {
+    const uint8_t* __restrict row = in[j];
+    for (int x = 0; x < cols; ++x) sum[x] += row[x];
+  }
+  for (int i = lo; i < hi; ++i) {
+    uint8_t* __restrict o = out[i];
+    for (int x = 0; x < cols; ++x) o[x] = uint8_t(int((float(sum[x]) + div.bias) * div.inv));
+    if (i + 1 == hi) break;
+    const uint8_t* __restrict add = in[i + r + 1];
+    const uint8_t* __restrict drop = in[i - r];
+    for (int x = 0; x < cols; ++x) sum[x] += int32_t(add[x]) - int32_t(drop[x]);
+  }
+}
+
+// The same along one line of C interleaved channels: samples [lo, hi) of
+// out from in, whose samples lo - r .. hi - 1 + r must exist.
+template <int C>
+void boxLine(const uint8_t* in, uint8_t* out, int lo, int hi, int r) {
+  const BoxDivide div(r);
+  int32_t sum[C] = {};
+  for (int j = lo - r; j <= lo + r; ++j)
+    for (int c = 0; c < C; ++c) sum[c] += in[j * C + c];
+  for (int i = lo; i < hi; ++i) {
+    for (int c = 0; c < C; ++c) out[i * C + c] = uint8_t(int((float(sum[c]) + div.bias) * div.inv));
+    if (i + 1 == hi) break;
+    for (int c = 0; c < C; ++c) sum[c] += int32_t(in[(i + r + 1) * C + c]) - int32_t(in[(i - r) * C + c]);
+  }
+}
+
+// The picture's edges extend outward once, before the first pass: each line
+// is padded by the three radii with its edge sample, so the passes blur the
+// extended picture as the kernel does (a pass that repeated the edge of its
+// own, already blurred, input would weigh the edge pixel differently). Each
+// pass computes only the samples the next one reads: the first pass the
+// padded line less its first radius at either end, the last one the picture
+// itself, so no pass ever reaches past the padding.
+template <int C>
+void boxBlurC(const TIEBitmap& src, TIEBitmap& dst, const Boxes& boxes) {
+  const int r0 = boxes.radius[0], r1 = boxes.radius[1], r2 = boxes.radius[2];
+  const int pad = r0 + r1 + r2;
+  const int width = src.Width(), height = src.Height();
+  const int n = width * C;
+  const int tall = height + 2 * pad;
+  // Columns: strips of bytes, each down the whole height, through two
+  // buffers of the strip's width.
+  constexpr int kStrip = 256;
+  const int strips = (n + kStrip - 1) / kStrip;
+  ie::ParallelRows(dst, strips, [&](int s0, int s1) {
+    // Padded row j of each stage; pass 1 keeps [r0, tall - r0), pass 2
+    // [r0 + r1, tall - r0 - r1).
+    std::vector<uint8_t> p1(size_t(tall) * kStrip), p2(size_t(tall) * kStrip);
+    std::vector<const uint8_t*> in(static_cast<size_t>(tall));
+    std::vector<uint8_t*> o1(static_cast<size_t>(tall)), o2(static_cast<size_t>(tall)), o3(static_cast<size_t>(tall));
+    std::vector<const uint8_t*> i2(static_cast<size_t>(tall)), i3(static_cast<size_t>(tall));
+    std::vector<int32_t> sum(kStrip);
+    for (int s = s0; s < s1; ++s) {
+      const int x0 = s * kStrip, cols = std::min(kStrip, n - x0);
+      for (int j = 0; j < tall; ++j) {
+        in[size_t(j)] = src.ScanLine(std::clamp(j - pad, 0, height - 1)) + x0;
+        o1[size_t(j)] = p1.data() + size_t(j) * kStrip;
+        o2[size_t(j)] = p2.data() + size_t(j) * kStrip;
+        i2[size_t(j)] = o1[size_t(j)];
+        i3[size_t(j)] = o2[size_t(j)];
+        o3[size_t(j)] = j >= pad && j < pad + height ? dst.ScanLine(j - pad) + x0 : nullptr;
+      }
+      boxColumns(in.data(), o1.data(), r0, tall - r0, r0, cols, sum.data());
+      boxColumns(i2.data(), o2.data(), r0 + r1, tall - r0 - r1, r1, cols, sum.data());
+      boxColumns(i3.data(), o3.data(), pad, pad + height, r2, cols, sum.data());
+    }
+  }, 1);
+  // Rows, in place: each row is its own.
+  const int wide = width + 2 * pad;
+  ie::ParallelRows(dst, height, [&](int y0, int y1) {
+    std::vector<uint8_t> a(size_t(wide) * C), b(size_t(wide) * C);
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* row = dst.ScanLine(y);
+      for (int k = 0; k < pad; ++k)
+        for (int c = 0; c < C; ++c) {
+          a[size_t(k * C + c)] = row[c];
+          a[size_t((pad + width + k) * C + c)] = row[n - C + c];
+        }
+      std::copy_n(row, n, a.data() + size_t(pad) * C);
+      boxLine<C>(a.data(), b.data(), r0, wide - r0, r0);
+      boxLine<C>(b.data(), a.data(), r0 + r1, wide - r0 - r1, r1);
+      boxLine<C>(a.data(), b.data(), pad, pad + width, r2);
+      std::copy_n(b.data() + size_t(pad) * C, n, row);
+    }
+  });
+}
+
+// Spreads whose boxes are 4096 samples or wider: the same passes with the
+// plain division (slow, but exact at any width).
+void boxLineWide(const uint8_t* in, uint8_t* out, int n, size_t step, int r) {
   const int width = 2 * r + 1;
   auto at = [&](int i) -> int32_t { return in[size_t(std::clamp(i, 0, n - 1)) * step]; };
-  int32_t sum = 0;
+  int64_t sum = 0;
   for (int i = -r; i <= r; ++i) sum += at(i);
   for (int i = 0; i < n; ++i) {
     out[size_t(i) * step] = uint8_t((sum + width / 2) / width);
@@ -129,33 +239,21 @@ void boxLine(const uint8_t* in, uint8_t* out, int n, size_t step, int r) {
   }
 }
 
-// The picture's edges extend outward once, before the first pass: each line
-// is padded by the three radii with its edge sample, so the passes blur the
-// extended picture as the kernel does (a pass that repeated the edge of its
-// own, already blurred, input would weigh the edge pixel differently).
-void boxBlur(const TIEBitmap& src, TIEBitmap& dst, int C, double sigma) {
-  const Boxes boxes = boxesFor(sigma);
+void boxBlurWide(const TIEBitmap& src, TIEBitmap& dst, int C, const Boxes& boxes) {
   const int pad = boxes.radius[0] + boxes.radius[1] + boxes.radius[2];
-  const int width = src.Width(), height = src.Height();
-  const int n = width * C;
-  // Columns: strips of bytes, each down the whole height in a buffer of its own.
-  constexpr int kStrip = 64;
-  const int strips = (n + kStrip - 1) / kStrip;
+  const int width = src.Width(), height = src.Height(), n = width * C;
   const int tall = height + 2 * pad;
-  ie::ParallelRows(dst, strips, [&](int s0, int s1) {
-    std::vector<uint8_t> a(size_t(tall) * kStrip), b(size_t(tall) * kStrip);
-    for (int s = s0; s < s1; ++s) {
-      const int x0 = s * kStrip, cols = std::min(kStrip, n - x0);
-      for (int y = -pad; y < height + pad; ++y)
-        std::copy_n(src.ScanLine(std::clamp(y, 0, height - 1)) + x0, cols, a.data() + size_t(y + pad) * kStrip);
+  ie::ParallelRows(dst, n, [&](int x0, int x1) {
+    std::vector<uint8_t> a(static_cast<size_t>(tall)), b(static_cast<size_t>(tall));
+    for (int x = x0; x < x1; ++x) {
+      for (int y = -pad; y < height + pad; ++y) a[size_t(y + pad)] = src.ScanLine(std::clamp(y, 0, height - 1))[x];
       for (int pass = 0; pass < 3; ++pass) {
-        for (int x = 0; x < cols; ++x) boxLine(a.data() + x, b.data() + x, tall, kStrip, boxes.radius[pass]);
+        boxLineWide(a.data(), b.data(), tall, 1, boxes.radius[pass]);
         a.swap(b);
       }
-      for (int y = 0; y < height; ++y) std::copy_n(a.data() + size_t(y + pad) * kStrip, cols, dst.ScanLine(y) + x0);
+      for (int y = 0; y < height; ++y) dst.ScanLine(y)[x] = a[size_t(y + pad)];
     }
   }, 1);
-  // Rows, in place: each row is its own.
   const int wide = n + 2 * pad * C;
   ie::ParallelRows(dst, height, [&](int y0, int y1) {
     std::vector<uint8_t> a(static_cast<size_t>(wide)), b(static_cast<size_t>(wide));
@@ -168,12 +266,19 @@ void boxBlur(const TIEBitmap& src, TIEBitmap& dst, int C, double sigma) {
         }
       std::copy_n(row, n, a.data() + size_t(pad) * C);
       for (int pass = 0; pass < 3; ++pass) {
-        for (int c = 0; c < C; ++c) boxLine(a.data() + c, b.data() + c, width + 2 * pad, size_t(C), boxes.radius[pass]);
+        for (int c = 0; c < C; ++c) boxLineWide(a.data() + c, b.data() + c, width + 2 * pad, size_t(C), boxes.radius[pass]);
         a.swap(b);
       }
       std::copy_n(a.data() + size_t(pad) * C, n, row);
     }
   });
+}
+
+void boxBlur(const TIEBitmap& src, TIEBitmap& dst, int C, double sigma) {
+  const Boxes boxes = boxesFor(sigma);
+  if (!BoxDivide::Exact(boxes.radius[2]) || !BoxDivide::Exact(boxes.radius[0])) boxBlurWide(src, dst, C, boxes);
+  else if (C == 3) boxBlurC<3>(src, dst, boxes);
+  else boxBlurC<1>(src, dst, boxes);
 }
 
 }  // namespace

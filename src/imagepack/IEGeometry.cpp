@@ -1,5 +1,7 @@
 #include "imagepack/IEGeometry.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,45 +13,132 @@
 
 namespace {
 
-// Quarter turns move whole pixels: out(x, y) = in(sx, sy). They work in
-// square tiles so that the column walked in the source stays in the cache,
-// and write every pixel of a plane that is not zero-filled first.
+// Quarter turns move whole pixels: out(x, y) = in(sx, sy). Counter-clockwise
+// (90): out(x, y) = in(oh - 1 - y, x), output rows walk source columns
+// downwards; clockwise (270): out(x, y) = in(y, ow - 1 - x), upwards. Output
+// rows are split over the threads and walked in square tiles, so the source
+// rows a tile reads stay in the first-level cache; every byte of the output
+// is written, so it needs no zero fill.
+constexpr int kTurnTile = 64;
+
+// One output pixel run of the scalar way: output row y, pixels [x0, x1).
+template <class T, bool Clockwise>
+inline void turnRun(const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride, int ow, int oh, int y, int x0,
+                    int x1) {
+  const ptrdiff_t step = Clockwise ? -ptrdiff_t(sstride) : ptrdiff_t(sstride);
+  const int sx = Clockwise ? y : oh - 1 - y;
+  const int sy = Clockwise ? ow - 1 - x0 : x0;
+  const uint8_t* s = src + size_t(sy) * sstride + size_t(sx) * sizeof(T);
+  uint8_t* d = dst + size_t(y) * dstride + size_t(x0) * sizeof(T);
+  for (int x = x0; x < x1; ++x, s += step, d += sizeof(T)) std::memcpy(d, s, sizeof(T));
+}
+
+template <class T, bool Clockwise>
+void turnRows(const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride, int ow, int oh, int y0, int y1) {
+  for (int by = y0; by < y1; by += kTurnTile) {
+    const int ey = std::min(by + kTurnTile, y1);
+    for (int bx = 0; bx < ow; bx += kTurnTile) {
+      const int ex = std::min(bx + kTurnTile, ow);
+      for (int y = by; y < ey; ++y) turnRun<T, Clockwise>(src, sstride, dst, dstride, ow, oh, y, bx, ex);
+    }
+  }
+}
+
+// 24-bit pixels in 4 x 4 register blocks: four source rows of four pixels
+// are widened to 32-bit lanes, transposed, and narrowed again into four
+// output rows of 12 bytes (in reverse pixel order for the clockwise turn).
+// A source load reads 16 bytes, so the blocks that would read past a source
+// row's end (its last two pixels) and the rows and columns that do not fill
+// a block take the scalar way.
+template <bool Clockwise>
+__attribute__((target("ssse3,prfchw"))) void turnRows24(const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride,
+                                                 int ow, int oh, int y0, int y1) {
+  const __m128i widen = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i narrow = Clockwise ? _mm_setr_epi8(12, 13, 14, 8, 9, 10, 4, 5, 6, 0, 1, 2, -1, -1, -1, -1)
+                                   : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  // Output rows y..y+3 come from source columns sx..sx+3 (in either order);
+  // the 16-byte loads need sx * 3 + 16 <= oh * 3.
+  auto blockable = [&](int y) {
+    const int sx = Clockwise ? y : oh - 4 - y;
+    return sx >= 0 && size_t(sx) * 3 + 16 <= size_t(oh) * 3;
+  };
+  auto store12 = [](uint8_t* d, __m128i v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+    const int32_t hi = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+    std::memcpy(d + 8, &hi, 4);
+  };
+  const int bx1 = ow & ~3;  // output pixels [0, bx1) go in blocks
+  for (int by = y0; by < y1; by += kTurnTile) {
+    const int ey = std::min(by + kTurnTile, y1);
+    for (int bx = 0; bx < ow; bx += kTurnTile) {
+      const int ex = std::min(bx + kTurnTile, ow), exb = std::min(ex, bx1);
+      // The next tile reads the source rows below (90) or above (270) these,
+      // in the same columns: they are fetched while this tile runs, a few
+      // cache lines per block, for the loads would otherwise wait on memory
+      // row after row.
+      const int nextRow = Clockwise ? ow - bx - 2 * kTurnTile : bx + kTurnTile;
+      const uint8_t* prefetchBase =
+          src + size_t(Clockwise ? by : std::max(0, oh - ey)) * 3 + ptrdiff_t(nextRow) * ptrdiff_t(sstride);
+      int y = by;
+      for (; y + 4 <= ey; y += 4) {
+        if (!blockable(y)) {
+          for (int k = 0; k < 4; ++k) turnRun<TRGB, Clockwise>(src, sstride, dst, dstride, ow, oh, y + k, bx, ex);
+          continue;
+        }
+        // Source column of output row y + 3 (90) or y (270): the block's left edge.
+        const int sx = Clockwise ? y : oh - 4 - y;
+        uint8_t* d0 = dst + size_t(y) * dstride;
+        int x = bx;
+        for (; x < exb; x += 4) {
+          {
+            const int k = (y - by) * 4 + (x - bx) / 4;  // 0..255 over the tile
+            const int row = nextRow + k / 4;
+            if (row >= 0 && row < ow) _mm_prefetch(reinterpret_cast<const char*>(prefetchBase + ptrdiff_t(k / 4) * ptrdiff_t(sstride) + (k % 4) * 64), _MM_HINT_T0);
+            const int orow = by + k / 4;
+            if (orow < ey && bx + kTurnTile < ow)
+              __builtin_prefetch(dst + size_t(orow) * dstride + size_t(bx + kTurnTile) * 3 + (k % 4) * 64, 1, 3);
+          }
+          // Output pixels x..x+3 are source rows sy..sy+3 (downwards for
+          // 90) or sy+3..sy (for 270, narrowed in reverse).
+          const int sy = Clockwise ? ow - 4 - x : x;
+          const uint8_t* s = src + size_t(sy) * sstride + size_t(sx) * 3;
+          const __m128i a0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), widen);
+          const __m128i a1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + sstride)), widen);
+          const __m128i a2 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * sstride)), widen);
+          const __m128i a3 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * sstride)), widen);
+          const __m128i t0 = _mm_unpacklo_epi32(a0, a1), t1 = _mm_unpacklo_epi32(a2, a3);
+          const __m128i t2 = _mm_unpackhi_epi32(a0, a1), t3 = _mm_unpackhi_epi32(a2, a3);
+          // c_j: source column sx + j, rows sy..sy+3.
+          const __m128i c0 = _mm_unpacklo_epi64(t0, t1), c1 = _mm_unpackhi_epi64(t0, t1);
+          const __m128i c2 = _mm_unpacklo_epi64(t2, t3), c3 = _mm_unpackhi_epi64(t2, t3);
+          uint8_t* d = d0 + size_t(x) * 3;
+          // 90: output row y + k is source column sx + 3 - k; 270: sx + k.
+          store12(d, _mm_shuffle_epi8(Clockwise ? c0 : c3, narrow));
+          store12(d + dstride, _mm_shuffle_epi8(Clockwise ? c1 : c2, narrow));
+          store12(d + 2 * dstride, _mm_shuffle_epi8(Clockwise ? c2 : c1, narrow));
+          store12(d + 3 * dstride, _mm_shuffle_epi8(Clockwise ? c3 : c0, narrow));
+        }
+        if (x < ex)
+          for (int k = 0; k < 4; ++k) turnRun<TRGB, Clockwise>(src, sstride, dst, dstride, ow, oh, y + k, x, ex);
+      }
+      for (; y < ey; ++y) turnRun<TRGB, Clockwise>(src, sstride, dst, dstride, ow, oh, y, bx, ex);
+    }
+  }
+}
+
 template <class T, bool Clockwise>
 void turnPlane(const uint8_t* src, size_t sstride, uint8_t* dst, size_t dstride, int ow, int oh) {
-  constexpr int kTile = 32;
-  // Counter-clockwise (90): out(x, y) = in(oh - 1 - y, x): output rows walk
-  // source columns downwards. Clockwise (270): out(x, y) = in(y, ow - 1 - x):
-  // upwards.
-  const ptrdiff_t step = Clockwise ? -ptrdiff_t(sstride) : ptrdiff_t(sstride);
-  ie::ParallelRows(oh, [&](int y0, int y1) {
-    for (int by = y0; by < y1; by += kTile) {
-      const int ey = std::min(by + kTile, y1);
-      for (int bx = 0; bx < ow; bx += kTile) {
-        const int n = std::min(bx + kTile, ow) - bx;
-        for (int y = by; y < ey; ++y) {
-          uint8_t* d = dst + size_t(y) * dstride + size_t(bx) * sizeof(T);
-          const int sx = Clockwise ? y : oh - 1 - y;
-          const int sy = Clockwise ? ow - 1 - bx : bx;
-          const uint8_t* s = src + size_t(sy) * sstride + size_t(sx) * sizeof(T);
-          int i = 0;
-          if constexpr (sizeof(T) == 3) {
-            // Three-byte pixels move as four-byte words: the fourth byte
-            // lands on the next pixel, which is written right after. Not for
-            // a tile's last pixel (the next may belong to another band) nor
-            // from the source's last column (its fourth byte may lie past
-            // the plane); the source is oh pixels wide either way.
-            if (sx + 1 < oh)
-              for (; i < n - 1; ++i, s += step, d += 3) {
-                uint32_t v;
-                std::memcpy(&v, s, 4);
-                std::memcpy(d, &v, 4);
-              }
-          }
-          for (; i < n; ++i, s += step, d += sizeof(T)) std::memcpy(d, s, sizeof(T));
-        }
-      }
+  static const bool blocks = __builtin_cpu_supports("ssse3");
+  // Bands of whole 4-row groups, so that only the picture's last rows fall
+  // outside a block.
+  const int groups = (oh + 3) / 4;
+  ie::ParallelRows(groups, [&](int g0, int g1) {
+    const int y0 = g0 * 4, y1 = std::min(oh, g1 * 4);
+    if constexpr (sizeof(T) == 3) {
+      if (blocks) return turnRows24<Clockwise>(src, sstride, dst, dstride, ow, oh, y0, y1);
     }
-  });
+    turnRows<T, Clockwise>(src, sstride, dst, dstride, ow, oh, y0, y1);
+  }, 4);
 }
 
 // Half turn and horizontal flip: each row reversed, from row sy(y).

@@ -28,6 +28,14 @@ inline void ParallelRows(TIEBitmap& written, int rows, const std::function<void(
   ParallelRows({&written}, rows, body, minRows);
 }
 
+// The same work handed out in chunks of chunkRows rows, which the threads
+// take one after another from a shared counter until none is left: for
+// routines that cost the same per row and run for a few milliseconds, where
+// a thread the machine keeps waiting would otherwise hold up a whole band.
+// The written bitmaps are detached first, as above.
+void ParallelChunks(std::initializer_list<TIEBitmap*> written, int rows, int chunkRows,
+                    const std::function<void(int y0, int y1)>& body);
+
 // While one lives, pixel routines called on this thread run on it alone: for
 // a thread that is itself one of many workers (a pool that makes
 // thumbnails), where more threads per picture would only crowd the cores.

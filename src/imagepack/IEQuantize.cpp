@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEParallel.h"
@@ -20,19 +24,35 @@ struct TCells {
                         b = std::vector<uint64_t>(kCells);
 };
 
+// Counted in bands of rows, one table per band, added up at the end: sums of
+// whole numbers, so the same table whatever the bands.
 TCells countCells(const TIEBitmap& bmp) {
-  TCells c;
-  for (int y = 0; y < bmp.Height(); ++y) {
-    const TRGB* p = bmp.PPixels_ie24RGB(0, y);
-    for (int x = 0; x < bmp.Width(); ++x) {
-      const int k = cellOf(p[x].r, p[x].g, p[x].b);
-      ++c.n[size_t(k)];
-      c.r[size_t(k)] += p[x].r;
-      c.g[size_t(k)] += p[x].g;
-      c.b[size_t(k)] += p[x].b;
+  std::mutex m;
+  std::vector<TCells> parts;
+  ie::ParallelRows(bmp.Height(), [&](int y0, int y1) {
+    TCells c;
+    for (int y = y0; y < y1; ++y) {
+      const TRGB* p = bmp.PPixels_ie24RGB(0, y);
+      for (int x = 0; x < bmp.Width(); ++x) {
+        const int k = cellOf(p[x].r, p[x].g, p[x].b);
+        ++c.n[size_t(k)];
+        c.r[size_t(k)] += p[x].r;
+        c.g[size_t(k)] += p[x].g;
+        c.b[size_t(k)] += p[x].b;
+      }
     }
-  }
-  return c;
+    std::lock_guard lk(m);
+    parts.push_back(std::move(c));
+  }, 64);
+  TCells total = std::move(parts.front());
+  for (size_t i = 1; i < parts.size(); ++i)
+    for (size_t k = 0; k < size_t(kCells); ++k) {
+      total.n[k] += parts[i].n[k];
+      total.r[k] += parts[i].r[k];
+      total.g[k] += parts[i].g[k];
+      total.b[k] += parts[i].b[k];
+    }
+  return total;
 }
 
 // A box of cells, lo..hi inclusive per channel (r, g, b), with its pixel count.
@@ -232,28 +252,90 @@ void mapRows(TIEBitmap& bmp, const std::array<const uint8_t*, 3>& tables, const 
 }
 
 // Floyd-Steinberg on C channels: quantise(wanted values, out) writes the
-// chosen colour into the pixel's bytes.
+// chosen colour into the pixel's bytes. Each pixel takes 7/16 of its left
+// neighbour's error and 3, 5 and 1 sixteenths from the three pixels above,
+// so pixel x of a row can be done once the row above is done as far as
+// pixel x + 1: the rows run as a pipeline, row y on worker y mod n, each a
+// little behind the one above, and every pixel sees exactly the errors, in
+// whole numbers, that the single pass from the top left gives it.
 template <int C, class Q>
 void diffuse(TIEBitmap& bmp, Q quantise) {
-  const int w = bmp.Width();
-  std::vector<int> cur(size_t(w + 2) * C), next(size_t(w + 2) * C);
-  for (int y = 0; y < bmp.Height(); ++y) {
+  const int w = bmp.Width(), h = bmp.Height();
+  if (w <= 0 || h <= 0) return;
+  bmp.Detach();
+  // Pieces of a row between two looks at the row above (and two reports of
+  // how far this row is): a row can run two pieces behind the one above, so
+  // with short pieces many rows are under way at once.
+  constexpr int kChunk = 128;
+  // Each row runs about two pieces behind the one above: more workers than
+  // a row has room for would only wait. Every worker waits for the one
+  // above it, so one that the machine takes off its core stalls all below
+  // it: a chain of at most eight keeps that cost bounded on a busy machine.
+  constexpr int kMostWorkers = 8;
+  const int workers = std::max(1, std::min({ie::MaxThreads(), kMostWorkers, h, w / (4 * kChunk)}));
+  // Errors reaching each row from the row above, one line per row in a ring
+  // of workers + 1 (a line is free again once the row that read it is done:
+  // that row's worker is the one that needs the line next).
+  const int ringRows = workers + 1;
+  const size_t line = size_t(w + 2) * C;
+  std::vector<int> errors(line * size_t(ringRows));
+  // Pixels done per row; a row's readers wait on it.
+  std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[size_t(h)]);
+  for (int y = 0; y < h; ++y) done[size_t(y)].store(0, std::memory_order_relaxed);
+  auto waitFor = [&](int y, int pixels) {
+    std::atomic<int>& d = done[size_t(y)];
+    int seen = d.load(std::memory_order_acquire);
+    // The row above is usually a piece ahead: spin a little, then give the
+    // core away until it has moved (a busy machine may have taken that
+    // row's worker off its core: spinning would only keep it off longer).
+    for (int spin = 0; seen < pixels && spin < 256; ++spin) {
+      __builtin_ia32_pause();
+      seen = d.load(std::memory_order_acquire);
+    }
+    while (seen < pixels) {
+      std::this_thread::yield();
+      seen = d.load(std::memory_order_acquire);
+    }
+  };
+  auto row = [&](int y) {
     uint8_t* p = bmp.ScanLine(y);
-    std::fill(next.begin(), next.end(), 0);
-    for (int x = 0; x < w; ++x) {
-      int want[C];
-      for (int c = 0; c < C; ++c) want[c] = std::clamp(p[x * C + c] + (cur[size_t(x + 1) * C + c] + 8) / 16, 0, 255);
-      quantise(want, p + x * C);
-      for (int c = 0; c < C; ++c) {
-        const int e = want[c] - p[x * C + c];
-        cur[size_t(x + 2) * C + c] += e * 7;
-        next[size_t(x) * C + c] += e * 3;
-        next[size_t(x + 1) * C + c] += e * 5;
-        next[size_t(x + 2) * C + c] += e;
+    const int* in = errors.data() + line * size_t(y % ringRows);
+    int* out = errors.data() + line * size_t((y + 1) % ringRows);
+    std::fill(out, out + line, 0);
+    int carry[C] = {};  // 7/16 of the left neighbour's error, times 16
+    for (int x0 = 0; x0 < w; x0 += kChunk) {
+      const int x1 = std::min(w, x0 + kChunk);
+      if (y > 0 && workers > 1) waitFor(y - 1, std::min(w, x1 + 1));
+      for (int x = x0; x < x1; ++x) {
+        int want[C];
+        for (int c = 0; c < C; ++c)
+          want[c] = std::clamp(p[x * C + c] + (in[size_t(x + 1) * C + c] + carry[c] + 8) / 16, 0, 255);
+        quantise(want, p + x * C);
+        for (int c = 0; c < C; ++c) {
+          const int e = want[c] - p[x * C + c];
+          carry[c] = e * 7;
+          out[size_t(x) * C + c] += e * 3;
+          out[size_t(x + 1) * C + c] += e * 5;
+          out[size_t(x + 2) * C + c] += e;
+        }
+      }
+      if (workers > 1) {
+        done[size_t(y)].store(x1, std::memory_order_release);
       }
     }
-    std::swap(cur, next);
+  };
+  if (workers == 1) {
+    for (int y = 0; y < h; ++y) row(y);
+    return;
   }
+  ie::ParallelRows(workers, [&](int k0, int k1) {
+    if (k1 - k0 != 1) {
+      // Run on one thread after all (a nested call): the rows in order.
+      for (int y = 0; y < h; ++y) row(y);
+      return;
+    }
+    for (int y = k0; y < h; y += workers) row(y);
+  }, 1);
 }
 
 }  // namespace

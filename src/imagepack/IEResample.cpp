@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -120,48 +121,9 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void hpassRows
   }
 }
 
-// 24-bit horizontal pass with SSE4.1 (on CPUs with AVX2): one tap of all
-// three channels per step, in the same integer arithmetic as the scalar pass,
-// so both give the same bytes. Each tap reads four bytes (its pixel and one
-// more); output pixels whose last tap is the row's last pixel take the
-// scalar way so that no read passes the end of the buffer.
-__attribute__((target("avx2"))) void hpassRows3Simd(const uint8_t* in, size_t inStride, uint8_t* out,
-                                                    size_t outStride, int y0, int y1, int dw, int sw,
-                                                    const Taps& tx) {
-  const __m128i half = _mm_set1_epi32(kOne >> 1);
-  for (int y = y0; y < y1; ++y) {
-    const uint8_t* s = in + size_t(y) * inStride;
-    uint8_t* m = out + size_t(y) * outStride;
-    for (int x = 0; x < dw; ++x) {
-      const int32_t* w = tx.weights.data() + tx.offset[size_t(x)];
-      const int first = tx.first[size_t(x)], n = tx.count[size_t(x)];
-      const uint8_t* p = s + size_t(first) * 3;
-      if (first + n >= sw) {
-        tapPixel3(w, p, n, m + 3 * x);
-        continue;
-      }
-      __m128i acc = _mm_setzero_si128();
-      for (int k = 0; k < n; ++k, p += 3) {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        const __m128i px = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(v));
-        acc = _mm_add_epi32(acc, _mm_mullo_epi32(px, _mm_set1_epi32(w[k])));
-      }
-      acc = _mm_srai_epi32(_mm_add_epi32(acc, half), kShift);
-      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc, acc), _mm_setzero_si128());
-      const int32_t packed = _mm_cvtsi128_si32(bytes);
-      m[3 * x] = uint8_t(packed);
-      m[3 * x + 1] = uint8_t(packed >> 8);
-      m[3 * x + 2] = uint8_t(packed >> 16);
-    }
-  }
-}
-
-void hpassRows(const uint8_t* in, size_t inStride, uint8_t* out, size_t outStride, int y0, int y1, int dw, int sw,
-               int ch, const Taps& tx) {
-  static const bool simd = __builtin_cpu_supports("avx2");
-  if (ch == 3 && simd && !g_scalarOnly) hpassRows3Simd(in, inStride, out, outStride, y0, y1, dw, sw, tx);
-  else hpassRowsScalar(in, inStride, out, outStride, y0, y1, dw, ch, tx);
+void hpassRows(const uint8_t* in, size_t inStride, uint8_t* out, size_t outStride, int y0, int y1, int dw, int ch,
+               const Taps& tx) {
+  hpassRowsScalar(in, inStride, out, outStride, y0, y1, dw, ch, tx);
 }
 
 // Vertical pass: output rows [y0, y1) of rowBytes bytes each, from in.
@@ -199,26 +161,199 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void vpassRows
   }
 }
 
+// ---- the vector way (AVX2) ----
+//
+// Both passes multiply bytes by 16-bit weights two at a time (pmaddwd) into
+// 32-bit sums: the same integer sums as the plain passes, so the same bytes.
+// Each thread takes a band of output rows and runs both passes row by row
+// through a few rows of its own that stay in the cache: no intermediate
+// picture is written.
+
+// Weights as 16-bit numbers, grouped by four taps per output index (the last
+// group padded with zero weights), for the horizontal pass; false when a
+// weight does not fit 16 bits (then the plain passes run).
+struct Taps16 {
+  std::vector<int16_t> w;    // 4 per group
+  std::vector<int> group;    // first group per output index
+  std::vector<int> groups;   // groups per output index
+};
+
+bool makeTaps16(const Taps& t, Taps16& out) {
+  const size_t n = t.first.size();
+  out.group.resize(n);
+  out.groups.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const int c = t.count[i], g = (c + 3) / 4;
+    out.group[i] = int(out.w.size() / 4);
+    out.groups[i] = g;
+    for (int k = 0; k < 4 * g; ++k) {
+      const int32_t v = k < c ? t.weights[size_t(t.offset[i] + k)] : 0;
+      if (v < INT16_MIN || v > INT16_MAX) return false;
+      out.w.push_back(int16_t(v));
+    }
+  }
+  return true;
+}
+
+bool fits16(const Taps& t) {
+  for (int32_t v : t.weights)
+    if (v < INT16_MIN || v > INT16_MAX) return false;
+  return true;
+}
+
+// One vertical output row: rowBytes bytes from the n rows rows[0..n), weights w.
+__attribute__((target("avx2"))) void vrowSimd(const uint8_t* const* rows, const int32_t* w, int n, uint8_t* d,
+                                              size_t rowBytes) {
+  const __m256i half = _mm256_set1_epi32(kOne >> 1);
+  size_t i = 0;
+  for (; i + 16 <= rowBytes; i += 16) {
+    __m256i lo = half, hi = half;
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+      const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i)));
+      const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + i)));
+      const __m256i wk = _mm256_set1_epi32(int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(w[k + 1])) << 16));
+      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wk));
+      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wk));
+    }
+    if (k < n) {
+      const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i)));
+      const __m256i wk = _mm256_set1_epi32(int32_t(uint16_t(w[k])));
+      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, _mm256_setzero_si256()), wk));
+      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, _mm256_setzero_si256()), wk));
+    }
+    // lo holds bytes 0-3 and 8-11, hi 4-7 and 12-15: the packs put them in order.
+    const __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(lo, kShift), _mm256_srai_epi32(hi, kShift));
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const __m256i ordered = _mm256_permute4x64_epi64(bytes, 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(ordered));
+  }
+  for (; i < rowBytes; ++i) {
+    int32_t a = 0;
+    for (int k = 0; k < n; ++k) a += w[k] * rows[k][i];
+    d[i] = clampRound(a);
+  }
+}
+
+// One horizontal output row of 24-bit pixels from the source row s (sw
+// pixels): four taps of all three channels per multiply. A group reads 16
+// bytes from its first pixel; where that passes the row's end (the last few
+// output pixels) the plain sum is taken instead.
+__attribute__((target("avx2"))) void hrow3Simd(const uint8_t* s, int sw, uint8_t* m, int dw, const Taps& tx,
+                                               const Taps16& t16) {
+  // Lane 0: pixels 0 and 1 of a group as (b0, b1, g0, g1, r0, r1, -, -);
+  // lane 1: pixels 2 and 3.
+  const __m256i spread = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
+                                          6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+  const __m256i pairs = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m128i half = _mm_set1_epi32(kOne >> 1);
+  const size_t end = size_t(sw) * 3;
+  for (int x = 0; x < dw; ++x) {
+    const int first = tx.first[size_t(x)], g = t16.groups[size_t(x)];
+    const uint8_t* p = s + size_t(first) * 3;
+    uint8_t* o = m + 3 * x;
+    if (size_t(first + 4 * (g - 1)) * 3 + 16 > end) {
+      tapPixel3(tx.weights.data() + tx.offset[size_t(x)], p, tx.count[size_t(x)], o);
+      continue;
+    }
+    const int16_t* w = t16.w.data() + size_t(t16.group[size_t(x)]) * 4;
+    __m256i acc = _mm256_setzero_si256();
+    for (int k = 0; k < g; ++k, p += 12, w += 4) {
+      const __m256i px = _mm256_shuffle_epi8(
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), spread);
+      const __m256i wk = _mm256_permutevar8x32_epi32(
+          _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w))), pairs);
+      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(px, wk));
+    }
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+    sum = _mm_srai_epi32(_mm_add_epi32(sum, half), kShift);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
+    const int32_t packed = _mm_cvtsi128_si32(bytes);
+    if (x + 1 < dw) {
+      std::memcpy(o, &packed, 4);  // the fourth byte is the next pixel's, written next
+    } else {
+      o[0] = uint8_t(packed);
+      o[1] = uint8_t(packed >> 8);
+      o[2] = uint8_t(packed >> 16);
+    }
+  }
+}
+
+// One horizontal output row of either kind: 24-bit with the vector sums,
+// grey the plain way.
+void hrow(const uint8_t* s, int sw, uint8_t* m, int dw, int ch, const Taps& tx, const Taps16& t16) {
+  if (ch == 3) hrow3Simd(s, sw, m, dw, tx, t16);
+  else hpassRowsScalar(s, 0, m, 0, 0, 1, dw, ch, tx);
+}
+
+void resamplePlaneSimd(const uint8_t* src, int sw, int sh, size_t srcStride, uint8_t* dst, int dw, int dh,
+                       size_t dstStride, int ch, const Taps& tx, const Taps& ty, const Taps16& tx16, bool vFirst) {
+  const size_t swBytes = size_t(sw) * size_t(ch), dwBytes = size_t(dw) * size_t(ch);
+  if (vFirst) {
+    // Each output row: its source rows summed into one row of the source's
+    // width, which the horizontal pass then shrinks.
+    ie::ParallelRows(dh, [&](int y0, int y1) {
+      std::vector<uint8_t> mid(swBytes);
+      std::vector<const uint8_t*> rows;
+      for (int y = y0; y < y1; ++y) {
+        const int first = ty.first[size_t(y)], n = ty.count[size_t(y)];
+        rows.resize(size_t(n));
+        for (int k = 0; k < n; ++k) rows[size_t(k)] = src + size_t(first + k) * srcStride;
+        vrowSimd(rows.data(), ty.weights.data() + ty.offset[size_t(y)], n, mid.data(), swBytes);
+        hrow(mid.data(), sw, dst + size_t(y) * dstStride, dw, ch, tx, tx16);
+      }
+    }, 4);
+    return;
+  }
+  // Horizontal first: the band's source rows go through the horizontal pass
+  // once each, into a ring of as many rows as the most taps an output row
+  // has, from which the vertical pass sums each output row.
+  int most = 1;
+  for (int c : ty.count) most = std::max(most, c);
+  ie::ParallelRows(dh, [&](int y0, int y1) {
+    const int ringRows = most;
+    std::vector<uint8_t> ring(size_t(ringRows) * dwBytes);
+    std::vector<const uint8_t*> rows;
+    int next = ty.first[size_t(y0)];  // the next source row to shrink
+    for (int y = y0; y < y1; ++y) {
+      const int first = ty.first[size_t(y)], n = ty.count[size_t(y)];
+      next = std::max(next, first);
+      for (; next < first + n; ++next)
+        hrow(src + size_t(next) * srcStride, sw, ring.data() + size_t(next % ringRows) * dwBytes, dw, ch, tx, tx16);
+      rows.resize(size_t(n));
+      for (int k = 0; k < n; ++k) rows[size_t(k)] = ring.data() + size_t((first + k) % ringRows) * dwBytes;
+      vrowSimd(rows.data(), ty.weights.data() + ty.offset[size_t(y)], n, dst + size_t(y) * dstStride, dwBytes);
+    }
+  }, 4);
+}
+
 // One plane of interleaved channels (3 for B,G,R, 1 for grey or alpha). The
 // pass that shrinks most goes first, so the costlier horizontal pass sees as
 // few rows as possible; both orders give results within rounding of each
 // other, and the order depends only on the sizes, never on the threads.
 void resamplePlane(const uint8_t* src, int sw, int sh, size_t srcStride, uint8_t* dst, int dw, int dh,
                    size_t dstStride, int ch, const Taps& tx, const Taps& ty) {
-  // Work of each order; the horizontal pass counts three times (it does not vectorise).
+  // Work of each order; the horizontal pass counts three times.
   const double tapsX = double(tx.weights.size()) / dw, tapsY = double(ty.weights.size()) / dh;
   const double hFirst = 3.0 * sh * dw * tapsX + double(dh) * dw * tapsY;
   const double vFirst = double(dh) * sw * tapsY + 3.0 * dh * dw * tapsX;
+  static const bool simd = __builtin_cpu_supports("avx2");
+  Taps16 tx16;
+  if (simd && !g_scalarOnly && fits16(ty) && makeTaps16(tx, tx16)) {
+    resamplePlaneSimd(src, sw, sh, srcStride, dst, dw, dh, dstStride, ch, tx, ty, tx16, vFirst < hFirst);
+    return;
+  }
+  // The plain way: two whole passes through an intermediate picture.
   if (vFirst < hFirst) {
-    std::vector<uint8_t> mid(size_t(sw) * size_t(ch) * size_t(dh));
     const size_t midStride = size_t(sw) * size_t(ch);
-    ie::ParallelRows(dh, [&](int y0, int y1) { vpassRows(src, srcStride, mid.data(), midStride, y0, y1, midStride, ty); }, 4);
-    ie::ParallelRows(dh, [&](int y0, int y1) { hpassRows(mid.data(), midStride, dst, dstStride, y0, y1, dw, sw, ch, tx); }, 4);
+    std::unique_ptr<uint8_t[]> mid(new uint8_t[midStride * size_t(dh)]);
+    ie::ParallelRows(dh, [&](int y0, int y1) { vpassRows(src, srcStride, mid.get(), midStride, y0, y1, midStride, ty); }, 4);
+    ie::ParallelRows(dh, [&](int y0, int y1) { hpassRows(mid.get(), midStride, dst, dstStride, y0, y1, dw, ch, tx); }, 4);
   } else {
-    std::vector<uint8_t> mid(size_t(dw) * size_t(ch) * size_t(sh));
     const size_t midStride = size_t(dw) * size_t(ch);
-    ie::ParallelRows(sh, [&](int y0, int y1) { hpassRows(src, srcStride, mid.data(), midStride, y0, y1, dw, sw, ch, tx); }, 8);
-    ie::ParallelRows(dh, [&](int y0, int y1) { vpassRows(mid.data(), midStride, dst, dstStride, y0, y1, midStride, ty); }, 4);
+    std::unique_ptr<uint8_t[]> mid(new uint8_t[midStride * size_t(sh)]);
+    ie::ParallelRows(sh, [&](int y0, int y1) { hpassRows(src, srcStride, mid.get(), midStride, y0, y1, dw, ch, tx); }, 8);
+    ie::ParallelRows(dh, [&](int y0, int y1) { vpassRows(mid.get(), midStride, dst, dstStride, y0, y1, midStride, ty); }, 4);
   }
 }
 
@@ -235,11 +370,11 @@ TIEBitmap IEResample(const TIEBitmap& src0, int newWidth, int newHeight, TResamp
   if (newWidth == src.Width() && newHeight == src.Height()) return src;
   const int ch = src.PixelFormat() == ie24RGB ? 3 : 1;
   const Taps tx = makeTaps(src.Width(), newWidth, filter), ty = makeTaps(src.Height(), newHeight, filter);
-  out.Allocate(newWidth, newHeight, src.PixelFormat());
+  out.AllocateForOverwrite(newWidth, newHeight, src.PixelFormat());  // every row is written
   resamplePlane(std::as_const(src).Bits(), src.Width(), src.Height(), size_t(src.RowLen()), out.Bits(), newWidth, newHeight,
                 size_t(out.RowLen()), ch, tx, ty);
   if (src.HasAlphaChannel()) {
-    out.EnsureAlphaChannel();
+    out.EnsureAlphaForOverwrite();
     resamplePlane(std::as_const(src).AlphaScanLine(0), src.Width(), src.Height(), size_t(src.Width()), out.AlphaScanLine(0), newWidth,
                   newHeight, size_t(newWidth), 1, tx, ty);
   }

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 
 #include "MervaloTest.h"
 #include "adjust/ToneTables.h"
 #include "adjust/histogramm_Unit.h"
+#include "imagepack/IEParallel.h"
 
 class ToneTables : public mvtest::MervaloTest {};
 
@@ -124,4 +126,33 @@ TEST_F(ToneTables, HistogramVerdictsBoundsAndLists) {
   EXPECT_EQ(csv[0], "Value;Red;Green;Blue");
   EXPECT_EQ(csv[256], "255;100;100;100");
   EXPECT_EQ(list[1], "     0\t100\t100\t100");
+}
+
+TEST_F(ToneTables, ApplyingMapsEveryByteOfAPictureOfManyChunks) {
+  // Rows enough for many chunks of rows, on all cores and on one.
+  TIEBitmap pic(257, 1500);
+  unsigned s = 17;
+  for (int y = 0; y < pic.Height(); ++y) {
+    uint8_t* p = pic.ScanLine(y);
+    for (int i = 0; i < pic.RowLen(); ++i) p[i] = uint8_t((s = s * 1103515245u + 12345u) >> 16);
+  }
+  TIEChannelTables t;
+  for (int v = 0; v < 256; ++v) {
+    t.R[size_t(v)] = uint8_t(255 - v);
+    t.G[size_t(v)] = uint8_t(v / 2);
+    t.B[size_t(v)] = uint8_t(std::min(255, v + 40));
+  }
+  for (int threads : {0, 1}) {
+    ie::SetMaxThreads(threads);
+    TIEBitmap out(pic.Width(), pic.Height());
+    TToneReport r;
+    ASSERT_TRUE(ApplyToneTables(pic, out, t, nullptr, &r));
+    ie::SetMaxThreads(0);
+    EXPECT_TRUE(r.raised && r.lowered);
+    for (int y = 0; y < pic.Height(); ++y)
+      for (int x = 0; x < pic.Width(); ++x) {
+        const TRGB a = pic.Pixel(x, y), b = out.Pixel(x, y);
+        ASSERT_EQ(b, CreateRGB(t.R[a.r], t.G[a.g], t.B[a.b])) << threads << " threads at " << x << "," << y;
+      }
+  }
 }

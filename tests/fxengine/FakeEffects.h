@@ -140,6 +140,7 @@ inline std::span<const TGfxEffect> FakeTable() {
       {3, "ThrowOnOne", ThrowOnOne, nullptr, 1, {TGfxSlot{'I', 0, "value"}}},
       {4, "MarginNoise", MarginNoise, nullptr, 1, {TGfxSlot{'I', 0, "radius"}}},
       {5, "NotYet", nullptr, nullptr, 0, {}},
+      {6, "CountWritesInStrips", CountWrites, nullptr, 0, {}, [](const TGfxArgs&) { return 0; }},
   };
   return rows;
 }

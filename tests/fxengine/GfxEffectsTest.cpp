@@ -71,6 +71,25 @@ TEST(GfxEffects, BlockByBlockEqualsWholePictureForAnyThreadCount) {
   }
 }
 
+TEST(GfxEffects, EffectsHandedOutInStripsEqualTheWholePicture) {
+  // Blocks of 260 rows: every effect with a reach is claimed in strips
+  // (several per block, as its margin allows); the strips must join up to
+  // the whole picture's result, on any number of threads.
+  const auto src = Picture(40, 1300, 77);
+  int split = 0;
+  for (const Params& p : kEffects) {
+    if (!Row(p.id).reach) continue;
+    ++split;
+    const TGfxValues v = Values(p);
+    const TIEBitmap one = ThroughEngine(src, v, 1);
+    const bool recursive = p.id == 14 || p.id == 15 || p.id == 26;
+    EXPECT_LE(Diff(one, WholePicture(*src, v)), recursive ? 1 : 0)
+        << Row(p.id).routineName << " (param set " << (&p - kEffects) << ")";
+    EXPECT_TRUE(ThroughEngine(src, v, 7).SameContent(one)) << Row(p.id).routineName << " with 7 threads";
+  }
+  EXPECT_GE(split, 10);
+}
+
 TEST(GfxEffects, CannyGivesTheSameBytesForAnyThreadCount) {
   const auto src = Picture(101, 37, 5);
   TGfxValues v;

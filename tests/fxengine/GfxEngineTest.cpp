@@ -64,6 +64,30 @@ TEST(GfxEngine, EveryPixelIsWrittenOncePerRun) {
   }
 }
 
+TEST(GfxEngine, StripsCoverEveryPixelOnceAndReportProgressToDone) {
+  // An effect with a reach on blocks of 64 rows and more goes out in strips:
+  // every pixel still written once, progress rising to 100, one done.
+  for (auto [w, h] : {std::pair{30, 320}, std::pair{23, 1283}, std::pair{7, 2000}}) {
+    std::vector<std::atomic<int>> writes(size_t(w * h));
+    g_writes = &writes;
+    Rig rig(5, Picture(w, h));
+    ASSERT_TRUE(rig.Run(Request(6)));
+    for (int i = 0; i < w * h; ++i) ASSERT_EQ(writes[size_t(i)].load(), 1) << w << "x" << h << " pixel " << i;
+    const auto log = rig.rec.Log();
+    ASSERT_GT(log.size(), 26u) << "claimed in whole blocks";
+    int last = 0;
+    for (size_t k = 0; k + 1 < log.size(); ++k) {
+      EXPECT_EQ(log[k].kind, 'p');
+      EXPECT_GE(log[k].percent, last);
+      last = log[k].percent;
+    }
+    EXPECT_EQ(last, 100);
+    EXPECT_EQ(log.back().kind, 'd');
+    EXPECT_EQ(rig.rec.Count('d'), 1);
+    g_writes = nullptr;
+  }
+}
+
 TEST(GfxEngine, ProgressCountsClaimsUpTo100ThenDone) {
   Rig rig(1, Picture(20, 20));
   TGfxEngine& engine = rig.engine;
@@ -259,11 +283,11 @@ TEST(GfxEngine, UnavailableEffectsComputeNothingAndSourceStaysUntouched) {
 
 TEST(GfxEngine, ThreadCountAndSourceFormat) {
   TGfxEngine engine(FakeTable());
-  EXPECT_EQ(engine.ThreadCount(), std::clamp(int(std::thread::hardware_concurrency()), 1, 8));
+  EXPECT_EQ(engine.ThreadCount(), std::max(1, int(std::thread::hardware_concurrency())));  // every core
   engine.SetThreadCount(0);
   EXPECT_EQ(engine.ThreadCount(), 1);
-  engine.SetThreadCount(9);
-  EXPECT_EQ(engine.ThreadCount(), 8);
+  engine.SetThreadCount(GfxMaxThreadCount() + 1);
+  EXPECT_EQ(engine.ThreadCount(), GfxMaxThreadCount());
 
   auto grey = std::make_shared<TIEBitmap>(6, 6, ie8g);
   grey->Fill(CreateRGB(90, 90, 90));

@@ -3,6 +3,7 @@
 // of large spreads within a few; flat areas, formats and threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -58,7 +59,64 @@ int LargestDifference(const TIEBitmap& got, const std::vector<double>& want, int
   return worst;
 }
 
+// Three box passes, the plain way: box widths wl (the first m) and wl + 2
+// whose variances sum to sigma^2, the picture's edges repeated outward by
+// the three radii first, each pass a running sum clamped to its line's ends,
+// rounded to the nearest byte; columns, then rows.
+TIEBitmap PlainBoxes(const TIEBitmap& src, int ch, double sigma) {
+  const double ideal = std::sqrt(4 * sigma * sigma + 1);
+  int wl = int(std::floor(ideal));
+  if (wl % 2 == 0) --wl;
+  const double mIdeal = (12 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9) / (-4.0 * wl - 4);
+  const int m = std::clamp(int(std::lround(mIdeal)), 0, 3);
+  int radius[3];
+  for (int i = 0; i < 3; ++i) radius[i] = ((i < m ? wl : wl + 2) - 1) / 2;
+  const int pad = radius[0] + radius[1] + radius[2];
+  auto blurLine = [&](std::vector<int> v) {
+    for (int r : radius) {
+      std::vector<int> out(v.size());
+      const int n = int(v.size()), width = 2 * r + 1;
+      for (int i = 0; i < n; ++i) {
+        int sum = 0;
+        for (int k = -r; k <= r; ++k) sum += v[size_t(std::clamp(i + k, 0, n - 1))];
+        out[size_t(i)] = (sum + width / 2) / width;
+      }
+      v = out;
+    }
+    return v;
+  };
+  TIEBitmap out = src;
+  out.Detach();
+  const int w = src.Width(), h = src.Height();
+  for (int i = 0; i < w * ch; ++i) {
+    std::vector<int> col;
+    for (int y = -pad; y < h + pad; ++y) col.push_back(src.ScanLine(std::clamp(y, 0, h - 1))[i]);
+    col = blurLine(col);
+    for (int y = 0; y < h; ++y) out.ScanLine(y)[i] = uint8_t(col[size_t(y + pad)]);
+  }
+  for (int y = 0; y < h; ++y)
+    for (int c = 0; c < ch; ++c) {
+      std::vector<int> row;
+      for (int x = -pad; x < w + pad; ++x) row.push_back(out.ScanLine(y)[std::clamp(x, 0, w - 1) * ch + c]);
+      row = blurLine(row);
+      for (int x = 0; x < w; ++x) out.ScanLine(y)[x * ch + c] = uint8_t(row[size_t(x + pad)]);
+    }
+  return out;
+}
+
 }  // namespace
+
+TEST(Gaussian, LargeSpreadsAreExactlyThreeBoxPasses) {
+  // Strips of the column pass cut the rows (300 bytes: more than one strip
+  // and a part); spreads whose padding is wider than the picture.
+  for (TIEPixelFormat pf : {ie24RGB, ie8g})
+    for (double sigma : {3.2, 7.7, 25.0}) {
+      const TIEBitmap src = RandomBitmap(pf == ie8g ? 300 : 100, 37, 9, pf);
+      TIEBitmap b = src;
+      IEGaussianBlur(b, sigma);
+      EXPECT_TRUE(b.SameContent(PlainBoxes(src, pf == ie8g ? 1 : 3, sigma))) << "sigma " << sigma << " format " << pf;
+    }
+}
 
 TEST(Gaussian, FollowsTheDefinitionForEverySpread) {
   struct Case {

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "imagepack/IEParallel.h"
 #include "imagepack/IEQuantize.h"
 #include "ColourSet.h"
 
@@ -191,3 +192,74 @@ TEST(IEDither, ColourCountGivesAtMostThatManyColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Floyd-Steinberg the plain way, one row after the other from the top left:
+// errors in sixteenths carried right (7) and into the next row (3, 5, 1),
+// the wanted value clamped to a byte, the colour chosen by nearest(wanted).
+template <class Nearest>
+TIEBitmap PlainDiffusion(TIEBitmap b, Nearest nearest) {
+  b.Detach();
+  const int w = b.Width();
+  std::vector<int> cur(size_t(w + 2) * 3), next(size_t(w + 2) * 3);
+  for (int y = 0; y < b.Height(); ++y) {
+    std::fill(next.begin(), next.end(), 0);
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = b.ScanLine(y) + 3 * x;
+      int want[3];
+      for (int c = 0; c < 3; ++c) want[c] = std::clamp(p[c] + (cur[size_t(x + 1) * 3 + c] + 8) / 16, 0, 255);
+      const TRGB chosen = nearest(want[2], want[1], want[0]);
+      p[0] = chosen.b, p[1] = chosen.g, p[2] = chosen.r;
+      for (int c = 0; c < 3; ++c) {
+        const int e = want[c] - p[c];
+        cur[size_t(x + 2) * 3 + c] += e * 7;
+        next[size_t(x) * 3 + c] += e * 3;
+        next[size_t(x + 1) * 3 + c] += e * 5;
+        next[size_t(x + 2) * 3 + c] += e;
+      }
+    }
+    std::swap(cur, next);
+  }
+  return b;
+}
+
+}  // namespace
+
+TEST(IEDither, ErrorDiffusionOnThreadsEqualsThePlainPassFromTheTopLeft) {
+  // Rows long enough for several rows in flight at once, on several worker
+  // counts; the median-cut palette (nearest by the centre of the value's
+  // 5-bit cell, first on ties) and the web palette (nearest level per channel).
+  using F = TIEDitherFormat;
+  using P = TIEPaletteType;
+  using T = TIEDitherType;
+  const TIEBitmap src = testPicture(2700, 157);
+  ie::SetMaxThreads(1);
+  const std::vector<TRGB> pal = IEMedianCutPalette(src, 256);
+  ie::SetMaxThreads(0);
+  ASSERT_EQ(IEMedianCutPalette(src, 256).size(), pal.size());
+  const TIEBitmap wantMedian = PlainDiffusion(src, [&](int r, int g, int b) {
+    const int cr = (r >> 3) * 8 + 4, cg = (g >> 3) * 8 + 4, cb = (b >> 3) * 8 + 4;
+    size_t best = 0;
+    int bestD = INT32_MAX;
+    for (size_t i = 0; i < pal.size(); ++i) {
+      const int d = (cr - pal[i].r) * (cr - pal[i].r) + (cg - pal[i].g) * (cg - pal[i].g) + (cb - pal[i].b) * (cb - pal[i].b);
+      if (d < bestD) bestD = d, best = i;
+    }
+    return pal[best];
+  });
+  // Six levels per channel: the nearest of 0, 51, ..., 255.
+  const TIEBitmap wantWeb = PlainDiffusion(src, [](int r, int g, int b) {
+    auto level = [](int v) { return uint8_t((v * 5 * 2 + 255) / 510 * 51); };
+    return TRGB{level(b), level(g), level(r)};
+  });
+  for (int threads : {0, 1, 2, 5}) {
+    ie::SetMaxThreads(threads);
+    TIEBitmap median = src, web = src;
+    EXPECT_TRUE(IEDitherConvert(median, F::Palette, P::MedianCut, T::ErrorDiffusion));
+    EXPECT_TRUE(IEDitherConvert(web, F::Palette, P::Web, T::ErrorDiffusion));
+    ie::SetMaxThreads(0);
+    EXPECT_TRUE(median.SameContent(wantMedian)) << threads << " threads, median cut";
+    EXPECT_TRUE(web.SameContent(wantWeb)) << threads << " threads, web palette";
+  }
+}

@@ -2,9 +2,12 @@
 
 #include "imagepack/IEEffects.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 
 #include "imagepack/IEColorOps.h"
 #include "imagepack/IEGeometry.h"
@@ -77,7 +80,8 @@ TEST(Geometry, ExactMovesMatchHandComputedPictures) {
 }
 
 TEST(Geometry, MovesInEveryFormatInPlaceAndFromASharedBuffer) {
-  // Sizes past the 32-pixel tiles, odd heights for the row swaps; every
+  // Sizes past the 64-pixel tiles and the 4 x 4 register blocks of the
+  // turns (with rows and columns left over), odd heights for the row swaps; every
   // format; the flips both on a picture of its own (moved where it is) and
   // on one whose buffers a copy still holds (which must stay as it was).
   struct Move {
@@ -98,7 +102,7 @@ TEST(Geometry, MovesInEveryFormatInPlaceAndFromASharedBuffer) {
        [](int x, int y, int, int h) { return QPoint(x, h - 1 - y); }},
   };
   for (TIEPixelFormat pf : {ie24RGB, ie8g, ie48RGB, ie1g})
-    for (QSize size : {QSize(70, 33), QSize(1, 45), QSize(33, 1)}) {
+    for (QSize size : {QSize(70, 33), QSize(1, 45), QSize(33, 1), QSize(133, 130), QSize(8, 4), QSize(6, 7)}) {
       TIEBitmap src = noise(size.width(), size.height(), unsigned(pf * 100 + size.width()));
       src.ConvertTo(pf);
       const TIEBitmap keep = src;
@@ -346,10 +350,24 @@ TEST(Threads, BandedRoutinesGiveTheSameBytesAsOneThread) {
   }());
 }
 
+TEST(Threads, ChunksCoverEveryRowOnceAndPassOnAFailure) {
+  for (int rows : {1, 7, 64, 1000}) {
+    std::vector<std::atomic<int>> seen(static_cast<size_t>(rows));
+    ie::ParallelChunks({}, rows, 9, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) seen[size_t(y)]++;
+    });
+    for (int y = 0; y < rows; ++y) ASSERT_EQ(seen[size_t(y)].load(), 1) << rows << " rows, row " << y;
+  }
+  EXPECT_THROW(ie::ParallelChunks({}, 500, 10, [](int y0, int) {
+                 if (y0 == 250) throw std::runtime_error("row 250");
+               }),
+               std::runtime_error);
+}
+
 TEST(Resample, VectorPassesGiveTheSameBytesAsPlainCode) {
   const TIEBitmap src = noise(257, 131, 11);
   for (TResampleFilter f : {rfFastLinear, rfBilinear, rfBicubic, rfTriangle, rfLanczos3})
-    for (QSize s : {QSize(128, 65), QSize(300, 40), QSize(3, 200), QSize(1, 1)}) {
+    for (QSize s : {QSize(128, 65), QSize(300, 40), QSize(3, 200), QSize(1, 1), QSize(600, 300)}) {
       IEResampleScalarOnly(true);
       const TIEBitmap plain = IEResample(src, s.width(), s.height(), f);
       IEResampleScalarOnly(false);
@@ -384,6 +402,25 @@ TEST(ColorOps, NegativeGreyAlphaAndHistogram) {
   TIEMask sel(2, 1);
   sel.SelectRect(QRect(1, 0, 1, 1));
   EXPECT_EQ(IEGetHistogram(b, &sel).Count, 1u);
+}
+
+TEST(ColorOps, HistogramCountsEveryPixelOfWideAndNarrowRows) {
+  // Rows of 4n, 4n + 1 and 4n + 3 pixels, counted one by one here.
+  for (int w : {1, 3, 36, 37, 39}) {
+    const TIEBitmap b = noise(w, 5, unsigned(w));
+    std::array<uint32_t, 256> r{}, g{}, bl{}, grey{};
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < w; ++x) {
+        const TRGB p = b.Pixel(x, y);
+        ++r[p.r], ++g[p.g], ++bl[p.b], ++grey[IELuma601(p)];
+      }
+    const TIEHistogram h = IEGetHistogram(b);
+    EXPECT_EQ(h.Count, uint64_t(w) * 5) << w;
+    EXPECT_EQ(h.R, r) << w;
+    EXPECT_EQ(h.G, g) << w;
+    EXPECT_EQ(h.B, bl) << w;
+    EXPECT_EQ(h.Gray, grey) << w;
+  }
 }
 
 TEST(TImageEnProc, ProcessingFollowsTheCurrentLayerAndTheSelection) {

@@ -5,9 +5,11 @@
 #include <vector>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "imagepack/IEPagesAhead.h"
 #include "imagepack/io/Codecs.h"
 #include "imagepack/io/Thumbnails.h"
 
@@ -77,6 +79,7 @@ bool keepMarker(const jpeg_saved_marker_ptr m) {
 struct DecodeState {
   jpeg_decompress_struct cinfo;
   ErrorMgr err;
+  std::optional<ie::TPagesAhead> pagesAhead;  // must end before the picture
 };
 
 // Decodes into bmp; every local object that must be destroyed lives in the
@@ -130,6 +133,9 @@ bool decode(DecodeState& s, ReadJob& job, TIEBitmap& bmp, std::vector<uint8_t>& 
   bool inverted = c.saw_Adobe_marker;
   uint8_t* const bits = bmp.Bits();
   const size_t stride = size_t(bmp.RowLen());
+  // A large picture's pages come from the system on other cores while the
+  // decoder fills the first rows.
+  s.pagesAhead.emplace(bits, stride * size_t(c.output_height));
   while (c.output_scanline < c.output_height) {
     int y = int(c.output_scanline);
     if (!cmyk) {
@@ -244,6 +250,7 @@ bool ReadJPEG(ReadJob& job) {
   TIEBitmap bmp;
   std::vector<uint8_t> cmykRow;
   bool ok = decode(s, job, bmp, cmykRow);
+  s.pagesAhead.reset();
   jpeg_destroy_decompress(&s.cinfo);
   if (ok && !job.paramsOnly) job.bmp = std::move(bmp);
   return ok;
